@@ -1,0 +1,63 @@
+# Build helpers shared by every folder. Sources are globbed so that adding a file
+# to a folder needs no edit here.
+
+# Adds the subfolders of DIR that have their own CMakeLists.txt, in name order;
+# a folder without one is searched further down.
+function(kh_add_subdirs dir)
+  if(NOT IS_ABSOLUTE ${dir})
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  endif()
+  file(GLOB children LIST_DIRECTORIES true ${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child})
+      if(EXISTS ${child}/CMakeLists.txt)
+        add_subdirectory(${child})
+      else()
+        kh_add_subdirs(${child})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# kh_glob(OUT [RECURSE]) : the .cpp files of the current folder.
+function(kh_glob out)
+  cmake_parse_arguments(A "RECURSE" "" "" ${ARGN})
+  if(A_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# A platform stand-in or host library: shared, default visibility, headers
+# included as "<folder>/<Header>.h" from platform/ (or host/).
+# kh_shared_library(NAME [INCLUDE_ROOT dir] [DEPS ...] [SOURCES ...])
+function(kh_shared_library name)
+  cmake_parse_arguments(A "" "INCLUDE_ROOT" "DEPS;SOURCES" ${ARGN})
+  if(NOT A_SOURCES)
+    kh_glob(A_SOURCES RECURSE)
+  endif()
+  add_library(${name} SHARED ${A_SOURCES})
+  if(NOT A_INCLUDE_ROOT)
+    get_filename_component(A_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  endif()
+  target_include_directories(${name} PUBLIC ${A_INCLUDE_ROOT} ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY KH_PLATFORM_LIBS ${name})
+endfunction()
+
+# A GoogleTest program from the .cpp files of the current folder.
+# kh_test(NAME [DEPS ...] [SOURCES ...])
+function(kh_test name)
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  if(NOT A_SOURCES)
+    kh_glob(A_SOURCES)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                       PROPERTIES ENVIRONMENT "KH_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()

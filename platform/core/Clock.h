@@ -1,0 +1,31 @@
+// The host clock and the UI thread's message loop.
+// Real mode (the demo host): the loop sleeps until the next task or timer.
+// Manual mode (tests): time stands still until AdvanceClock moves it; due timers
+// fire inside AdvanceClock, in due order, on the calling (UI) thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace core {
+
+uint64_t NowMs();
+
+void UseManualClock(bool manual);
+bool IsManualClock();
+// Moves manual time forward by ms, firing due timers and posted tasks as it goes.
+void AdvanceClock(uint64_t ms);
+
+// Posts a task to the UI thread; safe from any thread.
+void PostTask(std::function<void()> task);
+// Runs the tasks and due timers that are ready now; returns how many ran.
+size_t RunPending();
+// Runs the loop until QuitLoop or until ms of host time have passed (0 = no limit).
+void RunLoop(uint64_t ms = 0);
+void QuitLoop();
+
+// The UI thread is the thread that first ran the loop or called SetUiThread.
+void SetUiThread();
+bool IsUiThread();
+
+} // namespace core
