@@ -1,0 +1,54 @@
+// Stand-in of the host's business services library. Remote configuration
+// values and toggles come from "RemoteConfig.json" in the host data folder
+// ({"config": {key: text or number}, "toggles": {key: bool}}), re-read when
+// the file changes; the named switches below are toggles under their function
+// names (for example "IsAsioSchedulerTimerEnable"). Thread-safe.
+#pragma once
+
+#include "com/Types.h"
+
+#include <string>
+
+struct IAllVideoInfo;
+struct IPCMAllVideoInfo;
+
+namespace business {
+
+// A remote configuration value as text (numbers in decimal); the default when absent.
+std::u16string GetRemoteConfig(LPCWSTR pszKey, LPCWSTR pszDefault);
+// A remote toggle; the default when absent. The experiment record is accepted and not used.
+bool GetToggle(LPCWSTR pszKey, bool bDefault, void* pExperiment = nullptr);
+
+// Host-wide named texts. The flag and observer are the host's and accepted as given.
+void SetCommonInfo(LPCWSTR pszKey, LPCWSTR pszValue, LONG lFlag = 1, void* pObserver = nullptr);
+std::u16string GetCommonInfo(LPCWSTR pszKey, LPCWSTR pszDefault);
+// The host's configured attribute text for the key; the module name is accepted and not used.
+std::u16string GetCommonInfoRef(LPCWSTR pszKey, LPCWSTR pszModule);
+
+// The host's windows; null until the host (or a test) sets them.
+HWND GetNuvaroDlgHwnd();
+HWND GetNuvaroPlayerDlgHwnd();
+HWND GetNuvaroHintBrowserDlgHwnd();
+HWND GetNuvaroKinohallPlayerDlgHwnd();
+void SetNuvaroKinohallPlayerDlgHwnd(HWND hWnd);
+
+// The player type the user works with: 1 main player, 2 cinema player.
+LONG GetActivePlayerType();
+void SetActivePlayerType(LONG lType);
+
+// Named switches.
+bool IsMainPlayerEnableOpkPlayer();
+bool IsAsioSchedulerTimerEnable();
+bool UseHighQualityPlayer();
+bool IsPlayerUseNewSize();
+bool IsNewDanmuEnable();
+
+// The separate-process player's all-video information with an added reference, or null.
+IPCMAllVideoInfo* GetCurrentIPCMAllVideoInfo();
+// A named value ("cid", "vid", ...) of an all-video information object; empty without one.
+std::u16string NU_GetIDFromIAllVideoInfo(IAllVideoInfo* pInfo, LPCWSTR pszKey);
+
+// The host's application data folder with a trailing backslash.
+std::u16string GetAppDataPath();
+
+} // namespace business

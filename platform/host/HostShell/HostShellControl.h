@@ -1,0 +1,103 @@
+// Test and demo-host side of the HostShell stand-in: what the host received,
+// and the switches that decide what the host answers. Thread-safe.
+#pragma once
+
+#include "com/Variant.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct IAllVideoInfo;
+
+namespace hostshell {
+
+struct RecordedCommand
+{
+    std::u16string text;
+    bool asynchronous = false; // AsynOpenSSO rather than OpenNuvaro
+    bool accepted = false;     // what OpenNuvaro answered
+};
+
+struct RecordedConfigWrite
+{
+    std::u16string section;
+    std::u16string key;
+    std::u16string value; // as written to the file
+    LONG storeKind = 0;
+};
+
+enum class StatisticCall
+{
+    Report,
+    ReportEvent,
+    ReportEventSeq
+};
+
+struct RecordedStatistic
+{
+    StatisticCall call = StatisticCall::Report;
+    LONG kind = 0;                     // Report only
+    std::u16string text;               // Report only
+    std::vector<std::u16string> event; // page, module, area, element, action, extra
+    std::u16string seq;                // ReportEventSeq only
+};
+
+struct RecordedElementReport
+{
+    std::u16string method; // "SetPageParam", "SetElementId", ...
+    IUnknown* target = nullptr;
+    std::u16string key;   // the key, the id, or empty
+    std::u16string value; // the value, the policy as decimal, or empty
+};
+
+struct RecordedCommandCall
+{
+    std::u16string method; // "BeginUse", "EndUse", "RegisterAdviseCookie", "UnregisterAdviseCookie"
+    LONG value = 0;        // the flag, the cookie or the registration id
+};
+
+std::vector<RecordedCommand> RecordedCommands();
+std::vector<RecordedConfigWrite> RecordedConfigWrites();
+std::vector<RecordedStatistic> RecordedStatistics();
+std::vector<RecordedElementReport> RecordedElementReports();
+std::vector<RecordedCommandCall> RecordedCommandCalls();
+std::vector<std::u16string> RecordedAdvises();   // CheckAdvise tags
+std::vector<std::u16string> RecordedUnadvises(); // CheckUnadvise tags
+
+// Clears every recording and restores the default answers: statistics object,
+// command object and element reporter present, OpenNuvaro accepts, normal mode,
+// registration ids counted from 1, no current video. Leaves files alone.
+void Reset();
+
+// The host data folder (a Linux path); default: $KH_TEST_TMP/hostdata when set,
+// else the folder of the HostShell library.
+void SetHostDataFolder(const std::string& folder);
+std::string HostDataFolder();
+// The file behind a store kind (a Linux path).
+std::string ConfigFilePath(LONG storeKind);
+
+void SetStatisticAvailable(bool available);
+void SetCommandObjectAvailable(bool available);
+void SetMiniMode(LONG status);
+// Decides what OpenNuvaro answers; default: accept everything.
+void SetOpenNuvaroAccepts(bool accept);
+void SetOpenNuvaroHandler(std::function<bool(const std::u16string&)> handler);
+// Registration id that RegisterAdviseCookie gives next; 0 makes it give none.
+void SetNextRegistrationId(LONG id);
+void SetCurrentAllVideoInfo(IAllVideoInfo* info);
+
+// Fires an event of _INuvaroCommandEvents at every advised sink. Arguments in
+// natural order (the first argument first); returns how many sinks were called.
+size_t FireCommandEvent(DISPID dispid, const std::vector<CComVariant>& args);
+size_t FireNetConnectionChanged(bool connected);
+// Sinks currently advised on the command object's connection point.
+size_t CommandSinkCount();
+
+// Places the recording element reporter into the process's shared record,
+// creating and publishing the record when no module has yet. Done on first use
+// of any HostShell function too; call Reset to clear the recordings only.
+void InstallElementReporter();
+void SetElementReporterAvailable(bool available);
+
+} // namespace hostshell

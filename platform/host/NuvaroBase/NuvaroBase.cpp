@@ -1,0 +1,186 @@
+#include "NuvaroBase/NuvaroBase.h"
+
+#include "core/Utf.h"
+
+#include <atomic>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace base {
+
+namespace {
+
+bool IsKeyChar(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+std::string ToLinuxPath(std::u16string_view path)
+{
+    std::string p = core::ToUtf8(path);
+    for (auto& c : p)
+        if (c == '\\')
+            c = '/';
+    return p;
+}
+
+std::atomic<BOOL> g_online{TRUE};
+
+} // namespace
+
+bool GetKeyValue(std::u16string_view text, std::u16string_view key, std::u16string& value,
+                 std::u16string_view separator)
+{
+    if (key.empty())
+        return false;
+    const bool needsBoundary = IsKeyChar(key.front());
+    size_t pos = text.find(key);
+    while (pos != std::u16string_view::npos && needsBoundary && pos > 0 && IsKeyChar(text[pos - 1]))
+        pos = text.find(key, pos + 1);
+    if (pos == std::u16string_view::npos)
+        return false;
+    size_t start = pos + key.size();
+    size_t end = separator.empty() ? std::u16string_view::npos : text.find(separator, start);
+    value.assign(
+        text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+    return true;
+}
+
+void FormUrlEncode(std::u16string& text, UINT)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string bytes = core::ToUtf8(text);
+    std::u16string out;
+    out.reserve(bytes.size() * 3);
+    for (unsigned char b : bytes) {
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
+            b == '_' || b == '.' || b == '*') {
+            out += char16_t(b);
+        } else if (b == ' ') {
+            out += u'+';
+        } else {
+            out += u'%';
+            out += char16_t(hex[b >> 4]);
+            out += char16_t(hex[b & 15]);
+        }
+    }
+    text = std::move(out);
+}
+
+std::u16string UrlEncode(std::u16string_view text, UINT)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string bytes = core::ToUtf8(text);
+    std::u16string out;
+    out.reserve(bytes.size() * 3);
+    for (unsigned char b : bytes) {
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
+            b == '_' || b == '.' || b == '~') {
+            out += char16_t(b);
+        } else {
+            out += u'%';
+            out += char16_t(hex[b >> 4]);
+            out += char16_t(hex[b & 15]);
+        }
+    }
+    return out;
+}
+
+std::u16string UrlDecode(std::u16string_view text, UINT)
+{
+    // Decode to bytes first so that a multi-byte UTF-8 character split over
+    // several escapes comes out whole; literal characters keep their UTF-8 form.
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == u'%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            bytes += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else if (c == u'+') {
+            bytes += ' ';
+        } else if (c < 0x80) {
+            bytes += char(c);
+        } else {
+            // A run of non-ASCII characters, surrogate pairs kept together.
+            size_t j = i;
+            while (j < text.size() && text[j] >= 0x80)
+                ++j;
+            bytes += core::ToUtf8(text.substr(i, j - i));
+            i = j - 1;
+        }
+    }
+    return core::FromUtf8(bytes);
+}
+
+bool IsNumber(std::u16string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char16_t c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+BOOL GetOnLine()
+{
+    return g_online.load();
+}
+void SetOnLine(BOOL online)
+{
+    g_online = online ? TRUE : FALSE;
+}
+
+BOOL CheckFileExist(std::u16string_view path)
+{
+    if (path.empty())
+        return FALSE;
+    std::error_code ec;
+    return fs::is_regular_file(ToLinuxPath(path), ec) ? TRUE : FALSE;
+}
+
+BOOL IsDirectoryExist(std::u16string_view path)
+{
+    if (path.empty())
+        return FALSE;
+    std::error_code ec;
+    return fs::is_directory(ToLinuxPath(path), ec) ? TRUE : FALSE;
+}
+
+std::u16string GetExeFolder()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::u16string dir = core::FromUtf8(ec ? std::string() : exe.parent_path().string());
+    for (auto& c : dir)
+        if (c == u'/')
+            c = u'\\';
+    if (dir.empty() || dir.back() != u'\\')
+        dir += u'\\';
+    return dir;
+}
+
+std::u16string Utf8ToWide(std::string_view text)
+{
+    return core::FromUtf8(text);
+}
+std::string WideToUtf8(std::u16string_view text)
+{
+    return core::ToUtf8(text);
+}
+
+} // namespace base

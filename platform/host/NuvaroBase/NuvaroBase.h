@@ -1,0 +1,52 @@
+// Stand-in of the host's base library (NuvaroBase): key and value lookup in
+// command texts, URL encoding and decoding, number and file checks, the
+// network switch and UTF-8 conversion. Stateless except the network switch;
+// thread-safe.
+#pragma once
+
+#include "com/Types.h"
+
+#include <string>
+#include <string_view>
+
+namespace base {
+
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
+
+// Finds key (with its "=") in text and gives the value up to the next separator
+// or the end. A key that starts with a letter, digit or "_" is found only at the
+// start of the text or after a character that cannot be part of a key, so "vid="
+// is not found inside "tvid="; a key written with a leading "&" or "/" is found
+// wherever it stands. Returns whether the key was found; value is untouched
+// when it was not.
+bool GetKeyValue(std::u16string_view text, std::u16string_view key, std::u16string& value,
+                 std::u16string_view separator = u"&");
+
+// Form encoding of the text's bytes in the code page (65001 and CP_ACP both
+// mean UTF-8 here): letters, digits and "-_.*" stay, a blank becomes "+", every
+// other byte "%XX". In place.
+void FormUrlEncode(std::u16string& text, UINT codePage = CP_UTF8);
+// Percent encoding (a blank becomes "%20"); letters, digits and "-_.~" stay.
+std::u16string UrlEncode(std::u16string_view text, UINT codePage = CP_UTF8);
+// Decodes "%XX" and "+"; a malformed escape stays as written and bytes that are
+// not UTF-8 become U+FFFD. The default code page is the process's, UTF-8 here.
+std::u16string UrlDecode(std::u16string_view text, UINT codePage = CP_ACP);
+
+// True for a non-empty text of ASCII digits only.
+bool IsNumber(std::u16string_view text);
+
+// The host's network state; tests switch it.
+BOOL GetOnLine();
+void SetOnLine(BOOL online);
+
+// Windows-style paths (backslashes) are accepted as well as Linux ones.
+BOOL CheckFileExist(std::u16string_view path);
+BOOL IsDirectoryExist(std::u16string_view path);
+// The host executable's folder with a trailing backslash.
+std::u16string GetExeFolder();
+
+std::u16string Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::u16string_view text);
+
+} // namespace base
