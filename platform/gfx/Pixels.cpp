@@ -1,0 +1,204 @@
+#include "gfx/Pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gfx {
+
+bool CheckedImageBytes(int width, int height, int stride, size_t* bytes)
+{
+    if (width <= 0 || height <= 0 || stride <= 0 || width > kMaxEdge || height > kMaxEdge)
+        return false;
+    if (stride / 4 < width)
+        return false;
+    size_t total = size_t(stride) * size_t(height);
+    if (bytes)
+        *bytes = total;
+    return true;
+}
+
+bool Surface::Reset(int w, int h, uint32_t fill)
+{
+    if (w <= 0 || h <= 0 || w > kMaxEdge || h > kMaxEdge) {
+        width = height = 0;
+        pixels.clear();
+        return false;
+    }
+    width = w;
+    height = h;
+    pixels.assign(size_t(w) * h, fill);
+    return true;
+}
+
+uint32_t Premultiply(uint32_t c)
+{
+    unsigned a = A(c);
+    if (a == 255)
+        return c;
+    auto m = [a](unsigned v) { return (v * a + 127) / 255; };
+    return Argb(a, m(R(c)), m(G(c)), m(B(c)));
+}
+
+uint32_t ScaleColor(uint32_t c, float f)
+{
+    if (f >= 1.0f)
+        return c;
+    if (f <= 0.0f)
+        return 0;
+    auto m = [f](unsigned v) { return unsigned(std::lround(v * f)); };
+    return Argb(m(A(c)), m(R(c)), m(G(c)), m(B(c)));
+}
+
+uint32_t Over(uint32_t d, uint32_t s)
+{
+    unsigned sa = A(s);
+    if (sa == 255)
+        return s;
+    if (sa == 0)
+        return d;
+    unsigned inv = 255 - sa;
+    auto m = [inv](unsigned dv, unsigned sv) { return std::min(255u, sv + (dv * inv + 127) / 255); };
+    return Argb(m(A(d), sa), m(R(d), R(s)), m(G(d), G(s)), m(B(d), B(s)));
+}
+
+uint32_t SampleBilinear(const PixelView& img, float x, float y)
+{
+    // Pixel centres sit at +0.5.
+    float fx = std::clamp(x - 0.5f, 0.0f, float(img.width - 1));
+    float fy = std::clamp(y - 0.5f, 0.0f, float(img.height - 1));
+    int x0 = int(fx), y0 = int(fy);
+    int x1 = std::min(x0 + 1, img.width - 1), y1 = std::min(y0 + 1, img.height - 1);
+    float tx = fx - x0, ty = fy - y0;
+    uint32_t c00 = img.Row(y0)[x0], c10 = img.Row(y0)[x1], c01 = img.Row(y1)[x0], c11 = img.Row(y1)[x1];
+    auto ch = [&](int shift) {
+        float a = float((c00 >> shift) & 255) * (1 - tx) + float((c10 >> shift) & 255) * tx;
+        float b = float((c01 >> shift) & 255) * (1 - tx) + float((c11 >> shift) & 255) * tx;
+        return unsigned(std::lround(a * (1 - ty) + b * ty));
+    };
+    return (ch(24) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+}
+
+void DrawScaled(const PixelView& dst, const PixelView& src, RectF sr, RectF dr, unsigned alpha, bool smooth)
+{
+    if (!dst.Valid() || !src.Valid() || dr.w <= 0 || dr.h <= 0 || sr.w <= 0 || sr.h <= 0 || alpha == 0)
+        return;
+    int x0 = std::max(0, int(std::floor(dr.x))), x1 = std::min(dst.width, int(std::ceil(dr.x + dr.w)));
+    int y0 = std::max(0, int(std::floor(dr.y))), y1 = std::min(dst.height, int(std::ceil(dr.y + dr.h)));
+    float kx = sr.w / dr.w, ky = sr.h / dr.h;
+    float f = std::min(alpha, 255u) / 255.0f;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = dst.Row(y);
+        float sy = sr.y + (y + 0.5f - dr.y) * ky;
+        for (int x = x0; x < x1; ++x) {
+            float sx = sr.x + (x + 0.5f - dr.x) * kx;
+            uint32_t c;
+            if (smooth) {
+                c = SampleBilinear(src, sx, sy);
+            } else {
+                int ix = std::clamp(int(sx), 0, src.width - 1), iy = std::clamp(int(sy), 0, src.height - 1);
+                c = src.Row(iy)[ix];
+            }
+            row[x] = Over(row[x], ScaleColor(c, f));
+        }
+    }
+}
+
+void FillRect(const PixelView& dst, RectF r, uint32_t color)
+{
+    if (!dst.Valid())
+        return;
+    int x0 = std::max(0, int(std::lround(r.x))), x1 = std::min(dst.width, int(std::lround(r.x + r.w)));
+    int y0 = std::max(0, int(std::lround(r.y))), y1 = std::min(dst.height, int(std::lround(r.y + r.h)));
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = dst.Row(y);
+        for (int x = x0; x < x1; ++x)
+            row[x] = Over(row[x], color);
+    }
+}
+
+namespace {
+
+// Box widths whose three passes approximate a Gaussian of the given sigma.
+void BoxesForGauss(float sigma, int boxes[3])
+{
+    float wIdeal = std::sqrt(12.0f * sigma * sigma / 3 + 1);
+    int wl = int(std::floor(wIdeal));
+    if (wl % 2 == 0)
+        --wl;
+    int wu = wl + 2;
+    float mIdeal = (12 * sigma * sigma - 3.0f * wl * wl - 12.0f * wl - 9) / (-4.0f * wl - 4);
+    int m = int(std::lround(mIdeal));
+    for (int i = 0; i < 3; ++i)
+        boxes[i] = ((i < m ? wl : wu) - 1) / 2;
+}
+
+// One box pass of radius r along lines of n pixels; step between pixels in
+// words, lines start at base + line * lineStep. Edges extend the border pixel.
+void BoxPass(uint32_t* base, int n, int lines, size_t step, size_t lineStep, int r,
+             std::vector<uint32_t>& tmp)
+{
+    if (r <= 0 || n <= 0)
+        return;
+    tmp.resize(size_t(n));
+    const unsigned div = unsigned(2 * r + 1);
+    for (int l = 0; l < lines; ++l) {
+        uint32_t* p = base + size_t(l) * lineStep;
+        for (int i = 0; i < n; ++i)
+            tmp[size_t(i)] = p[size_t(i) * step];
+        auto at = [&](int i) { return tmp[size_t(std::clamp(i, 0, n - 1))]; };
+        unsigned s[4] = {0, 0, 0, 0};
+        for (int i = -r; i <= r; ++i) {
+            uint32_t c = at(i);
+            s[0] += c & 255, s[1] += (c >> 8) & 255, s[2] += (c >> 16) & 255, s[3] += c >> 24;
+        }
+        for (int i = 0; i < n; ++i) {
+            p[size_t(i) * step] = ((s[3] + div / 2) / div) << 24 | ((s[2] + div / 2) / div) << 16 |
+                                  ((s[1] + div / 2) / div) << 8 | ((s[0] + div / 2) / div);
+            uint32_t in = at(i + r + 1), out = at(i - r);
+            s[0] += (in & 255) - (out & 255);
+            s[1] += ((in >> 8) & 255) - ((out >> 8) & 255);
+            s[2] += ((in >> 16) & 255) - ((out >> 16) & 255);
+            s[3] += (in >> 24) - (out >> 24);
+        }
+    }
+}
+
+} // namespace
+
+void GaussianBlur(const PixelView& img, float sigmaX, float sigmaY)
+{
+    if (!img.Valid())
+        return;
+    std::vector<uint32_t> tmp;
+    size_t rowWords = size_t(img.stride) / 4;
+    if (sigmaX > 0) {
+        int b[3];
+        BoxesForGauss(sigmaX, b);
+        for (int r : b)
+            BoxPass(img.pixels, img.width, img.height, 1, rowWords, r, tmp);
+    }
+    if (sigmaY > 0) {
+        int b[3];
+        BoxesForGauss(sigmaY, b);
+        for (int r : b)
+            BoxPass(img.pixels, img.height, img.width, rowWords, 1, r, tmp);
+    }
+}
+
+} // namespace gfx
+
+int ARGBOrBitmap_IPP(const void* src, int srcStride, void* dst, int dstStride, int width, int height)
+{
+    size_t bytes = 0;
+    if (!src || !dst || !gfx::CheckedImageBytes(width, height, srcStride, &bytes) ||
+        !gfx::CheckedImageBytes(width, height, dstStride, &bytes))
+        return -1;
+    for (int y = 0; y < height; ++y) {
+        auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src) + size_t(y) * srcStride);
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + size_t(y) * dstStride);
+        for (int x = 0; x < width; ++x)
+            d[x] = s[x] | 0xFF000000u;
+    }
+    return 0;
+}

@@ -1,0 +1,235 @@
+#include "gfx/D2D.h"
+#include "gfx/Gdi.h"
+#include "gfx/ImageCodec.h"
+#include "gfx/Plume.h"
+#include "gfx/SkiaBridge.h"
+#include "gfx/ZinImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string TempPath(const std::string& name)
+{
+    const char* base = std::getenv("KH_TEST_TMP");
+    std::filesystem::path dir = base ? base : std::filesystem::temp_directory_path();
+    dir /= "gfx";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A 4 x 2 image: left half half-transparent red, right half opaque blue.
+gfx::Surface TwoColourImage()
+{
+    gfx::Surface s(4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            s.Row(y)[x] = x < 2 ? 0x80FF0000u : 0xFF0000FFu;
+    return s;
+}
+
+struct Decoded
+{
+    int rc = 0;
+    int alphaMode = -1;
+    std::vector<uint32_t> pixels;
+    ZinImageInfo info;
+};
+
+Decoded DecodeFile(const std::string& path)
+{
+    Decoded d;
+    ZinStub* stub = zinCreateStub(path.c_str(), 0);
+    if (!stub) {
+        d.rc = ZIN_E_STREAM;
+        return d;
+    }
+    ZinDecoder* dec = zinCreateDecoder();
+    zinBindStream(dec, stub);
+    d.rc = zinReadImageInfo(dec, &d.info);
+    if (d.rc == ZIN_OK) {
+        d.pixels.resize(size_t(d.info.width) * d.info.height);
+        d.rc = zinReadImageFrame(dec, d.pixels.data(), d.info.width * 4, uint32_t(d.pixels.size() * 4), 0, 0);
+        d.alphaMode = zinGetFrameAlphaMode(dec);
+    }
+    zinDestroyDecoder(dec);
+    zinDeleteStub(stub);
+    return d;
+}
+
+TEST(ZinDecoder, DecodesPngWithStraightAlphaAndJpegOpaque)
+{
+    std::vector<uint8_t> png, jpg;
+    ASSERT_TRUE(gfx::EncodePng(TwoColourImage(), png));
+    WriteFile(TempPath("two.png"), png);
+    Decoded p = DecodeFile(TempPath("two.png"));
+    ASSERT_EQ(p.rc, ZIN_OK);
+    EXPECT_EQ(p.info.width, 4);
+    EXPECT_EQ(p.info.height, 2);
+    EXPECT_EQ(p.alphaMode, 2);
+    EXPECT_EQ(p.pixels[0], 0x80FF0000u);
+    EXPECT_EQ(p.pixels[3], 0xFF0000FFu);
+
+    PlumeBitmapDesc desc{4, 2, 16, 32, p.pixels.data()};
+    ASSERT_EQ(NormalizeBitmap2(&desc), 0);
+    EXPECT_EQ(p.pixels[0], 0x80800000u); // premultiplied
+    EXPECT_EQ(p.pixels[3], 0xFF0000FFu);
+
+    gfx::Surface grey(16, 16, 0xFF808080u);
+    ASSERT_TRUE(gfx::EncodeJpeg(grey, 95, jpg));
+    WriteFile(TempPath("grey.jpg"), jpg);
+    Decoded j = DecodeFile(TempPath("grey.jpg"));
+    ASSERT_EQ(j.rc, ZIN_OK);
+    EXPECT_EQ(j.alphaMode, 0);
+    EXPECT_NEAR(gfx::G(j.pixels[17]), 0x80, 2);
+    EXPECT_EQ(gfx::A(j.pixels[17]), 0xFF);
+}
+
+TEST(ZinDecoder, BadFilesAndBadBuffersFailWithoutWriting)
+{
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(gfx::EncodePng(TwoColourImage(), png));
+    std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));
+    WriteFile(TempPath("truncated.png"), truncated);
+    std::vector<uint8_t> junk{0xFF, 0xD8, 0xFF, 'x', 'y', 'z', 0, 1, 2, 3};
+    WriteFile(TempPath("junk.jpg"), junk);
+    WriteFile(TempPath("empty.png"), {});
+
+    EXPECT_NE(DecodeFile(TempPath("truncated.png")).rc, ZIN_OK);
+    EXPECT_NE(DecodeFile(TempPath("junk.jpg")).rc, ZIN_OK);
+    EXPECT_NE(DecodeFile(TempPath("empty.png")).rc, ZIN_OK);
+    EXPECT_EQ(DecodeFile(TempPath("missing.png")).rc, ZIN_E_STREAM);
+
+    WriteFile(TempPath("two.png"), png);
+    ZinStub* stub = zinCreateStub(TempPath("two.png").c_str(), 0);
+    ZinDecoder* dec = zinCreateDecoder();
+    zinBindStream(dec, stub);
+    std::vector<uint32_t> buf(8, 0x12345678u);
+    // Stride too short, size too small, negative stride: refused, buffer untouched.
+    EXPECT_EQ(zinReadImageFrame(dec, buf.data(), 12, 32, 0, 0), ZIN_E_ARG);
+    EXPECT_EQ(zinReadImageFrame(dec, buf.data(), 16, 31, 0, 0), ZIN_E_ARG);
+    EXPECT_EQ(zinReadImageFrame(dec, buf.data(), -16, 32, 0, 0), ZIN_E_ARG);
+    EXPECT_EQ(buf[0], 0x12345678u);
+    EXPECT_EQ(zinReadImageFrame(dec, buf.data(), 16, 32, 0, 0), ZIN_OK);
+    zinDestroyDecoder(dec);
+    zinDeleteStub(stub);
+}
+
+TEST(Pixels, SizesThatOverflowOrAreEmptyAreRefused)
+{
+    size_t bytes = 0;
+    EXPECT_FALSE(gfx::CheckedImageBytes(0, 10, 0, &bytes));
+    EXPECT_FALSE(gfx::CheckedImageBytes(-5, 10, 20, &bytes));
+    EXPECT_FALSE(gfx::CheckedImageBytes(10, 10, 39, &bytes));
+    EXPECT_FALSE(gfx::CheckedImageBytes(100000, 100000, 400000, &bytes));
+    EXPECT_TRUE(gfx::CheckedImageBytes(10, 10, 40, &bytes));
+    EXPECT_EQ(bytes, 400u);
+
+    uint32_t src[2] = {0x00112233u, 0x7F445566u}, dst[2] = {};
+    EXPECT_EQ(ARGBOrBitmap_IPP(src, 8, dst, 8, 2, 1), 0);
+    EXPECT_EQ(dst[0], 0xFF112233u);
+    EXPECT_EQ(dst[1], 0xFF445566u);
+    EXPECT_EQ(ARGBOrBitmap_IPP(src, 8, dst, 8, 0, 1), -1);
+    EXPECT_EQ(ARGBOrBitmap_IPP(src, 4, dst, 8, 2, 1), -1);
+
+    EXPECT_EQ(CreateTexture(0, 5), nullptr);
+    EXPECT_EQ(CreateTextureEx(5, 5, 24, 0), nullptr);
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 0;
+    info.bmiHeader.biHeight = -10;
+    void* bits = reinterpret_cast<void*>(1);
+    EXPECT_EQ(gdi::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+}
+
+TEST(Pixels, BlurKeepsFlatAreasAndSpreadsAnEdge)
+{
+    gfx::Surface s(64, 8, 0xFF404040u);
+    gfx::GaussianBlur(gfx::ViewOf(s), 5, 5);
+    EXPECT_EQ(s.At(30, 4), 0xFF404040u);
+
+    gfx::Surface edge(64, 1);
+    for (int x = 32; x < 64; ++x)
+        edge.Row(0)[x] = 0xFFFFFFFFu;
+    gfx::GaussianBlur(gfx::ViewOf(edge), 4, 0);
+    EXPECT_EQ(edge.At(0, 0), 0u);
+    EXPECT_EQ(edge.At(63, 0), 0xFFFFFFFFu);
+    unsigned mid = gfx::A(edge.At(31, 0)), near = gfx::A(edge.At(33, 0));
+    EXPECT_GT(mid, 40u);
+    EXPECT_LT(mid, 215u);
+    EXPECT_GT(near, mid);
+}
+
+TEST(SkiaBridge, DecodesPremultipliedAndDrawsBlurredAndDarkened)
+{
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(gfx::EncodePng(TwoColourImage(), png));
+    SKBITMAP bmp = SkiaCreateBitmapFromStream(png.data(), png.size());
+    ASSERT_FALSE(SkiaIsNullBitmap(bmp));
+    EXPECT_EQ(SkiaGetWidthBitmap(bmp), 4);
+    EXPECT_EQ(static_cast<uint32_t*>(SkiaGetPixelsBitmap(bmp))[0], 0x80800000u);
+    EXPECT_EQ(SkiaCreateBitmapFromStream(png.data(), png.size() / 2), nullptr);
+
+    gfx::Surface target(8, 4);
+    SKBITMAP tb = SkiaCreateBitmap(8, 4, target.pixels.data(), 0);
+    SKGRAPHICS g = GraphicsBySKBitmap(tb);
+    SKPAINT paint = SkiaCreatePaint();
+    SkiaRect src{2, 0, 2, 2}, dst{0, 0, 8, 4};
+    ASSERT_TRUE(SkiaDrawBitmapGraphics1(g, bmp, &src, &dst, paint, 3));
+    EXPECT_EQ(target.At(4, 2), 0xFF0000FFu);
+    SkiaSetColorPaint(paint, 0xAA000000);
+    SkiaFillRectangleGraphics(g, &dst, paint, 12);
+    EXPECT_EQ(target.At(4, 2), gfx::Argb(0xFF, 0, 0, 0x55));
+
+    SKBITMAP empty = SkiaCreateBitmap(0, 0, nullptr, 0);
+    EXPECT_TRUE(SkiaIsNullBitmap(empty));
+    EXPECT_EQ(GraphicsBySKBitmap(empty), nullptr);
+    SkiaDeleteBitmap(empty);
+    SkiaDeletePaint(paint);
+    SkiaDeleteGraphics(g);
+    SkiaDeleteBitmap(tb);
+    SkiaDeleteBitmap(bmp);
+}
+
+TEST(D2D, BitmapsBrushesAndRoundedFills)
+{
+    gfx::Surface surface(20, 10);
+    d2d::RenderTarget rt(surface);
+    std::shared_ptr<d2d::Bitmap> b;
+    EXPECT_EQ(rt.CreateBitmap(0, 10, nullptr, 0, d2d::DXGI_FORMAT_B8G8R8A8_UNORM, &b), E_INVALIDARG);
+    EXPECT_EQ(rt.CreateBitmap(40000, 40000, nullptr, 0, d2d::DXGI_FORMAT_B8G8R8A8_UNORM, &b), E_INVALIDARG);
+    EXPECT_EQ(b, nullptr);
+    std::vector<uint32_t> px(10 * 5, 0xFF00FF00u);
+    ASSERT_EQ(rt.CreateBitmap(10, 5, px.data(), 40, d2d::DXGI_FORMAT_B8G8R8A8_UNORM, &b), S_OK);
+
+    std::shared_ptr<d2d::Brush> brush;
+    rt.CreateBitmapBrush(b, &brush);
+    brush->SetTransform({2.0f, 0, 0}); // 10 x 5 drawn as 20 x 10
+    brush->SetOpacity(1.0f);
+    d2d::RoundedRadii radii;
+    for (int i = 0; i < 4; ++i)
+        radii.cx[i] = radii.cy[i] = 4;
+    rt.FillRoundedRectangle({0, 0, 20, 10}, radii, *brush);
+    EXPECT_EQ(surface.At(0, 0), 0u);           // outside the arc
+    EXPECT_EQ(surface.At(10, 5), 0xFF00FF00u); // inside
+    EXPECT_EQ(surface.At(19, 9), 0u);
+
+    std::shared_ptr<d2d::Brush> black;
+    rt.CreateSolidColorBrush(0xFF000000, 0.5f, &black);
+    rt.FillRectangle({0, 0, 20, 10}, *black);
+    EXPECT_NEAR(gfx::G(surface.At(10, 5)), 0x80, 1);
+    EXPECT_EQ(gfx::A(surface.At(10, 5)), 0xFF);
+}
+
+} // namespace
