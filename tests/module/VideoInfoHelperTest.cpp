@@ -1,0 +1,156 @@
+#include "module/VideoInfoHelper.h"
+
+#include "BusinessServices/BusinessServicesControl.h"
+#include "HostShell/HostShellControl.h"
+#include "com/Bstr.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class Itf> class Counted : public Itf
+{
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid == IidOf<IUnknown>() || riid == IidOf<Itf>()) {
+            *ppv = static_cast<Itf*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    ULONG refs = 1;
+};
+
+class FakeVideo : public Counted<IVideoInfo>
+{
+public:
+    HRESULT GetInfo(LPCWSTR, BSTR* out) override
+    {
+        *out = SysAllocString(u"v1");
+        return S_OK;
+    }
+};
+
+class FakeAll : public Counted<IAllVideoInfo>
+{
+public:
+    HRESULT GetInfo(LPCWSTR, BSTR* out) override
+    {
+        *out = SysAllocString(u"c1");
+        return S_OK;
+    }
+    HRESULT GetCurrentVideoInfo(IVideoInfo** pp) override
+    {
+        *pp = video;
+        if (video)
+            video->AddRef();
+        return video ? S_OK : S_FALSE;
+    }
+    HRESULT GetKind(LONG* k) override
+    {
+        *k = 1;
+        return S_OK;
+    }
+    IVideoInfo* video = nullptr;
+};
+
+class FakeIpcVideo : public IPCMVideoInfo
+{
+public:
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    bool GetInfo(const char*, char*, size_t) override { return false; }
+    int refs = 1;
+};
+
+class FakeIpcAll : public IPCMAllVideoInfo
+{
+public:
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    bool GetInfo(const char*, char*, size_t) override { return false; }
+    IPCMVideoInfo* GetCurrentVideoInfo() override
+    {
+        if (video)
+            video->AddRef();
+        return video;
+    }
+    LONG GetKind() override { return 2; }
+    int refs = 1;
+    IPCMVideoInfo* video = nullptr;
+};
+
+class VideoInfoHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hostshell::Reset();
+        businesscontrol::Reset();
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(VideoInfoHelperTest, HostObjectsGiveKindOneHoldersAndBalancedReferences)
+{
+    FakeVideo video;
+    FakeAll all;
+    EXPECT_FALSE(VideoInfoHelper::GetCurrentAllVideoInfo());
+    EXPECT_FALSE(VideoInfoHelper::GetCurrentVideoInfo());
+
+    hostshell::SetCurrentAllVideoInfo(&all);              // the host keeps one reference
+    EXPECT_FALSE(VideoInfoHelper::GetCurrentVideoInfo()); // no single video yet
+    all.video = &video;
+    {
+        auto a = VideoInfoHelper::GetCurrentAllVideoInfo();
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->GetKind(), 1);
+        EXPECT_EQ(a->m_pInfo, &all);
+        EXPECT_EQ(all.refs, 3u);
+        auto v = VideoInfoHelper::GetCurrentVideoInfo();
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->GetKind(), 1);
+        EXPECT_EQ(v->m_pInfo, &video);
+        EXPECT_EQ(video.refs, 2u);
+    }
+    EXPECT_EQ(all.refs, 2u);
+    EXPECT_EQ(video.refs, 1u);
+    hostshell::SetCurrentAllVideoInfo(nullptr);
+    EXPECT_EQ(all.refs, 1u);
+}
+
+TEST_F(VideoInfoHelperTest, SeparateProcessPlayerGivesKindTwoHolders)
+{
+    businesscontrol::SetToggle(u"IsMainPlayerEnableOpkPlayer", true);
+    FakeAll hostObject; // ignored while the separate-process player is on
+    hostshell::SetCurrentAllVideoInfo(&hostObject);
+    EXPECT_FALSE(VideoInfoHelper::GetCurrentAllVideoInfo());
+    EXPECT_FALSE(VideoInfoHelper::GetCurrentVideoInfo());
+
+    FakeIpcAll all;
+    FakeIpcVideo video;
+    all.video = &video;
+    businesscontrol::SetCurrentIPCMAllVideoInfo(&all);
+    {
+        auto v = VideoInfoHelper::GetCurrentVideoInfo();
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->GetKind(), 2);
+        EXPECT_EQ(v->m_pIpcInfo, &video);
+        EXPECT_EQ(video.refs, 2);
+        EXPECT_EQ(all.refs, 2); // the helper's holder of all is gone already
+    }
+    EXPECT_EQ(video.refs, 1);
+    EXPECT_EQ(all.refs, 2);
+    businesscontrol::SetCurrentIPCMAllVideoInfo(nullptr);
+    EXPECT_EQ(all.refs, 1);
+    hostshell::SetCurrentAllVideoInfo(nullptr);
+}
+
+} // namespace
