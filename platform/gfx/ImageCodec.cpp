@@ -1,4 +1,5 @@
 #include "gfx/ImageCodec.h"
+#include "gfx/ImageType.h"
 
 #include <png.h>
 
@@ -217,3 +218,10 @@ bool EncodeJpeg(const Surface& s, int quality, std::vector<uint8_t>& out)
 }
 
 } // namespace gfx
+
+namespace base {
+int GetImageTypeByData(const void* pData, size_t nSize)
+{
+    return gfx::ImageTypeOf(pData, nSize);
+}
+} // namespace base

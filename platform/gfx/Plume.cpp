@@ -1,23 +1,59 @@
 #include "gfx/Plume.h"
 #include "gfx/Gdi.h"
 
+#include "com/ComPtr.h"
+
 #include <algorithm>
 #include <atomic>
-
-struct PlumeTexture
-{
-    gfx::Surface surface;
-    DWORD filter = 0;
-    bool locked = false;
-};
-struct PlumeCanvas
-{
-    gfx::Surface surface;
-};
 
 namespace {
 std::atomic<size_t> g_liveTextures{0};
 }
+
+struct PlumeTexture final : IPlumeTexture
+{
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (!out)
+            return E_POINTER;
+        if (iid == IidOf<IUnknown>() || iid == IidOf<IPlumeTexture>()) {
+            *out = static_cast<IPlumeTexture*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override
+    {
+        ULONG r = --refs;
+        if (r == 0) {
+            --g_liveTextures;
+            delete this;
+        }
+        return r;
+    }
+    HRESULT GetPixels(gfx::PixelView* v) override
+    {
+        if (!v)
+            return E_POINTER;
+        *v = gfx::ViewOf(surface);
+        return S_OK;
+    }
+    std::atomic<ULONG> refs{1};
+    gfx::Surface surface;
+    DWORD filter = 0;
+    bool locked = false;
+};
+static PlumeTexture* Impl(PLTEXTURE t)
+{
+    return static_cast<PlumeTexture*>(t);
+}
+struct PlumeCanvas
+{
+    gfx::Surface surface;
+};
 
 PLTEXTURE CreateTexture(int width, int height)
 {
@@ -30,7 +66,7 @@ PLTEXTURE CreateTextureEx(int width, int height, int bpp, DWORD)
     if (bpp != 32 || !gfx::CheckedImageBytes(width, height, width * 4, &bytes))
         return nullptr;
     auto* t = new PlumeTexture;
-    t->surface.Reset(width, height);
+    Impl(t)->surface.Reset(width, height);
     ++g_liveTextures;
     return t;
 }
@@ -39,43 +75,41 @@ BOOL GetTextureSize(PLTEXTURE t, SIZE* size)
 {
     if (!t || !size)
         return FALSE;
-    size->cx = t->surface.width;
-    size->cy = t->surface.height;
+    size->cx = Impl(t)->surface.width;
+    size->cy = Impl(t)->surface.height;
     return TRUE;
 }
 
 void SetTextureFilter(PLTEXTURE t, DWORD filter)
 {
     if (t)
-        t->filter = filter;
+        Impl(t)->filter = filter;
 }
 DWORD GetTextureFilter(PLTEXTURE t)
 {
-    return t ? t->filter : 0;
+    return t ? Impl(t)->filter : 0;
 }
 
 void* LockTextureBitsEx(PLTEXTURE t, int* stride)
 {
     if (!t)
         return nullptr;
-    t->locked = true;
+    Impl(t)->locked = true;
     if (stride)
-        *stride = t->surface.width * 4;
-    return t->surface.pixels.data();
+        *stride = Impl(t)->surface.width * 4;
+    return Impl(t)->surface.pixels.data();
 }
 
 void UnlockTextureBits(PLTEXTURE t)
 {
     if (t)
-        t->locked = false;
+        Impl(t)->locked = false;
 }
 
 void ReleaseTexture(PLTEXTURE t)
 {
-    if (!t)
-        return;
-    --g_liveTextures;
-    delete t;
+    if (t)
+        t->Release();
 }
 
 int NormalizeBitmap2(const PlumeBitmapDesc* d)
@@ -136,11 +170,12 @@ void DeleteCanvas(PLCANVAS c)
 
 namespace gfx {
 
-void DrawTextureTo(const PixelView& dst, PLTEXTURE t, const RECT& r, unsigned alpha)
+void DrawTextureTo(const PixelView& dst, IUnknown* texture, const RECT& r, unsigned alpha)
 {
-    if (!t || t->surface.Empty())
+    CComQIPtr<IPlumeTexture> t(texture);
+    PixelView src;
+    if (!t || FAILED(t->GetPixels(&src)) || !src.Valid())
         return;
-    PixelView src = ViewOf(t->surface);
     DrawScaled(dst, src, {0, 0, float(src.width), float(src.height)},
                {float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)}, alpha, true);
 }

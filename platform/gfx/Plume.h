@@ -4,12 +4,19 @@
 // (DrawTextureTo). Each object is used by one thread at a time.
 #pragma once
 
-#include "com/Types.h"
+#include "com/Unknown.h"
 #include "gfx/Pixels.h"
 
-struct PlumeTexture;
+// A texture is a COM object so that a framework canvas can take it as IUnknown
+// (IKPCanvas::DrawTexture) and read its pixels back.
+struct IPlumeTexture : IUnknown
+{
+    virtual HRESULT GetPixels(gfx::PixelView* pView) = 0;
+};
+KH_DECLARE_IID(IPlumeTexture, "{8C4D2B61-5E7A-4F08-9B13-2A6C7D9E0F41}");
+
 struct PlumeCanvas;
-using PLTEXTURE = PlumeTexture*;
+using PLTEXTURE = IPlumeTexture*;
 using PLCANVAS = PlumeCanvas*;
 using PLBITMAP = HBITMAP;
 
@@ -22,6 +29,7 @@ DWORD GetTextureFilter(PLTEXTURE texture);
 // Rows of *stride bytes; null for a null texture.
 void* LockTextureBitsEx(PLTEXTURE texture, int* stride);
 void UnlockTextureBits(PLTEXTURE texture);
+// Drops the creator's reference.
 void ReleaseTexture(PLTEXTURE texture);
 
 struct PlumeBitmapDesc
@@ -46,7 +54,7 @@ void DeleteCanvas(PLCANVAS canvas);
 namespace gfx {
 // What a framework canvas does for DrawTexture: the texture's bits scaled into
 // rect of dst, source-over with alpha 0..255.
-void DrawTextureTo(const PixelView& dst, PLTEXTURE texture, const RECT& rect, unsigned alpha);
+void DrawTextureTo(const PixelView& dst, IUnknown* texture, const RECT& rect, unsigned alpha);
 size_t LiveTextures();
 } // namespace gfx
 
