@@ -1,0 +1,92 @@
+// CNuvaroPlayCtrl: the host's play control that the player container hosts. It
+// plays host play commands; bound to a media control (IKinohallCtrl::SetPlayCtrl)
+// it shares that control's playback, otherwise it keeps its own. Its messages go
+// to _IPlayerEvents sinks (dispid 2, code and value). Window handles are opaque
+// tokens of this object. One per container; UI thread.
+#pragma once
+
+#include "com/ConnectionPoint.h"
+#include "com/Variant.h"
+#include "hostapi/MediaCtrlRecorder.h"
+#include "hostapi/NuvaroPlayCtrl.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace mediactrl {
+
+class CMediaCtrl;
+
+class CNuvaroPlayCtrl final : public INuvaroPlayCtrl,
+                              public com::CConnectionPointContainerImpl,
+                              public IMediaCtrlRecorder
+{
+public:
+    static HRESULT CreateInstance(REFIID riid, void** ppv);
+    // The object behind an interface of this library, or null for a foreign one.
+    static CNuvaroPlayCtrl* FromUnknown(IUnknown* pUnknown);
+
+    // IUnknown
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // INuvaroPlayCtrl
+    HRESULT Create(HWND hParent) override;
+    HRESULT GetHwnd(HWND* phWnd) override;
+    HRESULT BindToFrame(IKPFrame* pParent) override;
+    HRESULT ShowWindow(int nCmdShow) override;
+    HRESULT Destroy() override;
+    HRESULT Play(BSTR bstrCommand) override;
+    HRESULT Stop() override;
+    HRESULT Refresh() override;
+    HRESULT GetVideoWidth(LONG* plWidth) override;
+    HRESULT GetVideoHeight(LONG* plHeight) override;
+    HRESULT GetPlayState(LONG* plState) override;
+    HRESULT IsFullScreen(VARIANT_BOOL* pbFull) override;
+    HRESULT GetVideoHwnd(HWND* phWnd) override;
+    HRESULT GetInputHwnd(HWND* phWnd) override;
+    HRESULT SetCtrlBarVisible(BOOL bVisible) override;
+    HRESULT OnWindowMoved() override;
+    HRESULT SetMonitor(HMONITOR hMonitor) override;
+    HRESULT SaveState(LONG* plState) override;
+    HRESULT RestoreState(LONG lState) override;
+
+    // IMediaCtrlRecorder (the play control's own calls and _IPlayerEvents)
+    HRESULT GetCallCount(LONG* plCount) override;
+    HRESULT GetCall(LONG lIndex, BSTR* pbstrCall) override;
+    HRESULT GetCommandCount(LONG* plCount) override;
+    HRESULT GetCommand(LONG lIndex, UINT* puCommandId) override;
+    HRESULT GetPlayback(LONG* plStatus, LONG* plPositionSec, VARIANT_BOOL* pbFullScreen) override;
+    HRESULT GetPlayParam(BSTR* pbstrParam, BSTR* pbstrVid) override;
+    HRESULT GetSinkCount(LONG* plCount) override;
+    HRESULT FireEvent(DISPID dispid, DISPPARAMS* pParams) override;
+    HRESULT SetHoldState(VARIANT_BOOL bHold) override;
+    HRESULT Reset() override;
+
+    // Fires _IPlayerEvents dispid 2 with the code and value.
+    void FireMsg(LONG code, const CComVariant& value);
+    void SetMediaCtrl(CMediaCtrl* pMediaCtrl) { m_pMediaCtrl = pMediaCtrl; }
+    CMediaCtrl* MediaCtrl() const { return m_pMediaCtrl; }
+
+private:
+    CNuvaroPlayCtrl();
+    ~CNuvaroPlayCtrl();
+
+    void Record(std::u16string call);
+    HWND Token(int which) const;
+
+    std::atomic<ULONG> m_ref{0};
+    CMediaCtrl* m_pMediaCtrl = nullptr; // set while a media control holds us bound
+    std::vector<std::u16string> m_calls;
+    std::u16string m_command;
+    LONG m_state = 0;
+    LONG m_savedState = 0;
+    bool m_created = false;
+    bool m_visible = false;
+    HWND m_hParent = nullptr;
+    char m_tokens[3] = {}; // their addresses serve as the window handles
+};
+
+} // namespace mediactrl
