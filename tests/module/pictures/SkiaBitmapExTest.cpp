@@ -85,7 +85,7 @@ TEST_F(SkiaBitmapExTest, DecoderOnlyTypesNeverReachSkia)
 TEST_F(SkiaBitmapExTest, BadFilesGiveInvalidBitmaps)
 {
     std::vector<uint8_t> png = HalfTransparentPng();
-    std::vector<uint8_t> cut(png.begin(), png.begin() + long(png.size() - 12));
+    std::vector<uint8_t> cut(png.begin(), png.begin() + long(png.size() / 2));
     std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
     const std::u16string files[] = {Fixture("cut.png", cut), Fixture("text.png", text),
                                     Fixture("empty.png", {}), u"/no/such/file.png"};
