@@ -1,0 +1,355 @@
+#include "com/ConnectionPoint.h"
+
+#include <atomic>
+#include <new>
+
+namespace com {
+namespace {
+
+// Enumerators over a copied list.
+class CEnumConnections final : public IEnumConnections
+{
+public:
+    explicit CEnumConnections(std::vector<CComPtr<IUnknown>> sinks, std::vector<DWORD> cookies)
+        : m_sinks(std::move(sinks)), m_cookies(std::move(cookies))
+    {
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IidOf<IUnknown>() && riid != IidOf<IEnumConnections>())
+            return E_NOINTERFACE;
+        AddRef();
+        *ppv = static_cast<IEnumConnections*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_ref; }
+    ULONG Release() override
+    {
+        ULONG n = --m_ref;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    HRESULT Next(ULONG count, CONNECTDATA* out, ULONG* fetched) override
+    {
+        if (!out || (count > 1 && !fetched))
+            return E_POINTER;
+        ULONG n = 0;
+        while (n < count && m_pos < m_sinks.size()) {
+            out[n].pUnk = m_sinks[m_pos];
+            out[n].pUnk->AddRef();
+            out[n].dwCookie = m_cookies[m_pos];
+            ++n;
+            ++m_pos;
+        }
+        if (fetched)
+            *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override
+    {
+        m_pos += count;
+        if (m_pos > m_sinks.size()) {
+            m_pos = m_sinks.size();
+            return S_FALSE;
+        }
+        return S_OK;
+    }
+    HRESULT Reset() override
+    {
+        m_pos = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumConnections** pp) override
+    {
+        if (!pp)
+            return E_POINTER;
+        auto* e = new (std::nothrow) CEnumConnections(m_sinks, m_cookies);
+        if (!e)
+            return E_OUTOFMEMORY;
+        e->m_pos = m_pos;
+        e->AddRef();
+        *pp = e;
+        return S_OK;
+    }
+
+private:
+    ~CEnumConnections() = default;
+    std::vector<CComPtr<IUnknown>> m_sinks;
+    std::vector<DWORD> m_cookies;
+    size_t m_pos = 0;
+    std::atomic<ULONG> m_ref{0};
+};
+
+class CEnumConnectionPoints final : public IEnumConnectionPoints
+{
+public:
+    explicit CEnumConnectionPoints(std::vector<CComPtr<IConnectionPoint>> points)
+        : m_points(std::move(points))
+    {
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IidOf<IUnknown>() && riid != IidOf<IEnumConnectionPoints>())
+            return E_NOINTERFACE;
+        AddRef();
+        *ppv = static_cast<IEnumConnectionPoints*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_ref; }
+    ULONG Release() override
+    {
+        ULONG n = --m_ref;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    HRESULT Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override
+    {
+        if (!out || (count > 1 && !fetched))
+            return E_POINTER;
+        ULONG n = 0;
+        while (n < count && m_pos < m_points.size()) {
+            out[n] = m_points[m_pos++];
+            out[n]->AddRef();
+            ++n;
+        }
+        if (fetched)
+            *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override
+    {
+        m_pos += count;
+        if (m_pos > m_points.size()) {
+            m_pos = m_points.size();
+            return S_FALSE;
+        }
+        return S_OK;
+    }
+    HRESULT Reset() override
+    {
+        m_pos = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumConnectionPoints** pp) override
+    {
+        if (!pp)
+            return E_POINTER;
+        auto* e = new (std::nothrow) CEnumConnectionPoints(m_points);
+        if (!e)
+            return E_OUTOFMEMORY;
+        e->m_pos = m_pos;
+        e->AddRef();
+        *pp = e;
+        return S_OK;
+    }
+
+private:
+    ~CEnumConnectionPoints() = default;
+    std::vector<CComPtr<IConnectionPoint>> m_points;
+    size_t m_pos = 0;
+    std::atomic<ULONG> m_ref{0};
+};
+
+} // namespace
+
+HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, DWORD* pdwCookie)
+{
+    if (!source)
+        return E_INVALIDARG;
+    CComPtr<IConnectionPointContainer> container;
+    HRESULT hr =
+        source->QueryInterface(IidOf<IConnectionPointContainer>(), reinterpret_cast<void**>(&container));
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IConnectionPoint> point;
+    hr = container->FindConnectionPoint(iid, &point);
+    if (FAILED(hr))
+        return hr;
+    return point->Advise(sink, pdwCookie);
+}
+
+HRESULT AtlUnadvise(IUnknown* source, REFIID iid, DWORD dwCookie)
+{
+    if (!source)
+        return E_INVALIDARG;
+    CComPtr<IConnectionPointContainer> container;
+    HRESULT hr =
+        source->QueryInterface(IidOf<IConnectionPointContainer>(), reinterpret_cast<void**>(&container));
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IConnectionPoint> point;
+    hr = container->FindConnectionPoint(iid, &point);
+    if (FAILED(hr))
+        return hr;
+    return point->Unadvise(dwCookie);
+}
+
+HRESULT CConnectionPoint::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IidOf<IUnknown>() && riid != IidOf<IConnectionPoint>())
+        return E_NOINTERFACE;
+    AddRef();
+    *ppv = static_cast<IConnectionPoint*>(this);
+    return S_OK;
+}
+
+HRESULT CConnectionPoint::GetConnectionInterface(IID* pIID)
+{
+    if (!pIID)
+        return E_POINTER;
+    *pIID = m_iid;
+    return S_OK;
+}
+
+HRESULT CConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** ppCPC)
+{
+    if (!ppCPC)
+        return E_POINTER;
+    *ppCPC = m_pContainer;
+    m_pContainer->AddRef();
+    return S_OK;
+}
+
+HRESULT CConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie)
+{
+    if (!pdwCookie)
+        return E_POINTER;
+    *pdwCookie = 0;
+    if (!pUnkSink)
+        return E_POINTER;
+    CComPtr<IUnknown> sink;
+    if (FAILED(pUnkSink->QueryInterface(m_iid, reinterpret_cast<void**>(&sink))) || !sink)
+        return CONNECT_E_CANNOTCONNECT;
+    std::lock_guard<std::mutex> lock(m_cs);
+    DWORD cookie = m_nextCookie++;
+    if (m_nextCookie == 0)
+        m_nextCookie = 1;
+    m_connections.push_back({cookie, std::move(sink)});
+    *pdwCookie = cookie;
+    return S_OK;
+}
+
+HRESULT CConnectionPoint::Unadvise(DWORD dwCookie)
+{
+    CComPtr<IUnknown> released;
+    {
+        std::lock_guard<std::mutex> lock(m_cs);
+        for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+            if (it->cookie == dwCookie) {
+                // Released outside the lock: the sink's destructor may call back.
+                released = std::move(it->sink);
+                m_connections.erase(it);
+                return S_OK;
+            }
+        }
+    }
+    return CONNECT_E_NOCONNECTION;
+}
+
+HRESULT CConnectionPoint::EnumConnections(IEnumConnections** ppEnum)
+{
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = nullptr;
+    std::vector<CComPtr<IUnknown>> sinks;
+    std::vector<DWORD> cookies;
+    {
+        std::lock_guard<std::mutex> lock(m_cs);
+        for (const auto& c : m_connections) {
+            sinks.push_back(c.sink);
+            cookies.push_back(c.cookie);
+        }
+    }
+    auto* e = new (std::nothrow) CEnumConnections(std::move(sinks), std::move(cookies));
+    if (!e)
+        return E_OUTOFMEMORY;
+    e->AddRef();
+    *ppEnum = e;
+    return S_OK;
+}
+
+size_t CConnectionPoint::SinkCount() const
+{
+    std::lock_guard<std::mutex> lock(m_cs);
+    return m_connections.size();
+}
+
+std::vector<CComPtr<IUnknown>> CConnectionPoint::Sinks() const
+{
+    std::lock_guard<std::mutex> lock(m_cs);
+    std::vector<CComPtr<IUnknown>> out;
+    out.reserve(m_connections.size());
+    for (const auto& c : m_connections)
+        out.push_back(c.sink);
+    return out;
+}
+
+HRESULT CConnectionPoint::FireDispatch(DISPID dispid, std::initializer_list<VARIANT> args)
+{
+    // A sink may release the source from its handler: keep it alive to the end.
+    CComPtr<IConnectionPointContainer> self(m_pContainer);
+    HRESULT hr = S_OK;
+    for (const CComPtr<IUnknown>& sink : Sinks()) {
+        if (!sink)
+            continue;
+        // Sinks of a dispinterface are IDispatch implementations.
+        hr = InvokeMethod(static_cast<IDispatch*>(sink.Get()), dispid, args, nullptr, LOCALE_USER_DEFAULT);
+    }
+    return hr;
+}
+
+CConnectionPointContainerImpl::CConnectionPointContainerImpl(std::span<const IID* const> table)
+{
+    for (const IID* iid : table)
+        m_points.push_back(std::make_unique<CConnectionPoint>(this, *iid));
+}
+
+HRESULT CConnectionPointContainerImpl::EnumConnectionPoints(IEnumConnectionPoints** ppEnum)
+{
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = nullptr;
+    std::vector<CComPtr<IConnectionPoint>> points;
+    for (const auto& p : m_points)
+        points.emplace_back(p.get());
+    auto* e = new (std::nothrow) CEnumConnectionPoints(std::move(points));
+    if (!e)
+        return E_OUTOFMEMORY;
+    e->AddRef();
+    *ppEnum = e;
+    return S_OK;
+}
+
+HRESULT CConnectionPointContainerImpl::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP)
+{
+    if (!ppCP)
+        return E_POINTER;
+    *ppCP = nullptr;
+    CConnectionPoint* p = ConnectionPointOf(riid);
+    if (!p)
+        return CONNECT_E_NOCONNECTION;
+    p->AddRef();
+    *ppCP = p;
+    return S_OK;
+}
+
+CConnectionPoint* CConnectionPointContainerImpl::ConnectionPointOf(REFIID riid) const
+{
+    for (const auto& p : m_points)
+        if (p->Iid() == riid)
+            return p.get();
+    return nullptr;
+}
+
+} // namespace com

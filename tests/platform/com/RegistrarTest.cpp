@@ -1,0 +1,162 @@
+#include "com/Registrar.h"
+#include "com/Module.h"
+#include "com/Registry.h"
+
+#include "log/LogWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string TempFolder(const std::string& name)
+{
+    const char* base = std::getenv("KH_TEST_TMP");
+    std::string folder = std::string(base ? base : "/tmp") + "/com-" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class RegistrarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { com::SetRegistryFolder(""); }
+    void TearDown() override { com::SetRegistryFolder(""); }
+};
+
+constexpr char16_t kScript[] = uR"(HKCR
+{
+    App.Thing.1 = s 'Thing Class'
+    {
+        CLSID = s '{11111111-2222-3333-4444-555555555555}'
+    }
+    NoRemove CLSID
+    {
+        ForceRemove {11111111-2222-3333-4444-555555555555} = s 'Thing Class'
+        {
+            ForceRemove 'Programmable'
+            InprocServer32 = s '%MODULE%'
+            {
+                val ThreadingModel = s 'Apartment'
+            }
+            val Flags = d '0x10'
+        }
+    }
+})";
+
+TEST_F(RegistrarTest, RegisterWritesTheTreeAndUnregisterKeepsNoRemoveKeys)
+{
+    HKEY other = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{99999999-0000-0000-0000-000000000000}", 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, &other, nullptr),
+              0);
+    RegCloseKey(other);
+
+    com::CRegObject reg;
+    // The module hands the path over with its quotes doubled, as a quoted script text needs.
+    reg.AddReplacement(u"MODULE", com::EscapeSingleQuotes(u"\\opt\\it's\\libThing.so"));
+    ASSERT_EQ(reg.StringRegister(kScript), S_OK) << reg.LastError();
+    EXPECT_EQ(com::DumpRegistry(HKEY_CLASSES_ROOT, u"App.Thing.1"),
+              u"[HKEY_CLASSES_ROOT\\App.Thing.1]\n@=\"Thing Class\"\n\n"
+              u"[HKEY_CLASSES_ROOT\\App.Thing.1\\CLSID]\n@=\"{11111111-2222-3333-4444-555555555555}\"\n\n");
+    EXPECT_EQ(com::DumpRegistry(HKEY_CLASSES_ROOT, u"CLSID\\{11111111-2222-3333-4444-555555555555}"),
+              u"[HKEY_CLASSES_ROOT\\CLSID\\{11111111-2222-3333-4444-555555555555}]\n@=\"Thing Class\"\n"
+              u"\"Flags\"=dword:00000010\n\n"
+              u"[HKEY_CLASSES_ROOT\\CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32]\n"
+              u"@=\"\\\\opt\\\\it's\\\\libThing.so\"\n\"ThreadingModel\"=\"Apartment\"\n\n"
+              u"[HKEY_CLASSES_ROOT\\CLSID\\{11111111-2222-3333-4444-555555555555}\\Programmable]\n\n");
+
+    ASSERT_EQ(reg.StringUnregister(kScript), S_OK) << reg.LastError();
+    EXPECT_TRUE(com::DumpRegistry(HKEY_CLASSES_ROOT, u"App.Thing.1").empty());
+    EXPECT_TRUE(
+        com::DumpRegistry(HKEY_CLASSES_ROOT, u"CLSID\\{11111111-2222-3333-4444-555555555555}").empty());
+    EXPECT_FALSE(
+        com::DumpRegistry(HKEY_CLASSES_ROOT, u"CLSID\\{99999999-0000-0000-0000-000000000000}").empty());
+    com::ClearRegistryRoot(HKEY_CLASSES_ROOT);
+}
+
+TEST_F(RegistrarTest, BadScriptsChangeNothing)
+{
+    com::CRegObject reg;
+    // No replacement for %MODULE%, a missing brace, an unknown value type.
+    EXPECT_EQ(reg.StringRegister(kScript), DISP_E_EXCEPTION);
+    reg.AddReplacement(u"Module", u"x");
+    EXPECT_EQ(reg.StringRegister(u"HKCR { A = s 'a' { B = s 'b' }"), DISP_E_EXCEPTION);
+    EXPECT_EQ(reg.StringRegister(u"HKCR { A = q 'a' }"), DISP_E_EXCEPTION);
+    EXPECT_EQ(reg.StringRegister(u"HKXX { A }"), DISP_E_EXCEPTION);
+    EXPECT_FALSE(reg.LastError().empty());
+    EXPECT_TRUE(com::DumpRegistry(HKEY_CLASSES_ROOT).empty());
+}
+
+TEST_F(RegistrarTest, RegistryPersistsToItsFolder)
+{
+    std::string folder = TempFolder("persist");
+    ASSERT_EQ(com::SetRegistryFolder(folder), S_OK);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              0);
+    std::u16string text = u"\"quoted\" \\ 中文";
+    RegSetValueExW(key, u"Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   DWORD((text.size() + 1) * 2));
+    DWORD n = 7;
+    RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), 4);
+    RegCloseKey(key);
+
+    // Reloading the folder reads the same tree back.
+    ASSERT_EQ(com::SetRegistryFolder(""), S_OK);
+    EXPECT_TRUE(com::DumpRegistry(HKEY_CURRENT_USER, u"Software\\Test").empty());
+    ASSERT_EQ(com::SetRegistryFolder(folder), S_OK);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software\\TEST", 0, KEY_READ, &key), 0);
+    WCHAR buf[64];
+    DWORD cb = sizeof buf, type = 0;
+    ASSERT_EQ(RegQueryValueExW(key, u"text", nullptr, &type, reinterpret_cast<BYTE*>(buf), &cb), 0);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(std::u16string(buf), text);
+    cb = 2;
+    EXPECT_EQ(RegQueryValueExW(key, u"Text", nullptr, &type, reinterpret_cast<BYTE*>(buf), &cb),
+              LONG(ERROR_MORE_DATA));
+    EXPECT_EQ(cb, DWORD((text.size() + 1) * 2));
+    RegCloseKey(key);
+    com::ClearRegistryRoot(HKEY_CURRENT_USER);
+}
+
+TEST_F(RegistrarTest, CorruptRegistryFileIsReportedAndNeverOverwritten)
+{
+    std::string folder = TempFolder("corrupt");
+    std::string file = folder + "/registry.reg";
+    {
+        std::ofstream f(file, std::ios::binary);
+        f << "this is not a registry file";
+    }
+    logwriter::ClearLines();
+    EXPECT_EQ(com::SetRegistryFolder(folder), HRESULT_FROM_WIN32(ERROR_BADDB));
+    EXPECT_EQ(com::RegistryStatus(), HRESULT_FROM_WIN32(ERROR_BADDB));
+    EXPECT_FALSE(com::RegistryLoadError().empty());
+    bool reported = false;
+    for (const auto& line : logwriter::Lines())
+        reported |= line.level == 3 && line.text.find(u"corrupt") != std::u16string::npos;
+    EXPECT_TRUE(reported);
+
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              LONG(ERROR_BADDB));
+    com::CRegObject reg;
+    EXPECT_EQ(reg.StringRegister(u"HKCR { X = s 'x' }"), HRESULT_FROM_WIN32(ERROR_BADDB));
+    EXPECT_EQ(ReadFile(file), "this is not a registry file");
+}
+
+} // namespace
