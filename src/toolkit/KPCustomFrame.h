@@ -1,481 +1,291 @@
-// TKPCustomFrame: the second custom-control template. Adds the IKPFrame
-// forwards, the DPI-aware size routine, and the message supporter, message
-// handler and size supporter interfaces, each forwarding to the inner control.
-// UI thread only.
+// TKPCustomFrame: the middle custom-control template. Adds the IKPFrame
+// forwards, the message supporter and handler (forwarded to the inner control's,
+// queried on every call) and the DPI-aware size. A concrete control overrides
+// OnCalcSize for its own natural size. UI thread only.
 #pragma once
 
 #include "toolkit/KPCustomElement.h"
 
-template <class T, class TBase = IKPControl>
-class TKPCustomFrame : public TKPCustomElement<T, TBase>,
+template <class TItf, class TBase = IKPControl>
+class TKPCustomFrame : public TKPCustomElement<TItf, TBase>,
                        public IKPMessageSupporter,
                        public IKPMessageHandler,
                        public IKPCalcSizeSupporter
 {
+    using Element = TKPCustomElement<TItf, TBase>;
+
 public:
-    using TKPCustomElement<T, TBase>::GetParent;
-    using TKPCustomElement<T, TBase>::m_spInner;
+    using Element::GetParent;
+
+    // IDispatch
+    KH_KPCUSTOM_DISPATCH()
 
     // IKPFrame
-    STDMETHOD(SuspendLayout)(BOOL bSuspend) override
+    STDMETHODIMP SuspendLayout(BOOL bSuspend) override
     {
-        if (m_spInner)
-            return m_spInner->SuspendLayout(bSuspend);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SuspendLayout(bSuspend); });
     }
-    STDMETHOD(UpdateLayout)(BOOL bForce) override
+    STDMETHODIMP UpdateLayout(BOOL bForce) override
     {
-        if (m_spInner)
-            return m_spInner->UpdateLayout(bForce);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->UpdateLayout(bForce); });
     }
-    STDMETHOD(EnsureLayout)() override
+    STDMETHODIMP EnsureLayout() override
     {
-        if (m_spInner)
-            return m_spInner->EnsureLayout();
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->EnsureLayout(); });
     }
-    STDMETHOD(SetAutoWidth)(BOOL bAuto) override
+    STDMETHODIMP SetAutoWidth(BOOL bAuto) override
     {
-        if (m_spInner)
-            return m_spInner->SetAutoWidth(bAuto);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetAutoWidth(bAuto); });
     }
-    STDMETHOD(SetAutoHeight)(BOOL bAuto) override
+    STDMETHODIMP SetAutoHeight(BOOL bAuto) override
     {
-        if (m_spInner)
-            return m_spInner->SetAutoHeight(bAuto);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetAutoHeight(bAuto); });
     }
-    STDMETHOD(SetSize)(LONG cx, LONG cy) override
+    STDMETHODIMP SetSize(LONG cx, LONG cy) override
     {
-        if (m_spInner)
-            return m_spInner->SetSize(cx, cy);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetSize(cx, cy); });
     }
-    STDMETHOD(GetSize)(SIZE* pSize) override
+    STDMETHODIMP GetSize(SIZE* pSize) override
     {
-        if (m_spInner)
-            return m_spInner->GetSize(pSize);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetSize(pSize); });
     }
-    STDMETHOD(SetPosition)(LONG x, LONG y) override
+    STDMETHODIMP SetPosition(LONG x, LONG y) override
     {
-        if (m_spInner)
-            return m_spInner->SetPosition(x, y);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetPosition(x, y); });
     }
-    STDMETHOD(GetPosition)(POINT* pPos) override
+    STDMETHODIMP GetPosition(POINT* pPos) override
     {
-        if (m_spInner)
-            return m_spInner->GetPosition(pPos);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetPosition(pPos); });
     }
-    STDMETHOD(SetMaxSize)(LONG cx, LONG cy) override
+    STDMETHODIMP SetMaxSize(LONG cx, LONG cy) override
     {
-        if (m_spInner)
-            return m_spInner->SetMaxSize(cx, cy);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetMaxSize(cx, cy); });
     }
-    STDMETHOD(GetMaxSize)(SIZE* pSize) override
+    STDMETHODIMP GetMaxSize(SIZE* pSize) override
     {
-        if (m_spInner)
-            return m_spInner->GetMaxSize(pSize);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetMaxSize(pSize); });
     }
-    STDMETHOD(SetMinSize)(LONG cx, LONG cy) override
+    STDMETHODIMP SetMinSize(LONG cx, LONG cy) override
     {
-        if (m_spInner)
-            return m_spInner->SetMinSize(cx, cy);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetMinSize(cx, cy); });
     }
-    STDMETHOD(GetMinSize)(SIZE* pSize) override
+    STDMETHODIMP GetMinSize(SIZE* pSize) override
     {
-        if (m_spInner)
-            return m_spInner->GetMinSize(pSize);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetMinSize(pSize); });
     }
-    STDMETHOD(SetMargin)(LONG left, LONG top, LONG right, LONG bottom) override
+    STDMETHODIMP SetMargin(LONG left, LONG top, LONG right, LONG bottom) override
     {
-        if (m_spInner)
-            return m_spInner->SetMargin(left, top, right, bottom);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetMargin(left, top, right, bottom); });
     }
-    STDMETHOD(GetMargin)(RECT* pMargin) override
+    STDMETHODIMP GetMargin(RECT* pMargin) override
     {
-        if (m_spInner)
-            return m_spInner->GetMargin(pMargin);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetMargin(pMargin); });
     }
-    STDMETHOD(SetPadding)(LONG left, LONG top, LONG right, LONG bottom) override
+    STDMETHODIMP SetPadding(LONG left, LONG top, LONG right, LONG bottom) override
     {
-        if (m_spInner)
-            return m_spInner->SetPadding(left, top, right, bottom);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetPadding(left, top, right, bottom); });
     }
-    STDMETHOD(GetPadding)(RECT* pPadding) override
+    STDMETHODIMP GetPadding(RECT* pPadding) override
     {
-        if (m_spInner)
-            return m_spInner->GetPadding(pPadding);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetPadding(pPadding); });
     }
-    STDMETHOD(SetAnchor)(BSTR bstrAnchor) override
+    STDMETHODIMP SetAnchor(BSTR bstrAnchor) override
     {
-        if (m_spInner)
-            return m_spInner->SetAnchor(bstrAnchor);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetAnchor(bstrAnchor); });
     }
-    STDMETHOD(GetAnchor)(BSTR* pbstrAnchor) override
+    STDMETHODIMP GetAnchor(BSTR* pbstrAnchor) override
     {
-        if (m_spInner)
-            return m_spInner->GetAnchor(pbstrAnchor);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetAnchor(pbstrAnchor); });
     }
-    STDMETHOD(GetLayoutRect)(RECT* pRect) override
+    STDMETHODIMP GetLayoutRect(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetLayoutRect(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetLayoutRect(pRect); });
     }
-    STDMETHOD(GetRectInWindow)(RECT* pRect) override
+    STDMETHODIMP GetRectInWindow(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetRectInWindow(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetRectInWindow(pRect); });
     }
-    STDMETHOD(GetRectInWindowUnscaled)(RECT* pRect) override
+    STDMETHODIMP GetRectInWindowUnscaled(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetRectInWindowUnscaled(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetRectInWindowUnscaled(pRect); });
     }
-    STDMETHOD(GetRectInHwndUnscaled)(RECT* pRect) override
+    STDMETHODIMP GetRectInHwndUnscaled(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetRectInHwndUnscaled(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetRectInHwndUnscaled(pRect); });
     }
-    STDMETHOD(GetScreenRect)(RECT* pRect) override
+    STDMETHODIMP GetScreenRect(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetScreenRect(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetScreenRect(pRect); });
     }
-    STDMETHOD(GetScreenRectUnscaled)(RECT* pRect) override
+    STDMETHODIMP GetScreenRectUnscaled(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetScreenRectUnscaled(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetScreenRectUnscaled(pRect); });
     }
-    STDMETHOD(SetBounds)(const RECT* pRect) override
+    STDMETHODIMP SetBounds(const RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->SetBounds(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetBounds(pRect); });
     }
-    STDMETHOD(SetHidden)(BOOL bHidden) override
+    STDMETHODIMP SetHidden(BOOL bHidden) override
     {
-        if (m_spInner)
-            return m_spInner->SetHidden(bHidden);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetHidden(bHidden); });
     }
-    STDMETHOD(GetHidden)(BOOL* pbHidden) override
+    STDMETHODIMP GetHidden(BOOL* pbHidden) override
     {
-        if (m_spInner)
-            return m_spInner->GetHidden(pbHidden);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetHidden(pbHidden); });
     }
-    STDMETHOD(GetVisible)(BOOL* pbVisible) override
+    STDMETHODIMP GetVisible(BOOL* pbVisible) override
     {
-        if (m_spInner)
-            return m_spInner->GetVisible(pbVisible);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetVisible(pbVisible); });
     }
-    STDMETHOD(GetActualVisible)(BOOL* pbVisible) override
+    STDMETHODIMP GetActualVisible(BOOL* pbVisible) override
     {
-        if (m_spInner)
-            return m_spInner->GetActualVisible(pbVisible);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetActualVisible(pbVisible); });
     }
-    STDMETHOD(ShowWindow)(int nCmdShow) override
+    STDMETHODIMP ShowWindow(int nCmdShow) override
     {
-        if (m_spInner)
-            return m_spInner->ShowWindow(nCmdShow);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->ShowWindow(nCmdShow); });
     }
-    STDMETHOD(OnBeforeHide)() override
+    STDMETHODIMP OnBeforeHide() override
     {
-        if (m_spInner)
-            return m_spInner->OnBeforeHide();
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->OnBeforeHide(); });
     }
-    STDMETHOD(SetEnabled)(BOOL bEnabled) override
+    STDMETHODIMP SetEnabled(BOOL bEnabled) override
     {
-        if (m_spInner)
-            return m_spInner->SetEnabled(bEnabled);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetEnabled(bEnabled); });
     }
-    STDMETHOD(GetEnabled)(BOOL* pbEnabled) override
+    STDMETHODIMP GetEnabled(BOOL* pbEnabled) override
     {
-        if (m_spInner)
-            return m_spInner->GetEnabled(pbEnabled);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetEnabled(pbEnabled); });
     }
-    STDMETHOD(SetBackground)(IKPElement* pResource) override
+    STDMETHODIMP SetBackground(IKPElement* pResource) override
     {
-        if (m_spInner)
-            return m_spInner->SetBackground(pResource);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetBackground(pResource); });
     }
-    STDMETHOD(GetBackground)(IKPElement** ppResource) override
+    STDMETHODIMP GetBackground(IKPElement** ppResource) override
     {
-        if (m_spInner)
-            return m_spInner->GetBackground(ppResource);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetBackground(ppResource); });
     }
-    STDMETHOD(SetCursor)(BSTR bstrCursor) override
+    STDMETHODIMP SetCursor(BSTR bstrCursor) override
     {
-        if (m_spInner)
-            return m_spInner->SetCursor(bstrCursor);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetCursor(bstrCursor); });
     }
-    STDMETHOD(SetCursorByName)(LPCWSTR pszCursor) override
+    STDMETHODIMP SetCursorByName(LPCWSTR pszCursor) override
     {
-        if (m_spInner)
-            return m_spInner->SetCursorByName(pszCursor);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetCursorByName(pszCursor); });
     }
-    STDMETHOD(SetToolTip)(BSTR bstrTip) override
+    STDMETHODIMP SetToolTip(BSTR bstrTip) override
     {
-        if (m_spInner)
-            return m_spInner->SetToolTip(bstrTip);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetToolTip(bstrTip); });
     }
-    STDMETHOD(SetAlpha)(LONG nAlpha) override
+    STDMETHODIMP SetAlpha(LONG nAlpha) override
     {
-        if (m_spInner)
-            return m_spInner->SetAlpha(nAlpha);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetAlpha(nAlpha); });
     }
-    STDMETHOD(Invalidate)(BOOL bErase) override
+    STDMETHODIMP Invalidate(BOOL bErase) override
     {
-        if (m_spInner)
-            return m_spInner->Invalidate(bErase);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->Invalidate(bErase); });
     }
-    STDMETHOD(Refresh)() override
+    STDMETHODIMP Refresh() override
     {
-        if (m_spInner)
-            return m_spInner->Refresh();
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->Refresh(); });
     }
-    STDMETHOD(GetHwnd)(HWND* phWnd) override
+    STDMETHODIMP GetHwnd(HWND* phWnd) override
     {
-        if (m_spInner)
-            return m_spInner->GetHwnd(phWnd);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetHwnd(phWnd); });
     }
-    STDMETHOD(GetHostHwnd)(HWND* phWnd) override
+    STDMETHODIMP GetHostHwnd(HWND* phWnd) override
     {
-        if (m_spInner)
-            return m_spInner->GetHostHwnd(phWnd);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetHostHwnd(phWnd); });
     }
-    STDMETHOD(SetHostsNativeWindow)(BOOL bHosts) override
+    STDMETHODIMP SetHostsNativeWindow(BOOL bHosts) override
     {
-        if (m_spInner)
-            return m_spInner->SetHostsNativeWindow(bHosts);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetHostsNativeWindow(bHosts); });
     }
-    STDMETHOD(Close)(LONG* pnResult) override
+    STDMETHODIMP Close(LONG* pnResult) override
     {
-        if (m_spInner)
-            return m_spInner->Close(pnResult);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->Close(pnResult); });
     }
-    STDMETHOD(AddChild)(IKPFrame* pChild, LONG nIndex) override
+    STDMETHODIMP AddChild(IKPFrame* pChild, LONG nIndex) override
     {
-        if (m_spInner)
-            return m_spInner->AddChild(pChild, nIndex);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->AddChild(pChild, nIndex); });
     }
-    STDMETHOD(RemoveChild)(IKPFrame* pChild) override
+    STDMETHODIMP RemoveChild(IKPFrame* pChild) override
     {
-        if (m_spInner)
-            return m_spInner->RemoveChild(pChild);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->RemoveChild(pChild); });
     }
-    STDMETHOD(GetChildCount)(LONG* pnCount) override
+    STDMETHODIMP GetChildCount(LONG* pnCount) override
     {
-        if (m_spInner)
-            return m_spInner->GetChildCount(pnCount);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetChildCount(pnCount); });
     }
-    STDMETHOD(GetChild)(LONG nIndex, IKPFrame** ppChild) override
+    STDMETHODIMP GetChild(LONG nIndex, IKPFrame** ppChild) override
     {
-        if (m_spInner)
-            return m_spInner->GetChild(nIndex, ppChild);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetChild(nIndex, ppChild); });
     }
-    STDMETHOD(GetParent)(IKPFrame** ppParent) override
+    STDMETHODIMP GetParent(IKPFrame** ppParent) override
     {
-        if (m_spInner)
-            return m_spInner->GetParent(ppParent);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetParent(ppParent); });
     }
-    STDMETHOD(GetRootFrame)(IKPFrame** ppRoot) override
+    STDMETHODIMP GetRootFrame(IKPFrame** ppRoot) override
     {
-        if (m_spInner)
-            return m_spInner->GetRootFrame(ppRoot);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetRootFrame(ppRoot); });
     }
-    STDMETHOD(GetPopupPart)(IKPPopupPart** ppPart) override
+    STDMETHODIMP GetPopupPart(IKPPopupPart** ppPart) override
     {
-        if (m_spInner)
-            return m_spInner->GetPopupPart(ppPart);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->GetPopupPart(ppPart); });
     }
-    STDMETHOD(SetContainerOption)(BOOL bValue) override
+    STDMETHODIMP SetContainerOption(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetContainerOption(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetContainerOption(bValue); });
     }
-    STDMETHOD(SetLayoutOption)(BOOL bValue) override
+    STDMETHODIMP SetLayoutOption(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetLayoutOption(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetLayoutOption(bValue); });
     }
-    STDMETHOD(SetIntOption)(LONG nValue) override
+    STDMETHODIMP SetIntOption(LONG nValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetIntOption(nValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetIntOption(nValue); });
     }
-    STDMETHOD(SetIntOptionB)(LONG nValue) override
+    STDMETHODIMP SetIntOptionB(LONG nValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetIntOptionB(nValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetIntOptionB(nValue); });
     }
-    STDMETHOD(SetFrameOption)(BOOL bValue) override
+    STDMETHODIMP SetFrameOption(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetFrameOption(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetFrameOption(bValue); });
     }
-    STDMETHOD(SetExtraOption)(BOOL bValue) override
+    STDMETHODIMP SetExtraOption(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetExtraOption(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetExtraOption(bValue); });
     }
-    STDMETHOD(SetFrameFlag)(LONG nValue) override
+    STDMETHODIMP SetFrameFlag(LONG nValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetFrameFlag(nValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetFrameFlag(nValue); });
     }
-    STDMETHOD(SetOption94)(BOOL bValue) override
+    STDMETHODIMP SetOption94(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption94(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetOption94(bValue); });
     }
-    STDMETHOD(SetOption143)(BOOL bValue) override
+    STDMETHODIMP SetOption143(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption143(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetOption143(bValue); });
     }
-    STDMETHOD(SetOption151)(BOOL bValue) override
+    STDMETHODIMP SetOption151(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption151(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetOption151(bValue); });
     }
-    STDMETHOD(SetOption182)(BOOL bValue) override
+    STDMETHODIMP SetOption182(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption182(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetOption182(bValue); });
     }
-    STDMETHOD(SetOption245)(LONG a, LONG b) override
+    STDMETHODIMP SetOption245(LONG a, LONG b) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption245(a, b);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardFrame([&](TBase* p) { return p->SetOption245(a, b); });
     }
 
-    // IKPFrame::CalcSize and IKPCalcSizeSupporter::CalcSize: sizes in the units the
-    // caller works in, whatever scale mode the size routine runs under.
-    STDMETHOD(CalcSize)(LONG cx, LONG cy, SIZE* pSize) override
+    // IKPFrame::CalcSize and IKPCalcSizeSupporter::CalcSize: constraints arrive in
+    // design units unless a scale-ignore scope is active (then in device pixels);
+    // the size routine always works in design units.
+    STDMETHODIMP CalcSize(LONG cx, LONG cy, SIZE* pSize) override
     {
         if (Util::KP::DPI::IsScaleIgnore()) {
             if (cx != -1)
@@ -496,84 +306,94 @@ public:
         return hr;
     }
 
-    // The control's own size routine; by default the inner control's.
-    virtual HRESULT OnCalcSize(LONG cx, LONG cy, SIZE* pSize)
-    {
-        CComQIPtr<IKPCalcSizeSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->CalcSize(cx, cy, pSize);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 194);
-        return E_FAIL;
-    }
-
     // IKPMessageSupporter
-    STDMETHOD(AddMessageListener)(IKPMessageListener* pListener) override
+    STDMETHODIMP AddMessageListener(IKPMessageListener* pListener) override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->AddMessageListener(pListener);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 178);
-        return E_FAIL;
+        return ForwardMessageSupporter(
+            178, [&](IKPMessageSupporter* p) { return p->AddMessageListener(pListener); });
     }
-    STDMETHOD(RemoveMessageListener)(IKPMessageListener* pListener) override
+    STDMETHODIMP RemoveMessageListener(IKPMessageListener* pListener) override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->RemoveMessageListener(pListener);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 180);
-        return E_FAIL;
+        return ForwardMessageSupporter(
+            180, [&](IKPMessageSupporter* p) { return p->RemoveMessageListener(pListener); });
     }
-    STDMETHOD(HasMessageListener)(IKPMessageListener* pListener, BOOL* pbHas) override
+    STDMETHODIMP HasMessageListener(IKPMessageListener* pListener, BOOL* pbHas) override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->HasMessageListener(pListener, pbHas);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 181);
-        return E_FAIL;
+        return ForwardMessageSupporter(
+            181, [&](IKPMessageSupporter* p) { return p->HasMessageListener(pListener, pbHas); });
     }
-    STDMETHOD(GetMessageListenerCount)(LONG* pnCount) override
+    STDMETHODIMP GetMessageListenerCount(LONG* pnCount) override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->GetMessageListenerCount(pnCount);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 185);
-        return E_FAIL;
+        return ForwardMessageSupporter(
+            185, [&](IKPMessageSupporter* p) { return p->GetMessageListenerCount(pnCount); });
     }
-    STDMETHOD(RemoveAllMessageListeners)() override
+    STDMETHODIMP RemoveAllMessageListeners() override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->RemoveAllMessageListeners();
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 189);
-        return E_FAIL;
+        return ForwardMessageSupporter(
+            189, [&](IKPMessageSupporter* p) { return p->RemoveAllMessageListeners(); });
     }
 
-    // IKPMessageHandler
-    STDMETHOD(OnMessage)
-    (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override
+    // IKPMessageHandler: coordinates are scaled to device pixels before the inner
+    // control sees the record.
+    STDMETHODIMP OnMessage(IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult,
+                           BOOL* pbContinue) override
     {
         Util::KP::DPI::HandleMessageScale(pArg);
-        CComQIPtr<IKPMessageHandler> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->OnMessage(pElement, pArg, pbHandled, plResult, pbContinue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 198);
-        return E_FAIL;
+        return ForwardMessageHandler(198, [&](IKPMessageHandler* p) {
+            return p->OnMessage(pElement, pArg, pbHandled, plResult, pbContinue);
+        });
     }
-    STDMETHOD(PreMessage)
-    (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override
+    STDMETHODIMP PreMessage(IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult,
+                            BOOL* pbContinue) override
     {
         Util::KP::DPI::HandleMessageScale(pArg);
-        CComQIPtr<IKPMessageHandler> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->PreMessage(pElement, pArg, pbHandled, plResult, pbContinue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 199);
-        return E_FAIL;
+        return ForwardMessageHandler(199, [&](IKPMessageHandler* p) {
+            return p->PreMessage(pElement, pArg, pbHandled, plResult, pbContinue);
+        });
     }
-    STDMETHOD(GetHandlerFlags)(LONG* pnFlags) override
+    STDMETHODIMP GetHandlerFlags(LONG* pnFlags) override
     {
         if (!pnFlags)
             return E_FAIL;
         *pnFlags = 0;
         return S_OK;
+    }
+
+    // The size routine; the base asks the inner control's size supporter.
+    virtual HRESULT OnCalcSize(LONG cx, LONG cy, SIZE* pSize)
+    {
+        CComQIPtr<IKPCalcSizeSupporter> calc(static_cast<IUnknown*>(this->m_pInner.p));
+        if (!calc) {
+            NRAssert(u"FALSE", kpcustom::kFrameSource, 194);
+            return E_FAIL;
+        }
+        return calc->CalcSize(cx, cy, pSize);
+    }
+
+protected:
+    TKPCustomFrame() = default;
+
+    template <class F> HRESULT ForwardFrame(F&& call)
+    {
+        if (this->m_pInner)
+            return call(this->m_pInner.p);
+        NRAssert(u"FALSE", kpcustom::kFrameSource, 174);
+        return E_FAIL;
+    }
+    template <class F> HRESULT ForwardMessageSupporter(int nLine, F&& call)
+    {
+        CComQIPtr<IKPMessageSupporter> p(static_cast<IUnknown*>(this->m_pInner.p));
+        if (p)
+            return call(p.p);
+        NRAssert(u"FALSE", kpcustom::kFrameSource, nLine);
+        return E_FAIL;
+    }
+    template <class F> HRESULT ForwardMessageHandler(int nLine, F&& call)
+    {
+        CComQIPtr<IKPMessageHandler> p(static_cast<IUnknown*>(this->m_pInner.p));
+        if (p)
+            return call(p.p);
+        NRAssert(u"FALSE", kpcustom::kFrameSource, nLine);
+        return E_FAIL;
     }
 };
