@@ -1,121 +1,151 @@
-// TKPCustomControl: the top custom-control template. Adds the IKPControl
-// forwards, the event supporter (forwarded to the inner control's, queried on
-// every call) and the QueryInterface table every custom control answers.
-//
-// A concrete control:
-//   class CMyControl : public com::CComObjectRoot, public TKPCustomControl<IMyControl> { ... };
-// created as com::CComObject<CMyControl>. It overrides what makes it different
-// (SetParent, Destroy, SetMetadata, OnMessage, OnCalcSize ...) and calls the
-// template's operation (TKPCustomControl<IMyControl>::SetParent ...) to keep the
-// forward. Further interfaces go to CustomQueryInterface as extra entries.
+// TKPCustomControl: the third custom-control template, the one concrete
+// controls derive from. Adds the IKPControl forwards, the event supporter and
+// QueryInterface over every interface of the stack, in the framework's order.
 // UI thread only.
 #pragma once
 
-#include "com/ComObject.h"
 #include "toolkit/KPCustomFrame.h"
 
-#include <initializer_list>
-
-template <class TItf, class TBase = IKPControl>
-class TKPCustomControl : public TKPCustomFrame<TItf, TBase>, public IKPEventSupporter
+template <class T, class TBase = IKPControl>
+class TKPCustomControl : public TKPCustomFrame<T, TBase>, public IKPEventSupporter
 {
-    using Frame = TKPCustomFrame<TItf, TBase>;
-
 public:
-    using Frame::GetParent;
-    using TItf::QueryInterface;
+    using TKPCustomFrame<T, TBase>::m_spInner;
+    using TKPCustomFrame<T, TBase>::GetParent;
 
-    // IDispatch
-    KH_KPCUSTOM_DISPATCH()
-
-    // IKPElement::FindElementByName, declared again at this level.
-    STDMETHODIMP FindElementByName(BSTR bstrName, IKPElement** ppElement) override
+    STDMETHOD(FindElementByName)(BSTR bstrName, IKPElement** ppElement) override
     {
-        return ForwardControl([&](TBase* p) { return p->FindElementByName(bstrName, ppElement); });
+        if (m_spInner)
+            return m_spInner->FindElementByName(bstrName, ppElement);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 44);
+        return E_FAIL;
     }
 
     // IKPControl
-    STDMETHODIMP ActivateControl() override
+    STDMETHOD(ActivateControl)() override
     {
-        return ForwardControl([&](TBase* p) { return p->ActivateControl(); });
+        if (m_spInner)
+            return m_spInner->ActivateControl();
+        NRAssert(u"FALSE", u"KPCustomControl.h", 44);
+        return E_FAIL;
     }
 
     // IKPEventSupporter
-    STDMETHODIMP AddEventListener(UINT nEventId, IKPEventListener* pListener) override
+    STDMETHOD(AddEventListener)(UINT nEventId, IKPEventListener* pListener) override
     {
-        return ForwardEventSupporter(
-            48, [&](IKPEventSupporter* p) { return p->AddEventListener(nEventId, pListener); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->AddEventListener(nEventId, pListener);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 48);
+        return E_FAIL;
     }
-    STDMETHODIMP RemoveEventListener(IKPEventListener* pListener) override
+    STDMETHOD(RemoveEventListener)(IKPEventListener* pListener) override
     {
-        return ForwardEventSupporter(51,
-                                     [&](IKPEventSupporter* p) { return p->RemoveEventListener(pListener); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->RemoveEventListener(pListener);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 51);
+        return E_FAIL;
     }
-    STDMETHODIMP RemoveEventListenerForId(UINT nEventId, IKPEventListener* pListener) override
+    STDMETHOD(RemoveEventListenerForId)(UINT nEventId, IKPEventListener* pListener) override
     {
-        return ForwardEventSupporter(
-            53, [&](IKPEventSupporter* p) { return p->RemoveEventListenerForId(nEventId, pListener); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->RemoveEventListenerForId(nEventId, pListener);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 53);
+        return E_FAIL;
     }
-    STDMETHODIMP FireEvent(UINT nEventId, INRData* pData) override
+    STDMETHOD(FireEvent)(UINT nEventId, INRData* pData) override
     {
-        return ForwardEventSupporter(55, [&](IKPEventSupporter* p) { return p->FireEvent(nEventId, pData); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->FireEvent(nEventId, pData);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 55);
+        return E_FAIL;
     }
-    STDMETHODIMP AddNameEventListener(BSTR bstrName, IKPEventListener* pListener) override
+    STDMETHOD(AddNameEventListener)(BSTR bstrName, IKPEventListener* pListener) override
     {
-        return ForwardEventSupporter(
-            57, [&](IKPEventSupporter* p) { return p->AddNameEventListener(bstrName, pListener); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->AddNameEventListener(bstrName, pListener);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 57);
+        return E_FAIL;
     }
-    STDMETHODIMP RemoveNameEventListener(BSTR bstrName, IKPEventListener* pListener) override
+    STDMETHOD(RemoveNameEventListener)(BSTR bstrName, IKPEventListener* pListener) override
     {
-        return ForwardEventSupporter(
-            58, [&](IKPEventSupporter* p) { return p->RemoveNameEventListener(bstrName, pListener); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->RemoveNameEventListener(bstrName, pListener);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 58);
+        return E_FAIL;
     }
-    STDMETHODIMP FireNameEvent(BSTR bstrName, INRData* pData) override
+    STDMETHOD(FireNameEvent)(BSTR bstrName, INRData* pData) override
     {
-        return ForwardEventSupporter(60,
-                                     [&](IKPEventSupporter* p) { return p->FireNameEvent(bstrName, pData); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->FireNameEvent(bstrName, pData);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 60);
+        return E_FAIL;
     }
-    STDMETHODIMP HasEventListener(UINT nEventId, BOOL* pbHas) override
+    STDMETHOD(HasEventListener)(UINT nEventId, BOOL* pbHas) override
     {
-        return ForwardEventSupporter(
-            61, [&](IKPEventSupporter* p) { return p->HasEventListener(nEventId, pbHas); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->HasEventListener(nEventId, pbHas);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 61);
+        return E_FAIL;
     }
-    STDMETHODIMP GetEventListenerCount(LONG* pnCount) override
+    STDMETHOD(GetEventListenerCount)(LONG* pnCount) override
     {
-        return ForwardEventSupporter(62,
-                                     [&](IKPEventSupporter* p) { return p->GetEventListenerCount(pnCount); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->GetEventListenerCount(pnCount);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 62);
+        return E_FAIL;
     }
-    STDMETHODIMP RemoveAllEventListeners() override
+    STDMETHOD(RemoveAllEventListeners)() override
     {
-        return ForwardEventSupporter(64, [&](IKPEventSupporter* p) { return p->RemoveAllEventListeners(); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->RemoveAllEventListeners();
+        NRAssert(u"FALSE", u"KPCustomControl.h", 64);
+        return E_FAIL;
     }
-    STDMETHODIMP SuspendEvents(BOOL bSuspend) override
+    STDMETHOD(SuspendEvents)(BOOL bSuspend) override
     {
-        return ForwardEventSupporter(66, [&](IKPEventSupporter* p) { return p->SuspendEvents(bSuspend); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->SuspendEvents(bSuspend);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 66);
+        return E_FAIL;
     }
-    STDMETHODIMP IsEventsSuspended(BOOL* pbSuspended) override
+    STDMETHOD(IsEventsSuspended)(BOOL* pbSuspended) override
     {
-        return ForwardEventSupporter(67,
-                                     [&](IKPEventSupporter* p) { return p->IsEventsSuspended(pbSuspended); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->IsEventsSuspended(pbSuspended);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 67);
+        return E_FAIL;
     }
-    STDMETHODIMP PostEvent(UINT nEventId, INRData* pData) override
+    STDMETHOD(PostEvent)(UINT nEventId, INRData* pData) override
     {
-        return ForwardEventSupporter(70, [&](IKPEventSupporter* p) { return p->PostEvent(nEventId, pData); });
+        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->PostEvent(nEventId, pData);
+        NRAssert(u"FALSE", u"KPCustomControl.h", 70);
+        return E_FAIL;
     }
 
-    // QueryInterface in the control's fixed order: its own interface, IKPControl,
-    // IKPFrame, IKPElement, IDispatch on the primary table, then INRDump, the
-    // message supporter and handler, the size supporter, the event supporter, then
-    // the extra entries.
-    HRESULT CustomQueryInterface(REFIID riid, void** ppv,
-                                 std::initializer_list<com::InterfaceEntry> extra = {})
+    // QueryInterface order: own interface, IKPControl, IKPFrame, IKPElement and IDispatch
+    // on the primary table, then the secondary interfaces, then the control's further ones.
+    HRESULT _InternalQueryInterface(REFIID riid, void** ppv)
     {
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
-        TItf* primary = this;
+        T* primary = static_cast<T*>(this);
         IUnknown* found = nullptr;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<TItf>() || riid == IidOf<IKPControl>() ||
+        if (riid == IidOf<IUnknown>() || riid == IidOf<T>() || riid == IidOf<IKPControl>() ||
             riid == IidOf<IKPFrame>() || riid == IidOf<IKPElement>() || riid == IidOf<IDispatch>())
             found = primary;
         else if (riid == IidOf<INRDump>())
@@ -128,39 +158,19 @@ public:
             found = static_cast<IKPCalcSizeSupporter*>(this);
         else if (riid == IidOf<IKPEventSupporter>())
             found = static_cast<IKPEventSupporter*>(this);
-        else {
-            for (const com::InterfaceEntry& e : extra) {
-                if (e.iid == riid) {
-                    found = e.pItf;
-                    break;
-                }
-            }
-        }
+        else
+            found = _QueryFurtherInterface(riid);
         if (!found)
             return E_NOINTERFACE;
         found->AddRef();
         *ppv = found;
         return S_OK;
     }
-    // What CComObject calls; a concrete control with further interfaces hides it.
-    HRESULT _InternalQueryInterface(REFIID riid, void** ppv) { return CustomQueryInterface(riid, ppv); }
 
 protected:
-    TKPCustomControl() = default;
+    // The control's further interfaces, without a reference; null when none.
+    virtual IUnknown* _QueryFurtherInterface(REFIID) { return nullptr; }
 
-    template <class F> HRESULT ForwardControl(F&& call)
-    {
-        if (this->m_pInner)
-            return call(this->m_pInner.p);
-        NRAssert(u"FALSE", kpcustom::kControlSource, 44);
-        return E_FAIL;
-    }
-    template <class F> HRESULT ForwardEventSupporter(int nLine, F&& call)
-    {
-        CComQIPtr<IKPEventSupporter> p(static_cast<IUnknown*>(this->m_pInner.p));
-        if (p)
-            return call(p.p);
-        NRAssert(u"FALSE", kpcustom::kControlSource, nLine);
-        return E_FAIL;
-    }
+    // The control as the framework frame it stands for.
+    IKPFrame* _Self() { return static_cast<T*>(this); }
 };

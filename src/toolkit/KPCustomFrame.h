@@ -1,291 +1,481 @@
-// TKPCustomFrame: the middle custom-control template. Adds the IKPFrame
-// forwards, the message supporter and handler (forwarded to the inner control's,
-// queried on every call) and the DPI-aware size. A concrete control overrides
-// OnCalcSize for its own natural size. UI thread only.
+// TKPCustomFrame: the second custom-control template. Adds the IKPFrame
+// forwards, the DPI-aware size routine, and the message supporter, message
+// handler and size supporter interfaces, each forwarding to the inner control.
+// UI thread only.
 #pragma once
 
 #include "toolkit/KPCustomElement.h"
 
-template <class TItf, class TBase = IKPControl>
-class TKPCustomFrame : public TKPCustomElement<TItf, TBase>,
+template <class T, class TBase = IKPControl>
+class TKPCustomFrame : public TKPCustomElement<T, TBase>,
                        public IKPMessageSupporter,
                        public IKPMessageHandler,
                        public IKPCalcSizeSupporter
 {
-    using Element = TKPCustomElement<TItf, TBase>;
-
 public:
-    using Element::GetParent;
-
-    // IDispatch
-    KH_KPCUSTOM_DISPATCH()
+    using TKPCustomElement<T, TBase>::GetParent;
+    using TKPCustomElement<T, TBase>::m_spInner;
 
     // IKPFrame
-    STDMETHODIMP SuspendLayout(BOOL bSuspend) override
+    STDMETHOD(SuspendLayout)(BOOL bSuspend) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SuspendLayout(bSuspend); });
+        if (m_spInner)
+            return m_spInner->SuspendLayout(bSuspend);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP UpdateLayout(BOOL bForce) override
+    STDMETHOD(UpdateLayout)(BOOL bForce) override
     {
-        return ForwardFrame([&](TBase* p) { return p->UpdateLayout(bForce); });
+        if (m_spInner)
+            return m_spInner->UpdateLayout(bForce);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP EnsureLayout() override
+    STDMETHOD(EnsureLayout)() override
     {
-        return ForwardFrame([&](TBase* p) { return p->EnsureLayout(); });
+        if (m_spInner)
+            return m_spInner->EnsureLayout();
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetAutoWidth(BOOL bAuto) override
+    STDMETHOD(SetAutoWidth)(BOOL bAuto) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetAutoWidth(bAuto); });
+        if (m_spInner)
+            return m_spInner->SetAutoWidth(bAuto);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetAutoHeight(BOOL bAuto) override
+    STDMETHOD(SetAutoHeight)(BOOL bAuto) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetAutoHeight(bAuto); });
+        if (m_spInner)
+            return m_spInner->SetAutoHeight(bAuto);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetSize(LONG cx, LONG cy) override
+    STDMETHOD(SetSize)(LONG cx, LONG cy) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetSize(cx, cy); });
+        if (m_spInner)
+            return m_spInner->SetSize(cx, cy);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetSize(SIZE* pSize) override
+    STDMETHOD(GetSize)(SIZE* pSize) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetSize(pSize); });
+        if (m_spInner)
+            return m_spInner->GetSize(pSize);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetPosition(LONG x, LONG y) override
+    STDMETHOD(SetPosition)(LONG x, LONG y) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetPosition(x, y); });
+        if (m_spInner)
+            return m_spInner->SetPosition(x, y);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetPosition(POINT* pPos) override
+    STDMETHOD(GetPosition)(POINT* pPos) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetPosition(pPos); });
+        if (m_spInner)
+            return m_spInner->GetPosition(pPos);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetMaxSize(LONG cx, LONG cy) override
+    STDMETHOD(SetMaxSize)(LONG cx, LONG cy) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetMaxSize(cx, cy); });
+        if (m_spInner)
+            return m_spInner->SetMaxSize(cx, cy);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetMaxSize(SIZE* pSize) override
+    STDMETHOD(GetMaxSize)(SIZE* pSize) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetMaxSize(pSize); });
+        if (m_spInner)
+            return m_spInner->GetMaxSize(pSize);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetMinSize(LONG cx, LONG cy) override
+    STDMETHOD(SetMinSize)(LONG cx, LONG cy) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetMinSize(cx, cy); });
+        if (m_spInner)
+            return m_spInner->SetMinSize(cx, cy);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetMinSize(SIZE* pSize) override
+    STDMETHOD(GetMinSize)(SIZE* pSize) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetMinSize(pSize); });
+        if (m_spInner)
+            return m_spInner->GetMinSize(pSize);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetMargin(LONG left, LONG top, LONG right, LONG bottom) override
+    STDMETHOD(SetMargin)(LONG left, LONG top, LONG right, LONG bottom) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetMargin(left, top, right, bottom); });
+        if (m_spInner)
+            return m_spInner->SetMargin(left, top, right, bottom);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetMargin(RECT* pMargin) override
+    STDMETHOD(GetMargin)(RECT* pMargin) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetMargin(pMargin); });
+        if (m_spInner)
+            return m_spInner->GetMargin(pMargin);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetPadding(LONG left, LONG top, LONG right, LONG bottom) override
+    STDMETHOD(SetPadding)(LONG left, LONG top, LONG right, LONG bottom) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetPadding(left, top, right, bottom); });
+        if (m_spInner)
+            return m_spInner->SetPadding(left, top, right, bottom);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetPadding(RECT* pPadding) override
+    STDMETHOD(GetPadding)(RECT* pPadding) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetPadding(pPadding); });
+        if (m_spInner)
+            return m_spInner->GetPadding(pPadding);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetAnchor(BSTR bstrAnchor) override
+    STDMETHOD(SetAnchor)(BSTR bstrAnchor) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetAnchor(bstrAnchor); });
+        if (m_spInner)
+            return m_spInner->SetAnchor(bstrAnchor);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetAnchor(BSTR* pbstrAnchor) override
+    STDMETHOD(GetAnchor)(BSTR* pbstrAnchor) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetAnchor(pbstrAnchor); });
+        if (m_spInner)
+            return m_spInner->GetAnchor(pbstrAnchor);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetLayoutRect(RECT* pRect) override
+    STDMETHOD(GetLayoutRect)(RECT* pRect) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetLayoutRect(pRect); });
+        if (m_spInner)
+            return m_spInner->GetLayoutRect(pRect);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetRectInWindow(RECT* pRect) override
+    STDMETHOD(GetRectInWindow)(RECT* pRect) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetRectInWindow(pRect); });
+        if (m_spInner)
+            return m_spInner->GetRectInWindow(pRect);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetRectInWindowUnscaled(RECT* pRect) override
+    STDMETHOD(GetRectInWindowUnscaled)(RECT* pRect) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetRectInWindowUnscaled(pRect); });
+        if (m_spInner)
+            return m_spInner->GetRectInWindowUnscaled(pRect);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetRectInHwndUnscaled(RECT* pRect) override
+    STDMETHOD(GetRectInHwndUnscaled)(RECT* pRect) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetRectInHwndUnscaled(pRect); });
+        if (m_spInner)
+            return m_spInner->GetRectInHwndUnscaled(pRect);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetScreenRect(RECT* pRect) override
+    STDMETHOD(GetScreenRect)(RECT* pRect) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetScreenRect(pRect); });
+        if (m_spInner)
+            return m_spInner->GetScreenRect(pRect);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetScreenRectUnscaled(RECT* pRect) override
+    STDMETHOD(GetScreenRectUnscaled)(RECT* pRect) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetScreenRectUnscaled(pRect); });
+        if (m_spInner)
+            return m_spInner->GetScreenRectUnscaled(pRect);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetBounds(const RECT* pRect) override
+    STDMETHOD(SetBounds)(const RECT* pRect) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetBounds(pRect); });
+        if (m_spInner)
+            return m_spInner->SetBounds(pRect);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetHidden(BOOL bHidden) override
+    STDMETHOD(SetHidden)(BOOL bHidden) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetHidden(bHidden); });
+        if (m_spInner)
+            return m_spInner->SetHidden(bHidden);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetHidden(BOOL* pbHidden) override
+    STDMETHOD(GetHidden)(BOOL* pbHidden) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetHidden(pbHidden); });
+        if (m_spInner)
+            return m_spInner->GetHidden(pbHidden);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetVisible(BOOL* pbVisible) override
+    STDMETHOD(GetVisible)(BOOL* pbVisible) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetVisible(pbVisible); });
+        if (m_spInner)
+            return m_spInner->GetVisible(pbVisible);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetActualVisible(BOOL* pbVisible) override
+    STDMETHOD(GetActualVisible)(BOOL* pbVisible) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetActualVisible(pbVisible); });
+        if (m_spInner)
+            return m_spInner->GetActualVisible(pbVisible);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP ShowWindow(int nCmdShow) override
+    STDMETHOD(ShowWindow)(int nCmdShow) override
     {
-        return ForwardFrame([&](TBase* p) { return p->ShowWindow(nCmdShow); });
+        if (m_spInner)
+            return m_spInner->ShowWindow(nCmdShow);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP OnBeforeHide() override
+    STDMETHOD(OnBeforeHide)() override
     {
-        return ForwardFrame([&](TBase* p) { return p->OnBeforeHide(); });
+        if (m_spInner)
+            return m_spInner->OnBeforeHide();
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetEnabled(BOOL bEnabled) override
+    STDMETHOD(SetEnabled)(BOOL bEnabled) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetEnabled(bEnabled); });
+        if (m_spInner)
+            return m_spInner->SetEnabled(bEnabled);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetEnabled(BOOL* pbEnabled) override
+    STDMETHOD(GetEnabled)(BOOL* pbEnabled) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetEnabled(pbEnabled); });
+        if (m_spInner)
+            return m_spInner->GetEnabled(pbEnabled);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetBackground(IKPElement* pResource) override
+    STDMETHOD(SetBackground)(IKPElement* pResource) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetBackground(pResource); });
+        if (m_spInner)
+            return m_spInner->SetBackground(pResource);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetBackground(IKPElement** ppResource) override
+    STDMETHOD(GetBackground)(IKPElement** ppResource) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetBackground(ppResource); });
+        if (m_spInner)
+            return m_spInner->GetBackground(ppResource);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetCursor(BSTR bstrCursor) override
+    STDMETHOD(SetCursor)(BSTR bstrCursor) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetCursor(bstrCursor); });
+        if (m_spInner)
+            return m_spInner->SetCursor(bstrCursor);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetCursorByName(LPCWSTR pszCursor) override
+    STDMETHOD(SetCursorByName)(LPCWSTR pszCursor) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetCursorByName(pszCursor); });
+        if (m_spInner)
+            return m_spInner->SetCursorByName(pszCursor);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetToolTip(BSTR bstrTip) override
+    STDMETHOD(SetToolTip)(BSTR bstrTip) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetToolTip(bstrTip); });
+        if (m_spInner)
+            return m_spInner->SetToolTip(bstrTip);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetAlpha(LONG nAlpha) override
+    STDMETHOD(SetAlpha)(LONG nAlpha) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetAlpha(nAlpha); });
+        if (m_spInner)
+            return m_spInner->SetAlpha(nAlpha);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP Invalidate(BOOL bErase) override
+    STDMETHOD(Invalidate)(BOOL bErase) override
     {
-        return ForwardFrame([&](TBase* p) { return p->Invalidate(bErase); });
+        if (m_spInner)
+            return m_spInner->Invalidate(bErase);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP Refresh() override
+    STDMETHOD(Refresh)() override
     {
-        return ForwardFrame([&](TBase* p) { return p->Refresh(); });
+        if (m_spInner)
+            return m_spInner->Refresh();
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetHwnd(HWND* phWnd) override
+    STDMETHOD(GetHwnd)(HWND* phWnd) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetHwnd(phWnd); });
+        if (m_spInner)
+            return m_spInner->GetHwnd(phWnd);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetHostHwnd(HWND* phWnd) override
+    STDMETHOD(GetHostHwnd)(HWND* phWnd) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetHostHwnd(phWnd); });
+        if (m_spInner)
+            return m_spInner->GetHostHwnd(phWnd);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetHostsNativeWindow(BOOL bHosts) override
+    STDMETHOD(SetHostsNativeWindow)(BOOL bHosts) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetHostsNativeWindow(bHosts); });
+        if (m_spInner)
+            return m_spInner->SetHostsNativeWindow(bHosts);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP Close(LONG* pnResult) override
+    STDMETHOD(Close)(LONG* pnResult) override
     {
-        return ForwardFrame([&](TBase* p) { return p->Close(pnResult); });
+        if (m_spInner)
+            return m_spInner->Close(pnResult);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP AddChild(IKPFrame* pChild, LONG nIndex) override
+    STDMETHOD(AddChild)(IKPFrame* pChild, LONG nIndex) override
     {
-        return ForwardFrame([&](TBase* p) { return p->AddChild(pChild, nIndex); });
+        if (m_spInner)
+            return m_spInner->AddChild(pChild, nIndex);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP RemoveChild(IKPFrame* pChild) override
+    STDMETHOD(RemoveChild)(IKPFrame* pChild) override
     {
-        return ForwardFrame([&](TBase* p) { return p->RemoveChild(pChild); });
+        if (m_spInner)
+            return m_spInner->RemoveChild(pChild);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetChildCount(LONG* pnCount) override
+    STDMETHOD(GetChildCount)(LONG* pnCount) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetChildCount(pnCount); });
+        if (m_spInner)
+            return m_spInner->GetChildCount(pnCount);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetChild(LONG nIndex, IKPFrame** ppChild) override
+    STDMETHOD(GetChild)(LONG nIndex, IKPFrame** ppChild) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetChild(nIndex, ppChild); });
+        if (m_spInner)
+            return m_spInner->GetChild(nIndex, ppChild);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetParent(IKPFrame** ppParent) override
+    STDMETHOD(GetParent)(IKPFrame** ppParent) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetParent(ppParent); });
+        if (m_spInner)
+            return m_spInner->GetParent(ppParent);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetRootFrame(IKPFrame** ppRoot) override
+    STDMETHOD(GetRootFrame)(IKPFrame** ppRoot) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetRootFrame(ppRoot); });
+        if (m_spInner)
+            return m_spInner->GetRootFrame(ppRoot);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP GetPopupPart(IKPPopupPart** ppPart) override
+    STDMETHOD(GetPopupPart)(IKPPopupPart** ppPart) override
     {
-        return ForwardFrame([&](TBase* p) { return p->GetPopupPart(ppPart); });
+        if (m_spInner)
+            return m_spInner->GetPopupPart(ppPart);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetContainerOption(BOOL bValue) override
+    STDMETHOD(SetContainerOption)(BOOL bValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetContainerOption(bValue); });
+        if (m_spInner)
+            return m_spInner->SetContainerOption(bValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetLayoutOption(BOOL bValue) override
+    STDMETHOD(SetLayoutOption)(BOOL bValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetLayoutOption(bValue); });
+        if (m_spInner)
+            return m_spInner->SetLayoutOption(bValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetIntOption(LONG nValue) override
+    STDMETHOD(SetIntOption)(LONG nValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetIntOption(nValue); });
+        if (m_spInner)
+            return m_spInner->SetIntOption(nValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetIntOptionB(LONG nValue) override
+    STDMETHOD(SetIntOptionB)(LONG nValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetIntOptionB(nValue); });
+        if (m_spInner)
+            return m_spInner->SetIntOptionB(nValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetFrameOption(BOOL bValue) override
+    STDMETHOD(SetFrameOption)(BOOL bValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetFrameOption(bValue); });
+        if (m_spInner)
+            return m_spInner->SetFrameOption(bValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetExtraOption(BOOL bValue) override
+    STDMETHOD(SetExtraOption)(BOOL bValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetExtraOption(bValue); });
+        if (m_spInner)
+            return m_spInner->SetExtraOption(bValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetFrameFlag(LONG nValue) override
+    STDMETHOD(SetFrameFlag)(LONG nValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetFrameFlag(nValue); });
+        if (m_spInner)
+            return m_spInner->SetFrameFlag(nValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetOption94(BOOL bValue) override
+    STDMETHOD(SetOption94)(BOOL bValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetOption94(bValue); });
+        if (m_spInner)
+            return m_spInner->SetOption94(bValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetOption143(BOOL bValue) override
+    STDMETHOD(SetOption143)(BOOL bValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetOption143(bValue); });
+        if (m_spInner)
+            return m_spInner->SetOption143(bValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetOption151(BOOL bValue) override
+    STDMETHOD(SetOption151)(BOOL bValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetOption151(bValue); });
+        if (m_spInner)
+            return m_spInner->SetOption151(bValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetOption182(BOOL bValue) override
+    STDMETHOD(SetOption182)(BOOL bValue) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetOption182(bValue); });
+        if (m_spInner)
+            return m_spInner->SetOption182(bValue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
-    STDMETHODIMP SetOption245(LONG a, LONG b) override
+    STDMETHOD(SetOption245)(LONG a, LONG b) override
     {
-        return ForwardFrame([&](TBase* p) { return p->SetOption245(a, b); });
+        if (m_spInner)
+            return m_spInner->SetOption245(a, b);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
+        return E_FAIL;
     }
 
-    // IKPFrame::CalcSize and IKPCalcSizeSupporter::CalcSize: constraints arrive in
-    // design units unless a scale-ignore scope is active (then in device pixels);
-    // the size routine always works in design units.
-    STDMETHODIMP CalcSize(LONG cx, LONG cy, SIZE* pSize) override
+    // IKPFrame::CalcSize and IKPCalcSizeSupporter::CalcSize: sizes in the units the
+    // caller works in, whatever scale mode the size routine runs under.
+    STDMETHOD(CalcSize)(LONG cx, LONG cy, SIZE* pSize) override
     {
         if (Util::KP::DPI::IsScaleIgnore()) {
             if (cx != -1)
@@ -306,94 +496,84 @@ public:
         return hr;
     }
 
-    // IKPMessageSupporter
-    STDMETHODIMP AddMessageListener(IKPMessageListener* pListener) override
+    // The control's own size routine; by default the inner control's.
+    virtual HRESULT OnCalcSize(LONG cx, LONG cy, SIZE* pSize)
     {
-        return ForwardMessageSupporter(
-            178, [&](IKPMessageSupporter* p) { return p->AddMessageListener(pListener); });
-    }
-    STDMETHODIMP RemoveMessageListener(IKPMessageListener* pListener) override
-    {
-        return ForwardMessageSupporter(
-            180, [&](IKPMessageSupporter* p) { return p->RemoveMessageListener(pListener); });
-    }
-    STDMETHODIMP HasMessageListener(IKPMessageListener* pListener, BOOL* pbHas) override
-    {
-        return ForwardMessageSupporter(
-            181, [&](IKPMessageSupporter* p) { return p->HasMessageListener(pListener, pbHas); });
-    }
-    STDMETHODIMP GetMessageListenerCount(LONG* pnCount) override
-    {
-        return ForwardMessageSupporter(
-            185, [&](IKPMessageSupporter* p) { return p->GetMessageListenerCount(pnCount); });
-    }
-    STDMETHODIMP RemoveAllMessageListeners() override
-    {
-        return ForwardMessageSupporter(
-            189, [&](IKPMessageSupporter* p) { return p->RemoveAllMessageListeners(); });
+        CComQIPtr<IKPCalcSizeSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->CalcSize(cx, cy, pSize);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 194);
+        return E_FAIL;
     }
 
-    // IKPMessageHandler: coordinates are scaled to device pixels before the inner
-    // control sees the record.
-    STDMETHODIMP OnMessage(IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult,
-                           BOOL* pbContinue) override
+    // IKPMessageSupporter
+    STDMETHOD(AddMessageListener)(IKPMessageListener* pListener) override
+    {
+        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->AddMessageListener(pListener);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 178);
+        return E_FAIL;
+    }
+    STDMETHOD(RemoveMessageListener)(IKPMessageListener* pListener) override
+    {
+        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->RemoveMessageListener(pListener);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 180);
+        return E_FAIL;
+    }
+    STDMETHOD(HasMessageListener)(IKPMessageListener* pListener, BOOL* pbHas) override
+    {
+        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->HasMessageListener(pListener, pbHas);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 181);
+        return E_FAIL;
+    }
+    STDMETHOD(GetMessageListenerCount)(LONG* pnCount) override
+    {
+        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->GetMessageListenerCount(pnCount);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 185);
+        return E_FAIL;
+    }
+    STDMETHOD(RemoveAllMessageListeners)() override
+    {
+        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->RemoveAllMessageListeners();
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 189);
+        return E_FAIL;
+    }
+
+    // IKPMessageHandler
+    STDMETHOD(OnMessage)
+    (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override
     {
         Util::KP::DPI::HandleMessageScale(pArg);
-        return ForwardMessageHandler(198, [&](IKPMessageHandler* p) {
-            return p->OnMessage(pElement, pArg, pbHandled, plResult, pbContinue);
-        });
+        CComQIPtr<IKPMessageHandler> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->OnMessage(pElement, pArg, pbHandled, plResult, pbContinue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 198);
+        return E_FAIL;
     }
-    STDMETHODIMP PreMessage(IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult,
-                            BOOL* pbContinue) override
+    STDMETHOD(PreMessage)
+    (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override
     {
         Util::KP::DPI::HandleMessageScale(pArg);
-        return ForwardMessageHandler(199, [&](IKPMessageHandler* p) {
-            return p->PreMessage(pElement, pArg, pbHandled, plResult, pbContinue);
-        });
+        CComQIPtr<IKPMessageHandler> sp(static_cast<IUnknown*>(m_spInner.p));
+        if (sp)
+            return sp->PreMessage(pElement, pArg, pbHandled, plResult, pbContinue);
+        NRAssert(u"FALSE", u"KPCustomFrame.h", 199);
+        return E_FAIL;
     }
-    STDMETHODIMP GetHandlerFlags(LONG* pnFlags) override
+    STDMETHOD(GetHandlerFlags)(LONG* pnFlags) override
     {
         if (!pnFlags)
             return E_FAIL;
         *pnFlags = 0;
         return S_OK;
-    }
-
-    // The size routine; the base asks the inner control's size supporter.
-    virtual HRESULT OnCalcSize(LONG cx, LONG cy, SIZE* pSize)
-    {
-        CComQIPtr<IKPCalcSizeSupporter> calc(static_cast<IUnknown*>(this->m_pInner.p));
-        if (!calc) {
-            NRAssert(u"FALSE", kpcustom::kFrameSource, 194);
-            return E_FAIL;
-        }
-        return calc->CalcSize(cx, cy, pSize);
-    }
-
-protected:
-    TKPCustomFrame() = default;
-
-    template <class F> HRESULT ForwardFrame(F&& call)
-    {
-        if (this->m_pInner)
-            return call(this->m_pInner.p);
-        NRAssert(u"FALSE", kpcustom::kFrameSource, 174);
-        return E_FAIL;
-    }
-    template <class F> HRESULT ForwardMessageSupporter(int nLine, F&& call)
-    {
-        CComQIPtr<IKPMessageSupporter> p(static_cast<IUnknown*>(this->m_pInner.p));
-        if (p)
-            return call(p.p);
-        NRAssert(u"FALSE", kpcustom::kFrameSource, nLine);
-        return E_FAIL;
-    }
-    template <class F> HRESULT ForwardMessageHandler(int nLine, F&& call)
-    {
-        CComQIPtr<IKPMessageHandler> p(static_cast<IUnknown*>(this->m_pInner.p));
-        if (p)
-            return call(p.p);
-        NRAssert(u"FALSE", kpcustom::kFrameSource, nLine);
-        return E_FAIL;
     }
 };
