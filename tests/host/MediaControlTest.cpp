@@ -1,0 +1,354 @@
+// The media controls and the play control, loaded from their library files and
+// driven only through their COM interfaces, as the component drives them.
+#include "HostShell/HostShell.h"
+#include "HostTestSupport.h"
+#include "core/Clock.h"
+#include "hostapi/MediaCtrl.h"
+#include "hostapi/MediaCtrlRecorder.h"
+#include "hostapi/NuvaroPlayCtrl.h"
+
+#include <gtest/gtest.h>
+
+using hosttest::CRecordingSink;
+
+namespace {
+
+template <class T> CComPtr<T> CreateFromFile(const char16_t* file, const CLSID& clsid)
+{
+    CComPtr<T> sp;
+    EXPECT_EQ(S_OK,
+              FileCoCreateInstance(file, clsid, nullptr, 0x17, IidOf<T>(), reinterpret_cast<void**>(&sp)));
+    return sp;
+}
+
+DWORD Advise(IUnknown* source, const IID& diid, IUnknown* sink)
+{
+    CComQIPtr<IConnectionPointContainer> spContainer(source);
+    CComPtr<IConnectionPoint> spPoint;
+    EXPECT_TRUE(spContainer);
+    if (!spContainer || FAILED(spContainer->FindConnectionPoint(diid, &spPoint)))
+        return 0;
+    DWORD cookie = 0;
+    EXPECT_EQ(S_OK, spPoint->Advise(sink, &cookie));
+    return cookie;
+}
+
+void Unadvise(IUnknown* source, const IID& diid, DWORD cookie)
+{
+    CComQIPtr<IConnectionPointContainer> spContainer(source);
+    CComPtr<IConnectionPoint> spPoint;
+    ASSERT_EQ(S_OK, spContainer->FindConnectionPoint(diid, &spPoint));
+    EXPECT_EQ(S_OK, spPoint->Unadvise(cookie));
+}
+
+// The object's IUnknown (its identity); the reference is dropped again.
+IUnknown* Identity(IUnknown* p)
+{
+    if (!p)
+        return nullptr;
+    IUnknown* unk = nullptr;
+    p->QueryInterface(IidOf<IUnknown>(), reinterpret_cast<void**>(&unk));
+    if (unk)
+        unk->Release();
+    return unk;
+}
+
+struct Playback
+{
+    LONG status = -1;
+    LONG position = -1;
+    VARIANT_BOOL full = 1;
+};
+
+Playback PlaybackOf(IUnknown* ctrl)
+{
+    CComQIPtr<IMediaCtrlRecorder> spRecorder(ctrl);
+    Playback p;
+    if (spRecorder)
+        spRecorder->GetPlayback(&p.status, &p.position, &p.full);
+    return p;
+}
+
+std::vector<std::u16string> CallsOf(IUnknown* ctrl)
+{
+    CComQIPtr<IMediaCtrlRecorder> spRecorder(ctrl);
+    std::vector<std::u16string> calls;
+    LONG n = 0;
+    spRecorder->GetCallCount(&n);
+    for (LONG i = 0; i < n; ++i) {
+        CComBSTR call;
+        spRecorder->GetCall(i, &call);
+        calls.push_back(call.Str());
+    }
+    return calls;
+}
+
+class MediaControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::UseManualClock(true);
+        core::SetUiThread();
+        m_spCtrl = CreateFromFile<IKinohallCtrl>(u"MediaControlLib", hostapi::CLSID_KinohallMediaCtrl());
+        ASSERT_TRUE(m_spCtrl);
+        CComQIPtr<IMediaCtrlRecorder>(m_spCtrl.Get())->Reset();
+        m_pSink = new CRecordingSink(IidOf<_IKinohallCtrlEvents>());
+        m_spSinkHold = static_cast<IDispatch*>(m_pSink);
+        m_cookie = Advise(m_spCtrl, IidOf<_IKinohallCtrlEvents>(), m_spSinkHold);
+    }
+    void TearDown() override
+    {
+        if (m_cookie)
+            Unadvise(m_spCtrl, IidOf<_IKinohallCtrlEvents>(), m_cookie);
+        CComQIPtr<IMediaCtrlRecorder>(m_spCtrl.Get())->Reset();
+        core::RunPending();
+    }
+
+    CComPtr<IKinohallCtrl> m_spCtrl;
+    CRecordingSink* m_pSink = nullptr;
+    CComPtr<IDispatch> m_spSinkHold;
+    DWORD m_cookie = 0;
+};
+
+TEST_F(MediaControlTest, OneObjectPerControlPerProcess)
+{
+    CComPtr<IKinohallCtrl> spAgain =
+        CreateFromFile<IKinohallCtrl>(u"MediaControlLib", hostapi::CLSID_KinohallMediaCtrl());
+    IUnknown* a = Identity(m_spCtrl);
+    EXPECT_EQ(a, Identity(spAgain));
+    EXPECT_EQ(a, Identity(NU_GetKinohallMediaCtrl()));
+
+    CComPtr<ICtrl> spMain = CreateFromFile<ICtrl>(u"MediaControlLib", hostapi::CLSID_MainMediaCtrl());
+    EXPECT_EQ(Identity(spMain), Identity(NU_GetMainMediaCtrl()));
+    EXPECT_NE(a, Identity(spMain));
+    CComQIPtr<IKinohallCtrl> notCinema(spMain.Get());
+    EXPECT_FALSE(notCinema);
+
+    CComBSTR cinemaId, mainId;
+    m_spCtrl->GetPlayerId(&cinemaId);
+    spMain->GetPlayerId(&mainId);
+    EXPECT_FALSE(cinemaId.IsEmpty());
+    EXPECT_NE(cinemaId.Str(), mainId.Str());
+}
+
+TEST_F(MediaControlTest, PlayPauseStopFollowTheHostClock)
+{
+    CComBSTR param(
+        u"nuvaro://sso/roomid=101&videoid=v10102b&openKinohallPlayer=1&SkipAD=1&start=30&active=0");
+    ASSERT_EQ(S_OK, m_spCtrl->SetPlayParam(param));
+    EXPECT_EQ(PlayStatus::None, PlaybackOf(m_spCtrl).status);
+
+    m_spCtrl->ExecCommand(11251); // starts the handed-over programme
+    EXPECT_EQ((std::vector<DISPID>{CtrlEventId::StartPlaySession, CtrlEventId::GetVInfo,
+                                   CtrlEventId::PlayerStatus}),
+              m_pSink->Dispids());
+    EXPECT_EQ(std::vector<std::string>{"BSTR:v10102b"}, m_pSink->events[1].args);
+    EXPECT_EQ(std::vector<std::string>{"I4:1"}, m_pSink->events[2].args);
+    EXPECT_EQ(30, PlaybackOf(m_spCtrl).position);
+
+    core::AdvanceClock(5000);
+    EXPECT_EQ(35, PlaybackOf(m_spCtrl).position);
+
+    m_pSink->events.clear();
+    m_spCtrl->ExecCommand(11251);
+    EXPECT_EQ(PlayStatus::Paused, PlaybackOf(m_spCtrl).status);
+    ASSERT_EQ(1u, m_pSink->events.size());
+    EXPECT_EQ(std::vector<std::string>{"I4:3"}, m_pSink->events[0].args);
+    core::AdvanceClock(60000);
+    EXPECT_EQ(35, PlaybackOf(m_spCtrl).position) << "paused: the position stands";
+
+    m_spCtrl->ExecCommand(11251);
+    core::AdvanceClock(2000);
+    EXPECT_EQ(PlayStatus::Playing, PlaybackOf(m_spCtrl).status);
+    EXPECT_EQ(37, PlaybackOf(m_spCtrl).position);
+
+    m_pSink->events.clear();
+    m_spCtrl->ExecCommand(11252);
+    EXPECT_EQ(PlayStatus::Stopped, PlaybackOf(m_spCtrl).status);
+    EXPECT_EQ(0, PlaybackOf(m_spCtrl).position);
+    ASSERT_EQ(1u, m_pSink->events.size());
+    EXPECT_EQ(std::vector<std::string>{"I4:2"}, m_pSink->events[0].args);
+
+    m_pSink->events.clear();
+    m_spCtrl->ExecCommand(11252); // already stopped: nothing to tell
+    EXPECT_TRUE(m_pSink->events.empty());
+}
+
+TEST_F(MediaControlTest, RecordsEveryCallAndCommand)
+{
+    CComBSTR bottom(u"Bottom"), param(u"nuvaro://sso/videoid=v1");
+    m_spCtrl->SetPlayerType(2);
+    m_spCtrl->ShowCtrlBar(2);
+    m_spCtrl->NotifyMouseInside(bottom, TRUE);
+    m_spCtrl->SetPlayParam(param);
+    m_spCtrl->ExecCommand(11200);
+    m_spCtrl->ExecCommand(11264);
+    m_spCtrl->ForwardNotice(7, -1);
+    EXPECT_EQ(
+        (std::vector<std::u16string>{u"SetPlayerType(2)", u"ShowCtrlBar(2)", u"NotifyMouseInside(Bottom,1)",
+                                     u"SetPlayParam(nuvaro://sso/videoid=v1)", u"ExecCommand(11200)",
+                                     u"ExecCommand(11264)", u"ForwardNotice(7,-1)"}),
+        CallsOf(m_spCtrl));
+    CComQIPtr<IMediaCtrlRecorder> spRecorder(m_spCtrl.Get());
+    LONG n = 0;
+    spRecorder->GetCommandCount(&n);
+    ASSERT_EQ(2, n);
+    UINT id = 0;
+    spRecorder->GetCommand(1, &id);
+    EXPECT_EQ(11264u, id);
+    ASSERT_EQ(1u, m_pSink->events.size()) << "ShowCtrlBar tells the bars";
+    EXPECT_EQ(CtrlEventId::ShowCtrlBar, m_pSink->events[0].dispid);
+    EXPECT_EQ(std::vector<std::string>{"UI4:2"}, m_pSink->events[0].args);
+}
+
+TEST_F(MediaControlTest, SubscribedCommandsComeBackAsNotices)
+{
+    m_spCtrl->SubscribeCommand(12000, 1);
+    m_spCtrl->SubscribeCommand(11251, 1);
+    m_spCtrl->ExecCommand(12000);
+    ASSERT_EQ(1u, m_pSink->events.size());
+    EXPECT_EQ(CtrlEventId::CommandNotify, m_pSink->events[0].dispid);
+    EXPECT_EQ((std::vector<std::string>{"UI4:12000", "I4:1", "EMPTY"}), m_pSink->events[0].args);
+
+    m_pSink->events.clear();
+    m_spCtrl->ExecCommand(11200); // not subscribed
+    EXPECT_TRUE(m_pSink->events.empty());
+
+    m_spCtrl->SubscribeCommand(12000, 0);
+    m_spCtrl->ExecCommand(12000);
+    EXPECT_TRUE(m_pSink->events.empty());
+}
+
+TEST_F(MediaControlTest, FullScreenAndSyncStateAndMessages)
+{
+    m_spCtrl->ExecCommand(11302);
+    ASSERT_EQ(1u, m_pSink->events.size());
+    EXPECT_EQ(CtrlEventId::FullScreenChanged, m_pSink->events[0].dispid);
+    EXPECT_EQ(std::vector<std::string>{"I4:1"}, m_pSink->events[0].args);
+    EXPECT_EQ(VARIANT_TRUE, PlaybackOf(m_spCtrl).full);
+
+    EXPECT_EQ(S_OK, m_spCtrl->HandleWindowMessage(0x100, 0x1B, 0)); // Esc leaves full screen
+    EXPECT_EQ(VARIANT_FALSE, PlaybackOf(m_spCtrl).full);
+    EXPECT_EQ(S_OK, m_spCtrl->HandleWindowMessage(0x20A, WPARAM(120) << 16, 0));
+    EXPECT_EQ(S_FALSE, m_spCtrl->HandleWindowMessage(0x200, 0, 0));
+
+    m_pSink->events.clear();
+    m_spCtrl->SyncState();
+    EXPECT_EQ((std::vector<DISPID>{CtrlEventId::PlayerStatus, CtrlEventId::FullScreenChanged}),
+              m_pSink->Dispids());
+
+    VARIANT_BOOL hold = VARIANT_TRUE;
+    m_spCtrl->GetHoldState(&hold);
+    EXPECT_EQ(VARIANT_FALSE, hold);
+    CComQIPtr<IMediaCtrlRecorder>(m_spCtrl.Get())->SetHoldState(VARIANT_TRUE);
+    m_spCtrl->GetHoldState(&hold);
+    EXPECT_EQ(VARIANT_TRUE, hold);
+}
+
+TEST_F(MediaControlTest, UnadvisedSinkHearsNothing)
+{
+    CComQIPtr<IMediaCtrlRecorder> spRecorder(m_spCtrl.Get());
+    LONG sinks = 0;
+    spRecorder->GetSinkCount(&sinks);
+    EXPECT_EQ(1, sinks);
+    Unadvise(m_spCtrl, IidOf<_IKinohallCtrlEvents>(), m_cookie);
+    m_cookie = 0;
+    spRecorder->GetSinkCount(&sinks);
+    EXPECT_EQ(0, sinks);
+    m_spCtrl->ExecCommand(11302);
+    EXPECT_TRUE(m_pSink->events.empty());
+}
+
+TEST_F(MediaControlTest, FireEventReachesSinksWithArgumentsLastFirst)
+{
+    CComVariant text(u"片名");
+    VARIANT args[2];
+    args[0] = text; // last argument first
+    args[1].vt = VT_UI4;
+    args[1].ulVal = 1113;
+    DISPPARAMS params;
+    params.rgvarg = args;
+    params.cArgs = 2;
+    CComQIPtr<IMediaCtrlRecorder>(m_spCtrl.Get())->FireEvent(CtrlEventId::TextChanged, &params);
+    ASSERT_EQ(1u, m_pSink->events.size());
+    EXPECT_EQ((std::vector<std::string>{"UI4:1113", "BSTR:片名"}), m_pSink->events[0].args);
+}
+
+TEST_F(MediaControlTest, BoundPlayControlSharesPlaybackAndFiresPlayerMessages)
+{
+    CComPtr<INuvaroPlayCtrl> spPlay =
+        CreateFromFile<INuvaroPlayCtrl>(u"MediaHostLib", hostapi::CLSID_NuvaroPlayCtrl());
+    ASSERT_TRUE(spPlay);
+    auto* pPlayerSink = new CRecordingSink(IidOf<_IPlayerEvents>());
+    CComPtr<IDispatch> spPlayerSink(static_cast<IDispatch*>(pPlayerSink));
+    DWORD cookie = Advise(spPlay, IidOf<_IPlayerEvents>(), spPlayerSink);
+
+    HWND hwnd = nullptr;
+    spPlay->GetHwnd(&hwnd);
+    EXPECT_EQ(nullptr, hwnd);
+    spPlay->Create(nullptr);
+    spPlay->GetHwnd(&hwnd);
+    EXPECT_NE(nullptr, hwnd);
+
+    m_spCtrl->SetPlayCtrl(spPlay);
+    CComBSTR command(u"nuvaro://sso/roomid=101&videoid=v10103c&start=120");
+    m_spCtrl->SetPlayParam(command);
+    spPlay->Play(command);
+
+    ASSERT_EQ(2u, pPlayerSink->events.size());
+    EXPECT_EQ((std::vector<std::string>{"I4:15", "EMPTY"}), pPlayerSink->events[0].args);
+    EXPECT_EQ((std::vector<std::string>{"I4:1", "EMPTY"}), pPlayerSink->events[1].args);
+    EXPECT_EQ(PlayerMsg::kDispidOnMsg, pPlayerSink->events[1].dispid);
+    EXPECT_EQ(PlayStatus::Playing, PlaybackOf(m_spCtrl).status);
+    EXPECT_EQ(120, PlaybackOf(m_spCtrl).position);
+
+    LONG state = 0;
+    m_spCtrl->ExecCommand(11251);
+    spPlay->GetPlayState(&state);
+    EXPECT_EQ(PlayStatus::Paused, state);
+    EXPECT_EQ((std::vector<std::string>{"I4:2", "EMPTY"}), pPlayerSink->events.back().args);
+
+    m_spCtrl->ExecCommand(11302);
+    VARIANT_BOOL full = VARIANT_FALSE;
+    spPlay->IsFullScreen(&full);
+    EXPECT_EQ(VARIANT_TRUE, full);
+    EXPECT_EQ((std::vector<std::string>{"I4:6", "BOOL:-1"}), pPlayerSink->events.back().args);
+
+    spPlay->Stop();
+    spPlay->GetPlayState(&state);
+    EXPECT_EQ(PlayStatus::Stopped, state);
+
+    // Unbound, the play control no longer hears the media control.
+    m_spCtrl->SetPlayCtrl(nullptr);
+    const size_t before = pPlayerSink->events.size();
+    m_spCtrl->ExecCommand(11303);
+    EXPECT_EQ(before, pPlayerSink->events.size());
+
+    Unadvise(spPlay, IidOf<_IPlayerEvents>(), cookie);
+    spPlay->Destroy();
+}
+
+TEST_F(MediaControlTest, PlayControlAloneKeepsItsOwnState)
+{
+    CComPtr<INuvaroPlayCtrl> spPlay =
+        CreateFromFile<INuvaroPlayCtrl>(u"MediaHostLib", hostapi::CLSID_NuvaroPlayCtrl());
+    CComPtr<INuvaroPlayCtrl> spOther =
+        CreateFromFile<INuvaroPlayCtrl>(u"MediaHostLib", hostapi::CLSID_NuvaroPlayCtrl());
+    EXPECT_NE(spPlay.Get(), spOther.Get()) << "one play control per container";
+    CComBSTR command(u"nuvaro://sso/videoid=v1");
+    spPlay->Play(command);
+    LONG a = 0, b = 0;
+    spPlay->GetPlayState(&a);
+    spOther->GetPlayState(&b);
+    EXPECT_EQ(PlayStatus::Playing, a);
+    EXPECT_EQ(PlayStatus::None, b);
+    EXPECT_EQ(PlayStatus::None, PlaybackOf(m_spCtrl).status);
+    EXPECT_EQ(S_OK, m_spCtrl->SetPlayCtrl(spPlay));
+    // A foreign object cannot be bound.
+    auto* foreign = new CRecordingSink(IidOf<_IPlayerEvents>());
+    CComPtr<IDispatch> spForeign(static_cast<IDispatch*>(foreign));
+    EXPECT_EQ(E_INVALIDARG, m_spCtrl->SetPlayCtrl(spForeign));
+}
+
+} // namespace
