@@ -15,5 +15,12 @@ struct IElementReporter : IUnknown
     virtual HRESULT SetFirstReportPolicy(IUnknown* pElement, LONG lPolicy) = 0;
     virtual HRESULT SetSecondReportPolicy(IUnknown* pElement, LONG lPolicy) = 0;
     virtual HRESULT SetThirdReportPolicy(IUnknown* pElement, LONG lPolicy) = 0;
+    // Values of the host's report session that pages read; each a new BSTR the caller frees.
+    virtual HRESULT GetUsid(BSTR* pbsValue) = 0;
+    virtual HRESULT GetAppStartTime(BSTR* pbsValue) = 0;
+    virtual HRESULT GetCtime(BSTR* pbsValue) = 0;
+    virtual HRESULT GetTabExperimentId(BSTR* pbsValue) = 0;
+    virtual HRESULT GetWifiMac(BSTR* pbsValue) = 0;
+    virtual HRESULT GetWifiSsid(BSTR* pbsValue) = 0;
 };
 KH_DECLARE_IID(IElementReporter, "{2D7E9B13-4A6C-4F08-B5E2-81C3F7A60D59}");

@@ -6,6 +6,7 @@
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "win/Path.h"
 
 #include <filesystem>
 #include <fstream>
@@ -243,10 +244,7 @@ std::u16string NU_GetIDFromIAllVideoInfo(IAllVideoInfo* pInfo, LPCWSTR pszKey)
 
 std::u16string GetAppDataPath()
 {
-    std::u16string dir = core::FromUtf8(hostshell::HostDataFolder());
-    for (auto& c : dir)
-        if (c == u'/')
-            c = u'\\';
+    std::u16string dir = win::ToWindowsPath(hostshell::HostDataFolder());
     if (dir.empty() || dir.back() != u'\\')
         dir += u'\\';
     return dir;

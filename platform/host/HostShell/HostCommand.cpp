@@ -4,124 +4,21 @@
 #include "HostShell/HostShellState.h"
 
 #include "com/ComPtr.h"
+#include "com/ConnectionPoint.h"
 #include "hostapi/NuvaroCommand.h"
 
 #include <atomic>
-#include <map>
 
 using hostshell::detail::GetState;
 
 namespace {
 
-class CHostCommand;
+const IID* const kCommandPoints[] = {&DIID__INuvaroCommandEvents()};
 
-class CCommandConnectionPoint : public IConnectionPoint
+class CHostCommand : public INuvaroCommand, public com::CConnectionPointContainerImpl
 {
 public:
-    explicit CCommandConnectionPoint(IConnectionPointContainer* owner) : m_pOwner(owner) {}
-
-    // IUnknown: lives inside the command object and shares its lifetime.
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<IConnectionPoint>()) {
-            *ppv = static_cast<IConnectionPoint*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_pOwner->AddRef(); }
-    ULONG Release() override { return m_pOwner->Release(); }
-
-    // IConnectionPoint
-    HRESULT GetConnectionInterface(IID* pIID) override
-    {
-        if (!pIID)
-            return E_POINTER;
-        *pIID = DIID__INuvaroCommandEvents();
-        return S_OK;
-    }
-    HRESULT GetConnectionPointContainer(IConnectionPointContainer** pp) override
-    {
-        if (!pp)
-            return E_POINTER;
-        *pp = m_pOwner;
-        m_pOwner->AddRef();
-        return S_OK;
-    }
-    HRESULT Advise(IUnknown* pUnkSink, DWORD* pdwCookie) override
-    {
-        if (!pdwCookie)
-            return E_POINTER;
-        *pdwCookie = 0;
-        if (!pUnkSink)
-            return E_POINTER;
-        CComPtr<IUnknown> sink;
-        // The sink must answer the event interface or IDispatch, as an ATL connection point asks.
-        if (FAILED(pUnkSink->QueryInterface(DIID__INuvaroCommandEvents(), reinterpret_cast<void**>(&sink))) &&
-            FAILED(pUnkSink->QueryInterface(IidOf<IDispatch>(), reinterpret_cast<void**>(&sink))))
-            return CONNECT_E_CANNOTCONNECT;
-        std::lock_guard lock(GetState().mutex);
-        DWORD cookie = m_nextCookie++;
-        m_sinks[cookie] = sink;
-        *pdwCookie = cookie;
-        return S_OK;
-    }
-    HRESULT Unadvise(DWORD dwCookie) override
-    {
-        CComPtr<IUnknown> sink;
-        {
-            std::lock_guard lock(GetState().mutex);
-            auto it = m_sinks.find(dwCookie);
-            if (it == m_sinks.end())
-                return CONNECT_E_NOCONNECTION;
-            sink = it->second;
-            m_sinks.erase(it);
-        }
-        return S_OK; // the sink is released outside the lock
-    }
-    HRESULT EnumConnections(IEnumConnections** ppEnum) override
-    {
-        if (ppEnum)
-            *ppEnum = nullptr;
-        return E_NOTIMPL;
-    }
-
-    std::vector<CComPtr<IUnknown>> Sinks()
-    {
-        std::lock_guard lock(GetState().mutex);
-        std::vector<CComPtr<IUnknown>> v;
-        for (auto& [cookie, sink] : m_sinks)
-            v.push_back(sink);
-        return v;
-    }
-    void Clear()
-    {
-        std::map<DWORD, CComPtr<IUnknown>> old;
-        {
-            std::lock_guard lock(GetState().mutex);
-            old.swap(m_sinks);
-        }
-    }
-    size_t Count()
-    {
-        std::lock_guard lock(GetState().mutex);
-        return m_sinks.size();
-    }
-
-private:
-    IConnectionPointContainer* m_pOwner;
-    std::map<DWORD, CComPtr<IUnknown>> m_sinks;
-    DWORD m_nextCookie = 1;
-};
-
-class CHostCommand : public INuvaroCommand, public IConnectionPointContainer
-{
-public:
-    CHostCommand() : m_point(this) {}
+    CHostCommand() : com::CConnectionPointContainerImpl(kCommandPoints) {}
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** ppv) override
@@ -173,30 +70,27 @@ public:
         return S_OK;
     }
 
-    // IConnectionPointContainer
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override
-    {
-        if (ppEnum)
-            *ppEnum = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override
-    {
-        if (!ppCP)
-            return E_POINTER;
-        *ppCP = nullptr;
-        if (riid != DIID__INuvaroCommandEvents())
-            return CONNECT_E_NOCONNECTION;
-        *ppCP = &m_point;
-        m_point.AddRef();
-        return S_OK;
-    }
+    com::CConnectionPoint& Point() { return *ConnectionPointOf(DIID__INuvaroCommandEvents()); }
 
-    CCommandConnectionPoint& Point() { return m_point; }
+    // Drops every advised sink, as a host restart would.
+    void ClearSinks()
+    {
+        CComPtr<IEnumConnections> connections;
+        if (FAILED(Point().EnumConnections(&connections)) || !connections)
+            return;
+        std::vector<DWORD> cookies;
+        CONNECTDATA data;
+        while (connections->Next(1, &data, nullptr) == S_OK) {
+            cookies.push_back(data.dwCookie);
+            if (data.pUnk)
+                data.pUnk->Release();
+        }
+        for (DWORD cookie : cookies)
+            Point().Unadvise(cookie);
+    }
 
 private:
     std::atomic<ULONG> m_refs{1};
-    CCommandConnectionPoint m_point;
 };
 
 CHostCommand& Command()
@@ -257,13 +151,13 @@ size_t FireNetConnectionChanged(bool connected)
 
 size_t CommandSinkCount()
 {
-    return Command().Point().Count();
+    return Command().Point().SinkCount();
 }
 
 namespace detail {
 void ResetCommandObject()
 {
-    Command().Point().Clear();
+    Command().ClearSinks();
 }
 } // namespace detail
 

@@ -5,6 +5,7 @@
 #include "HostShell/HostShellState.h"
 
 #include "core/Utf.h"
+#include "win/Path.h"
 
 #include <climits>
 #include <cstdlib>
@@ -257,10 +258,7 @@ BOOL WriteConfigString(LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR pszValue, LON
 
 std::u16string GetNUInstallDir()
 {
-    std::u16string dir = core::FromUtf8(hostshell::HostDataFolder());
-    for (auto& c : dir)
-        if (c == u'/')
-            c = u'\\';
+    std::u16string dir = win::ToWindowsPath(hostshell::HostDataFolder());
     if (dir.empty() || dir.back() != u'\\')
         dir += u'\\';
     return dir;

@@ -4,6 +4,7 @@
 #include "HostShell/HostElementReporter.h"
 #include "HostShell/HostShellState.h"
 
+#include "com/Bstr.h"
 #include "hostapi/ElementReporter.h"
 
 #include <atomic>
@@ -57,7 +58,25 @@ public:
         return Policy(u"SetThirdReportPolicy", e, n);
     }
 
+    HRESULT GetUsid(BSTR* p) override { return Value(u"usid", p); }
+    HRESULT GetAppStartTime(BSTR* p) override { return Value(u"app_start_time", p); }
+    HRESULT GetCtime(BSTR* p) override { return Value(u"ctime", p); }
+    HRESULT GetTabExperimentId(BSTR* p) override { return Value(u"tab_experiment_id", p); }
+    HRESULT GetWifiMac(BSTR* p) override { return Value(u"wifi_mac", p); }
+    HRESULT GetWifiSsid(BSTR* p) override { return Value(u"wifi_ssid", p); }
+
 private:
+    static HRESULT Value(const char16_t* name, BSTR* out)
+    {
+        if (!out)
+            return E_POINTER;
+        std::lock_guard lock(GetState().mutex);
+        auto& values = GetState().reporterValues;
+        auto it = values.find(name);
+        *out =
+            SysAllocStringView(it == values.end() ? std::u16string_view() : std::u16string_view(it->second));
+        return S_OK;
+    }
     static HRESULT Record(const char16_t* method, IUnknown* target, LPCWSTR key, LPCWSTR value)
     {
         std::lock_guard lock(GetState().mutex);
@@ -86,3 +105,9 @@ IElementReporter* HostElementReporter()
 }
 
 } // namespace hostshell
+
+void hostshell::SetElementReporterValue(const std::u16string& name, const std::u16string& value)
+{
+    std::lock_guard lock(GetState().mutex);
+    GetState().reporterValues[name] = value;
+}

@@ -95,9 +95,12 @@ size_t FireNetConnectionChanged(bool connected);
 size_t CommandSinkCount();
 
 // Places the recording element reporter into the process's shared record,
-// creating and publishing the record when no module has yet. Done on first use
-// of any HostShell function too; call Reset to clear the recordings only.
+// creating and publishing the record when no module has yet. Reset does it too.
 void InstallElementReporter();
+// Unavailable: the record's reporter word is null.
 void SetElementReporterAvailable(bool available);
+// The session values the reporter gives ("usid", "app_start_time", "ctime",
+// "tab_experiment_id", "wifi_mac", "wifi_ssid"); empty until set.
+void SetElementReporterValue(const std::u16string& name, const std::u16string& value);
 
 } // namespace hostshell

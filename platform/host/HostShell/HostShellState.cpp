@@ -71,6 +71,7 @@ void Reset()
         s.openAccepts = true;
         s.openHandler = nullptr;
         s.nextRegistrationId = 1;
+        s.reporterValues.clear();
         info = std::exchange(s.currentAllVideoInfo, nullptr);
     }
     if (info)

@@ -3,6 +3,7 @@
 
 #include "HostShell/HostShellControl.h"
 
+#include <map>
 #include <mutex>
 
 namespace hostshell::detail {
@@ -27,6 +28,7 @@ struct State
     LONG nextRegistrationId = 1;
     IAllVideoInfo* currentAllVideoInfo = nullptr; // owned reference
     std::string dataFolder;
+    std::map<std::u16string, std::u16string> reporterValues; // the reporter's session values by name
 };
 
 State& GetState();

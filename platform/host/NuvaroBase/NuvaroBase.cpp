@@ -1,6 +1,7 @@
 #include "NuvaroBase/NuvaroBase.h"
 
 #include "core/Utf.h"
+#include "win/Path.h"
 
 #include <atomic>
 #include <filesystem>
@@ -30,11 +31,7 @@ int HexValue(char16_t c)
 
 std::string ToLinuxPath(std::u16string_view path)
 {
-    std::string p = core::ToUtf8(path);
-    for (auto& c : p)
-        if (c == '\\')
-            c = '/';
-    return p;
+    return win::ToLinuxPath(path);
 }
 
 std::atomic<BOOL> g_online{TRUE};
@@ -165,10 +162,7 @@ std::u16string GetExeFolder()
 {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::u16string dir = core::FromUtf8(ec ? std::string() : exe.parent_path().string());
-    for (auto& c : dir)
-        if (c == u'/')
-            c = u'\\';
+    std::u16string dir = win::ToWindowsPath(ec ? std::string() : exe.parent_path().string());
     if (dir.empty() || dir.back() != u'\\')
         dir += u'\\';
     return dir;
