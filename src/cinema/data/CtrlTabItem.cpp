@@ -3,6 +3,7 @@
 #include "cinema/data/DataObjects.h"
 #include "cinema/data/DataTrace.h"
 #include "cinema/data/ItemTitle.h"
+#include "module/SharedServices.h"
 
 std::u16string CtrlTabItem::RoomId() const
 {
@@ -35,7 +36,7 @@ std::u16string CtrlTabItem::Picture() const
 
 LONG CtrlTabItem::CurTime() const
 {
-    return kinohall::data::RoomNumberOf(GetNodeString(m_spNode, u"dwCurTime"));
+    return ParseIntStrict(GetNodeString(m_spNode, u"dwCurTime"));
 }
 
 int CtrlTabItem::ProgrammeCount() const

@@ -1,5 +1,4 @@
-// Creation of the host's data objects from their sibling library files, and the
-// strict room-number parse the services expect.
+// Creation of the host's data objects from their sibling library files.
 #pragma once
 
 #include "com/Unknown.h"
@@ -20,9 +19,5 @@ template <class T> HRESULT CreateHostObject(const char16_t* pszFile, REFCLSID cl
 {
     return CreateHostObject(pszFile, clsid, IidOf<T>(), reinterpret_cast<void**>(pp));
 }
-
-// A decimal number only when the whole text is one (leading blanks allowed);
-// else 0. Out-of-range values clamp to the 32-bit limits.
-LONG RoomNumberOf(std::u16string_view text);
 
 } // namespace kinohall::data

@@ -5,9 +5,9 @@
 #include "cinema/data/DataTrace.h"
 #include "com/Bstr.h"
 #include "core/Clock.h"
+#include "module/SharedServices.h"
 
 using kinohall::data::CreateHostObject;
-using kinohall::data::RoomNumberOf;
 
 CKinohallPlayListModel::CKinohallPlayListModel(IKinohallPlayListModelCallback* pOwner)
     : m_pOwner(pOwner), m_spLife(std::make_shared<CKinohallPlayListModel*>(this))
@@ -146,7 +146,7 @@ void CKinohallPlayListModel::ReadRoomInfoReq(const std::u16string& strRoomId,
     case KinohallRequest_NextPlay:
     case KinohallRequest_FixTime:
     case KinohallRequest_DelayCheck:
-        m_spVideoHallService->RequestRoomInfo(RoomNumberOf(strRoomId), bstrChannel, m_spProxy, &uRequestId);
+        m_spVideoHallService->RequestRoomInfo(ParseIntStrict(strRoomId), bstrChannel, m_spProxy, &uRequestId);
         break;
     case KinohallRequest_RoomList:
         m_spVideoHallService->RequestRoomList(bstrChannel, m_spProxy, &uRequestId);
@@ -168,7 +168,7 @@ void CKinohallPlayListModel::ReadRoomInfoReqEx(const std::u16string& strRoomId,
         return;
     CComBSTR bstrChannel(strChannelId);
     UINT uRequestId = 0;
-    m_spVideoHallService->RequestRoomInfo(RoomNumberOf(strRoomId), bstrChannel, m_spProxy, &uRequestId);
+    m_spVideoHallService->RequestRoomInfo(ParseIntStrict(strRoomId), bstrChannel, m_spProxy, &uRequestId);
     m_requests.emplace(uRequestId, KinohallRequestInfo{emType, strRoomId, strExtra});
 }
 
@@ -181,7 +181,8 @@ void CKinohallPlayListModel::SendRoomRequest(LONG lNumber, const std::u16string&
         return;
     CComBSTR bstrChannel(strChannelId);
     UINT uRequestId = 0;
-    m_spVideoHallService->RequestRoom(RoomNumberOf(strRoomId), lNumber, bstrChannel, m_spProxy, &uRequestId);
+    m_spVideoHallService->RequestRoom(ParseIntStrict(strRoomId), lNumber, bstrChannel, m_spProxy,
+                                      &uRequestId);
     m_requests.emplace(uRequestId, KinohallRequestInfo{KinohallRequest_Room, strRoomId, {}});
 }
 
