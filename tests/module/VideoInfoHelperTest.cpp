@@ -1,5 +1,6 @@
 #include "module/VideoInfoHelper.h"
 
+#include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessServicesControl.h"
 #include "HostShell/HostShellControl.h"
 #include "com/Bstr.h"
@@ -151,6 +152,32 @@ TEST_F(VideoInfoHelperTest, SeparateProcessPlayerGivesKindTwoHolders)
     businesscontrol::SetCurrentIPCMAllVideoInfo(nullptr);
     EXPECT_EQ(all.refs, 1);
     hostshell::SetCurrentAllVideoInfo(nullptr);
+}
+
+TEST_F(VideoInfoHelperTest, HostStandInObjectsCarryTheirValues)
+{
+    IAllVideoInfo* all = hostshell::CreateAllVideoInfo({{u"cid", u"c9"}, {u"vid", u"v9"}});
+    hostshell::SetCurrentAllVideoInfo(all);
+    all->Release();
+    auto a = VideoInfoHelper::GetCurrentAllVideoInfo();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(business::NU_GetIDFromIAllVideoInfo(a->m_pInfo, u"cid"), u"c9");
+    auto v = VideoInfoHelper::GetCurrentVideoInfo();
+    ASSERT_TRUE(v);
+    BSTR vid = nullptr;
+    v->m_pInfo->GetInfo(u"vid", &vid);
+    EXPECT_EQ(std::u16string(vid), u"v9");
+    SysFreeString(vid);
+
+    businesscontrol::SetToggle(u"IsMainPlayerEnableOpkPlayer", true);
+    IPCMAllVideoInfo* ipc = businesscontrol::CreateIPCMAllVideoInfo({{"vid", "p1"}}, 2, false);
+    businesscontrol::SetCurrentIPCMAllVideoInfo(ipc);
+    ipc->Release();
+    auto k2 = VideoInfoHelper::GetCurrentAllVideoInfo();
+    ASSERT_TRUE(k2);
+    EXPECT_EQ(k2->GetKind(), 2);
+    EXPECT_EQ(k2->m_pIpcInfo->GetKind(), 2);
+    EXPECT_FALSE(VideoInfoHelper::GetCurrentVideoInfo()); // no single video in the other process
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 #include "log/LogWriter.h"
 #include "win/Path.h"
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <atomic>
 #include <mutex>
 #include <sstream>
 
@@ -250,6 +253,21 @@ std::u16string GetAppDataPath()
     return dir;
 }
 
+namespace {
+std::atomic<BOOL> g_bRunInModalWindow{FALSE};
+std::atomic<BOOL> g_bXPMenuState{FALSE};
+} // namespace
+
+void SetRunInModalWindow(BOOL bModal)
+{
+    g_bRunInModalWindow = bModal;
+}
+
+BOOL IsRunInModalWindow()
+{
+    return g_bRunInModalWindow;
+}
+
 } // namespace business
 
 namespace businesscontrol {
@@ -321,3 +339,95 @@ std::string RemoteConfigPath()
 }
 
 } // namespace businesscontrol
+
+void SetXPMenuState(BOOL bState)
+{
+    business::g_bXPMenuState = bState;
+}
+
+BOOL GetXPMenuState()
+{
+    return business::g_bXPMenuState;
+}
+
+namespace {
+
+// The separate player process's information objects, over named values.
+class CIpcVideoInfo final : public IPCMVideoInfo
+{
+public:
+    explicit CIpcVideoInfo(std::map<std::string, std::string> values) : m_values(std::move(values)) {}
+    void AddRef() override { ++m_refs; }
+    void Release() override
+    {
+        if (--m_refs == 0)
+            delete this;
+    }
+    bool GetInfo(const char* pszKey, char* pBuffer, size_t cbBuffer) override
+    {
+        return CopyValue(m_values, pszKey, pBuffer, cbBuffer);
+    }
+
+    static bool CopyValue(const std::map<std::string, std::string>& values, const char* key, char* buffer,
+                          size_t size)
+    {
+        if (!key || !buffer || size == 0)
+            return false;
+        auto it = values.find(key);
+        if (it == values.end() || it->second.size() + 1 > size) {
+            buffer[0] = 0;
+            return false;
+        }
+        std::memcpy(buffer, it->second.c_str(), it->second.size() + 1);
+        return true;
+    }
+
+private:
+    std::map<std::string, std::string> m_values;
+    std::atomic<int> m_refs{1};
+};
+
+class CIpcAllVideoInfo final : public IPCMAllVideoInfo
+{
+public:
+    CIpcAllVideoInfo(std::map<std::string, std::string> values, LONG kind, bool withVideo)
+        : m_values(values), m_kind(kind), m_video(withVideo ? new CIpcVideoInfo(values) : nullptr)
+    {
+    }
+    ~CIpcAllVideoInfo()
+    {
+        if (m_video)
+            m_video->Release();
+    }
+    void AddRef() override { ++m_refs; }
+    void Release() override
+    {
+        if (--m_refs == 0)
+            delete this;
+    }
+    bool GetInfo(const char* pszKey, char* pBuffer, size_t cbBuffer) override
+    {
+        return CIpcVideoInfo::CopyValue(m_values, pszKey, pBuffer, cbBuffer);
+    }
+    IPCMVideoInfo* GetCurrentVideoInfo() override
+    {
+        if (m_video)
+            m_video->AddRef();
+        return m_video;
+    }
+    LONG GetKind() override { return m_kind; }
+
+private:
+    std::map<std::string, std::string> m_values;
+    LONG m_kind;
+    IPCMVideoInfo* m_video;
+    std::atomic<int> m_refs{1};
+};
+
+} // namespace
+
+IPCMAllVideoInfo* businesscontrol::CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind,
+                                                          bool withCurrentVideo)
+{
+    return new CIpcAllVideoInfo(values, kind, withCurrentVideo);
+}

@@ -51,4 +51,12 @@ std::u16string NU_GetIDFromIAllVideoInfo(IAllVideoInfo* pInfo, LPCWSTR pszKey);
 // The host's application data folder with a trailing backslash.
 std::u16string GetAppDataPath();
 
+// Set while a modal window of the component runs its loop.
+void SetRunInModalWindow(BOOL bModal);
+BOOL IsRunInModalWindow();
+
 } // namespace business
+
+// The host's menu state flag (the component sets it around pop-up menus and on activation).
+void SetXPMenuState(BOOL bState);
+BOOL GetXPMenuState();

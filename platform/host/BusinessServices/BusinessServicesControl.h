@@ -3,6 +3,7 @@
 
 #include "com/Types.h"
 
+#include <map>
 #include <string>
 
 struct IPCMAllVideoInfo;
@@ -19,6 +20,11 @@ void SetNuvaroDlgHwnd(HWND hWnd);
 void SetNuvaroPlayerDlgHwnd(HWND hWnd);
 void SetNuvaroHintBrowserDlgHwnd(HWND hWnd);
 void SetCurrentIPCMAllVideoInfo(IPCMAllVideoInfo* pInfo);
+// A separate-process all-video object over named UTF-8 values, with a
+// single-video object of the same values unless told otherwise; one reference
+// for the caller.
+IPCMAllVideoInfo* CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind = 1,
+                                         bool withCurrentVideo = true);
 // The JSON file read for remote values (a Linux path).
 std::string RemoteConfigPath();
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using hostshell::detail::GetState;
@@ -23,7 +24,7 @@ namespace {
 std::string DefaultDataFolder()
 {
     if (const char* tmp = std::getenv("KH_TEST_TMP"); tmp && *tmp)
-        return (fs::path(tmp) / "hostdata").string();
+        return (fs::path(tmp) / ("hostdata-" + std::to_string(getpid()))).string(); // one per test process
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&DefaultDataFolder), &info) && info.dli_fname)
         return fs::path(info.dli_fname).parent_path().string();

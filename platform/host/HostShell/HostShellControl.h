@@ -5,6 +5,7 @@
 #include "com/Variant.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ std::vector<std::u16string> RecordedUnadvises(); // CheckUnadvise tags
 // registration ids counted from 1, no current video. Leaves files alone.
 void Reset();
 
-// The host data folder (a Linux path); default: $KH_TEST_TMP/hostdata when set,
+// The host data folder (a Linux path); default: $KH_TEST_TMP/hostdata-<pid> when set,
 // else the folder of the HostShell library.
 void SetHostDataFolder(const std::string& folder);
 std::string HostDataFolder();
@@ -86,6 +87,11 @@ void SetOpenNuvaroHandler(std::function<bool(const std::u16string&)> handler);
 // Registration id that RegisterAdviseCookie gives next; 0 makes it give none.
 void SetNextRegistrationId(LONG id);
 void SetCurrentAllVideoInfo(IAllVideoInfo* info);
+// A host all-video information object over named values ("vid", "cid", ...),
+// with a single-video object of the same values unless told otherwise; the
+// caller gets one reference.
+IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>& values, LONG kind = 1,
+                                  bool withCurrentVideo = true);
 
 // Fires an event of _INuvaroCommandEvents at every advised sink. Arguments in
 // natural order (the first argument first); returns how many sinks were called.
