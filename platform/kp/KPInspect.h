@@ -100,6 +100,13 @@ std::u16string Setting(std::string_view name); // "CachePath", "ProxyAddr", ...
 HRESULT CallFromPage(IKPElement* web, std::u16string_view method, const std::vector<std::u16string>& args,
                      VARIANT* result);
 
+// A canvas that records what is drawn on it ("FillRect ...", "DrawImage ...",
+// "DrawTexture ..."), for painting custom controls in tests (message 901).
+CComPtr<IKPCanvas> CreateCanvas(SIZE size, LONG renderKind = 1);
+std::vector<std::string> CanvasOps(IKPCanvas* canvas);
+// Sends the paint message 901 with the canvas to the element (and its outer object).
+HRESULT Paint(IKPElement* element, IKPCanvas* canvas);
+
 } // namespace kp::inspect
 
 namespace kp::input {

@@ -1,0 +1,567 @@
+// CKPNode: the one object behind every standard KP element and resource. Its
+// kind (chosen at creation by kind id) decides which interfaces QueryInterface
+// answers; the state of every kind lives in the one object so that a painter or a
+// test can read it (KPInspect.h). Owned by reference counts: a parent holds its
+// children, a window element's native window holds nothing. UI thread only.
+#pragma once
+
+#include "com/ComPtr.h"
+#include "kp/KP.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kp {
+
+enum class Kind
+{
+    Frame,
+    Button,
+    Font,
+    StackPanel,
+    DockPanel,
+    Static,
+    ImageStatic,
+    Image,
+    Color,
+    PopupWin,
+    Wnd,
+    ListCtrl,
+    Control,
+    MenuEx,
+    MenuItem,
+    CheckButton,
+    RadioGroup,
+    RichStatic,
+    Slider,
+    WebControl,
+    Webkit3,
+    Gif,
+    Picture,
+    Edit,
+    Combo,
+};
+
+const char* KindName(Kind kind);
+std::optional<Kind> KindFromId(REFCLSID id);
+
+class CKPNode final : public IKPButton,
+                      public IKPCheckButton,
+                      public IKPRadioButtonGroup,
+                      public IKPStatic,
+                      public IKPRichStatic,
+                      public IKPImageStatic,
+                      public IKPStackPanel,
+                      public IKPDockPanel,
+                      public IKPSlider,
+                      public IKPMenu,
+                      public IKPMenuItem,
+                      public IKPPicture,
+                      public IKPGifAnimation,
+                      public IKPListCtrl,
+                      public IKPEdit,
+                      public IKPComboBox,
+                      public IKPNormalWindow,
+                      public IKPPopupWin,
+                      public IKPFont,
+                      public IKPColor,
+                      public IKPImage,
+                      public IKPWebControl,
+                      public IKPWebkit3,
+                      public IKPEventSupporter,
+                      public IKPMessageSupporter,
+                      public IKPMessageHandler,
+                      public IKPCalcSizeSupporter,
+                      public INRDump
+{
+public:
+    static CComPtr<CKPNode> Create(Kind kind);
+    // The node behind an interface pointer the framework handed out; null for other objects.
+    static CKPNode* From(IUnknown* object);
+    static size_t LiveCount();
+    static const std::vector<CKPNode*>& WindowNodes(); // alive window nodes, in creation order
+
+    IKPElement* AsElement() { return static_cast<IKPFrame*>(static_cast<IKPButton*>(this)); }
+    IKPFrame* AsFrame() { return static_cast<IKPButton*>(this); }
+    IUnknown* AsUnknown() { return AsElement(); }
+    // The object the component sees for this node: the outer object when one is set.
+    IKPElement* Face() { return m_outer ? m_outer : AsElement(); }
+
+    // IUnknown
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    template <class Q> HRESULT QueryInterface(Q** pp)
+    {
+        return QueryInterface(IidOf<Q>(), reinterpret_cast<void**>(pp));
+    }
+    ULONG AddRef() override;
+    ULONG Release() override;
+    // IDispatch
+    HRESULT GetTypeInfoCount(UINT* pctinfo) override;
+    HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                          DISPID* rgDispId) override;
+    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+
+    // IKPElement
+    STDMETHOD(SetParent)(IKPElement* pParent, INRData* pLayoutParams) override;
+    STDMETHOD(GetParent)(IKPElement** ppParent) override;
+    STDMETHOD(FindElementByName)(BSTR bstrName, IKPElement** ppElement) override;
+    STDMETHOD(SetName)(BSTR bstrName) override;
+    STDMETHOD(GetName)(BSTR* pbstrName) override;
+    STDMETHOD(BeginUpdate)() override;
+    STDMETHOD(EndUpdate)() override;
+    STDMETHOD(IsUpdating)(BOOL* pbUpdating) override;
+    STDMETHOD(Remove)() override;
+    STDMETHOD(Destroy)() override;
+    STDMETHOD(AddDestroyListener)(IKPElementDestroyListener* pListener) override;
+    STDMETHOD(RemoveDestroyListener)(IKPElementDestroyListener* pListener) override;
+    STDMETHOD(GetData)(INRData** ppData) override;
+    STDMETHOD(SetData)(INRData* pData) override;
+    STDMETHOD(SetMetadata)(INRData* pMetadata) override;
+    STDMETHOD(SetOuter)(IKPElement* pOuter) override;
+    STDMETHOD(GetOuter)(IKPElement** ppOuter) override;
+    STDMETHOD(SetStyle)(BSTR bstrStyle) override;
+    STDMETHOD(GetStyle)(BSTR* pbstrStyle) override;
+
+    // IKPFrame
+    STDMETHOD(SuspendLayout)(BOOL bSuspend) override;
+    STDMETHOD(UpdateLayout)(BOOL bForce) override;
+    STDMETHOD(EnsureLayout)() override;
+    STDMETHOD(SetAutoWidth)(BOOL bAuto) override;
+    STDMETHOD(SetAutoHeight)(BOOL bAuto) override;
+    STDMETHOD(SetSize)(LONG cx, LONG cy) override;
+    STDMETHOD(GetSize)(SIZE* pSize) override;
+    STDMETHOD(SetPosition)(LONG x, LONG y) override;
+    STDMETHOD(GetPosition)(POINT* pPos) override;
+    STDMETHOD(SetMaxSize)(LONG cx, LONG cy) override;
+    STDMETHOD(GetMaxSize)(SIZE* pSize) override;
+    STDMETHOD(SetMinSize)(LONG cx, LONG cy) override;
+    STDMETHOD(GetMinSize)(SIZE* pSize) override;
+    STDMETHOD(SetMargin)(LONG left, LONG top, LONG right, LONG bottom) override;
+    STDMETHOD(GetMargin)(RECT* pMargin) override;
+    STDMETHOD(SetPadding)(LONG left, LONG top, LONG right, LONG bottom) override;
+    STDMETHOD(GetPadding)(RECT* pPadding) override;
+    STDMETHOD(SetAnchor)(BSTR bstrAnchor) override;
+    STDMETHOD(GetAnchor)(BSTR* pbstrAnchor) override;
+    STDMETHOD(CalcSize)(LONG cx, LONG cy, SIZE* pSize) override;
+    STDMETHOD(GetLayoutRect)(RECT* pRect) override;
+    STDMETHOD(GetRectInWindow)(RECT* pRect) override;
+    STDMETHOD(GetRectInWindowUnscaled)(RECT* pRect) override;
+    STDMETHOD(GetRectInHwndUnscaled)(RECT* pRect) override;
+    STDMETHOD(GetScreenRect)(RECT* pRect) override;
+    STDMETHOD(GetScreenRectUnscaled)(RECT* pRect) override;
+    STDMETHOD(SetBounds)(const RECT* pRect) override;
+    STDMETHOD(SetHidden)(BOOL bHidden) override;
+    STDMETHOD(GetHidden)(BOOL* pbHidden) override;
+    STDMETHOD(GetVisible)(BOOL* pbVisible) override;
+    STDMETHOD(GetActualVisible)(BOOL* pbVisible) override;
+    STDMETHOD(ShowWindow)(int nCmdShow) override;
+    STDMETHOD(OnBeforeHide)() override;
+    STDMETHOD(SetEnabled)(BOOL bEnabled) override;
+    STDMETHOD(GetEnabled)(BOOL* pbEnabled) override;
+    STDMETHOD(SetBackground)(IKPElement* pResource) override;
+    STDMETHOD(GetBackground)(IKPElement** ppResource) override;
+    STDMETHOD(SetCursor)(BSTR bstrCursor) override;
+    STDMETHOD(SetCursorByName)(LPCWSTR pszCursor) override;
+    STDMETHOD(SetToolTip)(BSTR bstrTip) override;
+    STDMETHOD(SetAlpha)(LONG nAlpha) override;
+    STDMETHOD(Invalidate)(BOOL bErase) override;
+    STDMETHOD(Refresh)() override;
+    STDMETHOD(GetHwnd)(HWND* phWnd) override;
+    STDMETHOD(GetHostHwnd)(HWND* phWnd) override;
+    STDMETHOD(SetHostsNativeWindow)(BOOL bHosts) override;
+    STDMETHOD(Close)(LONG* pnResult) override;
+    STDMETHOD(AddChild)(IKPFrame* pChild, LONG nIndex) override;
+    STDMETHOD(RemoveChild)(IKPFrame* pChild) override;
+    STDMETHOD(GetChildCount)(LONG* pnCount) override;
+    STDMETHOD(GetChild)(LONG nIndex, IKPFrame** ppChild) override;
+    STDMETHOD(GetParent)(IKPFrame** ppParent) override;
+    STDMETHOD(GetRootFrame)(IKPFrame** ppRoot) override;
+    STDMETHOD(GetPopupPart)(IKPPopupPart** ppPart) override;
+    STDMETHOD(SetContainerOption)(BOOL bValue) override;
+    STDMETHOD(SetLayoutOption)(BOOL bValue) override;
+    STDMETHOD(SetIntOption)(LONG nValue) override;
+    STDMETHOD(SetIntOptionB)(LONG nValue) override;
+    STDMETHOD(SetFrameOption)(BOOL bValue) override;
+    STDMETHOD(SetExtraOption)(BOOL bValue) override;
+    STDMETHOD(SetFrameFlag)(LONG nValue) override;
+    STDMETHOD(SetOption94)(BOOL bValue) override;
+    STDMETHOD(SetOption143)(BOOL bValue) override;
+    STDMETHOD(SetOption151)(BOOL bValue) override;
+    STDMETHOD(SetOption182)(BOOL bValue) override;
+    STDMETHOD(SetOption245)(LONG a, LONG b) override;
+
+    // IKPControl
+    STDMETHOD(ActivateControl)() override;
+
+    // IKPButton / IKPMenuItem
+    STDMETHOD(SetText)(BSTR bstrText, BOOL bRedraw) override;
+    STDMETHOD(GetText)(BSTR* pbstrText) override;
+    STDMETHOD(SetTextColor)(DWORD argb) override;
+    STDMETHOD(SetLookTextColor)(LONG nLook, DWORD argb) override;
+    STDMETHOD(SetFont)(IKPFont* pFont) override;
+    STDMETHOD(SetBkImageNormal)(IKPImage* pImage) override;
+    STDMETHOD(SetBkImageHover)(IKPImage* pImage) override;
+    STDMETHOD(SetBkImagePressed)(IKPImage* pImage) override;
+    STDMETHOD(SetCheckedBkImageNormal)(IKPImage* pImage) override;
+    STDMETHOD(SetCheckedBkImageHover)(IKPImage* pImage) override;
+    STDMETHOD(SetCheckedBkImagePressed)(IKPImage* pImage) override;
+    STDMETHOD(SetIconNormal)(IKPImage* pImage) override;
+    STDMETHOD(SetIconHover)(IKPImage* pImage) override;
+    STDMETHOD(SetIconPressed)(IKPImage* pImage) override;
+    STDMETHOD(SetStateCount)(LONG nStates) override;
+    STDMETHOD(SetCheckState)(LONG nState) override;
+    STDMETHOD(GetCheckState)(LONG* pnState) override;
+    STDMETHOD(SetCheckedToolTip)(BSTR bstrTip) override;
+    STDMETHOD(SetPairOptionA)(LONG a, LONG b) override;
+    STDMETHOD(SetPairOptionB)(LONG a, LONG b) override;
+    STDMETHOD(SetPairOptionC)(LONG a, LONG b) override;
+    STDMETHOD(SetButtonIntOption)(LONG nValue) override;
+    STDMETHOD(SetIcon)(BSTR bstrPath) override;
+    STDMETHOD(SetIconBox)(LONG cx, LONG cy) override;
+    STDMETHOD(SetItemFlag)(LONG nFlag) override;
+    STDMETHOD(SetSubMenu)(IKPMenu* pSubMenu) override;
+    STDMETHOD(SetSeparator)(BOOL bSeparator) override;
+
+    // IKPCheckButton, IKPStatic, IKPRichStatic, IKPEdit, IKPComboBox
+    STDMETHOD(SetText)(BSTR bstrText) override;
+    STDMETHOD(SetTextOffset)(LONG nOffset) override;
+    STDMETHOD(SetImages)
+    (BSTR normal, BSTR hover, BSTR pressed, BSTR checkedNormal, BSTR checkedHover,
+     BSTR checkedPressed) override;
+    STDMETHOD(SetCheck)(BOOL bChecked) override;
+    STDMETHOD(GetCheck)(BOOL* pbChecked) override;
+    STDMETHOD(SetTextMaxWidth)(LONG cx) override;
+    STDMETHOD(SetTextOptionA)(BOOL bValue) override;
+    STDMETHOD(SetTextOptionB)(BOOL bValue) override;
+    STDMETHOD(Clear)() override;
+    STDMETHOD(AddText)(BSTR bstrText, DWORD argb, IKPFont* pFont, BSTR bstrStyle, BSTR bstrCursor) override;
+    STDMETHOD(AddLink)
+    (BSTR bstrText, IKPFont* pFont, DWORD argbNormal, DWORD argbHover, DWORD argbPressed, BSTR bstrName,
+     BSTR bstrCursor) override;
+    STDMETHOD(SetOption290)(BOOL bValue) override;
+
+    // IKPRadioButtonGroup
+    STDMETHOD(GetSelectedName)(BSTR* pbstrName) override;
+    STDMETHOD(SetSelectedName)(BSTR bstrName) override;
+
+    // IKPImageStatic, IKPPicture, IKPGifAnimation
+    STDMETHOD(SetImage)(BSTR bstrPath) override;
+    STDMETHOD(GetImage)(BSTR* pbstrPath) override;
+    STDMETHOD(SetImageObject)(IKPImage* pImage) override;
+    STDMETHOD(SetImageOption)(LONG nValue) override;
+    STDMETHOD(SetImageFlag)(LONG nValue) override;
+    STDMETHOD(SetImageValue)(LONG nValue) override;
+    STDMETHOD(SetPicture)(BSTR bstrPath) override;
+    STDMETHOD(SetOption296)(BOOL bValue) override;
+    STDMETHOD(SetGifPath)(BSTR bstrPath) override;
+    STDMETHOD(Play)(BOOL bPlay) override;
+
+    // IKPStackPanel, IKPDockPanel
+    STDMETHOD(SetOrientation)(LONG nOrientation) override;
+    STDMETHOD(GetOrientation)(LONG* pnOrientation) override;
+    STDMETHOD(SetChildOrder)(IKPFrame* pChild, LONG nIndex) override;
+    STDMETHOD(SetSpacing)(LONG nSpacing) override;
+    STDMETHOD(SetDock)(IKPFrame* pChild, LONG nSide) override;
+    STDMETHOD(GetDock)(IKPFrame* pChild, LONG* pnSide) override;
+
+    // IKPSlider
+    STDMETHOD(SetRange)(LONG nMin, LONG nMax) override;
+    STDMETHOD(GetRange)(LONG* pnMin, LONG* pnMax) override;
+    STDMETHOD(SetPos)(LONG nPos) override;
+    STDMETHOD(GetPos)(LONG* pnPos) override;
+    STDMETHOD(SetValue)(LONG nValue) override;
+    STDMETHOD(GetValue)(LONG* pnValue) override;
+    STDMETHOD(SetThumbImage)(BSTR bstrPath) override;
+    STDMETHOD(SetTrackImage)(BSTR bstrPath) override;
+    STDMETHOD(SetOption292)(BOOL bValue) override;
+    STDMETHOD(SetOption293)(BOOL bValue) override;
+
+    // IKPMenu, IKPListCtrl
+    STDMETHOD(SetOption368)(LONG nValue) override;
+    STDMETHOD(SetMenuOption)(LONG nIndex, BOOL bValue) override;
+    STDMETHOD(CreateItem)(IKPMenuItem** ppItem) override;
+    STDMETHOD(AddItem)(IKPMenuItem* pItem) override;
+    STDMETHOD(GetItemCount)(LONG* pnCount) override;
+    STDMETHOD(SetWidth)(LONG cx) override;
+    STDMETHOD(TrackPopupMenu)(UINT nFlags, LONG x, LONG y) override;
+    STDMETHOD(Dismiss)() override;
+
+    // IKPWnd, IKPNormalWindow, IKPPopupWin
+    STDMETHOD(SetCaption)(BSTR bstrCaption) override;
+    STDMETHOD(GetCaption)(BSTR* pbstrCaption) override;
+    STDMETHOD(ModifyStyle)(DWORD dwRemove, DWORD dwAdd, UINT nFlags) override;
+    STDMETHOD(ModifyStyleEx)(DWORD dwRemove, DWORD dwAdd, UINT nFlags) override;
+    STDMETHOD(SetEnableD2D)(BOOL bEnable) override;
+    STDMETHOD(GetEnableD2D)(BOOL* pbEnable) override;
+    STDMETHOD(SetStyleFlag)(BOOL bValue) override;
+    STDMETHOD(SetWindowOption)(BOOL bValue) override;
+    STDMETHOD(SetOverlayFlag)(BOOL bValue) override;
+    STDMETHOD(SetFrameMargins)(LONG left, LONG top, LONG right, LONG bottom) override;
+    STDMETHOD(GetFrameMargins)(RECT* pMargins) override;
+    STDMETHOD(SetWindowRect)(const RECT* pRect) override;
+    STDMETHOD(GetActiveElement)(IKPElement** ppElement) override;
+    STDMETHOD(GetCaptureElement)(IKPElement** ppElement) override;
+    STDMETHOD(SetOption291)(BOOL bValue) override;
+    STDMETHOD(SetOption299)(BOOL bValue) override;
+    STDMETHOD(SetOption301)(BOOL bValue) override;
+    STDMETHOD(SetOption303)(LONG a, LONG b, LONG c, LONG d) override;
+    STDMETHOD(SetOption305)(BOOL bValue) override;
+    STDMETHOD(SetOption307)(BOOL bValue) override;
+    STDMETHOD(SetOption384)(BOOL bValue) override;
+    STDMETHOD(PostCallbackMessage)(LONG_PTR lValue) override;
+    STDMETHOD(SetWindowIntOption)(LONG nValue) override;
+    STDMETHOD(CenterOnOwner)() override;
+    STDMETHOD(DoModal)(LONG nFlags) override;
+    STDMETHOD(EndModal)(LONG nResult) override;
+    STDMETHOD(IsModal)(BOOL* pbModal) override;
+
+    // IKPFont
+    STDMETHOD(SetSize)(double dPoints) override;
+    STDMETHOD(GetSize)(double* pdPoints) override;
+    STDMETHOD(SetWeight)(LONG nWeight) override;
+    STDMETHOD(GetWeight)(LONG* pnWeight) override;
+    STDMETHOD(SetFaceName)(BSTR bstrFace) override;
+    STDMETHOD(GetFaceName)(BSTR* pbstrFace) override;
+    STDMETHOD(SetFontOption)(LONG nValue) override;
+    STDMETHOD(SetOption67)(BOOL bValue) override;
+
+    // IKPColor
+    STDMETHOD(SetColor)(DWORD argb) override;
+    STDMETHOD(GetColor)(DWORD* pArgb) override;
+    STDMETHOD(SetShapeWidth)(LONG cx) override;
+    STDMETHOD(SetShapeHeight)(LONG cy) override;
+    STDMETHOD(SetShapeStyle)(LONG nStyle) override;
+    STDMETHOD(SetOption68)(BOOL bValue) override;
+    STDMETHOD(Draw)(IKPCanvas* pCanvas, const RECT* pRect) override;
+
+    // IKPImage
+    STDMETHOD(SetPath)(BSTR bstrPath) override;
+    STDMETHOD(GetPath)(BSTR* pbstrPath) override;
+    STDMETHOD(SetSource)(IUnknown* pSource) override;
+    STDMETHOD(SetGray)(BOOL bGray) override;
+    STDMETHOD(DrawAlpha)(IKPCanvas* pCanvas, const RECT* pRect, LONG nAlpha) override;
+
+    // IKPWebControl, IKPWebkit3
+    STDMETHOD(Navigate)(BSTR bstrUrl) override;
+    STDMETHOD(GetUrl)(BSTR* pbstrUrl) override;
+    STDMETHOD(Reload)() override;
+    STDMETHOD(ReloadIgnoreCache)() override;
+    STDMETHOD(CleanCache)() override;
+    STDMETHOD(CallPageFunction)(BSTR bstrFunction, LONG nArgs, BSTR* pArgs, VARIANT* pResult) override;
+    STDMETHOD(DisableContextMenu)(BOOL bDisable) override;
+    STDMETHOD(ExecuteMenuCommand)(BSTR bstrCommand) override;
+    STDMETHOD(RegisterMethodNames)(BSTR* pNames, LONG nCount, LONG nFlags) override;
+    STDMETHOD(SetJSHost)(IWebJSHost* pHost) override;
+    STDMETHOD(SetOwnerWnd)(HWND hWnd) override;
+    STDMETHOD(SetLoadingImage)(BSTR bstrPath) override;
+    STDMETHOD(SetLoadingText)(BSTR bstrText) override;
+    STDMETHOD(SetLoadingTextColor)(DWORD argb) override;
+    STDMETHOD(SetErrorImage)(BSTR bstrPath) override;
+    STDMETHOD(SetErrorText)(BSTR bstrText) override;
+    STDMETHOD(SetErrorTextColor)(DWORD argb) override;
+    STDMETHOD(SetRetryButtonStyle)(BSTR bstrStyle) override;
+    STDMETHOD(ShowLoading)(BOOL bShow) override;
+    STDMETHOD(ShowErrorPage)() override;
+    STDMETHOD(ShowDevTools)() override;
+    STDMETHOD(SetOption313)(BOOL bValue) override;
+    STDMETHOD(Start)() override;
+    STDMETHOD(put_url)(BSTR bstrUrl) override;
+    STDMETHOD(GoBack)() override;
+    STDMETHOD(GoForward)() override;
+    STDMETHOD(CallJSFunction)(BSTR bstrFunction, LONG nArgs, BSTR* pArgs, VARIANT* pResult) override;
+    STDMETHOD(SetJSHost)(IWebkit3JSHost* pHost) override;
+    STDMETHOD(SetBackgroundColor)(DWORD argb) override;
+    STDMETHOD(SetDisableSandbox)(BOOL bDisable) override;
+    STDMETHOD(SetZoomFactor)(double dZoom) override;
+    STDMETHOD(EnableContextMenu)(BOOL bEnable) override;
+    STDMETHOD(EnableRemoteDebugging)(BOOL bEnable) override;
+    STDMETHOD(GetBrowserProcessId)(DWORD* pdwProcessId) override;
+    STDMETHOD(SetLoadingState)(LONG nState) override;
+    STDMETHOD(SetPreloadCache)(HWND hWnd, LONG nMode) override;
+    STDMETHOD(SetOption303)(BOOL bValue) override;
+
+    // IKPEventSupporter
+    STDMETHOD(AddEventListener)(UINT nEventId, IKPEventListener* pListener) override;
+    STDMETHOD(RemoveEventListener)(IKPEventListener* pListener) override;
+    STDMETHOD(RemoveEventListenerForId)(UINT nEventId, IKPEventListener* pListener) override;
+    STDMETHOD(FireEvent)(UINT nEventId, INRData* pData) override;
+    STDMETHOD(AddNameEventListener)(BSTR bstrName, IKPEventListener* pListener) override;
+    STDMETHOD(RemoveNameEventListener)(BSTR bstrName, IKPEventListener* pListener) override;
+    STDMETHOD(FireNameEvent)(BSTR bstrName, INRData* pData) override;
+    STDMETHOD(HasEventListener)(UINT nEventId, BOOL* pbHas) override;
+    STDMETHOD(GetEventListenerCount)(LONG* pnCount) override;
+    STDMETHOD(RemoveAllEventListeners)() override;
+    STDMETHOD(SuspendEvents)(BOOL bSuspend) override;
+    STDMETHOD(IsEventsSuspended)(BOOL* pbSuspended) override;
+    STDMETHOD(PostEvent)(UINT nEventId, INRData* pData) override;
+
+    // IKPMessageSupporter
+    STDMETHOD(AddMessageListener)(IKPMessageListener* pListener) override;
+    STDMETHOD(RemoveMessageListener)(IKPMessageListener* pListener) override;
+    STDMETHOD(HasMessageListener)(IKPMessageListener* pListener, BOOL* pbHas) override;
+    STDMETHOD(GetMessageListenerCount)(LONG* pnCount) override;
+    STDMETHOD(RemoveAllMessageListeners)() override;
+
+    // IKPMessageHandler: the standard controls' behaviour.
+    STDMETHOD(OnMessage)
+    (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override;
+    STDMETHOD(PreMessage)
+    (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override;
+    STDMETHOD(GetHandlerFlags)(LONG* pnFlags) override;
+
+    // INRDump
+    STDMETHOD(Dump)(LONG nLevel) override;
+
+    // ---- Framework-internal ----------------------------------------------------------------
+    Kind kind() const { return m_kind; }
+    bool IsFrame() const;
+    bool IsWindow() const
+    {
+        return m_kind == Kind::Wnd || m_kind == Kind::PopupWin || m_kind == Kind::MenuEx;
+    }
+    bool IsControl() const;
+    bool destroyed() const { return m_destroyed; }
+    CKPNode* parent() const { return m_parent; }
+    const std::vector<CComPtr<CKPNode>>& children() const { return m_children; }
+    const std::u16string& name() const { return m_name; }
+    CKPNode* WindowNode(); // the nearest window node (itself for a window), null when none
+    CKPNode* RootNode();
+    HWND NativeWindow() const { return m_hwnd; }
+    HWND Realise(); // creates the native window of a window node
+    void OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, bool* handled);
+    // Delivery of a message as the framework does for user input (see kp::input).
+    BOOL Deliver(tagBaseArg* arg, LRESULT* plResult);
+    void FireWithData(UINT id, INRData* data);
+    void Describe(struct DescribeSink& sink);
+    bool CanLayoutNow() const;
+    void RequestLayout();
+    void RunLayout();
+    void RunLayoutPass();
+    RECT RectInWindowUnscaled(); // after layout
+    void SetHoverState(bool hover) { m_hover = hover; }
+    void SetFocusElement(CKPNode* node);
+    CKPNode* FocusNode() const { return m_focusElement; }
+    CKPNode* CaptureNode() const { return m_captureElement; }
+    void DoClickAction();
+    void ForgetFocus(CKPNode* node);
+
+    // State (read by the inspector; written only through the interface operations).
+    struct Geometry
+    {
+        SIZE declared{};
+        bool hasWidth = false, hasHeight = false;
+        POINT position{};
+        SIZE maxSize{}, minSize{};
+        RECT margin{}, padding{};
+        std::u16string anchor;
+        BOOL autoWidth = FALSE, autoHeight = FALSE;
+        LONG dock = -1; // -1 none, 0 left, 1 right, 2 top, 3 bottom, 4 fill
+        RECT layout{};  // in the parent's content box, design units
+        bool laidOut = false;
+    } m_geo;
+
+private:
+    explicit CKPNode(Kind kind);
+    ~CKPNode();
+
+    bool Answers(REFIID riid) const;
+    void FinalTeardown();
+    void DetachFromParent();
+    void AttachTo(CKPNode* parent, LONG index);
+    void DestroyTree(bool notify);
+    SIZE NaturalSize(LONG cx, LONG cy);
+    SIZE TextSize(const std::u16string& text);
+    SIZE MeasureFor(CKPNode* child, LONG availW, LONG availH);
+    void LayoutChildren();
+    void ApplyWindowRectFromElement();
+    void SyncElementFromNative();
+    void SetOption(const char* name, LONG_PTR value);
+    HRESULT SetImageSlot(const char* slot, IKPImage* image);
+    bool ShownInTree() const;
+    void EndModalLoop(LONG result);
+    void SelectRadioItem(CKPNode* item, bool raise);
+    void SetSliderPosFromPoint(LONG screenX, LONG screenY, bool raise);
+
+    friend struct DescribeAccess;
+
+    ULONG m_ref = 0;
+    Kind m_kind;
+    bool m_destroyed = false;
+    bool m_tearingDown = false;
+    CKPNode* m_parent = nullptr;
+    std::vector<CComPtr<CKPNode>> m_children;
+    IKPElement* m_outer = nullptr; // held while the node is in a tree (see SetParent)
+    bool m_outerHeld = false;
+
+public:
+    std::u16string m_name, m_style, m_text, m_toolTip, m_checkedToolTip, m_cursor, m_caption, m_icon;
+    std::u16string m_imagePath, m_url, m_faceName;
+    std::vector<std::u16string> m_navigations;
+    DWORD m_textColor = 0xFF000000, m_color = 0;
+    std::map<LONG, DWORD> m_lookTextColors;
+    CComPtr<IKPFont> m_font;
+    CComPtr<IKPElement> m_background;
+    CComPtr<IUnknown> m_imageSource;
+    std::map<std::string, std::u16string> m_images;
+    std::map<std::string, LONG_PTR> m_options;
+    CComPtr<INRData> m_data, m_metadata, m_layoutParams;
+    BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE, m_gray = FALSE;
+    LONG m_alpha = 255, m_checkState = 0, m_stateCount = 1, m_orientation = 0, m_spacing = 0;
+    LONG m_textMaxWidth = 0, m_shapeWidth = 0, m_shapeHeight = 0, m_shapeStyle = 0, m_weight = 400;
+    double m_fontSize = 9.0;
+    LONG m_sliderMin = 0, m_sliderMax = 100, m_sliderPos = 0, m_sliderValue = 0;
+    LONG m_updateDepth = 0, m_suspendDepth = 0;
+    bool m_layoutDirty = false;
+    bool m_hover = false, m_pressed = false;
+    bool m_separator = false;
+    CComPtr<IKPMenu> m_subMenu;
+    // Window state.
+    HWND m_hwnd = nullptr;
+    DWORD m_styleBits = 0, m_exStyleBits = 0;
+    BOOL m_enableD2D = TRUE;
+    RECT m_frameMargins{};
+    bool m_syncingNative = false;
+    CKPNode* m_focusElement = nullptr;   // weak: cleared when the element leaves the window
+    CKPNode* m_captureElement = nullptr; // weak
+    bool m_modal = false, m_modalEnded = false;
+    LONG m_modalResult = 0;
+    // Listeners.
+    struct EventEntry
+    {
+        UINT id;
+        std::u16string name; // named events
+        CComPtr<IKPEventListener> listener;
+    };
+    std::vector<EventEntry> m_eventListeners;
+    std::vector<CComPtr<IKPMessageListener>> m_messageListeners;
+    std::vector<CComPtr<IKPElementDestroyListener>> m_destroyListeners;
+    BOOL m_eventsSuspended = FALSE;
+    // Web elements.
+    CComPtr<IWebJSHost> m_jsHost;
+    CComPtr<IWebkit3JSHost> m_jsHost3;
+    std::vector<std::u16string> m_methodNames;
+    // Rich text runs.
+    struct Run
+    {
+        std::u16string text, name;
+        DWORD color = 0;
+        bool link = false;
+    };
+    std::vector<Run> m_runs;
+};
+
+// Drops the pointer's hover mark when the node goes.
+void ForgetHover(CKPNode* node);
+// Records a structural call for kp::inspect::Calls.
+void RecordCall(CKPNode* node, const char* op, LONG_PTR value = 0);
+// The framework's registered window class for native windows of window elements.
+const WCHAR* KPWindowClassName();
+// The node realised as this native window.
+CKPNode* NodeFromHwnd(HWND hWnd);
+
+} // namespace kp

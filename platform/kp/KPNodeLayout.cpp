@@ -1,0 +1,816 @@
+// CKPNode: geometry, the layout engine and visibility.
+//
+// Layout runs for a whole tree from its root, when a change is made and no node
+// between the changed one and the root is inside an update batch or has its
+// layout suspended; otherwise the tree is marked and laid out when the last
+// batch or suspension on that path ends (or on UpdateLayout / EnsureLayout).
+// Rules: a stack panel puts its shown children one after another (orientation 0
+// top to bottom, 1 left to right) with their margins; a dock panel gives each
+// child in turn a side of the remaining space (0 left, 1 right, 2 top, 3 bottom)
+// and lets "client"/4 children fill what is left; any other element places each
+// child by its anchor inside its padding, offset by the child's position. A size
+// axis is the declared size, else the natural size when auto, else (for
+// containers) the available space; maximum and minimum sizes clamp it.
+#include "kp/KPNode.h"
+
+#include "com/Bstr.h"
+#include "win/WindowManager.h"
+
+#include <algorithm>
+
+namespace kp {
+
+namespace {
+
+enum class HAlign
+{
+    Left,
+    Right,
+    Center,
+    Stretch
+};
+enum class VAlign
+{
+    Top,
+    Bottom,
+    Center,
+    Stretch
+};
+
+void ParseAnchor(const std::u16string& a, HAlign& h, VAlign& v)
+{
+    struct Entry
+    {
+        const char16_t* name;
+        HAlign h;
+        VAlign v;
+    };
+    static const Entry table[] = {
+        {u"BOTTOMLEFT", HAlign::Left, VAlign::Bottom},
+        {u"BOTTOMRIGHT", HAlign::Right, VAlign::Bottom},
+        {u"BOTTOMLEFT,RIGHT", HAlign::Stretch, VAlign::Bottom},
+        {u"CENTER", HAlign::Center, VAlign::Center},
+        {u"TOPCENTER", HAlign::Center, VAlign::Top},
+        {u"BOTTOMCENTER", HAlign::Center, VAlign::Bottom},
+        {u"LEFTCENTER", HAlign::Left, VAlign::Center},
+        {u"RIGHTCENTER", HAlign::Right, VAlign::Center},
+        {u"TOPCENTER,BOTTOM", HAlign::Center, VAlign::Stretch},
+        {u"BOTTOMCENTER,TOP", HAlign::Center, VAlign::Stretch},
+        {u"TOPCENTER,RIGHT", HAlign::Stretch, VAlign::Top},
+        {u"LEFTCENTER,RIGHT", HAlign::Stretch, VAlign::Center},
+        {u"RIGHTCENTER,LEFT", HAlign::Stretch, VAlign::Center},
+        {u"TOPLEFT", HAlign::Left, VAlign::Top},
+        {u"TOPRIGHT", HAlign::Right, VAlign::Top},
+        {u"TOPLEFT,RIGHT", HAlign::Stretch, VAlign::Top},
+        {u"TOPLEFT,BOTTOM", HAlign::Left, VAlign::Stretch},
+        {u"TOPRIGHT,BOTTOM", HAlign::Right, VAlign::Stretch},
+        {u"TOPLEFT,BOTTOMRIGHT", HAlign::Stretch, VAlign::Stretch},
+    };
+    h = HAlign::Left;
+    v = VAlign::Top;
+    for (auto& e : table)
+        if (a == e.name) {
+            h = e.h;
+            v = e.v;
+            return;
+        }
+}
+
+LONG W(const RECT& r)
+{
+    return r.right - r.left;
+}
+LONG H(const RECT& r)
+{
+    return r.bottom - r.top;
+}
+
+LONG Clamp(LONG v, LONG minV, LONG maxV)
+{
+    if (maxV > 0 && v > maxV)
+        v = maxV;
+    if (minV > 0 && v < minV)
+        v = minV;
+    return std::max<LONG>(v, 0);
+}
+
+bool IsContainer(Kind k)
+{
+    switch (k) {
+    case Kind::Frame:
+    case Kind::StackPanel:
+    case Kind::DockPanel:
+    case Kind::RadioGroup:
+    case Kind::Wnd:
+    case Kind::PopupWin:
+    case Kind::MenuEx:
+    case Kind::Control:
+    case Kind::WebControl:
+    case Kind::Webkit3:
+    case Kind::ListCtrl:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool CKPNode::CanLayoutNow() const
+{
+    for (const CKPNode* n = this; n; n = n->m_parent)
+        if (n->m_updateDepth > 0 || n->m_suspendDepth > 0)
+            return false;
+    return true;
+}
+
+void CKPNode::RequestLayout()
+{
+    CKPNode* root = RootNode();
+    root->m_layoutDirty = true;
+    if (CanLayoutNow())
+        root->RunLayout();
+}
+
+SIZE CKPNode::TextSize(const std::u16string& text)
+{
+    // A simple metric: the font's pixel height per line, CJK characters square,
+    // others a little over half as wide.
+    double pt = m_font ? [&] {
+        double d = 9.0;
+        m_font->GetSize(&d);
+        return d;
+    }()
+                       : m_fontSize;
+    LONG px = static_cast<LONG>(pt * 96.0 / 72.0 + 0.5);
+    LONG w = 0;
+    for (char16_t c : text)
+        w += c >= 0x2E80 ? px : (px * 11 + 10) / 20;
+    LONG h = text.empty() ? 0 : px + 4;
+    if (m_textMaxWidth > 0 && w > m_textMaxWidth)
+        w = m_textMaxWidth;
+    return SIZE{w, h};
+}
+
+SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
+{
+    SIZE s{};
+    auto imageSize = [](const std::u16string& path) {
+        SIZE z{};
+        if (!path.empty())
+            Util::KP::GetImageSize(path.c_str(), &z);
+        return z;
+    };
+    switch (m_kind) {
+    case Kind::Static:
+    case Kind::Edit:
+    case Kind::Combo:
+    case Kind::MenuItem:
+        s = TextSize(m_text);
+        break;
+    case Kind::RichStatic: {
+        std::u16string all = m_text;
+        for (auto& r : m_runs)
+            all += r.text;
+        s = TextSize(all);
+        break;
+    }
+    case Kind::CheckButton: {
+        s = TextSize(m_text);
+        SIZE img = imageSize(m_images["normal"]);
+        s.cx += img.cx + (m_text.empty() ? 0 : 4);
+        s.cy = std::max(s.cy, img.cy);
+        break;
+    }
+    case Kind::Button: {
+        SIZE t = TextSize(m_text);
+        SIZE icon = imageSize(m_images["iconNormal"]);
+        SIZE bk = imageSize(m_images["bkNormal"]);
+        s.cx = std::max(t.cx + icon.cx + (t.cx ? 16 : 0), bk.cx);
+        s.cy = std::max({t.cy + (t.cy ? 8 : 0), icon.cy, bk.cy});
+        break;
+    }
+    case Kind::ImageStatic:
+    case Kind::Picture:
+    case Kind::Gif:
+    case Kind::Image:
+        s = imageSize(m_imagePath);
+        break;
+    default: {
+        // Containers: the extent of the shown children.
+        LONG along = 0, across = 0, maxR = 0, maxB = 0;
+        for (auto& c : m_children) {
+            if (c->m_hidden)
+                continue;
+            SIZE cs = MeasureFor(c, -1, -1);
+            LONG cw = std::max<LONG>(cs.cx, 0), ch = std::max<LONG>(cs.cy, 0);
+            const RECT& m = c->m_geo.margin;
+            if (m_kind == Kind::StackPanel) {
+                if (m_orientation == 1) {
+                    along += m.left + cw + m.right + (along ? m_spacing : 0);
+                    across = std::max(across, m.top + ch + m.bottom);
+                } else {
+                    along += m.top + ch + m.bottom + (along ? m_spacing : 0);
+                    across = std::max(across, m.left + cw + m.right);
+                }
+            } else {
+                maxR = std::max(maxR, c->m_geo.position.x + m.left + cw + m.right);
+                maxB = std::max(maxB, c->m_geo.position.y + m.top + ch + m.bottom);
+            }
+        }
+        if (m_kind == Kind::StackPanel)
+            s = m_orientation == 1 ? SIZE{along, across} : SIZE{across, along};
+        else
+            s = SIZE{maxR, maxB};
+        s.cx += m_geo.padding.left + m_geo.padding.right;
+        s.cy += m_geo.padding.top + m_geo.padding.bottom;
+        break;
+    }
+    }
+    if (cx >= 0)
+        s.cx = std::min(s.cx, cx);
+    if (cy >= 0)
+        s.cy = std::min(s.cy, cy);
+    return s;
+}
+
+// The child's size along each axis; -1 means "take the available space".
+SIZE CKPNode::MeasureFor(CKPNode* c, LONG availW, LONG availH)
+{
+    auto& g = c->m_geo;
+    SIZE natural{-1, -1};
+    bool needNatural = (!g.hasWidth && (g.autoWidth || !IsContainer(c->m_kind))) ||
+                       (!g.hasHeight && (g.autoHeight || !IsContainer(c->m_kind)));
+    if (needNatural) {
+        SIZE n{};
+        // A custom control may measure itself.
+        CComPtr<IKPFrame> outerFrame;
+        if (c->m_outer && SUCCEEDED(c->m_outer->QueryInterface(&outerFrame)) && outerFrame)
+            outerFrame->CalcSize(availW, availH, &n);
+        else
+            n = c->NaturalSize(-1, -1);
+        natural = n;
+    }
+    LONG w = g.hasWidth ? g.declared.cx : (g.autoWidth || !IsContainer(c->m_kind)) ? natural.cx : -1;
+    LONG h = g.hasHeight ? g.declared.cy : (g.autoHeight || !IsContainer(c->m_kind)) ? natural.cy : -1;
+    if (w >= 0)
+        w = Clamp(w, g.minSize.cx, g.maxSize.cx);
+    if (h >= 0)
+        h = Clamp(h, g.minSize.cy, g.maxSize.cy);
+    return SIZE{w, h};
+}
+
+void CKPNode::RunLayout()
+{
+    // Handlers of the size notifications may change the tree again: that marks it
+    // and the pass repeats (a few times at most).
+    static bool running = false;
+    if (running) {
+        m_layoutDirty = true;
+        return;
+    }
+    running = true;
+    for (int pass = 0; pass < 4; ++pass) {
+        m_layoutDirty = false;
+        RunLayoutPass();
+        if (!m_layoutDirty)
+            break;
+    }
+    running = false;
+}
+
+void CKPNode::RunLayoutPass()
+{
+    RecordCall(this, "Layout");
+    if (IsWindow()) {
+        m_geo.layout = RECT{0, 0, m_geo.declared.cx, m_geo.declared.cy};
+    } else {
+        SIZE s = m_parent ? m_parent->MeasureFor(this, -1, -1) : SIZE{-1, -1};
+        if (!m_parent) {
+            LONG w = m_geo.hasWidth ? m_geo.declared.cx : NaturalSize(-1, -1).cx;
+            LONG h = m_geo.hasHeight ? m_geo.declared.cy : NaturalSize(-1, -1).cy;
+            s = SIZE{Clamp(w, m_geo.minSize.cx, m_geo.maxSize.cx),
+                     Clamp(h, m_geo.minSize.cy, m_geo.maxSize.cy)};
+        }
+        m_geo.layout = RECT{m_geo.position.x, m_geo.position.y, m_geo.position.x + std::max<LONG>(s.cx, 0),
+                            m_geo.position.y + std::max<LONG>(s.cy, 0)};
+    }
+    m_geo.laidOut = true;
+    LayoutChildren();
+}
+
+void CKPNode::LayoutChildren()
+{
+    RECT box{m_geo.padding.left, m_geo.padding.top, W(m_geo.layout) - m_geo.padding.right,
+             H(m_geo.layout) - m_geo.padding.bottom};
+    LONG cw = std::max<LONG>(W(box), 0), ch = std::max<LONG>(H(box), 0);
+    std::vector<std::pair<CKPNode*, RECT>> placed;
+    if (m_kind == Kind::StackPanel) {
+        LONG cursor = m_orientation == 1 ? box.left : box.top;
+        bool first = true;
+        for (auto& c : m_children) {
+            if (c->m_hidden)
+                continue;
+            const RECT& m = c->m_geo.margin;
+            HAlign ha;
+            VAlign va;
+            ParseAnchor(c->m_geo.anchor, ha, va);
+            SIZE s = MeasureFor(c, -1, -1);
+            if (!first)
+                cursor += m_spacing;
+            first = false;
+            RECT r;
+            if (m_orientation == 1) {
+                LONG w = s.cx < 0 ? 0 : s.cx;
+                LONG h = s.cy < 0 || va == VAlign::Stretch ? ch - m.top - m.bottom : s.cy;
+                LONG y = box.top + m.top;
+                if (va == VAlign::Center)
+                    y = box.top + (ch - h) / 2 + (m.top - m.bottom) / 2;
+                else if (va == VAlign::Bottom)
+                    y = box.bottom - m.bottom - h;
+                r = RECT{cursor + m.left, y, cursor + m.left + w, y + h};
+                cursor += m.left + w + m.right;
+            } else {
+                LONG h = s.cy < 0 ? 0 : s.cy;
+                LONG w = s.cx < 0 || ha == HAlign::Stretch ? cw - m.left - m.right : s.cx;
+                LONG x = box.left + m.left;
+                if (ha == HAlign::Center)
+                    x = box.left + (cw - w) / 2 + (m.left - m.right) / 2;
+                else if (ha == HAlign::Right)
+                    x = box.right - m.right - w;
+                r = RECT{x, cursor + m.top, x + w, cursor + m.top + h};
+                cursor += m.top + h + m.bottom;
+            }
+            placed.emplace_back(c.Get(), r);
+        }
+    } else if (m_kind == Kind::DockPanel) {
+        RECT rem = box;
+        for (auto& c : m_children) {
+            if (c->m_hidden)
+                continue;
+            const RECT& m = c->m_geo.margin;
+            SIZE s = MeasureFor(c, W(rem), H(rem));
+            LONG side = c->m_geo.dock < 0 ? 4 : c->m_geo.dock;
+            RECT r;
+            switch (side) {
+            case 0: {
+                LONG w = std::max<LONG>(s.cx, 0);
+                r = RECT{rem.left + m.left, rem.top + m.top, rem.left + m.left + w, rem.bottom - m.bottom};
+                rem.left = r.right + m.right;
+                break;
+            }
+            case 1: {
+                LONG w = std::max<LONG>(s.cx, 0);
+                r = RECT{rem.right - m.right - w, rem.top + m.top, rem.right - m.right,
+                         rem.bottom - m.bottom};
+                rem.right = r.left - m.left;
+                break;
+            }
+            case 2: {
+                LONG h = std::max<LONG>(s.cy, 0);
+                r = RECT{rem.left + m.left, rem.top + m.top, rem.right - m.right, rem.top + m.top + h};
+                rem.top = r.bottom + m.bottom;
+                break;
+            }
+            case 3: {
+                LONG h = std::max<LONG>(s.cy, 0);
+                r = RECT{rem.left + m.left, rem.bottom - m.bottom - h, rem.right - m.right,
+                         rem.bottom - m.bottom};
+                rem.bottom = r.top - m.top;
+                break;
+            }
+            default:
+                r = RECT{rem.left + m.left, rem.top + m.top, rem.right - m.right, rem.bottom - m.bottom};
+                break;
+            }
+            if (r.right < r.left)
+                r.right = r.left;
+            if (r.bottom < r.top)
+                r.bottom = r.top;
+            placed.emplace_back(c.Get(), r);
+        }
+    } else {
+        for (auto& c : m_children) {
+            const RECT& m = c->m_geo.margin;
+            const POINT& p = c->m_geo.position;
+            HAlign ha;
+            VAlign va;
+            ParseAnchor(c->m_geo.anchor, ha, va);
+            SIZE s = MeasureFor(c, cw, ch);
+            LONG w =
+                (s.cx < 0 || ha == HAlign::Stretch) ? cw - m.left - m.right - std::max<LONG>(p.x, 0) : s.cx;
+            LONG h =
+                (s.cy < 0 || va == VAlign::Stretch) ? ch - m.top - m.bottom - std::max<LONG>(p.y, 0) : s.cy;
+            w = std::max<LONG>(w, 0);
+            h = std::max<LONG>(h, 0);
+            LONG x = box.left + m.left + p.x, y = box.top + m.top + p.y;
+            if (ha == HAlign::Right)
+                x = box.right - m.right - w - p.x;
+            else if (ha == HAlign::Center)
+                x = box.left + (cw - w) / 2 + (m.left - m.right) / 2 + p.x;
+            if (va == VAlign::Bottom)
+                y = box.bottom - m.bottom - h - p.y;
+            else if (va == VAlign::Center)
+                y = box.top + (ch - h) / 2 + (m.top - m.bottom) / 2 + p.y;
+            placed.emplace_back(c.Get(), RECT{x, y, x + w, y + h});
+        }
+    }
+    // Hidden children of stacks and docks keep an empty box at their place.
+    for (auto& c : m_children)
+        if (std::none_of(placed.begin(), placed.end(), [&](auto& e) { return e.first == c.Get(); })) {
+            c->m_geo.layout =
+                RECT{c->m_geo.layout.left, c->m_geo.layout.top, c->m_geo.layout.left, c->m_geo.layout.top};
+            c->m_geo.laidOut = true;
+            c->LayoutChildren();
+        }
+    for (auto& [c, r] : placed) {
+        RECT old = c->m_geo.layout;
+        bool had = c->m_geo.laidOut;
+        c->m_geo.layout = r;
+        c->m_geo.laidOut = true;
+        c->LayoutChildren();
+        // Size and place notifications reach the element's handler (the player
+        // container places its hosted window from them).
+        if (had && (W(old) != W(r) || H(old) != H(r))) {
+            tagBaseArg a;
+            a.uMsg = KPMsg_SizeChanged;
+            msg::SetWord(&a, 1, W(r));
+            msg::SetWord(&a, 2, H(r));
+            c->Deliver(&a, nullptr);
+        } else if (had && (old.left != r.left || old.top != r.top)) {
+            tagBaseArg a;
+            a.uMsg = KPMsg_LocationChange;
+            msg::SetWord(&a, 1, r.left);
+            msg::SetWord(&a, 2, r.top);
+            c->Deliver(&a, nullptr);
+        }
+    }
+}
+
+RECT CKPNode::RectInWindowUnscaled()
+{
+    if (IsWindow())
+        return RECT{0, 0, W(m_geo.layout), H(m_geo.layout)};
+    RECT r = m_geo.layout;
+    for (CKPNode* p = m_parent; p && !p->IsWindow(); p = p->m_parent)
+        OffsetRect(&r, p->m_geo.layout.left, p->m_geo.layout.top);
+    return r;
+}
+
+// Geometry setters -----------------------------------------------------------------------------
+
+STDMETHODIMP CKPNode::SuspendLayout(BOOL bSuspend)
+{
+    RecordCall(this, "SuspendLayout", bSuspend);
+    if (bSuspend) {
+        ++m_suspendDepth;
+    } else if (m_suspendDepth > 0) {
+        --m_suspendDepth;
+        if (m_suspendDepth == 0 && RootNode()->m_layoutDirty && CanLayoutNow())
+            RootNode()->RunLayout();
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::UpdateLayout(BOOL bForce)
+{
+    RecordCall(this, "UpdateLayout", bForce);
+    RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::EnsureLayout()
+{
+    CKPNode* root = RootNode();
+    if (root->m_layoutDirty || !m_geo.laidOut)
+        root->RunLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetAutoWidth(BOOL bAuto)
+{
+    m_geo.autoWidth = bAuto;
+    RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetAutoHeight(BOOL bAuto)
+{
+    m_geo.autoHeight = bAuto;
+    RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetSize(LONG cx, LONG cy)
+{
+    m_geo.declared = SIZE{cx, cy};
+    m_geo.hasWidth = cx >= 0;
+    m_geo.hasHeight = cy >= 0;
+    if (IsWindow())
+        ApplyWindowRectFromElement();
+    RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetSize(SIZE* pSize)
+{
+    if (!pSize)
+        return E_POINTER;
+    CKPNode* root = RootNode();
+    if (root->m_layoutDirty && CanLayoutNow())
+        root->RunLayout();
+    if (m_geo.laidOut)
+        *pSize = SIZE{W(m_geo.layout), H(m_geo.layout)};
+    else if (m_geo.hasWidth && m_geo.hasHeight)
+        *pSize = m_geo.declared;
+    else {
+        SIZE n = NaturalSize(-1, -1);
+        *pSize = SIZE{m_geo.hasWidth ? m_geo.declared.cx : n.cx, m_geo.hasHeight ? m_geo.declared.cy : n.cy};
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetPosition(LONG x, LONG y)
+{
+    m_geo.position = POINT{x, y};
+    if (IsWindow())
+        ApplyWindowRectFromElement();
+    else
+        RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetPosition(POINT* pPos)
+{
+    if (!pPos)
+        return E_POINTER;
+    *pPos = m_geo.position;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetMaxSize(LONG cx, LONG cy)
+{
+    m_geo.maxSize = SIZE{cx, cy};
+    RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetMaxSize(SIZE* pSize)
+{
+    if (!pSize)
+        return E_POINTER;
+    *pSize = m_geo.maxSize;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetMinSize(LONG cx, LONG cy)
+{
+    m_geo.minSize = SIZE{cx, cy};
+    RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetMinSize(SIZE* pSize)
+{
+    if (!pSize)
+        return E_POINTER;
+    *pSize = m_geo.minSize;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetMargin(LONG left, LONG top, LONG right, LONG bottom)
+{
+    m_geo.margin = RECT{left, top, right, bottom};
+    RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetMargin(RECT* pMargin)
+{
+    if (!pMargin)
+        return E_POINTER;
+    *pMargin = m_geo.margin;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetPadding(LONG left, LONG top, LONG right, LONG bottom)
+{
+    m_geo.padding = RECT{left, top, right, bottom};
+    RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetPadding(RECT* pPadding)
+{
+    if (!pPadding)
+        return E_POINTER;
+    *pPadding = m_geo.padding;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetAnchor(BSTR bstrAnchor)
+{
+    m_geo.anchor = std::u16string(BstrView(bstrAnchor));
+    RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetAnchor(BSTR* pbstrAnchor)
+{
+    if (!pbstrAnchor)
+        return E_POINTER;
+    *pbstrAnchor = SysAllocStringView(m_geo.anchor);
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::CalcSize(LONG cx, LONG cy, SIZE* pSize)
+{
+    if (!pSize)
+        return E_POINTER;
+    *pSize = NaturalSize(cx, cy);
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetLayoutRect(RECT* pRect)
+{
+    if (!pRect)
+        return E_POINTER;
+    EnsureLayout();
+    *pRect = m_geo.layout;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetRectInWindowUnscaled(RECT* pRect)
+{
+    if (!pRect)
+        return E_POINTER;
+    EnsureLayout();
+    *pRect = RectInWindowUnscaled();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetRectInHwndUnscaled(RECT* pRect)
+{
+    return GetRectInWindowUnscaled(pRect);
+}
+
+STDMETHODIMP CKPNode::GetRectInWindow(RECT* pRect)
+{
+    HRESULT hr = GetRectInWindowUnscaled(pRect);
+    if (SUCCEEDED(hr))
+        Util::KP::DPI::ScaleRECT(pRect);
+    return hr;
+}
+
+STDMETHODIMP CKPNode::GetScreenRectUnscaled(RECT* pRect)
+{
+    if (!pRect)
+        return E_POINTER;
+    EnsureLayout();
+    RECT r = RectInWindowUnscaled();
+    CKPNode* w = WindowNode();
+    if (w) {
+        RECT wr{};
+        if (w->m_hwnd && GetWindowRect(w->m_hwnd, &wr)) {
+            Util::KP::DPI::UnscaleRECT(&wr);
+            OffsetRect(&r, wr.left, wr.top);
+        } else {
+            OffsetRect(&r, w->m_geo.position.x, w->m_geo.position.y);
+        }
+    } else {
+        CKPNode* root = RootNode();
+        if (root != this)
+            OffsetRect(&r, root->m_geo.layout.left, root->m_geo.layout.top);
+    }
+    *pRect = r;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetScreenRect(RECT* pRect)
+{
+    if (!pRect)
+        return E_POINTER;
+    EnsureLayout();
+    RECT r = RectInWindowUnscaled();
+    Util::KP::DPI::ScaleRECT(&r);
+    CKPNode* w = WindowNode();
+    RECT wr{};
+    if (w && w->m_hwnd && GetWindowRect(w->m_hwnd, &wr))
+        OffsetRect(&r, wr.left, wr.top);
+    else if (w)
+        OffsetRect(&r, Util::KP::DPI::ScaleX(w->m_geo.position.x),
+                   Util::KP::DPI::ScaleX(w->m_geo.position.y));
+    *pRect = r;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetBounds(const RECT* pRect)
+{
+    if (!pRect)
+        return E_POINTER;
+    m_geo.position = POINT{pRect->left, pRect->top};
+    m_geo.declared = SIZE{W(*pRect), H(*pRect)};
+    m_geo.hasWidth = m_geo.hasHeight = true;
+    if (IsWindow())
+        ApplyWindowRectFromElement();
+    RequestLayout();
+    return S_OK;
+}
+
+// Visibility ------------------------------------------------------------------------------------
+
+STDMETHODIMP CKPNode::SetHidden(BOOL bHidden)
+{
+    bHidden = bHidden ? TRUE : FALSE;
+    if (IsWindow())
+        return ShowWindow(bHidden ? SW_HIDE : SW_SHOWNOACTIVATE);
+    if (m_hidden == bHidden)
+        return S_OK;
+    m_hidden = bHidden;
+    tagBaseArg a;
+    a.uMsg = KPMsg_VisibleChanged;
+    msg::SetWord(&a, 1, bHidden);
+    Deliver(&a, nullptr);
+    if (m_parent)
+        m_parent->RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetHidden(BOOL* pbHidden)
+{
+    if (!pbHidden)
+        return E_POINTER;
+    if (IsWindow())
+        *pbHidden = m_hwnd ? (::IsWindowVisible(m_hwnd) ? FALSE : TRUE) : m_hidden;
+    else
+        *pbHidden = m_hidden;
+    return S_OK;
+}
+
+bool CKPNode::ShownInTree() const
+{
+    for (const CKPNode* n = this; n; n = n->m_parent) {
+        if (n->IsWindow())
+            return n->m_hwnd && ::IsWindowVisible(n->m_hwnd);
+        if (n->m_hidden)
+            return false;
+    }
+    return false;
+}
+
+STDMETHODIMP CKPNode::GetVisible(BOOL* pbVisible)
+{
+    if (!pbVisible)
+        return E_POINTER;
+    if (IsWindow()) {
+        *pbVisible = m_hwnd && ::IsWindowVisible(m_hwnd) ? TRUE : FALSE;
+        return S_OK;
+    }
+    CKPNode* w = WindowNode();
+    *pbVisible = !m_hidden && w && w->m_hwnd && ::IsWindowVisible(w->m_hwnd) ? TRUE : FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetActualVisible(BOOL* pbVisible)
+{
+    if (!pbVisible)
+        return E_POINTER;
+    *pbVisible = ShownInTree() ? TRUE : FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::OnBeforeHide()
+{
+    RecordCall(this, "OnBeforeHide");
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetEnabled(BOOL bEnabled)
+{
+    bEnabled = bEnabled ? TRUE : FALSE;
+    if (m_enabled == bEnabled)
+        return S_OK;
+    m_enabled = bEnabled;
+    if (IsWindow() && m_hwnd)
+        EnableWindow(m_hwnd, bEnabled);
+    if (!bEnabled) {
+        m_pressed = false;
+        if (CKPNode* w = WindowNode(); w && w->m_focusElement == this && w != this)
+            w->m_focusElement = nullptr;
+    }
+    tagBaseArg a;
+    a.uMsg = KPMsg_EnabledChanged;
+    msg::SetWord(&a, 1, bEnabled);
+    Deliver(&a, nullptr);
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetEnabled(BOOL* pbEnabled)
+{
+    if (!pbEnabled)
+        return E_POINTER;
+    *pbEnabled = m_enabled;
+    return S_OK;
+}
+
+} // namespace kp

@@ -1,0 +1,546 @@
+// CKPNode: window elements and their native windows, closing, the modal loop
+// and posted callback messages.
+#include "kp/KPNode.h"
+
+#include "com/Bstr.h"
+#include "core/Clock.h"
+#include "kp/KPInspect.h"
+#include "log/LogWriter.h"
+#include "win/WindowManager.h"
+
+#include <chrono>
+#include <thread>
+
+namespace kp {
+
+namespace {
+
+std::u16string FromBstr(BSTR b)
+{
+    return std::u16string(BstrView(b));
+}
+
+LRESULT KPWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    CKPNode* node = NodeFromHwnd(h);
+    if (node) {
+        CComPtr<CKPNode> keep(node);
+        LRESULT result = 0;
+        bool handled = false;
+        node->OnNativeMessage(msg, wp, lp, &result, &handled);
+        if (handled)
+            return result;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+std::function<bool(IKPPopupWin*)>& ModalIdleStep()
+{
+    static auto* step = new std::function<bool(IKPPopupWin*)>;
+    return *step;
+}
+
+int g_modalDepth = 0;
+
+} // namespace
+
+const WCHAR* KPWindowClassName()
+{
+    return u"KPFrameWindow";
+}
+
+CKPNode* NodeFromHwnd(HWND hWnd)
+{
+    if (!hWnd || ::GetWindowLongPtrW(hWnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&KPWindowProc))
+        return nullptr;
+    return reinterpret_cast<CKPNode*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+}
+
+HWND CKPNode::Realise()
+{
+    if (!IsWindow() || m_destroyed)
+        return nullptr;
+    if (m_hwnd)
+        return m_hwnd;
+    static bool registered = [] {
+        WNDCLASSEXW wc;
+        wc.lpfnWndProc = &KPWindowProc;
+        wc.lpszClassName = KPWindowClassName();
+        RegisterClassExW(&wc);
+        return true;
+    }();
+    (void)registered;
+    HWND owner = nullptr;
+    auto it = m_options.find("ownerElement");
+    if (it != m_options.end() && it->second) {
+        CKPNode* ownerNode = reinterpret_cast<CKPNode*>(it->second);
+        if (!ownerNode->m_destroyed)
+            owner = ownerNode->Realise();
+    }
+    RECT r{m_geo.position.x, m_geo.position.y, m_geo.position.x + m_geo.declared.cx,
+           m_geo.position.y + m_geo.declared.cy};
+    Util::KP::DPI::ScaleRECT(&r);
+    m_syncingNative = true;
+    HWND h =
+        CreateWindowExW(m_exStyleBits, KPWindowClassName(), m_caption.c_str(), m_styleBits & ~WS_VISIBLE,
+                        r.left, r.top, r.right - r.left, r.bottom - r.top, owner, nullptr, nullptr, nullptr);
+    if (h) {
+        SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        m_hwnd = h;
+    }
+    m_syncingNative = false;
+    RecordCall(this, "Realise", reinterpret_cast<LONG_PTR>(h));
+    return m_hwnd;
+}
+
+void CKPNode::ApplyWindowRectFromElement()
+{
+    if (!m_hwnd || m_syncingNative)
+        return;
+    RECT r{m_geo.position.x, m_geo.position.y, m_geo.position.x + m_geo.declared.cx,
+           m_geo.position.y + m_geo.declared.cy};
+    Util::KP::DPI::ScaleRECT(&r);
+    m_syncingNative = true;
+    SetWindowPos(m_hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    m_syncingNative = false;
+}
+
+void CKPNode::SyncElementFromNative()
+{
+    RECT r{};
+    if (!m_hwnd || !GetWindowRect(m_hwnd, &r))
+        return;
+    Util::KP::DPI::UnscaleRECT(&r);
+    m_geo.position = POINT{r.left, r.top};
+    m_geo.declared = SIZE{r.right - r.left, r.bottom - r.top};
+    m_geo.hasWidth = m_geo.hasHeight = true;
+}
+
+// Native window messages become KP messages to the window element and its listeners.
+void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, bool* handled)
+{
+    tagBaseArg a;
+    switch (msg) {
+    case WM_SIZE: {
+        if (!m_syncingNative)
+            SyncElementFromNative();
+        else
+            SyncElementFromNative();
+        RequestLayout();
+        a.uMsg = KPMsg_Size;
+        SIZE s = m_geo.declared;
+        msg::SetWord(&a, 1, s.cx);
+        msg::SetWord(&a, 2, s.cy);
+        msg::SetWord(&a, 3, static_cast<LONG>(wp));
+        Deliver(&a, nullptr);
+        if (m_destroyed)
+            return;
+        a.uMsg = KPMsg_SizeChanged;
+        Deliver(&a, nullptr);
+        return;
+    }
+    case WM_MOVE: {
+        SyncElementFromNative();
+        a.uMsg = KPMsg_Move;
+        msg::SetWord(&a, 1, m_geo.position.x);
+        msg::SetWord(&a, 2, m_geo.position.y);
+        Deliver(&a, nullptr);
+        return;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        a.uMsg = KPMsg_WindowPosChanged;
+        RECT r{};
+        GetWindowRect(m_hwnd, &r);
+        Util::KP::DPI::UnscaleRECT(&r);
+        msg::SetWord(&a, 1, r.right - r.left);
+        msg::SetWord(&a, 2, r.bottom - r.top);
+        msg::SetWord(&a, 3, ::IsIconic(m_hwnd) ? 1 : ::IsZoomed(m_hwnd) ? 2 : 0);
+        Deliver(&a, nullptr);
+        return;
+    }
+    case WM_ACTIVATE: {
+        a.uMsg = KPMsg_Activate;
+        msg::SetWord(&a, 3, wp != WA_INACTIVE ? 1 : 0);
+        msg::SetWord(&a, 4, static_cast<LONG>(static_cast<uint32_t>(lp)));
+        Deliver(&a, nullptr);
+        return;
+    }
+    case WM_SHOWWINDOW: {
+        m_hidden = wp ? FALSE : TRUE;
+        a.uMsg = KPMsg_ShowWindow;
+        msg::SetWord(&a, 3, wp ? 1 : 0);
+        msg::SetWord(&a, 4, static_cast<LONG>(lp));
+        Deliver(&a, nullptr);
+        return;
+    }
+    case WM_ACTIVATEAPP: {
+        a.uMsg = KPMsg_ActivateApp;
+        msg::SetWord(&a, 3, wp ? 1 : 0);
+        Deliver(&a, nullptr);
+        return;
+    }
+    case WM_SYSCOMMAND: {
+        a.uMsg = KPMsg_SysCommand;
+        msg::SetWord(&a, 3, static_cast<LONG>(wp));
+        LRESULT r = 0;
+        BOOL consumed = Deliver(&a, &r);
+        *handled = true;
+        *result = r;
+        if (!consumed && !m_destroyed) {
+            switch (wp & 0xFFF0) {
+            case SC_CLOSE: {
+                LONG closed = 0;
+                Close(&closed);
+                break;
+            }
+            default:
+                DefWindowProcW(m_hwnd, msg, wp, lp);
+                break;
+            }
+        }
+        return;
+    }
+    case WM_CLOSE: {
+        LONG closed = 0;
+        Close(&closed);
+        *handled = true;
+        return;
+    }
+    case WM_DESTROY:
+        if (!m_tearingDown && !m_destroyed && m_hwnd) {
+            // The native window went first (destroyed by its owner): end the element too.
+            m_hwnd = nullptr;
+            Destroy();
+        }
+        return;
+    default:
+        if (msg == KP_WM_POSTCALLBACK) {
+            PostCallbackMessage(static_cast<LONG_PTR>(wp));
+            *handled = true;
+        }
+        return;
+    }
+}
+
+// IKPFrame::ShowWindow ------------------------------------------------------------------------------
+
+STDMETHODIMP CKPNode::ShowWindow(int nCmdShow)
+{
+    if (m_destroyed)
+        return E_FAIL;
+    RecordCall(this, "ShowWindow", nCmdShow);
+    if (!IsWindow())
+        return SetHidden(nCmdShow == SW_HIDE ? TRUE : FALSE);
+    HWND h = Realise();
+    if (!h)
+        return E_FAIL;
+    ::ShowWindow(h, nCmdShow);
+    m_hidden = ::IsWindowVisible(h) ? FALSE : TRUE;
+    if (!m_hidden)
+        RequestLayout();
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetHwnd(HWND* phWnd)
+{
+    if (!phWnd)
+        return E_POINTER;
+    CKPNode* w = WindowNode();
+    *phWnd = w ? w->Realise() : nullptr;
+    return *phWnd ? S_OK : S_FALSE;
+}
+
+STDMETHODIMP CKPNode::GetHostHwnd(HWND* phWnd)
+{
+    return GetHwnd(phWnd);
+}
+
+// Closing ----------------------------------------------------------------------------------------------
+
+STDMETHODIMP CKPNode::Close(LONG* pnResult)
+{
+    if (pnResult)
+        *pnResult = 0;
+    if (!IsWindow() || m_destroyed)
+        return S_FALSE;
+    CComPtr<CKPNode> keep(this);
+    CComPtr<INRData> data = core::NewNRData();
+    data->PutBoolW(u"bCancelClose", FALSE);
+    FireWithData(KPEvent_Close, data);
+    BOOL cancel = FALSE;
+    data->GetBoolW(u"bCancelClose", &cancel);
+    if (cancel) {
+        RecordCall(this, "CloseVetoed");
+        return S_FALSE;
+    }
+    if (pnResult)
+        *pnResult = 1;
+    Destroy();
+    return S_OK;
+}
+
+// IKPWnd -------------------------------------------------------------------------------------------------
+
+STDMETHODIMP CKPNode::SetCaption(BSTR bstrCaption)
+{
+    m_caption = FromBstr(bstrCaption);
+    if (m_hwnd)
+        SetWindowTextW(m_hwnd, m_caption.c_str());
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetCaption(BSTR* pbstrCaption)
+{
+    if (!pbstrCaption)
+        return E_POINTER;
+    *pbstrCaption = SysAllocStringView(m_caption);
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
+{
+    if (m_hwnd)
+        m_styleBits = static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_STYLE));
+    m_styleBits = (m_styleBits & ~dwRemove) | dwAdd;
+    if (m_hwnd)
+        SetWindowLongW(m_hwnd, GWL_STYLE, static_cast<LONG>(m_styleBits));
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT)
+{
+    if (m_hwnd)
+        m_exStyleBits = static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_EXSTYLE));
+    m_exStyleBits = (m_exStyleBits & ~dwRemove) | dwAdd;
+    if (m_hwnd)
+        SetWindowLongW(m_hwnd, GWL_EXSTYLE, static_cast<LONG>(m_exStyleBits));
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetEnableD2D(BOOL bEnable)
+{
+    m_enableD2D = bEnable ? TRUE : FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetEnableD2D(BOOL* pbEnable)
+{
+    if (!pbEnable)
+        return E_POINTER;
+    *pbEnable = m_enableD2D;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetStyleFlag(BOOL v)
+{
+    return SetOption("StyleFlag", v), S_OK;
+}
+STDMETHODIMP CKPNode::SetWindowOption(BOOL v)
+{
+    return SetOption("WindowOption", v), S_OK;
+}
+STDMETHODIMP CKPNode::SetOverlayFlag(BOOL v)
+{
+    return SetOption("OverlayFlag", v), S_OK;
+}
+
+STDMETHODIMP CKPNode::SetFrameMargins(LONG left, LONG top, LONG right, LONG bottom)
+{
+    m_frameMargins = RECT{left, top, right, bottom};
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::GetFrameMargins(RECT* pMargins)
+{
+    if (!pMargins)
+        return E_POINTER;
+    *pMargins = m_frameMargins;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetWindowRect(const RECT* pRect)
+{
+    return SetBounds(pRect);
+}
+
+STDMETHODIMP CKPNode::GetActiveElement(IKPElement** ppElement)
+{
+    if (!ppElement)
+        return E_POINTER;
+    *ppElement = m_focusElement ? m_focusElement->Face() : nullptr;
+    if (*ppElement)
+        (*ppElement)->AddRef();
+    return *ppElement ? S_OK : S_FALSE;
+}
+
+STDMETHODIMP CKPNode::GetCaptureElement(IKPElement** ppElement)
+{
+    if (!ppElement)
+        return E_POINTER;
+    *ppElement = m_captureElement ? m_captureElement->Face() : nullptr;
+    if (*ppElement)
+        (*ppElement)->AddRef();
+    return *ppElement ? S_OK : S_FALSE;
+}
+
+STDMETHODIMP CKPNode::SetOption291(BOOL v)
+{
+    return SetOption("Option291", v), S_OK;
+}
+STDMETHODIMP CKPNode::SetOption299(BOOL v)
+{
+    return SetOption("Option299", v), S_OK;
+}
+STDMETHODIMP CKPNode::SetOption301(BOOL v)
+{
+    return SetOption("Option301", v), S_OK;
+}
+
+STDMETHODIMP CKPNode::SetOption303(LONG a, LONG b, LONG c, LONG d)
+{
+    SetOption("Option303.a", a);
+    SetOption("Option303.b", b);
+    SetOption("Option303.c", c);
+    SetOption("Option303.d", d);
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::SetOption305(BOOL v)
+{
+    return SetOption("Option305", v), S_OK;
+}
+STDMETHODIMP CKPNode::SetOption307(BOOL v)
+{
+    return SetOption("Option307", v), S_OK;
+}
+STDMETHODIMP CKPNode::SetOption384(BOOL v)
+{
+    return SetOption("Option384", v), S_OK;
+}
+STDMETHODIMP CKPNode::SetWindowIntOption(LONG v)
+{
+    return SetOption("WindowIntOption", v), S_OK;
+}
+
+STDMETHODIMP CKPNode::CenterOnOwner()
+{
+    HWND h = Realise();
+    if (!h)
+        return E_FAIL;
+    RECT area{};
+    HWND owner = GetWindow(h, GW_OWNER);
+    if (owner && ::IsWindowVisible(owner))
+        GetWindowRect(owner, &area);
+    else
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT r{};
+    GetWindowRect(h, &r);
+    LONG w = r.right - r.left, hgt = r.bottom - r.top;
+    SetWindowPos(h, nullptr, (area.left + area.right) / 2 - w / 2, (area.top + area.bottom) / 2 - hgt / 2, 0,
+                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::PostCallbackMessage(LONG_PTR lValue)
+{
+    if (m_destroyed)
+        return E_FAIL;
+    CComPtr<CKPNode> self(this);
+    core::PostTask([self, lValue] {
+        if (self->m_destroyed || !self->m_data)
+            return;
+        CComPtr<IKPPostMessageCallback> callback;
+        if (SUCCEEDED(self->m_data->GetInterfaceW(u"PostMessageCallback", IidOf<IKPPostMessageCallback>(),
+                                                  reinterpret_cast<void**>(&callback))) &&
+            callback)
+            callback->OnPostMessage(lValue);
+    });
+    return S_OK;
+}
+
+// The modal loop
+// ---------------------------------------------------------------------------------------------
+
+void CKPNode::EndModalLoop(LONG result)
+{
+    if (!m_modal)
+        return;
+    m_modalResult = result;
+    m_modalEnded = true;
+}
+
+STDMETHODIMP CKPNode::EndModal(LONG nResult)
+{
+    if (!m_modal)
+        return S_FALSE;
+    EndModalLoop(nResult);
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::IsModal(BOOL* pbModal)
+{
+    if (!pbModal)
+        return E_POINTER;
+    *pbModal = m_modal ? TRUE : FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP CKPNode::DoModal(LONG nFlags)
+{
+    if (m_kind != Kind::PopupWin || m_destroyed || m_modal)
+        return E_FAIL;
+    CComPtr<CKPNode> keep(this);
+    HWND h = Realise();
+    if (!h)
+        return E_FAIL;
+    RecordCall(this, "DoModal", nFlags);
+    HWND owner = GetWindow(h, GW_OWNER);
+    bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+    if (ownerWasEnabled)
+        EnableWindow(owner, FALSE);
+    m_modal = true;
+    m_modalEnded = false;
+    m_modalResult = 0;
+    ++g_modalDepth;
+    ShowWindow(SW_SHOW);
+    CComPtr<IKPPopupWin> self;
+    QueryInterface(&self);
+    while (!m_modalEnded && !m_destroyed) {
+        if (core::RunPending() > 0)
+            continue;
+        if (core::IsManualClock()) {
+            // Nothing runs by itself under the manual clock: the test's steps drive the dialog.
+            auto& step = ModalIdleStep();
+            if (step && step(self))
+                continue;
+            logwriter::WriteLine(u"", u"KPFramework", 2, u"KPNodeWindow.cpp", __LINE__, u"DoModal",
+                                 u"modal loop idle with nothing to run: ended");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    --g_modalDepth;
+    m_modal = false;
+    if (owner && ownerWasEnabled && ::IsWindow(owner))
+        EnableWindow(owner, TRUE);
+    if (!m_destroyed && m_hwnd)
+        ::ShowWindow(m_hwnd, SW_HIDE);
+    RecordCall(this, "DoModalEnd", m_modalResult);
+    return m_modalResult;
+}
+
+} // namespace kp
+
+namespace kp::input {
+
+void SetModalIdleStep(std::function<bool(IKPPopupWin*)> step)
+{
+    ModalIdleStep() = std::move(step);
+}
+int ModalDepth()
+{
+    return g_modalDepth;
+}
+
+} // namespace kp::input
