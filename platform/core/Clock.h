@@ -24,6 +24,11 @@ size_t RunPending();
 void RunLoop(uint64_t ms = 0);
 void QuitLoop();
 
+// Blocks the calling (UI) thread until a task has been posted or realMs of
+// real time have passed, whichever comes first; true when a task is waiting.
+// For tests whose answers come from real I/O or worker threads.
+bool WaitForTask(uint64_t realMs);
+
 // The UI thread is the thread that first ran the loop or called SetUiThread.
 void SetUiThread();
 bool IsUiThread();

@@ -194,6 +194,13 @@ void QuitLoop()
     State().wake.notify_all();
 }
 
+bool WaitForTask(uint64_t realMs)
+{
+    auto& s = State();
+    std::unique_lock lock(s.mutex);
+    return s.wake.wait_for(lock, std::chrono::milliseconds(realMs), [&] { return !s.tasks.empty(); });
+}
+
 void SetUiThread()
 {
     auto& s = State();

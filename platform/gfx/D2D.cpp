@@ -403,4 +403,68 @@ HRESULT RenderTarget::DrawImage(Effect& effect)
     return effect.Render(m_target);
 }
 
+namespace {
+
+class BrushObject final : public Counted<ID2D1BrushObject>
+{
+public:
+    explicit BrushObject(std::shared_ptr<Brush> b) : m_brush(std::move(b)) {}
+    std::shared_ptr<Brush> GetBrush() override { return m_brush; }
+
+private:
+    std::shared_ptr<Brush> m_brush;
+};
+
+class TargetObject final : public Counted<ID2D1RenderTargetObject>
+{
+public:
+    explicit TargetObject(RenderTarget* t) : m_target(t) {}
+    RenderTarget* GetRenderTarget() override { return m_target; }
+
+private:
+    RenderTarget* m_target;
+};
+
+} // namespace
+
+CComPtr<IUnknown> WrapBrush(std::shared_ptr<Brush> brush)
+{
+    CComPtr<IUnknown> sp;
+    if (brush)
+        sp.Attach(new BrushObject(std::move(brush)));
+    return sp;
+}
+
+std::shared_ptr<Brush> UnwrapBrush(IUnknown* object)
+{
+    CComQIPtr<ID2D1BrushObject> sp(object);
+    return sp ? sp->GetBrush() : nullptr;
+}
+
+CComPtr<IUnknown> WrapRenderTarget(RenderTarget* target)
+{
+    CComPtr<IUnknown> sp;
+    if (target)
+        sp.Attach(new TargetObject(target));
+    return sp;
+}
+
 } // namespace d2d
+
+namespace {
+std::atomic<int> g_d2dLevel{2};
+}
+int GetDirect2DLevel()
+{
+    return g_d2dLevel;
+}
+BOOL GetUseWrapDevice()
+{
+    return FALSE;
+}
+namespace gfx {
+void SetDirect2DLevel(int level)
+{
+    g_d2dLevel = level;
+}
+} // namespace gfx

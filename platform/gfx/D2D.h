@@ -245,8 +245,34 @@ private:
     float m_dpiX = 96, m_dpiY = 96;
 };
 
+// What IKPCanvas::QueryRenderObject hands out on a Direct2D canvas: the render
+// target (and device context) of the element's paint.
+struct ID2D1RenderTargetObject : IUnknown
+{
+    virtual RenderTarget* GetRenderTarget() = 0;
+};
+
+// A brush as a COM object, so that a host cache can keep it.
+struct ID2D1BrushObject : IUnknown
+{
+    virtual std::shared_ptr<Brush> GetBrush() = 0;
+};
+CComPtr<IUnknown> WrapBrush(std::shared_ptr<Brush> brush);
+std::shared_ptr<Brush> UnwrapBrush(IUnknown* object);
+CComPtr<IUnknown> WrapRenderTarget(RenderTarget* target);
+
 } // namespace d2d
 
+// The framework's device level: 0 none, 1 Direct2D 1.0, 2 and up Direct2D 1.1
+// with Direct3D 11 (here the software target). Tests switch it; default 2.
+int GetDirect2DLevel();
+BOOL GetUseWrapDevice();
+namespace gfx {
+void SetDirect2DLevel(int level);
+}
+
+KH_DECLARE_IID(d2d::ID2D1RenderTargetObject, "{2CD90694-12E2-11DC-9FED-001143A055F9}");
+KH_DECLARE_IID(d2d::ID2D1BrushObject, "{2CD906A8-12E2-11DC-9FED-001143A055F9}");
 KH_DECLARE_IID(d2d::ID2D1EffectImpl, "{A248FD3F-3E6C-4E63-9F03-7F68ECC91DB9}");
 KH_DECLARE_IID(d2d::ID2D1TransformNode, "{B2EFE1E7-729F-4102-949F-505FA21BF666}");
 KH_DECLARE_IID(d2d::ID2D1Transform, "{EF1A287D-342A-4F76-8FDB-DA0D6EA9F92B}");

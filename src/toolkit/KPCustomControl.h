@@ -21,6 +21,27 @@ public:
         return E_FAIL;
     }
 
+    // IDispatch of every interface table: the secondary tables come in with the
+    // frame and control templates, so the one answer is given here.
+    STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override
+    {
+        return TKPCustomElement<T, TBase>::GetTypeInfoCount(pctinfo);
+    }
+    STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override
+    {
+        return TKPCustomElement<T, TBase>::GetTypeInfo(iTInfo, lcid, ppTInfo);
+    }
+    STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override
+    {
+        return TKPCustomElement<T, TBase>::GetIDsOfNames(riid, names, count, lcid, ids);
+    }
+    STDMETHOD(Invoke)
+    (DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+     UINT* argErr) override
+    {
+        return TKPCustomElement<T, TBase>::Invoke(id, riid, lcid, flags, params, result, info, argErr);
+    }
+
     // IKPControl
     STDMETHOD(ActivateControl)() override
     {

@@ -1,0 +1,93 @@
+#include "toolkit/AsyncTask.h"
+
+#include "HostShell/HostShell.h"
+
+#include <memory>
+
+namespace nu_async {
+
+HRESULT CAsyncTask::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IidOf<IUnknown>() || riid == IidOf<IAsyncTask>()) {
+        *ppv = static_cast<IAsyncTask*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CAsyncTask::Release()
+{
+    ULONG n = --m_nRef;
+    if (n == 0)
+        delete this;
+    return n;
+}
+
+HRESULT CAsyncTask::Run()
+{
+    if (m_fn)
+        m_fn();
+    return S_OK;
+}
+
+} // namespace nu_async
+
+namespace {
+
+std::mutex& HolderMutex()
+{
+    static std::mutex s_mutex;
+    return s_mutex;
+}
+
+AsyncTaskServiceHolder* HolderLocked()
+{
+    static AsyncTaskServiceHolder* s_pHolder = new AsyncTaskServiceHolder; // kept until the module unloads
+    if (!s_pHolder->spService)
+        FileCoCreateInstance(u"DataServiceLib.dll", hostapi::CLSID_AsyncTaskService(), nullptr, 0x17,
+                             IidOf<IAsyncTaskService>(), reinterpret_cast<void**>(&s_pHolder->spService));
+    return s_pHolder;
+}
+
+// Producers post from their own threads: the service pointer is read under the lock.
+CComPtr<IAsyncTaskService> ServiceCopy()
+{
+    std::lock_guard lock(HolderMutex());
+    return HolderLocked()->spService;
+}
+
+} // namespace
+
+AsyncTaskServiceHolder* GetAsyncTaskService()
+{
+    std::lock_guard lock(HolderMutex());
+    return HolderLocked();
+}
+
+void MakeAsyncTask(CComPtr<IAsyncTask>* pspTask, const std::function<void()>& fn)
+{
+    if (!pspTask)
+        return;
+    pspTask->Release();
+    auto* p = new (std::nothrow) nu_async::CAsyncTask(fn);
+    *pspTask = p;
+}
+
+bool PostAsyncTask(const std::function<void()>& fn, LONG lKind)
+{
+    CComPtr<IAsyncTaskService> spService = ServiceCopy();
+    if (!spService)
+        return false;
+    CComPtr<IAsyncTask> spTask;
+    MakeAsyncTask(std::addressof(spTask), fn);
+    return spTask && SUCCEEDED(spService->PostTask(spTask, lKind));
+}
+
+bool SwitchToUIThread(const std::function<void()>& fn)
+{
+    return PostAsyncTask(fn, 1);
+}

@@ -1,0 +1,69 @@
+// Work handed to the host's async task service: a task object around a
+// callable (nu_async::CAsyncTask), the module's one holder of the service,
+// the UI-thread hop and the cancellation token of background decoders.
+// Posting is safe from any thread; callables hold only weak references to
+// owners that may be gone when they run.
+#pragma once
+
+#include "com/ComPtr.h"
+#include "hostapi/AsyncTaskService.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace nu_async {
+
+class CAsyncTask final : public IAsyncTask
+{
+public:
+    explicit CAsyncTask(std::function<void()> fn) : m_fn(std::move(fn)) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return ++m_nRef; }
+    ULONG Release() override;
+    HRESULT Run() override;
+
+private:
+    ~CAsyncTask() = default;
+    std::atomic<ULONG> m_nRef{0};
+    std::function<void()> m_fn;
+};
+
+// The owner of a background task, under a mutex; cancelling clears it.
+class TaskToken
+{
+public:
+    explicit TaskToken(void* pOwner) : m_pOwner(pOwner) {}
+    void Cancel()
+    {
+        std::lock_guard lock(m_mutex);
+        m_pOwner = nullptr;
+    }
+    bool IsCancelled()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_pOwner == nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    void* m_pOwner;
+};
+
+} // namespace nu_async
+
+struct AsyncTaskServiceHolder
+{
+    CComPtr<IAsyncTaskService> spService;
+};
+
+// The module's holder, created on first use; its service is null while the
+// host's data-service library cannot make one (tried again on the next call).
+AsyncTaskServiceHolder* GetAsyncTaskService();
+// Replaces *pspTask with a new task running a copy of fn.
+void MakeAsyncTask(CComPtr<IAsyncTask>* pspTask, const std::function<void()>& fn);
+// Runs fn on the UI thread through the service; false when it was refused.
+bool SwitchToUIThread(const std::function<void()>& fn);
+// Posts fn with a task kind (1 UI thread, 2 and up away from it).
+bool PostAsyncTask(const std::function<void()>& fn, LONG lKind);
