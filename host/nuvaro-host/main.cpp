@@ -1,24 +1,41 @@
-// The demo host: loads the component the way the real host does.
-#include "com/Unknown.h"
+// The demo host: loads the component the way the real host does and prints a
+// transcript of what it did. Usage: nuvaro-host [--registry-dir DIR]
+#include "nuvaro-host/Host.h"
 
-#include <dlfcn.h>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
-int main(int, char**)
+namespace {
+
+std::string OwnFolder()
 {
     char self[4096] = {};
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string("./x");
-    dir = dir.substr(0, dir.rfind('/'));
-    std::string path = dir + "/libKinohall.so";
-    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
-        return 1;
+    std::string path = n > 0 ? std::string(self, size_t(n)) : std::string("./nuvaro-host");
+    return path.substr(0, path.rfind('/'));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    host::HostOptions options;
+    options.componentFolder = OwnFolder();
+    // A folder of the build, never the user's home.
+    options.registryFolder = options.componentFolder + "/nuvaro-host-registry";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--registry-dir") == 0 && i + 1 < argc) {
+            options.registryFolder = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--registry-dir DIR]\n", argv[0]);
+            return 2;
+        }
     }
-    std::printf("loaded %s\n", path.c_str());
-    dlclose(lib);
-    return 0;
+    host::CTranscript transcript;
+    std::printf("Nuvaro demo host\n");
+    bool ok = host::CHost(options, transcript).Run();
+    std::printf("%s\n", ok ? "done" : "stopped after a failure");
+    return ok ? 0 : 1;
 }

@@ -107,7 +107,6 @@ public:
     {
         return this->_InternalQueryInterface(riid, ppv);
     }
-    using Base::QueryInterface;
 
     // Creates the object with a reference count of 0 (callers QueryInterface it).
     template <class... A> static HRESULT CreateInstance(CComObject** pp, A&&... args)
@@ -164,7 +163,6 @@ public:
     {
         return this->_InternalQueryInterface(riid, ppv);
     }
-    using Base::QueryInterface;
 
     template <class... A> static HRESULT CreateInstance(CComObjectCached** pp, A&&... args)
     {
@@ -200,7 +198,6 @@ public:
     {
         return this->m_pOuterUnknown->QueryInterface(riid, ppv);
     }
-    using Base::QueryInterface;
 };
 
 // An aggregated object: the outer object holds this non-delegating IUnknown.

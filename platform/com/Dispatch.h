@@ -167,30 +167,32 @@ HRESULT InvokeMember(T& self, R (T::*fn)(A...), const std::vector<VARTYPE>& type
         } else {
             hr = std::apply([&](auto&... a) { return (self.*fn)(a...); }, args);
         }
-        if (retval) {
-            using Last = Bare<std::tuple_element_t<n - 1, std::tuple<A...>>>;
-            if (SUCCEEDED(hr) && result) {
-                VariantClear(result);
-                if constexpr (std::is_same_v<Last, VARIANT*>) {
-                    *result = retvalHolder;
-                    retvalHolder.vt = VT_EMPTY;
-                } else if constexpr (RetvalTraits<Last>::isRetval) {
-                    using V = typename RetvalTraits<Last>::Value;
-                    V v;
-                    std::memcpy(&v, &retvalHolder.llVal, sizeof v);
-                    RetvalTraits<Last>::Store(v, result);
+        if constexpr (n > 0) {
+            if (retval) {
+                using Last = Bare<std::tuple_element_t<n - 1, std::tuple<A...>>>;
+                if (SUCCEEDED(hr) && result) {
+                    VariantClear(result);
+                    if constexpr (std::is_same_v<Last, VARIANT*>) {
+                        *result = retvalHolder;
+                        retvalHolder.vt = VT_EMPTY;
+                    } else if constexpr (RetvalTraits<Last>::isRetval) {
+                        using V = typename RetvalTraits<Last>::Value;
+                        V v;
+                        std::memcpy(&v, &retvalHolder.llVal, sizeof v);
+                        RetvalTraits<Last>::Store(v, result);
+                    }
+                } else if constexpr (std::is_same_v<Last, VARIANT*>) {
+                    VariantClear(&retvalHolder);
+                } else if constexpr (std::is_same_v<Last, BSTR*>) {
+                    BSTR b;
+                    std::memcpy(&b, &retvalHolder.llVal, sizeof b);
+                    SysFreeString(b);
+                } else if constexpr (std::is_same_v<Last, IDispatch**> || std::is_same_v<Last, IUnknown**>) {
+                    IUnknown* u;
+                    std::memcpy(&u, &retvalHolder.llVal, sizeof u);
+                    if (u)
+                        u->Release();
                 }
-            } else if constexpr (std::is_same_v<Last, VARIANT*>) {
-                VariantClear(&retvalHolder);
-            } else if constexpr (std::is_same_v<Last, BSTR*>) {
-                BSTR b;
-                std::memcpy(&b, &retvalHolder.llVal, sizeof b);
-                SysFreeString(b);
-            } else if constexpr (std::is_same_v<Last, IDispatch**> || std::is_same_v<Last, IUnknown**>) {
-                IUnknown* u;
-                std::memcpy(&u, &retvalHolder.llVal, sizeof u);
-                if (u)
-                    u->Release();
             }
         }
     }

@@ -1,16 +1,51 @@
-// The component's four exported entry points.
+// The component's four exported entry points, and the library constructor
+// that stands in for the entry point.
 #include "com/Unknown.h"
+#include "kp/KPFramework.h"
+#include "log/LogWriter.h"
+#include "module/KinohallModule.h"
 
 #define KH_EXPORT extern "C" __attribute__((visibility("default")))
 
-KH_EXPORT HRESULT DllGetClassObject(REFCLSID, REFIID, void** ppv)
+KH_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
+    return KinohallModule().DllGetClassObject(rclsid, riid, ppv);
 }
 
-KH_EXPORT HRESULT DllCanUnloadNow() { return S_OK; }
-KH_EXPORT HRESULT DllRegisterServer() { return E_NOTIMPL; }
-KH_EXPORT HRESULT DllUnregisterServer() { return E_NOTIMPL; }
+KH_EXPORT HRESULT DllCanUnloadNow()
+{
+    return KinohallModule().DllCanUnloadNow();
+}
+KH_EXPORT HRESULT DllRegisterServer()
+{
+    return KinohallModule().DllRegisterServer();
+}
+KH_EXPORT HRESULT DllUnregisterServer()
+{
+    return KinohallModule().DllUnregisterServer();
+}
+
+namespace {
+
+// Runs after the static objects of the component are built, as the entry point does.
+__attribute__((constructor)) void OnLoad()
+{
+    if (!KinohallModule().DllMain(reinterpret_cast<HINSTANCE>(KinohallModuleHandle()), DLL_PROCESS_ATTACH,
+                                  nullptr)) {
+        // dlopen cannot be refused from here; the module answers E_UNEXPECTED instead.
+        logwriter::WriteLine(u"", u"Kinohall.dll", 3, u"DllExports.cpp", __LINE__, u"DllMain",
+                             u"[DllMain]module initialisation failed");
+        return;
+    }
+    // The framework finds the component's custom controls by class id through it.
+    kp::AddClassObjectProvider(&DllGetClassObject);
+}
+
+__attribute__((destructor)) void OnUnload()
+{
+    kp::RemoveClassObjectProvider(&DllGetClassObject);
+    KinohallModule().DllMain(reinterpret_cast<HINSTANCE>(KinohallModuleHandle()), DLL_PROCESS_DETACH,
+                             nullptr);
+}
+
+} // namespace

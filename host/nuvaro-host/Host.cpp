@@ -1,0 +1,162 @@
+#include "nuvaro-host/Host.h"
+
+#include "Kinohall/IKinohallEvents.h"
+#include "com/Registry.h"
+#include "core/Utf.h"
+
+#include <dlfcn.h>
+
+namespace host {
+
+CHost::CHost(HostOptions options, CTranscript& transcript)
+    : m_options(std::move(options)), m_transcript(transcript), m_eventPrinter(transcript)
+{
+}
+
+CHost::~CHost()
+{
+    Shutdown();
+}
+
+bool CHost::Run()
+{
+    if (!LoadComponent() || !CreateModel() || !AdviseEvents())
+        return false;
+    bool ok = RegisterServer() && UnregisterServer();
+    Shutdown();
+    return ok && !m_transcript.Failed();
+}
+
+bool CHost::LoadComponent()
+{
+    std::string path = m_options.componentFolder + "/libKinohall.so";
+    m_transcript.Step("load " + path);
+    m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_library) {
+        const char* error = dlerror();
+        m_transcript.Fail(error ? error : "dlopen failed");
+        return false;
+    }
+    m_pfnGetClassObject = reinterpret_cast<PFN_DllGetClassObject>(dlsym(m_library, "DllGetClassObject"));
+    m_pfnCanUnloadNow = reinterpret_cast<PFN_DllCanUnloadNow>(dlsym(m_library, "DllCanUnloadNow"));
+    m_pfnRegisterServer = reinterpret_cast<PFN_DllRegisterServer>(dlsym(m_library, "DllRegisterServer"));
+    m_pfnUnregisterServer =
+        reinterpret_cast<PFN_DllUnregisterServer>(dlsym(m_library, "DllUnregisterServer"));
+    if (!m_pfnGetClassObject || !m_pfnCanUnloadNow || !m_pfnRegisterServer || !m_pfnUnregisterServer) {
+        m_transcript.Fail("the component lacks one of its four exports");
+        return false;
+    }
+    m_transcript.Detail("found DllGetClassObject, DllCanUnloadNow, DllRegisterServer, DllUnregisterServer");
+    return true;
+}
+
+bool CHost::CreateModel()
+{
+    m_transcript.Step("class object of CLSID_KinohallModel " + com::GuidToString(CLSID_KinohallModel));
+    HRESULT hr = m_transcript.Result("DllGetClassObject",
+                                     m_pfnGetClassObject(CLSID_KinohallModel, IidOf<IClassFactory>(),
+                                                         reinterpret_cast<void**>(&m_spFactory)));
+    if (FAILED(hr) || !m_spFactory) {
+        m_transcript.Fail("no class object");
+        return false;
+    }
+    m_transcript.Step("create the model and query IKinohallModel");
+    CComPtr<IUnknown> spUnknown;
+    hr = m_transcript.Result(
+        "IClassFactory::CreateInstance",
+        m_spFactory->CreateInstance(nullptr, IidOf<IUnknown>(), reinterpret_cast<void**>(&spUnknown)));
+    if (FAILED(hr))
+        return m_transcript.Fail("no model"), false;
+    hr = m_transcript.Result(
+        "QueryInterface(IKinohallModel)",
+        spUnknown->QueryInterface(IidOf<IKinohallModel>(), reinterpret_cast<void**>(&m_spModel)));
+    if (FAILED(hr))
+        return m_transcript.Fail("the model lacks IKinohallModel"), false;
+
+    CComPtr<IUnknown> spAgain;
+    m_spFactory->CreateInstance(nullptr, IidOf<IUnknown>(), reinterpret_cast<void**>(&spAgain));
+    m_transcript.Detail(std::string("a second CreateInstance gives ") +
+                        (spAgain.Get() == spUnknown.Get() ? "the same model (singleton)" : "ANOTHER model"));
+    if (spAgain.Get() != spUnknown.Get())
+        m_transcript.Fail("the class object is not a singleton");
+    m_transcript.Result("IKinohallModel::Initialize", m_spModel->Initialize());
+    return true;
+}
+
+bool CHost::AdviseEvents()
+{
+    m_transcript.Step("advise the _IKinohallEvents connection point " +
+                      com::GuidToString(DIID__IKinohallEvents));
+    HRESULT hr = m_transcript.Result("DispEventAdvise", m_eventPrinter.DispEventAdvise(m_spModel));
+    if (FAILED(hr))
+        return m_transcript.Fail("cannot advise"), false;
+    m_transcript.Detail("cookie " + std::to_string(m_eventPrinter.m_dwEventCookie));
+    m_transcript.Result("DllCanUnloadNow while the host holds the model", m_pfnCanUnloadNow());
+    return true;
+}
+
+bool CHost::RegisterServer()
+{
+    m_transcript.Step("register the server in the registry folder " + m_options.registryFolder);
+    HRESULT hr = com::SetRegistryFolder(m_options.registryFolder);
+    if (FAILED(hr)) {
+        m_transcript.Result("registry", hr);
+        m_transcript.Fail("the registry file is corrupt (" + com::RegistryLoadError() +
+                          "); it was left as it is");
+        return false;
+    }
+    hr = m_transcript.Result("DllRegisterServer", m_pfnRegisterServer());
+    if (hr == TYPE_E_CANTLOADLIBRARY)
+        m_transcript.Detail("every key is written; no type library lies beside the module");
+    else if (FAILED(hr))
+        return m_transcript.Fail("registration failed"), false;
+    std::string tree = core::ToUtf8(
+        com::DumpRegistry(HKEY_CLASSES_ROOT, u"CLSID\\" + com::GuidToWString(CLSID_KinohallModel)));
+    size_t start = 0;
+    while (start < tree.size()) {
+        size_t end = tree.find('\n', start);
+        if (end == std::string::npos)
+            end = tree.size();
+        if (end > start)
+            m_transcript.Detail(tree.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool CHost::UnregisterServer()
+{
+    m_transcript.Step("unregister the server");
+    HRESULT hr = m_transcript.Result("DllUnregisterServer", m_pfnUnregisterServer());
+    if (FAILED(hr) && hr != TYPE_E_CANTLOADLIBRARY)
+        return m_transcript.Fail("unregistration failed"), false;
+    bool gone =
+        com::DumpRegistry(HKEY_CLASSES_ROOT, u"CLSID\\" + com::GuidToWString(CLSID_KinohallModel)).empty();
+    bool kept = !com::DumpRegistry(HKEY_CLASSES_ROOT, u"CLSID").empty();
+    m_transcript.Detail(std::string("the model's CLSID key is ") + (gone ? "gone" : "STILL THERE") +
+                        ", \"CLSID\" is " + (kept ? "kept" : "GONE"));
+    if (!gone || !kept)
+        m_transcript.Fail("unregistration left the wrong keys");
+    return true;
+}
+
+void CHost::Shutdown()
+{
+    if (!m_library)
+        return;
+    m_transcript.Step("shut down");
+    if (m_spModel && m_eventPrinter.IsAdvised())
+        m_transcript.Result("DispEventUnadvise", m_eventPrinter.DispEventUnadvise(m_spModel));
+    if (m_spModel)
+        m_transcript.Result("IKinohallModel::Uninitialize", m_spModel->Uninitialize());
+    m_spModel = nullptr;
+    m_spFactory = nullptr;
+    HRESULT hr = m_transcript.Result("DllCanUnloadNow after releasing everything", m_pfnCanUnloadNow());
+    if (hr != S_OK)
+        m_transcript.Fail("the component is still locked");
+    dlclose(m_library);
+    m_library = nullptr;
+    m_transcript.Detail("unloaded");
+}
+
+} // namespace host
