@@ -1,6 +1,9 @@
 #include "YRChannelBase/CurrentThread.h"
 
-#include <cstring>
+#include "core/Utf.h"
+#include "win/KernelObject.h"
+#include "win/ThreadInfo.h"
+
 #include <pthread.h>
 
 namespace UtilYR::CurrentThread {
@@ -9,9 +12,8 @@ void SetThreadName(const char* pszName)
 {
     if (!pszName)
         return;
-    char name[16] = {};
-    std::strncpy(name, pszName, sizeof(name) - 1);
-    pthread_setname_np(pthread_self(), name);
+    // The Win32 stand-in names the thread for debuggers and profilers alike.
+    ::SetThreadDescription(::GetCurrentThread(), core::FromUtf8(pszName).c_str());
 }
 
 std::string GetThreadName()
