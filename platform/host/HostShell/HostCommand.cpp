@@ -49,24 +49,28 @@ public:
         if (s.nextRegistrationId != 0)
             ++s.nextRegistrationId;
         s.commandCalls.push_back({u"RegisterAdviseCookie", LONG(dwCookie)});
+        hostshell::detail::Notify(u"INuvaroCommand::RegisterAdviseCookie");
         return S_OK;
     }
     HRESULT UnregisterAdviseCookie(LONG lId) override
     {
         std::lock_guard lock(GetState().mutex);
         GetState().commandCalls.push_back({u"UnregisterAdviseCookie", lId});
+        hostshell::detail::Notify(u"INuvaroCommand::UnregisterAdviseCookie");
         return S_OK;
     }
     HRESULT BeginUse(LONG lFlags) override
     {
         std::lock_guard lock(GetState().mutex);
         GetState().commandCalls.push_back({u"BeginUse", lFlags});
+        hostshell::detail::Notify(u"INuvaroCommand::BeginUse");
         return S_OK;
     }
     HRESULT EndUse() override
     {
         std::lock_guard lock(GetState().mutex);
         GetState().commandCalls.push_back({u"EndUse", 0});
+        hostshell::detail::Notify(u"INuvaroCommand::EndUse");
         return S_OK;
     }
 

@@ -165,6 +165,7 @@ BOOL WriteValue(LPCWSTR pszSection, LPCWSTR pszKey, const std::u16string& value,
     if (ec)
         return FALSE;
     GetState().configWrites.push_back({section, key, value, kind});
+    hostshell::detail::Notify(u"WriteConfig [" + section + u"] " + key + u"=" + value);
     return TRUE;
 }
 

@@ -81,6 +81,8 @@ private:
     {
         std::lock_guard lock(GetState().mutex);
         GetState().elementReports.push_back({method, target, Text(key), Text(value)});
+        hostshell::detail::Notify(u"IElementReporter::" + std::u16string(method) + u" " + Text(key) + u" " +
+                                  Text(value));
         return S_OK;
     }
     static HRESULT Policy(const char16_t* method, IUnknown* target, LONG n)
@@ -89,6 +91,7 @@ private:
         std::u16string v(s.begin(), s.end());
         std::lock_guard lock(GetState().mutex);
         GetState().elementReports.push_back({method, target, std::u16string(), v});
+        hostshell::detail::Notify(u"IElementReporter::" + std::u16string(method) + u" " + v);
         return S_OK;
     }
     std::atomic<ULONG> m_refs{1};

@@ -78,6 +78,11 @@ std::string HostDataFolder();
 // The file behind a store kind (a Linux path).
 std::string ConfigFilePath(LONG storeKind);
 
+// Called with one readable line for every recorded call (for the demo host to
+// print); Reset keeps it. It runs under the stand-in's lock: it must not wait
+// for another thread that calls HostShell.
+void SetRecordObserver(std::function<void(const std::u16string&)> observer);
+
 void SetStatisticAvailable(bool available);
 void SetCommandObjectAvailable(bool available);
 void SetMiniMode(LONG status);

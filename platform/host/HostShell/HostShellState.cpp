@@ -5,6 +5,13 @@
 namespace hostshell {
 namespace detail {
 
+void Notify(const std::u16string& line)
+{
+    std::lock_guard lock(GetState().mutex);
+    if (GetState().observer)
+        GetState().observer(line);
+}
+
 State& GetState()
 {
     // Never destroyed: host objects may be released by static destructors of other modules.
@@ -78,6 +85,12 @@ void Reset()
         info->Release();
     detail::ResetCommandObject();
     detail::ResetElementReporter();
+}
+
+void SetRecordObserver(std::function<void(const std::u16string&)> observer)
+{
+    std::lock_guard lock(GetState().mutex);
+    GetState().observer = std::move(observer);
 }
 
 void SetStatisticAvailable(bool available)

@@ -28,6 +28,7 @@ struct State
     LONG nextRegistrationId = 1;
     IAllVideoInfo* currentAllVideoInfo = nullptr; // owned reference
     std::string dataFolder;
+    std::function<void(const std::u16string&)> observer;
     std::map<std::u16string, std::u16string> reporterValues; // the reporter's session values by name
 };
 
@@ -37,6 +38,9 @@ inline std::u16string Text(LPCWSTR p)
 {
     return p ? std::u16string(p) : std::u16string();
 }
+
+// Hands one line about a recorded call to the observer, if one is set.
+void Notify(const std::u16string& line);
 
 // Defined beside the objects they reset.
 void ResetCommandObject();

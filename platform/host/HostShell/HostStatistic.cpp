@@ -67,7 +67,15 @@ private:
     static void Record(RecordedStatistic r)
     {
         std::lock_guard lock(GetState().mutex);
+        std::u16string line = r.call == StatisticCall::Report        ? u"IStatistic::Report " + r.text
+                              : r.call == StatisticCall::ReportEvent ? u"IStatistic::ReportEvent"
+                                                                     : u"IStatistic::ReportEventSeq";
+        for (auto& f : r.event)
+            line += u" [" + f + u"]";
+        if (r.call == StatisticCall::ReportEventSeq)
+            line += u" seq=" + r.seq;
         GetState().statistics.push_back(std::move(r));
+        hostshell::detail::Notify(line);
     }
     std::atomic<ULONG> m_refs{1};
 };
@@ -105,12 +113,14 @@ void CheckAdvise(LPCWSTR pszTag)
 {
     std::lock_guard lock(GetState().mutex);
     GetState().advises.push_back(Text(pszTag));
+    hostshell::detail::Notify(u"CheckAdvise " + Text(pszTag));
 }
 
 void CheckUnadvise(LPCWSTR pszTag)
 {
     std::lock_guard lock(GetState().mutex);
     GetState().unadvises.push_back(Text(pszTag));
+    hostshell::detail::Notify(u"CheckUnadvise " + Text(pszTag));
 }
 
 BOOL OpenNuvaro(LPCWSTR pszCommand)
@@ -130,6 +140,7 @@ BOOL OpenNuvaro(LPCWSTR pszCommand)
         accept = false;
     std::lock_guard lock(GetState().mutex);
     GetState().commands.push_back({text, false, accept});
+    hostshell::detail::Notify(u"OpenNuvaro " + text + (accept ? u" (accepted)" : u" (refused)"));
     return accept ? TRUE : FALSE;
 }
 
@@ -137,4 +148,5 @@ void AsynOpenSSO(LPCWSTR pszCommand)
 {
     std::lock_guard lock(GetState().mutex);
     GetState().commands.push_back({Text(pszCommand), true, true});
+    hostshell::detail::Notify(u"AsynOpenSSO " + Text(pszCommand));
 }

@@ -135,6 +135,15 @@ TEST_F(HostDataTest, UrlCommandsAreRecordedAndAnsweredAsScripted)
     hostshell::Reset();
     EXPECT_TRUE(hostshell::RecordedCommands().empty());
     EXPECT_TRUE(hostshell::RecordedAdvises().empty());
+
+    std::vector<std::string> printed;
+    hostshell::SetRecordObserver([&](const std::u16string& line) { printed.push_back(U8(line)); });
+    OpenNuvaro(u"nuvaro://sso/videoid=v3");
+    WriteConfigInt(u"Player", u"brightness", 2, 0);
+    hostshell::SetRecordObserver(nullptr);
+    OpenNuvaro(u"nuvaro://sso/videoid=v4");
+    EXPECT_EQ(printed, (std::vector<std::string>{"OpenNuvaro nuvaro://sso/videoid=v3 (accepted)",
+                                                 "WriteConfig [Player] brightness=2"}));
 }
 
 TEST_F(HostDataTest, HostObjectsCanBeMissing)
