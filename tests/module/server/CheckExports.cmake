@@ -1,0 +1,20 @@
+# Fails unless the defined functions of LIBRARY's dynamic symbol table are
+# exactly the four COM server exports.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(functions "")
+foreach(line ${lines})
+  # "address type name": T/t text, W/w weak, i indirect functions.
+  if(line MATCHES "^[0-9a-fA-F]+ ([TtWwi]) (.+)$")
+    list(APPEND functions "${CMAKE_MATCH_2}")
+  endif()
+endforeach()
+list(SORT functions)
+set(expected DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer)
+if(NOT functions STREQUAL expected)
+  message(FATAL_ERROR "defined functions: ${functions}; expected only: ${expected}")
+endif()
+message(STATUS "exports: ${functions}")
