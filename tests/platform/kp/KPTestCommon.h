@@ -4,6 +4,7 @@
 #include "com/Bstr.h"
 #include "core/Clock.h"
 #include "core/NRAssert.h"
+#include "core/Utf.h"
 #include "kp/KP.h"
 #include "kp/KPInspect.h"
 #include "support/KPTestDriver.h"
@@ -112,8 +113,9 @@ public:
     {
         EventRecord r{id, {}, -1, {}};
         CComBSTR n;
-        if (sender)
-            sender->GetName(&n);
+        // Through QueryInterface: a custom control's own table may be partial.
+        if (CComQIPtr<IKPElement> e{static_cast<IUnknown*>(sender)})
+            e->GetName(&n);
         r.sender = std::u16string(BstrView(n));
         if (data) {
             data->GetIntW(u"nFace", &r.nFace);
@@ -175,8 +177,8 @@ private:
     HRESULT Record(bool pre, IKPElement* s, tagBaseArg* a, BOOL* h, LRESULT* r, BOOL* c, UINT consume)
     {
         CComBSTR n;
-        if (s)
-            s->GetName(&n);
+        if (CComQIPtr<IKPElement> e{static_cast<IUnknown*>(s)})
+            e->GetName(&n);
         seen.push_back(Entry{pre, a->uMsg, std::u16string(BstrView(n)), *a});
         if (consume && a->uMsg == consume) {
             *h = 1;
