@@ -1,0 +1,317 @@
+// The window-manager stand-in: handles, styles, owners, geometry, z-order,
+// activation, properties, monitors, posted messages and hooks.
+#include "win/WindowManager.h"
+
+#include "core/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Seen
+{
+    HWND h;
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+};
+std::vector<Seen> g_seen;
+
+LRESULT RecordingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    g_seen.push_back(Seen{h, msg, wp, lp});
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+size_t CountOf(HWND h, UINT msg)
+{
+    size_t n = 0;
+    for (auto& s : g_seen)
+        n += s.h == h && s.msg == msg;
+    return n;
+}
+
+class WindowManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::UseManualClock(true);
+        win::ResetForTests();
+        g_seen.clear();
+        static bool registered = [] {
+            WNDCLASSEXW wc;
+            wc.lpfnWndProc = &RecordingProc;
+            wc.lpszClassName = u"TestWnd";
+            return RegisterClassExW(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+    }
+    void TearDown() override
+    {
+        core::RunPending();
+        win::ResetForTests();
+    }
+    HWND Top(int x = 0, int y = 0, int cx = 100, int cy = 100, DWORD style = WS_POPUP, DWORD ex = 0,
+             HWND owner = nullptr)
+    {
+        return CreateWindowExW(ex, u"TestWnd", u"t", style, x, y, cx, cy, owner, nullptr, nullptr, nullptr);
+    }
+};
+
+TEST_F(WindowManager, HandlesAreUniqueSmallAndDeadAfterDestroy)
+{
+    HWND a = Top(), b = Top();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) >> 32, 0u);
+    EXPECT_TRUE(IsWindow(a));
+    EXPECT_EQ(CountOf(a, WM_CREATE), 1u);
+    EXPECT_TRUE(DestroyWindow(a));
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_FALSE(DestroyWindow(a));
+    EXPECT_EQ(CountOf(a, WM_DESTROY), 1u);
+    HWND c = Top();
+    EXPECT_NE(c, a); // handles are not reused
+    RECT r{};
+    EXPECT_FALSE(GetWindowRect(a, &r));
+    EXPECT_FALSE(ShowWindow(a, SW_SHOW));
+    EXPECT_FALSE(PostMessageW(a, WM_USER, 0, 0));
+}
+
+TEST_F(WindowManager, OwnedAndChildWindowsGoWithTheirOwner)
+{
+    HWND owner = Top();
+    HWND owned = Top(0, 0, 10, 10, WS_POPUP, 0, owner);
+    HWND child = CreateWindowExW(0, u"TestWnd", u"c", WS_CHILD | WS_VISIBLE, 5, 6, 20, 20, owned, nullptr,
+                                 nullptr, nullptr);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+    EXPECT_EQ(GetParent(owned), owner); // a pop-up's parent is its owner
+    EXPECT_EQ(GetParent(child), owned);
+    EXPECT_TRUE(IsChild(owned, child));
+    EXPECT_EQ(GetAncestor(child, GA_ROOT), owned);
+    EXPECT_EQ(GetAncestor(child, GA_ROOTOWNER), owner);
+    // Children are placed in their parent's client area.
+    SetWindowPos(owned, nullptr, 100, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT r{};
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r, (RECT{105, 206, 125, 226}));
+    // GWL_HWNDPARENT changes the owner; an ownership loop is refused.
+    HWND other = Top();
+    SetWindowLongW(owned, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<uintptr_t>(other)));
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), other);
+    SetWindowLongW(other, GWL_HWNDPARENT, static_cast<LONG>(reinterpret_cast<uintptr_t>(owned)));
+    EXPECT_EQ(GetWindow(other, GW_OWNER), nullptr);
+    DestroyWindow(other);
+    EXPECT_FALSE(IsWindow(owned));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_TRUE(IsWindow(owner));
+}
+
+TEST_F(WindowManager, SetWindowPosMovesSizesAndOrdersWithItsFlags)
+{
+    HWND a = Top(0, 0, 100, 50), b = Top(), c = Top();
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{c, b, a}));
+    g_seen.clear();
+    SetWindowPos(a, nullptr, 10, 20, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r{};
+    GetWindowRect(a, &r);
+    EXPECT_EQ(r, (RECT{10, 20, 310, 220}));
+    EXPECT_EQ(CountOf(a, WM_MOVE), 1u);
+    EXPECT_EQ(CountOf(a, WM_SIZE), 1u);
+    EXPECT_EQ(win::ZOrder().back(), a);
+    // NOSIZE keeps the size, NOMOVE the position.
+    SetWindowPos(a, nullptr, 0, 0, 1, 1, SWP_NOSIZE | SWP_NOZORDER);
+    GetWindowRect(a, &r);
+    EXPECT_EQ(r, (RECT{0, 0, 300, 200}));
+    // Behind a given window, then top-most above every other window.
+    SetWindowPos(a, c, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{c, a, b}));
+    SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    EXPECT_TRUE(GetWindowLongW(b, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    EXPECT_EQ(win::ZOrder().front(), b); // a normal window stays below the top-most band
+    SetWindowPos(b, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    EXPECT_FALSE(GetWindowLongW(b, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Every call is in the log with its arguments.
+    auto calls = win::CallsOf("SetWindowPos", b);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args[0], -1);
+    EXPECT_EQ(calls[0].args[5], static_cast<LONG_PTR>(SWP_NOSIZE | SWP_NOMOVE));
+}
+
+TEST_F(WindowManager, ShowWindowMinimisesMaximisesAndRestoresThePlacement)
+{
+    HWND h = Top(50, 60, 400, 300, WS_OVERLAPPEDWINDOW);
+    EXPECT_FALSE(IsWindowVisible(h));
+    EXPECT_FALSE(ShowWindow(h, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_EQ(GetForegroundWindow(), h);
+    EXPECT_EQ(CountOf(h, WM_SHOWWINDOW), 1u);
+    ShowWindow(h, SW_MAXIMIZE);
+    EXPECT_TRUE(IsZoomed(h));
+    RECT r{};
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, (RECT{0, 0, 1920, 1040})); // the work area
+    WINDOWPLACEMENT wp;
+    GetWindowPlacement(h, &wp);
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(wp.rcNormalPosition, (RECT{50, 60, 450, 360}));
+    ShowWindow(h, SW_RESTORE);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, (RECT{50, 60, 450, 360}));
+    ShowWindow(h, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(h));
+    EXPECT_TRUE(IsWindowVisible(h));
+    ShowWindow(h, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(h));
+    // A placement with show command 1 applies its normal rectangle.
+    wp = WINDOWPLACEMENT{};
+    wp.length = sizeof wp;
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.rcNormalPosition = RECT{1, 2, 201, 102};
+    SetWindowPlacement(h, &wp);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, wp.rcNormalPosition);
+    EXPECT_TRUE(ShowWindow(h, SW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(h));
+}
+
+TEST_F(WindowManager, ActivationFocusAndCapture)
+{
+    HWND owner = Top(0, 0, 100, 100, WS_OVERLAPPEDWINDOW);
+    HWND tool = Top(0, 0, 10, 10, WS_POPUP, 0, owner);
+    ShowWindow(owner, SW_SHOW);
+    ShowWindow(tool, SW_SHOWNOACTIVATE);
+    EXPECT_EQ(GetForegroundWindow(), owner);
+    EXPECT_EQ(GetFocus(), owner);
+    ShowWindow(tool, SW_SHOW);
+    EXPECT_EQ(GetActiveWindow(), tool);
+    ASSERT_GE(CountOf(owner, WM_ACTIVATE), 2u);
+    // Hiding the active window hands activation back to its owner.
+    ShowWindow(tool, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    // A disabled window takes no focus.
+    EnableWindow(tool, FALSE);
+    EXPECT_FALSE(IsWindowEnabled(tool));
+    EXPECT_EQ(SetFocus(tool), nullptr);
+    EXPECT_EQ(GetFocus(), owner);
+    EXPECT_TRUE(EnableWindow(tool, TRUE)); // it was disabled
+    SetCapture(tool);
+    EXPECT_EQ(GetCapture(), tool);
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(CountOf(tool, WM_CAPTURECHANGED), 1u);
+    SetCursorPos(12, 34);
+    POINT p{};
+    GetCursorPos(&p);
+    EXPECT_EQ(p, (POINT{12, 34}));
+}
+
+TEST_F(WindowManager, PropertiesByName)
+{
+    HWND h = Top();
+    int object = 0;
+    EXPECT_TRUE(SetPropW(h, u"KINOHALLPLAYER_DLG_OBJECT", &object));
+    EXPECT_EQ(GetPropW(h, u"KINOHALLPLAYER_DLG_OBJECT"), &object);
+    EXPECT_EQ(GetPropW(h, u"OTHER"), nullptr);
+    EXPECT_EQ(RemovePropW(h, u"KINOHALLPLAYER_DLG_OBJECT"), &object);
+    EXPECT_EQ(GetPropW(h, u"KINOHALLPLAYER_DLG_OBJECT"), nullptr);
+    EXPECT_FALSE(SetPropW(nullptr, u"X", &object));
+}
+
+TEST_F(WindowManager, MonitorsAndWorkAreasAreConfigurable)
+{
+    win::MonitorConfig left, right;
+    left.rcMonitor = RECT{0, 0, 1920, 1080};
+    left.rcWork = RECT{0, 0, 1920, 1040};
+    left.primary = true;
+    right.rcMonitor = RECT{1920, 0, 3200, 1024};
+    right.rcWork = RECT{1920, 0, 3200, 1000};
+    win::SetMonitors({left, right});
+    HWND h = Top(2000, 100, 300, 200);
+    MONITORINFO mi;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &mi));
+    EXPECT_EQ(mi.rcWork, right.rcWork);
+    EXPECT_EQ(mi.dwFlags, 0u);
+    // Mostly on the left monitor: the left one.
+    SetWindowPos(h, nullptr, 1700, 0, 300, 200, SWP_NOZORDER);
+    GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &mi);
+    EXPECT_EQ(mi.rcMonitor, left.rcMonitor);
+    // Off every monitor: nearest, primary or none as asked.
+    RECT far{5000, 5000, 5100, 5100};
+    EXPECT_EQ(MonitorFromRect(&far, MONITOR_DEFAULTTONULL), nullptr);
+    GetMonitorInfoW(MonitorFromRect(&far, MONITOR_DEFAULTTONEAREST), &mi);
+    EXPECT_EQ(mi.rcMonitor, right.rcMonitor);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(work, left.rcWork);
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+}
+
+std::vector<UINT> g_hooked;
+HHOOK g_hook = nullptr;
+LRESULT GetMessageHook(int code, WPARAM wp, LPARAM lp)
+{
+    auto* m = reinterpret_cast<MSG*>(lp);
+    if (code == HC_ACTION && wp == PM_REMOVE)
+        g_hooked.push_back(m->message);
+    return CallNextHookEx(g_hook, code, wp, lp);
+}
+
+TEST_F(WindowManager, PostedMessagesWaitForTheLoopAndPassTheHooks)
+{
+    HWND h = Top();
+    g_hooked.clear();
+    g_hook = SetWindowsHookExW(WH_GETMESSAGE, &GetMessageHook, nullptr, 0);
+    g_seen.clear();
+    EXPECT_TRUE(PostMessageW(h, WM_COMMAND, 111, 0));
+    EXPECT_EQ(CountOf(h, WM_COMMAND), 0u);
+    EXPECT_EQ(win::PendingPostedCount(), 1u);
+    core::RunPending();
+    EXPECT_EQ(CountOf(h, WM_COMMAND), 1u);
+    EXPECT_EQ(g_seen.back().wp, 111u);
+    EXPECT_EQ(g_hooked, (std::vector<UINT>{WM_COMMAND}));
+    EXPECT_TRUE(win::Messages().back().posted);
+    // A window destroyed before the loop runs gets nothing.
+    PostMessageW(h, WM_USER + 1, 0, 0);
+    DestroyWindow(h);
+    core::RunPending();
+    EXPECT_EQ(CountOf(h, WM_USER + 1), 0u);
+    EXPECT_TRUE(UnhookWindowsHookEx(g_hook));
+    EXPECT_FALSE(UnhookWindowsHookEx(g_hook));
+    // Sent messages arrive at once; WM_CLOSE destroys by default.
+    HWND k = Top();
+    SendMessageW(k, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(k));
+}
+
+TEST_F(WindowManager, WindowTextClassAndLongs)
+{
+    HWND h = CreateWindowExW(WS_EX_TOOLWINDOW, u"TestWnd", u"playerShadow", WS_POPUP, 0, 0, 1, 1, nullptr,
+                             nullptr, nullptr, nullptr);
+    WCHAR buffer[64];
+    EXPECT_EQ(GetWindowTextW(h, buffer, 64), 12);
+    EXPECT_EQ(std::u16string(buffer), u"playerShadow");
+    EXPECT_EQ(GetWindowTextW(h, buffer, 5), 4); // cut to the buffer
+    SetWindowTextW(h, u"x");
+    EXPECT_EQ(win::WindowText(h), u"x");
+    EXPECT_EQ(GetClassNameW(h, buffer, 64), 7);
+    EXPECT_EQ(FindWindowW(u"TestWnd", u"x"), h);
+    LONG ex = GetWindowLongW(h, GWL_EXSTYLE);
+    SetWindowLongW(h, GWL_EXSTYLE, ex | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(h, GWL_EXSTYLE)),
+              WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    SetWindowLongPtrW(h, GWLP_USERDATA, 42);
+    EXPECT_EQ(GetWindowLongPtrW(h, GWLP_USERDATA), 42);
+    // A transparent window is not hit by the pointer.
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    SetWindowPos(h, nullptr, 0, 0, 50, 50, SWP_NOZORDER);
+    EXPECT_EQ(WindowFromPoint(POINT{10, 10}), nullptr);
+    SetWindowLongW(h, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    EXPECT_EQ(WindowFromPoint(POINT{10, 10}), h);
+}
+
+} // namespace
