@@ -29,8 +29,8 @@
 namespace Util::KP {
 
 // Source names of the helper assertions.
-inline constexpr const char16_t* kUtilKPSource = u"Src\\KPWrapper\\UtilKP.h";
-inline constexpr const char16_t* kUtilCoreSource = u"Src\\KPWrapper\\UtilCore.h";
+inline constexpr const char16_t* kUtilKPSource = u"UtilKP.h";
+inline constexpr const char16_t* kUtilCoreSource = u"UtilCore.h";
 
 template <class T> struct TryGetResult
 {

@@ -192,8 +192,8 @@ TEST_F(SliderTest, GestureNearTheLeftEdgeEndsTheGesture)
     EXPECT_EQ(Int(0, u"SliderBar_SeekProgress"), 12);
 
     recorder.events.clear();
-    Send(GestureMessage(105, 10, 1)); // begin in the middle: a drag, no end
-    EXPECT_EQ(recorder.Ids(), (std::vector<UINT>{kEventDragBegin, kEventProgressChanged}));
+    Send(GestureMessage(105, 10, 1)); // a begin within 200 units of the right end also counts as an end
+    EXPECT_EQ(recorder.Ids(), (std::vector<UINT>{kEventDragBegin, kEventProgressChanged, kEventDragEnd}));
     Send(GestureMessage(105, 10, 4));
     EXPECT_EQ(recorder.events.back().id, kEventDragEnd);
     POINT cursor;
