@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace presenter {
 
@@ -492,7 +493,7 @@ bool CNUPresentImageStatic::_PlainDraw(IKPCanvas* pCanvas, bool bRounded)
 {
     std::lock_guard lock(m_frameLock);
     CComPtr<d2d::ID2D1RenderTargetObject> spHolder;
-    d2d::RenderTarget* pTarget = TargetOf(pCanvas, &spHolder);
+    d2d::RenderTarget* pTarget = TargetOf(pCanvas, std::addressof(spHolder));
     if (!pTarget)
         return false;
     std::shared_ptr<d2d::Bitmap> spBitmap = _GetD2DBitmap(pTarget);
@@ -569,7 +570,7 @@ bool CNUPresentImageStatic::_GradientDraw(IKPCanvas* pCanvas)
 {
     std::lock_guard lock(m_frameLock);
     CComPtr<d2d::ID2D1RenderTargetObject> spHolder;
-    d2d::RenderTarget* pTarget = TargetOf(pCanvas, &spHolder);
+    d2d::RenderTarget* pTarget = TargetOf(pCanvas, std::addressof(spHolder));
     if (!pTarget)
         return false;
     std::shared_ptr<d2d::Bitmap> spBitmap = _GetD2DBitmap(pTarget);

@@ -52,12 +52,12 @@ const d2d::CpuShaderBytecode& Bytecode()
     return code;
 }
 
-template <int I> HRESULT SetProp(IUnknown* effect, const BYTE* data, UINT32 size)
+template <int I> HRESULT SetProp(IUnknown* effect, const BYTE* data, d2d::UINT32 size)
 {
     return static_cast<CTransparentGradientEffect*>(static_cast<d2d::ID2D1EffectImpl*>(effect))
         ->SetProperty(I, data, size);
 }
-template <int I> HRESULT GetProp(const IUnknown* effect, BYTE* data, UINT32 size, UINT32* actual)
+template <int I> HRESULT GetProp(const IUnknown* effect, BYTE* data, d2d::UINT32 size, d2d::UINT32* actual)
 {
     return static_cast<const CTransparentGradientEffect*>(static_cast<const d2d::ID2D1EffectImpl*>(effect))
         ->GetProperty(I, data, size, actual);
@@ -249,7 +249,7 @@ HRESULT CTransparentGradientEffect::SetDrawInfo(d2d::ID2D1DrawInfo* pInfo)
     return pInfo->SetPixelShader(TransparentGradient::GUID_TransparentGradientPixelShader());
 }
 
-HRESULT CTransparentGradientEffect::SetProperty(int nIndex, const BYTE* pData, UINT32 nSize)
+HRESULT CTransparentGradientEffect::SetProperty(int nIndex, const BYTE* pData, d2d::UINT32 nSize)
 {
     if (nIndex < 0 || nIndex >= 14 || !pData || nSize != 4)
         return E_INVALIDARG;
@@ -257,7 +257,8 @@ HRESULT CTransparentGradientEffect::SetProperty(int nIndex, const BYTE* pData, U
     return S_OK;
 }
 
-HRESULT CTransparentGradientEffect::GetProperty(int nIndex, BYTE* pData, UINT32 nSize, UINT32* pnActual) const
+HRESULT CTransparentGradientEffect::GetProperty(int nIndex, BYTE* pData, d2d::UINT32 nSize,
+                                                d2d::UINT32* pnActual) const
 {
     if (nIndex < 0 || nIndex >= 14 || !pData)
         return E_INVALIDARG;

@@ -8,6 +8,8 @@
 
 #include "gfx/D2D.h"
 
+#include <atomic>
+
 namespace TransparentGradient {
 
 const CLSID& CLSID_TransparentGradientEffect();
@@ -55,8 +57,8 @@ public:
     HRESULT SetDrawInfo(d2d::ID2D1DrawInfo* pInfo) override;
 
     // Property access by index (the bindings call these).
-    HRESULT SetProperty(int nIndex, const BYTE* pData, UINT32 nSize);
-    HRESULT GetProperty(int nIndex, BYTE* pData, UINT32 nSize, UINT32* pnActual) const;
+    HRESULT SetProperty(int nIndex, const BYTE* pData, d2d::UINT32 nSize);
+    HRESULT GetProperty(int nIndex, BYTE* pData, d2d::UINT32 nSize, d2d::UINT32* pnActual) const;
 
 private:
     CTransparentGradientEffect() = default;
