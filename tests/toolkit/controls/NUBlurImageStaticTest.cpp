@@ -1,0 +1,158 @@
+#include "toolkit/NUBlurImageStatic.h"
+
+#include "ControlTestSupport.h"
+#include "core/Utf.h"
+#include "gfx/ImageCodec.h"
+#include "gfx/PixelCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::u16string Picture(const std::string& name, int w, int h, uint32_t colour)
+{
+    const char* base = std::getenv("KH_TEST_TMP");
+    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "blurimage";
+    std::filesystem::create_directories(dir);
+    std::vector<uint8_t> bytes;
+    gfx::EncodePng(gfx::Surface(w, h, colour), bytes);
+    std::filesystem::path p = dir / name;
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return core::FromUtf8(p.string());
+}
+
+struct Owner : nu_image::NUImageCallback
+{
+    void OnImageReady(INUBlurImageStatic*) override { ++ready; }
+    int ready = 0;
+};
+
+struct BlurImageTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        core::UseManualClock(true);
+        win::ResetForTests();
+        gfx::SetDirect2DLevel(2);
+        Util::KP::CreateObject(kp::kind::Frame(), IidOf<IKPFrame>(), reinterpret_cast<void**>(&parent));
+        image = CreateControl<CNUBlurImageStatic, INUBlurImageStatic>();
+        image->SetParent(parent, nullptr);
+        image->SetSize(400, 85);
+        image->SetCallback(&owner);
+    }
+    void TearDown() override { image->SetCallback(nullptr); }
+    // The decoder runs on the task service's worker: wait (in real time, bounded) for its answer.
+    void WaitReady(int want)
+    {
+        for (int i = 0; i < 200 && owner.ready < want; ++i) {
+            core::WaitForTask(50);
+            core::RunPending();
+        }
+    }
+    CNUBlurImageStatic* Impl() { return static_cast<CNUBlurImageStatic*>(image.p); }
+    void Paint(IKPCanvas* canvas)
+    {
+        tagBaseArg a = PaintMessage(canvas);
+        kp::input::DeliverMessage(Impl()->GetInnerControl(), &a);
+    }
+
+    CComPtr<IKPFrame> parent;
+    CComPtr<INUBlurImageStatic> image;
+    Owner owner;
+};
+
+TEST_F(BlurImageTest, DecodesBlurredAndDarkenedThenPaintsTheCrop)
+{
+    std::u16string grey = Picture("grey.png", 1000, 1000, 0xFF808080u);
+    EXPECT_EQ(image->SetImagePath(grey.c_str()), S_OK);
+    EXPECT_EQ(image->SetImagePath(grey.c_str()), S_OK); // the same path: no second decode
+    EXPECT_EQ(Impl()->GetDecodesStarted(), 1);
+    WaitReady(1);
+    ASSERT_EQ(owner.ready, 1);
+
+    auto canvas = gfx::CPixelCanvas::Create(400, 85, 2);
+    Paint(canvas);
+    EXPECT_EQ(Impl()->GetLastSourceRect(), (RECT{0, 0, 800, 170}));
+    uint32_t px = canvas->Pixels().At(200, 40);
+    EXPECT_EQ(gfx::A(px), 255);
+    EXPECT_NEAR(gfx::R(px), 0x80 * 85 / 255, 2); // darkened by 0xAA000000
+
+    auto software = gfx::CPixelCanvas::Create(400, 85, 1);
+    Paint(software);
+    EXPECT_EQ(software->Draws().at(0).op, "DrawTexture");
+    EXPECT_NEAR(gfx::R(software->Pixels().At(200, 40)), 0x80 * 85 / 255, 2);
+
+    // Narrower and wider elements crop the result to their own aspect, centred.
+    image->SetSize(200, 170);
+    Paint(canvas);
+    EXPECT_EQ(Impl()->GetLastSourceRect(), (RECT{300, 0, 500, 170}));
+    image->SetSize(1600, 170);
+    Paint(canvas);
+    EXPECT_EQ(Impl()->GetLastSourceRect(), (RECT{0, 42, 800, 128}));
+}
+
+TEST_F(BlurImageTest, CentreCropKeepsTheMiddleBand)
+{
+    EXPECT_EQ(NUDetail::CenterCropRect(1000, 1000, 800, 170), (RECT{0, 394, 1000, 606}));
+    EXPECT_EQ(NUDetail::CenterCropRect(800, 170, 800, 170), (RECT{0, 0, 800, 170}));
+}
+
+TEST_F(BlurImageTest, OnlyTheLastOfQuickChangesReports)
+{
+    std::u16string a = Picture("a.png", 50, 50, 0xFFFF0000u), b = Picture("b.png", 50, 50, 0xFF00FF00u),
+                   c = Picture("c.png", 50, 50, 0xFF0000FFu);
+    image->SetImagePath(a.c_str());
+    image->SetImagePath(b.c_str());
+    image->SetImagePath(c.c_str());
+    WaitReady(1);
+    for (int i = 0; i < 5; ++i) { // anything late would arrive now
+        core::WaitForTask(20);
+        core::RunPending();
+    }
+    EXPECT_EQ(owner.ready, 1);
+    auto canvas = gfx::CPixelCanvas::Create(400, 85, 2);
+    Paint(canvas);
+    uint32_t px = canvas->Pixels().At(200, 40);
+    EXPECT_GT(gfx::B(px), gfx::R(px)); // the blue picture
+}
+
+TEST_F(BlurImageTest, EmptyBadAndNullPaths)
+{
+    EXPECT_EQ(image->SetImagePath(nullptr), E_FAIL);
+    EXPECT_EQ(image->GetImagePath(nullptr), E_INVALIDARG);
+    HBITMAP bmp = nullptr;
+    EXPECT_EQ(image->GetRegionBitmap(0, 0, 1, 1, &bmp), E_FAIL);
+    EXPECT_EQ(image->GetRegionBitmap2(0, 0, 1, 1, nullptr), E_POINTER);
+
+    std::u16string good = Picture("good.png", 40, 40, 0xFF808080u);
+    image->SetImagePath(good.c_str());
+    WaitReady(1);
+    image->SetImagePath(u"/no/such/picture.png"); // leaves the previous result, reports nothing
+    for (int i = 0; i < 5; ++i) {
+        core::WaitForTask(20);
+        core::RunPending();
+    }
+    EXPECT_EQ(owner.ready, 1);
+
+    image->SetImagePath(u""); // a blank result, reported with the flag off; nothing painted
+    WaitReady(2);
+    EXPECT_EQ(owner.ready, 2);
+    auto canvas = gfx::CPixelCanvas::Create(400, 85, 2);
+    Paint(canvas);
+    EXPECT_EQ(canvas->Pixels().At(200, 40), 0u);
+
+    SIZE target;
+    image->GetTargetSize(&target);
+    EXPECT_EQ(target.cx, 800);
+    EXPECT_EQ(target.cy, 170);
+    image->SetImageSource(nullptr); // always starts a decode
+    EXPECT_EQ(Impl()->GetDecodesStarted(), 4);
+    WaitReady(3);
+}
+
+} // namespace
