@@ -1,14 +1,130 @@
 #include "cinema/KinohallModel.h"
 
+#include "HostShell/HostShell.h"
+#include "NuvaroBase/NuvaroBase.h"
+#include "cinema/KinohallPlayer.h"
+#include "cinema/data/ChannelListData.h"
+#include "cinema/data/CtrlTabItem.h"
+#include "cinema/data/DataObjects.h"
+#include "cinema/data/DataTrace.h"
+#include "cinema/data/ItemTitle.h"
+#include "cinema/data/KinohallPlayListModel.h"
+#include "cinema/data/KinohallRequestInfo.h"
+#include "cinema/data/KinohallUpdateRoomNum.h"
+#include "cinema/data/MediaCtrlCalls.h"
+#include "com/Bstr.h"
 #include "module/KinohallModule.h"
 #include "module/KinohallResources.h"
 #include "module/LoadTimeGlobals.h"
+#include "module/SharedServices.h"
+#include "win/WindowManager.h"
 
-// The player window, the data objects and the host connection join the model
-// with the cinema issue; until then there is never a player, and every
-// operation answers as it does without one.
+#include <climits>
 
-CKinohallModel::CKinohallModel() : CConnectionPointContainerImpl(KinohallConnectionPoints) {}
+using kinohall::data::Fmt;
+
+#define KH_MODEL_TRACE(level, function, message) KH_DATA_TRACE(level, function, message)
+
+namespace {
+
+constexpr char16_t kAdviseTag[] = u"CKinohallModel::CNuvaroCommandEvent";
+constexpr UINT kRefreshIntervalMs = 1800000;
+constexpr UINT kFixTimeMs = 3000;
+constexpr UINT kDelayCheckErrorMs = 30000;
+constexpr UINT kDelayCheckNoNextMs = 60000;
+constexpr LONG kMaxFixTimeCount = 5;
+
+// Every value placed into a host command is form-encoded, so that no text from
+// the server or the host can add a key of its own ("&command=...").
+std::u16string Encoded(std::u16string text)
+{
+    base::FormUrlEncode(text, base::CP_UTF8);
+    return text;
+}
+
+std::u16string QueryValue(std::u16string_view query, std::u16string_view key, std::u16string_view def)
+{
+    std::u16string value(def);
+    base::GetKeyValue(query, key, value, u"&");
+    return value;
+}
+
+// The strict unsigned room number: 0 unless the whole text is decimal digits.
+LONG RoomNumberOf(const std::u16string& strRoomId)
+{
+    if (strRoomId.empty())
+        return 0;
+    unsigned long long value = 0;
+    for (char16_t c : strRoomId) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        value = value * 10 + unsigned(c - u'0');
+        if (value > ULONG_MAX)
+            value = ULONG_MAX;
+    }
+    return LONG(ULONG(value));
+}
+
+std::u16string Str(const CComBSTR& b)
+{
+    return std::u16string(b.View());
+}
+
+CComPtr<INRData> ContainerOf(INRData* pNode)
+{
+    CComPtr<INRData> spList;
+    if (pNode)
+        pNode->GetControlList(&spList);
+    return spList;
+}
+
+int IndexOf(INRData* pNode)
+{
+    int index = 0;
+    if (pNode)
+        pNode->GetIndex(&index);
+    return index;
+}
+
+// The source-statistics text of the programme item that every cinema play
+// command carries (report command 3, scene "CHANNELPAGE", column key and page
+// "Kinohall"), in its plain form (datatype 1): the cinema channel carries no
+// recommendation ids. Not yet form-encoded.
+std::u16string SourceStatisticText(INRData* pItem)
+{
+    CComPtr<INRData> spRoom = ContainerOf(pItem);       // the item's list
+    CComPtr<INRData> spControl = ContainerOf(spRoom);   // the module list
+    CComPtr<INRData> spColumn = ContainerOf(spControl); // the control list
+    std::u16string strControlName = GetNodeString(spControl, u"strEname");
+    if (strControlName.empty())
+        strControlName = u"Kinohall_";
+    int nStyle = 0;
+    if (spColumn)
+        spColumn->GetIntDef(u"iStyle", &nStyle, 0);
+    std::u16string strColumnTitle;
+    if (nStyle == 41)
+        strColumnTitle = GetNodeString(GetItemAtPath(spColumn, 0, 0, 0), u"c_title");
+    else if (nStyle == 40)
+        strColumnTitle = GetNodeString(GetListItemAt(spColumn, 0), u"strName");
+    else {
+        strColumnTitle = GetNodeString(spColumn, u"strName");
+        if (strColumnTitle.empty())
+            strColumnTitle = GetNodeString(GetListItemAt(spColumn, 0), u"strName");
+    }
+    return Fmt(u"controlname={}&pagename={}&columnname={}&datatype={}&controlindex={}&columnindex={}&scene={}"
+               u"&sourcecid={}&sourcevid={}&bucketid_new={}",
+               strControlName, u"Kinohall", u"Kinohall_" + strColumnTitle, 1, IndexOf(spControl),
+               IndexOf(spColumn), u"CHANNELPAGE", GetNodeString(pItem, u"cid"), GetNodeString(pItem, u"vid"),
+               0);
+}
+
+} // namespace
+
+CKinohallModel::CKinohallModel()
+    : com::CConnectionPointContainerImpl(KinohallConnectionPoints), m_strChannelId(kKinohallChannelId),
+      m_spTimer(this)
+{
+}
 
 CKinohallModel::~CKinohallModel()
 {
@@ -22,55 +138,243 @@ HRESULT CKinohallModel::UpdateRegistry(BOOL bRegister)
 
 HRESULT CKinohallModel::_InternalQueryInterface(REFIID riid, void** ppv)
 {
-    IKinohallModel* primary = static_cast<IKinohallModel*>(this);
     return com::QueryFromTable(
         riid, ppv,
-        {{IidOf<IKinohallModel>(), primary},
-         {IidOf<IDispatch>(), primary},
-         {IidOf<IConnectionPointContainer>(), static_cast<IConnectionPointContainer*>(this)}});
+        {
+            {IidOf<IKinohallModel>(), static_cast<IKinohallModel*>(this)},
+            {IidOf<IDispatch>(), static_cast<IKinohallModel*>(this)},
+            {IidOf<IConnectionPointContainer>(), static_cast<IConnectionPointContainer*>(this)},
+        });
 }
 
 const com::DispTable<CKinohallModel>& CKinohallModel::DispatchTable()
 {
-    using M = CKinohallModel;
+    using T = CKinohallModel;
     namespace id = kinohall_dispid;
-    static const com::DispTable<CKinohallModel> table{
-        {id::Initialize, u"Initialize", &M::Initialize},
-        {id::OpenKinohall, u"OpenKinohall", &M::OpenKinohall},
-        {id::TranslateKeyMessage, u"TranslateKeyMessage", &M::TranslateKeyMessage},
-        {id::IsPlayerFullScreen, u"IsPlayerFullScreen", &M::IsPlayerFullScreen},
-        {id::IsPlayerCreated, u"IsPlayerCreated", &M::IsPlayerCreated},
-        {id::IsPlayerVisible, u"IsPlayerVisible", &M::IsPlayerVisible},
-        {id::ClosePlayer, u"ClosePlayer", &M::ClosePlayer},
-        {id::RefreshPlayList, u"RefreshPlayList", &M::RefreshPlayList},
-        {id::ShowPlayer, u"ShowPlayer", &M::ShowPlayer},
-        {id::ShowTopBar, u"ShowTopBar", &M::ShowTopBar},
-        {id::GetPlayState, u"GetPlayState", &M::GetPlayState},
-        {id::HideTemporarily, u"HideTemporarily", &M::HideTemporarily},
-        {id::SaveOrRestorePlayerState, u"SaveOrRestorePlayerState", &M::SaveOrRestorePlayerState},
-        {id::Uninitialize, u"Uninitialize", &M::Uninitialize},
-        {id::Activate, u"Activate", &M::Activate},
-        {id::GetIsMainPlayerPlayed, u"GetIsMainPlayerPlayed", &M::GetIsMainPlayerPlayed},
-        {id::ForwardToMediaControl, u"ForwardToMediaControl", &M::ForwardToMediaControl},
+    static const com::DispTable<T> table = {
+        {id::Initialize, u"Initialize", &T::Initialize},
+        {id::OpenKinohall, u"OpenKinohall", &T::OpenKinohall},
+        {id::TranslateKeyMessage, u"TranslateKeyMessage", &T::TranslateKeyMessage},
+        {id::IsPlayerFullScreen, u"IsPlayerFullScreen", &T::IsPlayerFullScreen},
+        {id::IsPlayerCreated, u"IsPlayerCreated", &T::IsPlayerCreated},
+        {id::IsPlayerVisible, u"IsPlayerVisible", &T::IsPlayerVisible},
+        {id::ClosePlayer, u"ClosePlayer", &T::ClosePlayer},
+        {id::RefreshPlayList, u"RefreshPlayList", &T::ModelRefreshPlayList},
+        {id::ShowPlayer, u"ShowPlayer", &T::ShowPlayer},
+        {id::ShowTopBar, u"ShowTopBar", &T::ShowTopBar},
+        {id::GetPlayState, u"GetPlayState", &T::GetPlayState},
+        {id::HideTemporarily, u"HideTemporarily", &T::HideTemporarily},
+        {id::SaveOrRestorePlayerState, u"SaveOrRestorePlayerState", &T::SaveOrRestorePlayerState},
+        {id::Uninitialize, u"Uninitialize", &T::Uninitialize},
+        {id::Activate, u"Activate", &T::Activate},
+        {id::GetIsMainPlayerPlayed, u"GetIsMainPlayerPlayed", &T::GetIsMainPlayerPlayed},
+        {id::ForwardToMediaControl, u"ForwardToMediaControl", &T::ForwardToMediaControl},
     };
     return table;
 }
 
+com::CConnectionPoint* CKinohallModel::KinohallEventsPoint()
+{
+    return ConnectionPointOf(DIID__IKinohallEvents);
+}
+
+// ---------------------------------------------------------------------------
 // IKinohallModel
 
 HRESULT CKinohallModel::Initialize()
 {
+    m_spTimer->Bind(&CKinohallModel::OnTimer);
+    if (!m_spCommand) {
+        CComPtr<INuvaroCommand> spCommand;
+        GetCommuInst(&spCommand);
+        if (spCommand) {
+            m_spCommand = spCommand;
+            m_spCommand->BeginUse(0);
+            AdviseCommand(m_spCommand);
+            CheckAdvise(kAdviseTag);
+        }
+    }
     m_nRoomIndex = 0;
     return S_OK;
 }
 
-HRESULT CKinohallModel::OpenKinohall(BSTR)
+HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
 {
-    return E_NOTIMPL;
+    static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
+    const std::u16string query(BstrView(bstrQuery));
+    KH_MODEL_TRACE(1, fn, Fmt(u"sso={} current roomid={}", query, m_strRoomId));
+    const std::u16string strRoomId = QueryValue(query, u"roomid=", u"");
+    const std::u16string strOnNext = QueryValue(query, u"kinohallOnNext=", u"0");
+    KH_MODEL_TRACE(1, fn, Fmt(u"sso={}", query));
+    const std::u16string strClick = QueryValue(query, u"clickRefresh=", u"0");
+    std::u16string strHover = QueryValue(query, u"hoverRefresh=", u"0");
+    const std::u16string strReplay = QueryValue(query, u"&FromMainDlgReplay=", u"0");
+    const std::u16string strFromChannel = QueryValue(query, u"fromChannelPage=", u"0");
+    const std::u16string strVideoId = QueryValue(query, u"videoid=", u"");
+
+    if (strFromChannel == u"1" && !m_strEnteredRoomId.empty())
+        LeaveRoom(m_strEnteredRoomId);
+    if (strHover.empty())
+        strHover = u"0";
+
+    if (strHover == u"0" && strRoomId == m_strRoomId && strOnNext != u"1") {
+        KH_MODEL_TRACE(1, fn, Fmt(u"Same roomid={}, ignore", m_strRoomId));
+        if (QueryValue(query, u"fromChannelPage=", u"0") == u"1" && m_pPlayer) {
+            if (m_pPlayer->IsWindowCreated() && m_pPlayer->IsWindowVisible()) {
+                Activate();
+            } else if (m_pPlayer->IsWindowCreated() && IsSingleWindowModeEnabled() != 0) {
+                m_pPlayer->ShowWindow(SW_SHOW);
+                Activate();
+            }
+        }
+        return S_OK;
+    }
+
+    if (!strRoomId.empty() && strHover == u"1")
+        m_strHoverRoomId = strRoomId;
+    if (!m_spDetailInfoMgr) {
+        CComPtr<IPlayerPageDetailInfoMgr> spMgr;
+        if (SUCCEEDED(kinohall::data::CreateHostObject(kinohall::data::kDataServiceLib,
+                                                       hostapi::CLSID_PlayerPageDetailInfoMgr(), &spMgr)))
+            m_spDetailInfoMgr = spMgr;
+    }
+    // The settings panel's language list belongs to the programme that was on.
+    // (CLanguageInfoHelper::ClearLanguageInfo lands with the settings panel.)
+    if (!m_pPlayListModel) {
+        m_pPlayListModel = std::make_unique<CKinohallPlayListModel>(this);
+        m_pPlayListModel->Init();
+    }
+    KH_MODEL_TRACE(1, fn, Fmt(u"roomid={}", m_strRoomId));
+
+    if (strOnNext == u"1")
+        return _OpenNext(strVideoId);
+    if (strHover == u"1")
+        return _OpenHover();
+    if (strClick != u"1")
+        return _OpenPlain(strRoomId, strReplay == u"1");
+    return _OpenClick(strRoomId);
 }
 
-HRESULT CKinohallModel::TranslateKeyMessage(UINT, UINT, LONG)
+HRESULT CKinohallModel::_OpenNext(const std::u16string& strVideoId)
 {
+    static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
+    KH_MODEL_TRACE(1, fn, Fmt(u"Next Play, m_strRoomId={}", m_strRoomId));
+    if (m_strRoomId.empty()) {
+        KH_MODEL_TRACE(3, fn, u"严重错误 m_strRoomId 是空的");
+        return E_FAIL;
+    }
+    CComBSTR bstrRoomId(m_strRoomId);
+    const int nIndex = FindRoomTabIndex(_ControlList(), bstrRoomId);
+    if (nIndex == -1) {
+        KH_MODEL_TRACE(3, fn, Fmt(u"error tab id=-1 m_strRoomIdWhenRefreshPlaying={}", m_strRoomId));
+        return S_OK;
+    }
+    m_nRoomIndex = nIndex;
+    PlayingInformation current;
+    GetPlayingInfromation(current, nIndex);
+    PlayingInformation next;
+    GetNextPlayingInfromationFromCache(next, nIndex);
+    std::u16string strStat;
+    _CollectingPlayingVideoStatisticInfo(strStat, nIndex);
+    const std::u16string strEncodedStat = Encoded(strStat);
+    KH_MODEL_TRACE(1, fn, next.ToText());
+
+    std::u16string strVid = strVideoId;
+    if (!next.currentVid.IsEmpty())
+        strVid = Str(next.currentVid);
+    _NoteOpen();
+    if (!strVid.empty()) {
+        m_strPlayUrl = Fmt(u"nuvaro://sso/videoid={}&openKinohallPlayer=1&kinohallOnNext=1&active=0&SkipAD=1"
+                           u"&playstatisic={}",
+                           Encoded(strVid), strEncodedStat);
+        if (CreatePlayerIfNeeded())
+            _PlayVideo();
+    }
+    SetCurrentVideoDetail(strVid);
+    SetNextVideoDetail(next);
+    m_strVidWhenRefresh = Str(current.currentVid);
+    if (m_pPlayListModel)
+        m_pPlayListModel->RequestNextPlayInfo(m_strRoomId, m_strVidWhenRefresh);
+    return S_OK;
+}
+
+HRESULT CKinohallModel::_OpenHover()
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
+    KH_MODEL_TRACE(1, fn, u"Send request when hoverTab");
+    if (m_pPlayListModel) {
+        if (m_strHoverRoomId.empty())
+            KH_MODEL_TRACE(3, fn, u"error hover roomId is empty, no request");
+        else
+            m_pPlayListModel->RequestHoverRoom(m_strHoverRoomId);
+    }
+    m_strVidWhenRefresh.clear();
+    return S_OK;
+}
+
+HRESULT CKinohallModel::_OpenPlain(const std::u16string& strRoomId, bool bKeepRoom)
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
+    KH_MODEL_TRACE(1, fn, u"Send request");
+    if (!bKeepRoom)
+        m_strRoomId = strRoomId;
+    if (CreatePlayerIfNeeded()) {
+        m_pPlayer->ShowOrHideLoadingFrame(TRUE);
+        m_pPlayer->ShowOrHideErrorFrame(FALSE);
+    }
+    _NoteOpen();
+    if (m_pPlayListModel && !strRoomId.empty())
+        m_pPlayListModel->RequestPlayList(strRoomId);
+    NRTimer::SetInterval(kRefreshIntervalMs, m_spTimer, kTimerRefreshRoomInfo);
+    m_strVidWhenRefresh.clear();
+    return S_OK;
+}
+
+HRESULT CKinohallModel::_OpenClick(const std::u16string& strRoomId)
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
+    CComBSTR bstrRoomId(strRoomId);
+    const int nIndex = FindRoomTabIndex(_ControlList(), bstrRoomId);
+    if (nIndex == -1) {
+        KH_MODEL_TRACE(
+            3, fn,
+            Fmt(u"严重错误，后台的roomid根本没配 currentRoomId={}, roomId={}", m_strRoomId, strRoomId));
+        return E_FAIL;
+    }
+    KH_MODEL_TRACE(1, fn,
+                   Fmt(u"Send request when clickTab, lastRoomId={}, currentRoomId={}, tabIndex={}",
+                       m_strRoomId, strRoomId, nIndex));
+    m_nRoomIndex = nIndex;
+    m_strRoomId = strRoomId;
+    PlayingInformation info;
+    GetPlayingInfromation(info, nIndex);
+    std::u16string strStat;
+    _CollectingPlayingVideoStatisticInfo(strStat, nIndex);
+    const std::u16string strEncodedStat = Encoded(strStat);
+    CreatePlayerIfNeeded();
+    _NoteOpen();
+    if (!info.currentVid.IsEmpty()) {
+        m_strPlayUrl = Fmt(u"nuvaro://sso/videoid={}&openKinohallPlayer=1&kinohallOnNext=1&active=0&SkipAD=1"
+                           u"&playstatisic={}",
+                           Encoded(Str(info.currentVid)), strEncodedStat);
+        if (m_pPlayer)
+            _PlayVideo();
+    } else if (m_pPlayer) {
+        m_pPlayer->ShowOrHideLoadingFrame(TRUE);
+        m_pPlayer->ShowOrHideErrorFrame(FALSE);
+    }
+    SetCurrentVideoDetail(Str(info.currentVid));
+    SetNextVideoDetail(info);
+    if (m_pPlayListModel && !strRoomId.empty())
+        m_pPlayListModel->RequestRoomInfo(strRoomId);
+    m_strVidWhenRefresh.clear();
+    return S_OK;
+}
+
+HRESULT CKinohallModel::TranslateKeyMessage(UINT uMsg, UINT wParam, LONG lParam)
+{
+    if (m_pPlayer && m_pPlayer->TranslateKeyMessage(uMsg, WPARAM(wParam), LPARAM(lParam)) == 1)
+        return S_OK;
     return E_FAIL;
 }
 
@@ -78,6 +382,9 @@ HRESULT CKinohallModel::IsPlayerFullScreen(BOOL* pbFullScreen)
 {
     if (!pbFullScreen)
         return E_POINTER;
+    // The answer is the result alone; the value stays as the caller set it.
+    if (m_pPlayer && static_cast<IPlayerTipsInfoProvider*>(m_pPlayer.get())->IsFullScreen() == 1)
+        return S_OK;
     return E_FAIL;
 }
 
@@ -85,58 +392,121 @@ HRESULT CKinohallModel::IsPlayerCreated(BOOL* pbCreated)
 {
     if (!pbCreated)
         return E_POINTER;
-    return E_FAIL;
+    if (!m_pPlayer)
+        return E_FAIL;
+    *pbCreated = m_pPlayer->IsWindowCreated() ? TRUE : FALSE;
+    return S_OK;
 }
 
 HRESULT CKinohallModel::IsPlayerVisible(BOOL* pbVisible)
 {
     if (!pbVisible)
         return E_POINTER;
-    return E_FAIL;
+    if (!m_pPlayer)
+        return E_FAIL;
+    *pbVisible = ::IsWindowVisible(m_pPlayer->GetHWND());
+    return S_OK;
 }
 
 HRESULT CKinohallModel::ClosePlayer()
 {
+    // Clear forgets the room before the player reports its close; keep it for
+    // the leave that the report sends.
+    m_strClosingRoomId = m_strRoomId;
+    Clear();
+    if (m_pPlayer) {
+        m_pPlayer->SetCloseFully(FALSE);
+        m_pPlayer->Close();
+    }
+    m_strClosingRoomId.clear();
     return S_OK;
 }
-HRESULT CKinohallModel::RefreshPlayList()
+
+HRESULT CKinohallModel::ModelRefreshPlayList()
 {
+    if (m_pPlayListModel)
+        m_pPlayListModel->RequestPlayList(m_strRoomId);
     return S_OK;
 }
-HRESULT CKinohallModel::ShowPlayer(BOOL)
+
+HRESULT CKinohallModel::ShowPlayer(BOOL bShow)
 {
+    if (m_pPlayer)
+        m_pPlayer->ShowPlayer(bShow);
     return S_OK;
 }
-HRESULT CKinohallModel::ShowTopBar(BOOL)
+
+HRESULT CKinohallModel::ShowTopBar(BOOL bShow)
 {
+    if (m_pPlayer)
+        m_pPlayer->ShowSingleWndTips(bShow);
     return S_OK;
 }
 
 HRESULT CKinohallModel::GetPlayState(LONG* plState)
 {
-    // Null is E_FAIL here, not E_POINTER; without a player the value stays as it is.
     if (!plState)
         return E_FAIL;
+    if (m_pPlayer)
+        *plState = m_pPlayer->GetPlayState();
     return S_OK;
 }
 
-HRESULT CKinohallModel::HideTemporarily(BOOL)
+HRESULT CKinohallModel::HideTemporarily(BOOL bHide)
 {
+    if (m_pPlayer)
+        m_pPlayer->HideTemporarily(bHide);
     return S_OK;
 }
-HRESULT CKinohallModel::SaveOrRestorePlayerState(BOOL)
+
+HRESULT CKinohallModel::SaveOrRestorePlayerState(BOOL bSave)
 {
+    if (m_pPlayer)
+        m_pPlayer->SaveOrRestorePlayerState(bSave);
     return S_OK;
 }
 
 HRESULT CKinohallModel::Uninitialize()
 {
+    if (m_pPlayer) {
+        m_pPlayer->ShowPlayerWindow(FALSE);
+        if (m_pPlayer->IsWindowCreated())
+            m_pPlayer->Destroy();
+    }
+    // The play-list model cuts its proxy loose first, so late results are dropped.
+    m_pPlayListModel.reset();
+    m_pPlayer.reset();
+    m_pUpdateRoomNum.reset();
+    m_spChannelListData.Release();
+    NRTimer::EraseTimerCallback(m_spTimer, 0);
+    m_spTimer->ClearRawMethod();
+    m_spDetailInfoMgr.Release();
+    m_strRoomId.clear();
+    m_strEnteredRoomId.clear();
+    m_strHoverRoomId.clear();
+    m_strPlayUrl.clear();
+    m_strVidWhenRefresh.clear();
+    m_strClosingRoomId.clear();
     m_nRoomIndex = 0;
+    m_bNetLost = FALSE;
+    m_fixTimeCount = 0;
+    m_ulCloseCountAtOpen = 0;
+    if (m_spCommand) {
+        UnadviseCommand(m_spCommand);
+        CheckUnadvise(kAdviseTag);
+        m_spCommand->EndUse();
+        m_spCommand.Release();
+    }
     return S_OK;
 }
 
 HRESULT CKinohallModel::Activate()
 {
+    if (m_pPlayer && m_pPlayer->IsWindowCreated()) {
+        HWND hWnd = m_pPlayer->GetHWND();
+        ::SetForegroundWindow(hWnd);
+        ::SetFocus(hWnd);
+    }
     return S_OK;
 }
 
@@ -144,10 +514,444 @@ HRESULT CKinohallModel::GetIsMainPlayerPlayed(BOOL* pbPlayed)
 {
     if (!pbPlayed)
         return E_INVALIDARG;
+    if (m_pPlayer)
+        *pbPlayed = m_pPlayer->GetIsMainPlayerPlayed();
     return S_OK;
 }
 
-HRESULT CKinohallModel::ForwardToMediaControl(LONG, LONG)
+HRESULT CKinohallModel::ForwardToMediaControl(LONG lParam1, LONG lParam2)
 {
+    if (m_pPlayer)
+        m_pPlayer->ForwardToMediaControl(lParam1, lParam2);
     return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Request results
+
+HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const std::u16string& roomId,
+                                           const std::u16string& extra)
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::OnPlayListCallback";
+    KH_MODEL_TRACE(1, fn,
+                   Fmt(u"lErrorCode={}, emType={}, roomId={}, current_roomId={}", lErrorCode, emType, roomId,
+                       m_strRoomId));
+    if (lErrorCode != 0 && emType == KinohallRequest_PlayList && CreatePlayerIfNeeded()) {
+        m_pPlayer->ShowOrHideLoadingFrame(FALSE);
+        m_pPlayer->ShowOrHideErrorFrame(TRUE);
+    }
+    if (!EnsureChannelListData() || lErrorCode != 0) {
+        KH_MODEL_TRACE(1, fn, u"后台数据返回错误");
+        DelayCheckPlayNext(1);
+        return S_OK;
+    }
+    CComPtr<INRData> spControlList = _ControlList();
+
+    if (emType == KinohallRequest_HoverRoom) {
+        if (m_pPlayer)
+            m_pPlayer->ResetRoomList(spControlList, m_strHoverRoomId, TRUE);
+        return S_OK;
+    }
+    if (emType == KinohallRequest_RoomList) {
+        if (m_pPlayer)
+            m_pPlayer->ResetNavigationByOffset();
+        return S_OK;
+    }
+
+    // A result for a room that is no longer current, or one that arrives after
+    // the user closed the player, must not bring a programme back; nor may it
+    // cancel the retries that belong to the current room.
+    if (!_MayStartPlayback(roomId))
+        return S_OK;
+
+    NRTimer::EraseTimerCallback(m_spTimer, kTimerDelayCheckError);
+    NRTimer::EraseTimerCallback(m_spTimer, kTimerFixTime);
+    NRTimer::EraseTimerCallback(m_spTimer, kTimerDelayCheckNoNext);
+    if (emType == KinohallRequest_PlayList && m_pPlayer)
+        m_pPlayer->ResetNavigationPage();
+
+    if (roomId.empty()) {
+        KH_MODEL_TRACE(3, fn, Fmt(u"error roomId={}", roomId));
+        _ShowFailedPage(spControlList);
+        return S_OK;
+    }
+    CComBSTR bstrRoomId(roomId);
+    const int nIndex = FindRoomTabIndex(spControlList, bstrRoomId);
+    if (nIndex == -1) {
+        KH_MODEL_TRACE(3, fn, Fmt(u"error tab id=-1 roomId={}", roomId));
+        _ShowFailedPage(spControlList);
+        return S_OK;
+    }
+    m_nRoomIndex = nIndex;
+    PlayingInformation info;
+    GetPlayingInfromation(info, nIndex);
+    std::u16string strStat;
+    _CollectingPlayingVideoStatisticInfo(strStat, nIndex);
+    const std::u16string strEncodedStat = Encoded(strStat);
+    KH_MODEL_TRACE(1, fn, info.ToText());
+
+    if ((emType == KinohallRequest_NextPlay || emType == KinohallRequest_FixTime) && m_pPlayer &&
+        !info.currentVid.IsEmpty() && extra == info.currentVid.View()) {
+        // The server still names the programme that was ending: try again later
+        // and leave the one started from the cache playing.
+        m_strVidWhenRefresh = extra;
+        DelayCheckPlayNext(0);
+        _ShowFailedPage(spControlList);
+        return S_OK;
+    }
+    if (info.nextVid.IsEmpty()) {
+        KH_MODEL_TRACE(1, fn, u"没有下一集信息，起个定时器继续请求");
+        DelayCheckPlayNext(2);
+    }
+
+    m_strVidWhenRefresh.clear();
+    m_fixTimeCount = 0;
+    CreatePlayerIfNeeded();
+    if (info.currentVid.IsEmpty()) {
+        _ShowFailedPage(spControlList);
+        return S_OK;
+    }
+    if (m_strEnteredRoomId != m_strRoomId) {
+        EnterRoom(m_strRoomId);
+        m_strEnteredRoomId = m_strRoomId;
+    }
+    if (m_pPlayer) {
+        m_pPlayer->LightOnForAWhile();
+        m_pPlayer->ShowOrHideLoadingFrame(FALSE);
+        m_pPlayer->ShowOrHideErrorFrame(FALSE);
+        if (emType != KinohallRequest_NextPlay && emType != KinohallRequest_FixTime)
+            m_pPlayer->ResetRoomList(spControlList, m_strRoomId, FALSE);
+        m_pPlayer->RequestPoster();
+    }
+    const int nRefresh = emType == KinohallRequest_PlayList ? 1 : 0;
+    m_strPlayUrl =
+        Fmt(u"nuvaro://sso/roomid={}&videoid={}&openKinohallPlayer=1&SkipAD=1&start={}&playstatisic={}"
+            u"&KinohallRefresh={}&active={}",
+            Encoded(m_strRoomId), Encoded(Str(info.currentVid)), info.curTime, strEncodedStat, nRefresh,
+            nRefresh);
+    if (m_pPlayer)
+        _PlayVideo();
+    SetCurrentVideoDetail(Str(info.currentVid));
+    SetNextVideoDetail(info);
+    return S_OK;
+}
+
+bool CKinohallModel::_MayStartPlayback(const std::u16string& strResultRoomId)
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::OnPlayListCallback";
+    if (!strResultRoomId.empty() && strResultRoomId != m_strRoomId) {
+        KH_MODEL_TRACE(
+            1, fn,
+            Fmt(u"roomId={} is not the current room {}, result dropped", strResultRoomId, m_strRoomId));
+        return false;
+    }
+    if (m_pPlayer && m_pPlayer->GetUserCloseCount() != m_ulCloseCountAtOpen) {
+        KH_MODEL_TRACE(
+            1, fn,
+            Fmt(u"player closed by the user since the open, result of roomId={} dropped", strResultRoomId));
+        return false;
+    }
+    return true;
+}
+
+void CKinohallModel::_PlayVideo()
+{
+    KH_MODEL_TRACE(1, u"CKinohallModel::PlayVideo", Fmt(u"url={}", m_strPlayUrl));
+    m_pPlayer->PlayVideo(m_strPlayUrl);
+}
+
+void CKinohallModel::_NoteOpen()
+{
+    m_ulCloseCountAtOpen = m_pPlayer ? m_pPlayer->GetUserCloseCount() : 0;
+}
+
+void CKinohallModel::_ShowFailedPage(INRData* pControlList)
+{
+    CreatePlayerIfNeeded();
+    KH_MODEL_TRACE(3, u"CKinohallModel::OnPlayListCallback",
+                   u"playingInformation.currentVid is empty, show failed page");
+    // A player that is playing something keeps playing.
+    if (m_pPlayer && m_pPlayer->GetCurrentVid().empty()) {
+        m_pPlayer->ResetRoomList(pControlList, m_strRoomId, FALSE);
+        m_pPlayer->ShowOrHideLoadingFrame(FALSE);
+        m_pPlayer->ShowOrHideErrorFrame(TRUE);
+    }
+}
+
+CComPtr<INRData> CKinohallModel::_ControlList() const
+{
+    return GetListItemAt(m_spChannelListData, 0);
+}
+
+// ---------------------------------------------------------------------------
+// IKinohallPlayerCallback
+
+void CKinohallModel::ReloadPlayList()
+{
+    if (m_pPlayListModel)
+        m_pPlayListModel->RequestPlayList(m_strRoomId);
+}
+
+void CKinohallModel::RefreshRoomList()
+{
+    if (m_pPlayListModel)
+        m_pPlayListModel->RequestRoomList();
+}
+
+void CKinohallModel::PlayerRefreshPlayList()
+{
+    ModelRefreshPlayList();
+}
+
+PlayingInformation& CKinohallModel::GetPlayingInfromation(PlayingInformation& info, int nRoomIndex)
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::GetPlayingInfromation";
+    KH_MODEL_TRACE(1, fn, Fmt(u"nRoomIndex={}", nRoomIndex));
+    info = PlayingInformation();
+    CComPtr<INRData> spRoom = GetVecCtrlTabList(nRoomIndex);
+    if (!spRoom) {
+        KH_MODEL_TRACE(3, fn, u"spVecCtrlTabList is nullptr");
+        return info;
+    }
+    ParseCurrentDataItem(spRoom, info, u"CKinohallModel::ParseCurrentDataItem");
+    KH_MODEL_TRACE(1, fn, info.ToText());
+    return info;
+}
+
+PlayingInformation& CKinohallModel::GetCurrentPlayingInfromation(PlayingInformation& info)
+{
+    return GetPlayingInfromation(info, m_nRoomIndex);
+}
+
+HRESULT CKinohallModel::WhenCloseKinohallDlg(BOOL bClose)
+{
+    KH_MODEL_TRACE(1, u"CKinohallModel::WhenCloseKinohallDlg", Fmt(u"bClose={}", bClose));
+    // A close through ClosePlayer has already forgotten m_strRoomId.
+    LeaveRoom(m_strClosingRoomId);
+    if (bClose)
+        Clear();
+    return Fire_OnPlayerClose(bClose);
+}
+
+void CKinohallModel::LeaveRoom(std::u16string strRoomId)
+{
+    if (!m_pUpdateRoomNum)
+        m_pUpdateRoomNum = std::make_unique<CKinohallUpdateRoomNum>();
+    const std::u16string& strId = strRoomId.empty() ? m_strRoomId : strRoomId;
+    m_pUpdateRoomNum->LeaveRoom(1, RoomNumberOf(strId));
+}
+
+void CKinohallModel::EnterRoom(std::u16string strRoomId)
+{
+    if (!m_pUpdateRoomNum)
+        m_pUpdateRoomNum = std::make_unique<CKinohallUpdateRoomNum>();
+    m_pUpdateRoomNum->EnterRoom(RoomNumberOf(strRoomId));
+}
+
+HRESULT CKinohallModel::OnKinohallMinimize(LONG emPlayerStatus)
+{
+    KH_MODEL_TRACE(1, u"CKinohallModel::OnKinohallMinimize", Fmt(u"emPlayerStatus={}", emPlayerStatus));
+    return Fire_OnPlayerMinimize(emPlayerStatus);
+}
+
+void CKinohallModel::Clear()
+{
+    KH_MODEL_TRACE(1, u"CKinohallModel::Clear", u"Clear Enter");
+    m_spChannelListData.Release();
+    m_strRoomId.clear();
+    m_strHoverRoomId.clear();
+    m_strPlayUrl.clear();
+    m_nRoomIndex = 0;
+    m_fixTimeCount = 0;
+    NRTimer::EraseTimerCallback(m_spTimer, 0);
+    if (m_pPlayer)
+        m_pPlayer->ResetNavigationPage();
+}
+
+void CKinohallModel::SendRoomRequest(LONG nNumber, BSTR bstrRoomId)
+{
+    // The caller hands the BSTR over.
+    CComBSTR bstrOwned;
+    bstrOwned.Attach(bstrRoomId);
+    if (m_pPlayListModel)
+        m_pPlayListModel->SendRoomRequest(nNumber, std::u16string(bstrOwned.View()),
+                                          std::u16string(m_strChannelId));
+}
+
+void CKinohallModel::RequestRoomInfo()
+{
+    if (m_pPlayListModel)
+        m_pPlayListModel->RequestRoomInfo(m_strRoomId);
+}
+
+std::u16string CKinohallModel::GetCurrentRoomId()
+{
+    return m_strRoomId;
+}
+
+// ---------------------------------------------------------------------------
+// CNuvaroCommandEvent
+
+void CKinohallModel::OnNetConnectionChanged(VARIANT_BOOL bConnected)
+{
+    KH_MODEL_TRACE(1, u"CKinohallModel::OnNetConnectionChanged", Fmt(u"bConnected={}", int(bConnected)));
+    if (bConnected == VARIANT_TRUE) {
+        if (m_bNetLost)
+            ModelRefreshPlayList();
+        m_bNetLost = FALSE;
+    } else {
+        m_bNetLost = TRUE;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+BOOL CKinohallModel::CreatePlayerIfNeeded()
+{
+    if (!m_pPlayer) {
+        auto pPlayer = std::make_unique<CKinohallPlayer>(static_cast<IKinohallPlayerCallback*>(this));
+        m_pPlayer = std::move(pPlayer);
+        if (!m_pPlayer->IsWindowCreated())
+            m_pPlayer->Create(FALSE);
+        m_pPlayer->ShowOrHideLoadingFrame(TRUE);
+        m_pPlayer->ShowOrHideErrorFrame(FALSE);
+    }
+    return m_pPlayer ? TRUE : FALSE;
+}
+
+BOOL CKinohallModel::EnsureChannelListData()
+{
+    if (m_spChannelListData)
+        return TRUE;
+    CComBSTR bstrChannel(m_strChannelId);
+    m_spChannelListData = GetChannelListData(bstrChannel);
+    return m_spChannelListData ? TRUE : FALSE;
+}
+
+CComPtr<INRData> CKinohallModel::GetVecCtrlTabList(int nRoomIndex)
+{
+    CComBSTR bstrChannel(m_strChannelId);
+    CComPtr<INRData> spData = GetChannelListData(bstrChannel);
+    return GetRoomItem(spData, nRoomIndex, u"CKinohallModel::GetVecCtrlTabList");
+}
+
+void CKinohallModel::SetCurrentVideoDetail(const std::u16string& strVid)
+{
+    KH_MODEL_TRACE(1, u"CKinohallModel::SetCurrentVideoDetail",
+                   Fmt(u"Begin set current strCurrentVid = {}", strVid));
+    if (!m_spDetailInfoMgr)
+        return;
+    CComBSTR bstrPlayerId(MediaCtrlCalls::GetPlayerId(NU_GetKinohallMediaCtrl()));
+    CComBSTR bstrVid(strVid);
+    m_spDetailInfoMgr->SetCurrentVideoDetail(bstrPlayerId, bstrVid);
+}
+
+void CKinohallModel::SetNextVideoDetail(const PlayingInformation& info)
+{
+    KH_MODEL_TRACE(1, u"CKinohallModel::SetNextVideoDetail",
+                   Fmt(u"Begin set next video infomation {}", info.ToText()));
+    if (!m_spDetailInfoMgr)
+        return;
+    CComBSTR bstrPlayerId(MediaCtrlCalls::GetPlayerId(NU_GetKinohallMediaCtrl()));
+    CComBSTR bstrEmpty(u"");
+    CComBSTR bstrExtra(u"");
+    m_spDetailInfoMgr->SetNextVideoDetail(bstrPlayerId, bstrEmpty, info.nextVid, info.nextTitle, info.nextPic,
+                                          bstrExtra);
+}
+
+// ---------------------------------------------------------------------------
+// Timers, next programme and statistics
+
+HRESULT CKinohallModel::OnTimer(UINT nTimerId)
+{
+    switch (nTimerId) {
+    case kTimerRefreshRoomInfo:
+        RequestRoomInfo();
+        break;
+    case kTimerFixTime:
+        _OnFixTimeTimer();
+        break;
+    case kTimerDelayCheckError:
+    case kTimerDelayCheckNoNext:
+        NRTimer::EraseTimerCallback(m_spTimer, nTimerId);
+        if (m_pPlayListModel)
+            m_pPlayListModel->RequestDelayCheck(m_strRoomId);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CKinohallModel::_OnFixTimeTimer()
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::OnTimer";
+    NRTimer::EraseTimerCallback(m_spTimer, kTimerFixTime);
+    if (m_fixTimeCount > kMaxFixTimeCount) {
+        KH_MODEL_TRACE(1, fn, Fmt(u"m_fixTimeCount={}, out of try count", m_fixTimeCount));
+        m_fixTimeCount = 0;
+        return;
+    }
+    KH_MODEL_TRACE(1, fn, Fmt(u"m_fixTimeCount={}, try fix time", m_fixTimeCount));
+    if (m_pPlayListModel)
+        m_pPlayListModel->RequestFixTime(m_strRoomId, m_strVidWhenRefresh);
+}
+
+void CKinohallModel::DelayCheckPlayNext(int nReason)
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::DelayCheckPlayNext";
+    KH_MODEL_TRACE(1, fn, Fmt(u"DelayCheckReason={}", nReason));
+    switch (nReason) {
+    case 0:
+        NRTimer::EraseTimerCallback(m_spTimer, kTimerFixTime);
+        NRTimer::SetTimeout(kFixTimeMs, m_spTimer, kTimerFixTime);
+        ++m_fixTimeCount;
+        KH_MODEL_TRACE(1, fn, Fmt(u"RefreshWhenPlayingNext in m_fixTimeCount={}", m_fixTimeCount));
+        break;
+    case 1:
+        NRTimer::EraseTimerCallback(m_spTimer, kTimerDelayCheckError);
+        NRTimer::SetTimeout(kDelayCheckErrorMs, m_spTimer, kTimerDelayCheckError);
+        break;
+    case 2:
+        NRTimer::EraseTimerCallback(m_spTimer, kTimerDelayCheckNoNext);
+        NRTimer::SetTimeout(kDelayCheckNoNextMs, m_spTimer, kTimerDelayCheckNoNext);
+        break;
+    default:
+        break;
+    }
+}
+
+PlayingInformation& CKinohallModel::GetNextPlayingInfromationFromCache(PlayingInformation& info,
+                                                                       int nRoomIndex)
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::GetNextPlayingInfromationFromCache";
+    KH_MODEL_TRACE(1, fn, Fmt(u"nRoomIndex={}", nRoomIndex));
+    info = PlayingInformation();
+    CComPtr<INRData> spRoom = GetVecCtrlTabList(nRoomIndex);
+    if (!spRoom) {
+        KH_MODEL_TRACE(3, fn, u"spVecCtrlTabList is nullptr");
+        return info;
+    }
+    PlayingInformation current;
+    GetPlayingInfromation(current, nRoomIndex);
+    info = NextPlayingInformationFromCache(spRoom, current);
+    KH_MODEL_TRACE(1, fn, info.ToText());
+    return info;
+}
+
+std::u16string& CKinohallModel::_CollectingPlayingVideoStatisticInfo(std::u16string& strText, int nRoomIndex)
+{
+    static constexpr char16_t fn[] = u"CKinohallModel::_CollectingPlayingVideoStatisticInfo";
+    strText.clear();
+    CComPtr<INRData> spRoom = GetVecCtrlTabList(nRoomIndex);
+    if (!spRoom) {
+        KH_MODEL_TRACE(3, fn, u"spVecCtrlTabList is nullptr");
+        return strText;
+    }
+    CComPtr<INRData> spItem = GetListItemAt(spRoom, 0);
+    if (!spItem)
+        return strText;
+    strText = SourceStatisticText(spItem);
+    return strText;
 }

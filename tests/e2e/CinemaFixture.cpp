@@ -1,0 +1,165 @@
+#include "e2e/CinemaFixture.h"
+
+#include "NuvaroBase/NuvaroBase.h"
+#include "core/Clock.h"
+#include "core/NRTimer.h"
+#include "log/LogWriter.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace e2e {
+
+const char kChannelJson[] = R"({
+ "channel_info": {"channel_video_hall": {"specialChannelType": "", "showShortVideo": "0"}},
+ "channel_video_hall": {
+  "strChannelId": "channel_video_hall", "strName": "放映厅",
+  "items": [{
+   "strName": "放映厅", "strEname": "kinohall_control", "iStyle": 0,
+   "items": [{
+    "strEname": "kinohall_rooms", "strName": "全部放映厅", "page_size": 0,
+    "items": [
+     {"room_id": "101", "strRoomName": "经典电影厅", "strTitle": "t101", "ddwPersonCount": 10,
+      "strTargetid": "tgt_101",
+      "items": [
+       {"vid": "va", "cid": "ca", "title": "Alpha", "pic_640_360": "http://127.0.0.1/a.jpg", "start": "00:00", "duration": 28800},
+       {"vid": "vb", "cid": "cb", "title": "Bravo", "pic_640_360": "http://127.0.0.1/b.jpg", "start": "08:00", "duration": 28800},
+       {"vid": "vc", "cid": "cc", "title": "Charlie", "pic_640_360": "http://127.0.0.1/c.jpg", "start": "16:00", "duration": 28800}
+      ]},
+     {"room_id": "102", "strRoomName": "动画厅", "strTitle": "t102", "ddwPersonCount": 5,
+      "strTargetid": "tgt_102",
+      "items": [
+       {"vid": "vd", "cid": "cd", "title": "Delta", "start": "00:00", "duration": 43200},
+       {"vid": "ve&command=11252", "cid": "ce", "title": "Echo", "start": "12:00", "duration": 43200}
+      ]}
+    ]
+   }]
+  }]
+ }
+})";
+
+Component& Component::Get()
+{
+    static Component component = [] {
+        Component c;
+        char self[4096] = {};
+        ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        std::string dir(self, n > 0 ? size_t(n) : 0);
+        dir = dir.substr(0, dir.rfind('/'));
+        c.library = dlopen((dir + "/libKinohall.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (c.library) {
+            c.getClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(
+                dlsym(c.library, "DllGetClassObject"));
+            c.canUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(c.library, "DllCanUnloadNow"));
+        }
+        return c;
+    }();
+    return component;
+}
+
+void CinemaTest::SetUp()
+{
+    core::UseManualClock(true);
+    core::SetUiThread();
+    hostshell::Reset();
+    base::SetOnLine(TRUE);
+    Backend().Reset();
+    std::string error;
+    ASSERT_TRUE(Backend().LoadChannelJson(kChannelJson, &error)) << error;
+    SetServerTime(100); // "va" on in room 101, "vd" in room 102
+    logwriter::ClearLines();
+
+    Component& c = Component::Get();
+    ASSERT_NE(c.library, nullptr) << dlerror();
+    ASSERT_NE(c.getClassObject, nullptr);
+    ASSERT_EQ(
+        c.getClassObject(CLSID_KinohallModel, IidOf<IClassFactory>(), reinterpret_cast<void**>(&m_spFactory)),
+        S_OK);
+    ASSERT_EQ(
+        m_spFactory->CreateInstance(nullptr, IidOf<IKinohallModel>(), reinterpret_cast<void**>(&m_spModel)),
+        S_OK);
+
+    m_pSink = new hosttest::CRecordingSink(DIID__IKinohallEvents);
+    m_spSink = m_pSink;
+    CComPtr<IConnectionPointContainer> spContainer;
+    ASSERT_EQ(
+        m_spModel->QueryInterface(IidOf<IConnectionPointContainer>(), reinterpret_cast<void**>(&spContainer)),
+        S_OK);
+    CComPtr<IConnectionPoint> spPoint;
+    ASSERT_EQ(spContainer->FindConnectionPoint(DIID__IKinohallEvents, &spPoint), S_OK);
+    ASSERT_EQ(spPoint->Advise(m_spSink, &m_dwCookie), S_OK);
+    ASSERT_EQ(m_spModel->Initialize(), S_OK);
+}
+
+void CinemaTest::TearDown()
+{
+    if (!m_spModel)
+        return;
+    m_spModel->Uninitialize();
+    CComPtr<IConnectionPointContainer> spContainer;
+    m_spModel->QueryInterface(IidOf<IConnectionPointContainer>(), reinterpret_cast<void**>(&spContainer));
+    CComPtr<IConnectionPoint> spPoint;
+    if (spContainer && SUCCEEDED(spContainer->FindConnectionPoint(DIID__IKinohallEvents, &spPoint)))
+        spPoint->Unadvise(m_dwCookie);
+    spPoint.Release();
+    spContainer.Release();
+    m_spModel.Release();
+    m_spFactory.Release();
+    m_spSink.Release();
+    Pump(); // answers still queued reach the cleared proxies only
+}
+
+void CinemaTest::SetServerTime(int64_t secondOfDay)
+{
+    dataservice::CDataServiceBackend::Instance().SetScheduleOrigin(secondOfDay -
+                                                                   int64_t(core::NowMs() / 1000));
+}
+
+void CinemaTest::Pump()
+{
+    core::AdvanceClock(0);
+    core::RunPending();
+}
+
+void CinemaTest::Advance(uint64_t ms)
+{
+    core::AdvanceClock(ms);
+    core::RunPending();
+}
+
+HRESULT CinemaTest::Open(const std::u16string& query)
+{
+    CComBSTR bstrQuery(query);
+    HRESULT hr = m_spModel->OpenKinohall(bstrQuery);
+    return hr;
+}
+
+std::vector<std::u16string> CinemaTest::PlayCommands()
+{
+    std::vector<std::u16string> commands;
+    for (const logwriter::LogLine& line : logwriter::Lines()) {
+        static const std::u16string kPrefix = u"[CKinohallModel::PlayVideo]url=";
+        if (line.module == u"Kinohall.dll" && line.text.rfind(kPrefix, 0) == 0)
+            commands.push_back(line.text.substr(kPrefix.size()));
+    }
+    return commands;
+}
+
+bool CinemaTest::HasTrace(const std::u16string& part)
+{
+    for (const logwriter::LogLine& line : logwriter::Lines())
+        if (line.text.find(part) != std::u16string::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::u16string> CinemaTest::ServiceCalls(const std::u16string& prefix)
+{
+    std::vector<std::u16string> calls;
+    for (const std::u16string& call : dataservice::CDataServiceBackend::Instance().Calls())
+        if (call.rfind(prefix, 0) == 0)
+            calls.push_back(call);
+    return calls;
+}
+
+} // namespace e2e
