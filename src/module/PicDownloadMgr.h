@@ -7,6 +7,7 @@
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
 #include "hostapi/PicDataService.h"
+#include "module/NuvaroCommandEvent.h"
 
 class CPicDownloadMgr;
 
@@ -20,7 +21,7 @@ struct IPicDownloadMgrCallback
 // null while it cannot be created (tried again on the next call).
 CComPtr<IPicDataService> GetPicDataService();
 
-class CPicDownloadMgr : public IPicDataCallback
+class CPicDownloadMgr : public IPicDataCallback, public CNuvaroCommandEvent
 {
 public:
     enum State
@@ -51,8 +52,8 @@ public:
     // IPicDataCallback
     HRESULT OnGetPicDataFinished(LONG lCookie, BSTR bstrUrl, BSTR bstrLocalFile, LONG lFlag) override;
 
-    // _INuvaroCommandEvents: network connection changed (VARIANT_TRUE when connected).
-    virtual void OnNetConnectionChanged(VARIANT_BOOL bConnected);
+    // CNuvaroCommandEvent: a restored connection fetches a failed picture again.
+    void OnNetConnectionChanged(VARIANT_BOOL bConnected) override;
 
 private:
     void _Download(BSTR bstrUrl);

@@ -2,11 +2,13 @@
 #include "module/SkiaBitmapEx.h"
 
 #include "DataServiceLib/PictureServiceControl.h"
+#include "HostShell/HostShell.h"
 #include "HostShell/HostShellControl.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
 #include "gfx/ImageCodec.h"
+#include "hostapi/NuvaroCommand.h"
 #include "log/LogWriter.h"
 
 #include "HttpTestServer.h"
@@ -202,6 +204,21 @@ TEST_F(PicDownloadTest, OfflineUsesACachedFallbackAndRetriesWhenTheNetworkReturn
     for (const auto& l : logwriter::Lines())
         logged = logged || l.text.find(u"恢复网络后，重新下载图片") != std::u16string::npos;
     EXPECT_TRUE(logged);
+
+    // Advised on the host command object, the sink gets the event from the host.
+    base::SetOnLine(FALSE);
+    Owner o3;
+    CPicDownloadMgr advised(&o3);
+    EXPECT_EQ(advised.RequestPic(B(U("/blue-again.png")), nullptr, nullptr), 3);
+    server.Set("/blue-again.png", {200, "image/png", Png(0xFF0000FFu), ""});
+    base::SetOnLine(TRUE);
+    CComPtr<INuvaroCommand> command;
+    ASSERT_EQ(GetCommuInst(&command), S_OK);
+    advised.AdviseCommand(command);
+    EXPECT_EQ(hostshell::FireNetConnectionChanged(true), 1u);
+    Pump();
+    EXPECT_EQ(o3.states, (std::vector<int>{3, 2}));
+    advised.UnadviseCommand(command);
 }
 
 TEST_F(PicDownloadTest, LateAnswerForAnOlderUrlDoesNotFailTheCurrentOne)
