@@ -1,134 +1,280 @@
 #include "cinema/KinohallPlayer.h"
 
+#include "cinema/KinohallPlayerWindow.h"
 #include "com/Bstr.h"
 
-// The window object is built in the next step; until then the player keeps no
-// window and every operation answers as it does before Create.
-class CKinohallPlayerWindow
-{
-};
-
 namespace {
-const std::u16string kEmpty;
+// Frees the BSTR a part handed over, on every path.
+struct BstrOwner
+{
+    BSTR b;
+    ~BstrOwner() { SysFreeString(b); }
+    std::u16string Text() const { return b ? std::u16string(b, SysStringLen(b)) : std::u16string(); }
+};
+} // namespace
+
+CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback* pCallback)
+    : m_pWindow(std::make_unique<CKinohallPlayerWindow>(this, pCallback)), m_pCallback(pCallback)
+{
 }
 
-CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback*) {}
-CKinohallPlayer::~CKinohallPlayer() = default;
+CKinohallPlayer::~CKinohallPlayer()
+{
+    m_pWindow.reset();
+    m_pCallback = nullptr;
+}
 
-HRESULT CKinohallPlayer::Create(BOOL)
+HRESULT CKinohallPlayer::Create(BOOL bDelayShow)
 {
-    return S_OK;
+    return m_pWindow->CreatePlayer(bDelayShow);
 }
-void CKinohallPlayer::ShowOrHideLoadingFrame(BOOL) {}
-void CKinohallPlayer::ShowOrHideErrorFrame(BOOL) {}
-int CKinohallPlayer::ResetRoomList(INRData*, const std::u16string&, BOOL)
+
+void CKinohallPlayer::ShowOrHideLoadingFrame(BOOL bShow)
 {
-    return 0;
+    m_pWindow->ShowOrHideLoadingFrame(bShow);
 }
+
+void CKinohallPlayer::ShowOrHideErrorFrame(BOOL bShow)
+{
+    m_pWindow->ShowOrHideErrorFrame(bShow);
+}
+
+int CKinohallPlayer::ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag)
+{
+    return m_pWindow->ResetRoomList(pRoomData, strRoomId, bFlag);
+}
+
 const std::u16string& CKinohallPlayer::GetCurrentVid() const
 {
-    return kEmpty;
+    return m_pWindow->GetCurrentVid();
 }
-void CKinohallPlayer::PlayVideo(BSTR) {}
-void CKinohallPlayer::PlayVideo(const std::u16string&) {}
-void CKinohallPlayer::ShowPlayer(BOOL) {}
-void CKinohallPlayer::HideTemporarily(BOOL) {}
-void CKinohallPlayer::SaveOrRestorePlayerState(BOOL) {}
-void CKinohallPlayer::ForwardToMediaControl(LONG, LONG) {}
-BOOL CKinohallPlayer::TranslateKeyMessage(UINT, WPARAM, LPARAM)
+
+void CKinohallPlayer::PlayVideo(BSTR bstrCommand)
 {
-    return FALSE;
+    m_pWindow->PlayVideo(bstrCommand ? std::u16string(bstrCommand, SysStringLen(bstrCommand))
+                                     : std::u16string());
 }
-void CKinohallPlayer::ShowSingleWndTips(BOOL) {}
-void CKinohallPlayer::SetCloseFully(BOOL) {}
-void CKinohallPlayer::LightOnForAWhile() {}
+
+void CKinohallPlayer::PlayVideo(const std::u16string& strCommand)
+{
+    m_pWindow->PlayVideo(strCommand);
+}
+
+void CKinohallPlayer::ShowPlayer(BOOL bShow)
+{
+    m_pWindow->ShowPlayer(bShow);
+}
+
+void CKinohallPlayer::HideTemporarily(BOOL bHide)
+{
+    m_pWindow->HideTemporarily(bHide);
+}
+
+void CKinohallPlayer::SaveOrRestorePlayerState(BOOL bSave)
+{
+    m_pWindow->SaveOrRestorePlayerState(bSave);
+}
+
+void CKinohallPlayer::ForwardToMediaControl(LONG lNotice, LONG lValue)
+{
+    m_pWindow->ForwardToMediaControl(lNotice, lValue);
+}
+
+BOOL CKinohallPlayer::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return m_pWindow->TranslateKeyMessage(uMsg, wParam, lParam);
+}
+
+void CKinohallPlayer::ShowSingleWndTips(BOOL bShow)
+{
+    m_pWindow->ShowSingleWndTips(bShow);
+}
+
+void CKinohallPlayer::SetCloseFully(BOOL bCloseFully)
+{
+    m_pWindow->SetCloseFully(bCloseFully);
+}
+
+void CKinohallPlayer::LightOnForAWhile()
+{
+    m_pWindow->LightOnForAWhile();
+}
+
 LONG CKinohallPlayer::GetPlayState()
 {
-    return 0;
+    return m_pWindow->GetPlayState();
 }
-void CKinohallPlayer::ShowPlayerWindow(BOOL) {}
-void CKinohallPlayer::RequestPoster() {}
-void CKinohallPlayer::ResetNavigationPage() {}
-void CKinohallPlayer::ResetNavigationByOffset() {}
+
+void CKinohallPlayer::ShowPlayerWindow(BOOL bShow)
+{
+    m_pWindow->ShowPlayerWindow(bShow);
+}
+
+void CKinohallPlayer::RequestPoster()
+{
+    m_pWindow->RequestPoster();
+}
+
+void CKinohallPlayer::ResetNavigationPage()
+{
+    // The navigation bar resets its page context; it comes with its own part.
+}
+
+void CKinohallPlayer::ResetNavigationByOffset()
+{
+    // The navigation bar rebuilds its room buttons; it comes with its own part.
+}
+
 BOOL CKinohallPlayer::GetIsMainPlayerPlayed() const
 {
-    return FALSE;
+    return m_pWindow->GetIsMainPlayerPlayed();
 }
+
 ULONG CKinohallPlayer::GetUserCloseCount() const
 {
-    return 0;
+    return m_pWindow->GetUserCloseCount();
 }
+
 BOOL CKinohallPlayer::IsClosedByUser() const
 {
-    return TRUE;
+    return m_pWindow->IsClosedByUser();
 }
-void CKinohallPlayer::Close() {}
-void CKinohallPlayer::Destroy() {}
-void CKinohallPlayer::ShowWindow(int) {}
+
+void CKinohallPlayer::Close()
+{
+    m_pWindow->Close();
+}
+
+void CKinohallPlayer::Destroy()
+{
+    m_pWindow->Destroy();
+}
+
+void CKinohallPlayer::ShowWindow(int nCmdShow)
+{
+    m_pWindow->ShowWindow(nCmdShow);
+}
+
 HWND CKinohallPlayer::GetHWND() const
 {
-    return nullptr;
+    return m_pWindow->GetHWND();
 }
+
 BOOL CKinohallPlayer::IsWindowVisible() const
 {
-    return FALSE;
+    return m_pWindow->IsWindowVisible();
 }
+
 BOOL CKinohallPlayer::IsWindowCreated() const
 {
-    return FALSE;
+    return m_pWindow->IsWindowCreated();
 }
-BOOL CKinohallPlayer::GetPlayerAreaScreenRect(RECT*)
+
+BOOL CKinohallPlayer::GetPlayerAreaScreenRect(RECT* pRect)
 {
-    return FALSE;
+    return m_pWindow->GetPlayerAreaScreenRect(pRect);
 }
+
 HWND CKinohallPlayer::GetPlayCtrlVideoHwnd()
 {
-    return nullptr;
+    return m_pWindow->GetPlayCtrlVideoHwnd();
 }
-BOOL CKinohallPlayer::IsCtrlBarHeld(BOOL)
+
+BOOL CKinohallPlayer::IsCtrlBarHeld(BOOL bBottom)
 {
-    return FALSE;
+    return m_pWindow->IsCtrlBarHeld(bBottom);
 }
-void CKinohallPlayer::ClosePopupOfActiveElement() {}
-void CKinohallPlayer::OnAwakenClick() {}
+
+void CKinohallPlayer::ClosePopupOfActiveElement()
+{
+    m_pWindow->ClosePopupOfActiveElement();
+}
+
+void CKinohallPlayer::OnAwakenClick()
+{
+    m_pWindow->OnAwakenClick();
+}
+
+// IPlayerTipsInfoProvider and IRightPanelPlayerInformationProvider
+
 BOOL CKinohallPlayer::IsRightPanelShow()
 {
-    return FALSE;
+    return m_pWindow->IsRightPanelShow();
 }
+
 void CKinohallPlayer::GetRightPanelSize(SIZE* pSize)
 {
-    if (pSize)
-        *pSize = SIZE{0, 0};
+    m_pWindow->GetRightPanelSize(pSize);
 }
+
 BOOL CKinohallPlayer::IsFullScreen()
 {
-    return FALSE;
+    return m_pWindow->IsFullScreen();
 }
+
 BOOL CKinohallPlayer::IsMaximized()
 {
-    return FALSE;
+    return m_pWindow->IsMaximized();
 }
-void CKinohallPlayer::SetRightPanelState(BOOL) {}
+
+void CKinohallPlayer::SetRightPanelState(BOOL bInside)
+{
+    m_pWindow->SetRightPanelState(bInside);
+}
+
 HWND CKinohallPlayer::GetPlayerHwnd()
 {
-    return nullptr;
+    return m_pWindow->GetHWND();
 }
+
+// IVideoDetailRequestHelper
+
 void CKinohallPlayer::RequestVideoDetail(BSTR) {}
+
+// IKinohallCallback
+
 int CKinohallPlayer::GetRoomTabCenterX(BSTR bstrRoomId)
 {
-    SysFreeString(bstrRoomId);
+    BstrOwner room{bstrRoomId};
+    // The navigation bar knows its tabs; without it the centre is 0.
     return 0;
 }
+
 void CKinohallPlayer::NotifyTabChange(LONG, BSTR bstrRoomId)
 {
-    SysFreeString(bstrRoomId);
+    BstrOwner room{bstrRoomId};
 }
+
 void CKinohallPlayer::ShowMovieList(BOOL) {}
-void CKinohallPlayer::LeaveRoom(std::u16string) {}
-void CKinohallPlayer::EnterRoom(std::u16string) {}
-void CKinohallPlayer::SetUserStopClick() {}
-void CKinohallPlayer::RefreshPlayList() {}
-void CKinohallPlayer::SendRoomRequest(LONG, BSTR bstrRoomId)
+
+void CKinohallPlayer::LeaveRoom(std::u16string strRoomId)
 {
-    SysFreeString(bstrRoomId);
+    if (m_pCallback)
+        m_pCallback->LeaveRoom(std::move(strRoomId));
+}
+
+void CKinohallPlayer::EnterRoom(std::u16string strRoomId)
+{
+    if (m_pCallback)
+        m_pCallback->EnterRoom(std::move(strRoomId));
+}
+
+void CKinohallPlayer::SetUserStopClick()
+{
+    m_pWindow->SetUserStopClick();
+}
+
+void CKinohallPlayer::RefreshPlayList()
+{
+    if (m_pCallback)
+        m_pCallback->RefreshPlayList();
+}
+
+void CKinohallPlayer::SendRoomRequest(LONG nNumber, BSTR bstrRoomId)
+{
+    BstrOwner room{bstrRoomId};
+    // The model frees the copy it receives.
+    if (m_pCallback)
+        m_pCallback->SendRoomRequest(
+            nNumber, SysAllocStringLen(bstrRoomId, bstrRoomId ? SysStringLen(bstrRoomId) : 0));
 }

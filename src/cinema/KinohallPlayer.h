@@ -114,4 +114,5 @@ public:
 
 private:
     std::unique_ptr<CKinohallPlayerWindow> m_pWindow;
+    IKinohallPlayerCallback* m_pCallback = nullptr; // the model, not owned
 };

@@ -1,0 +1,70 @@
+#include "NuvaroBase/NuvaroBaseWindows.h"
+
+#include "win/WindowManager.h"
+
+namespace base {
+
+namespace {
+HWND g_hDaemon = nullptr;
+
+MONITORINFO MonitorOf(HWND hWnd)
+{
+    MONITORINFO mi;
+    HMONITOR hMonitor = MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST);
+    if (!hMonitor || !GetMonitorInfoW(hMonitor, &mi))
+        mi = MONITORINFO();
+    return mi;
+}
+} // namespace
+
+RECT GetFullScreenRect(HWND hWnd)
+{
+    return MonitorOf(hWnd).rcMonitor;
+}
+
+RECT GetWindowWorkArea(HWND hWnd)
+{
+    return MonitorOf(hWnd).rcWork;
+}
+
+HWND GetNuvaroDaemonWnd()
+{
+    return (g_hDaemon && IsWindow(g_hDaemon)) ? g_hDaemon : nullptr;
+}
+
+void SetNuvaroDaemonWnd(HWND hWnd)
+{
+    g_hDaemon = hWnd;
+}
+
+void FocusToTop(HWND hWnd)
+{
+    if (!hWnd || !IsWindow(hWnd))
+        return;
+    if (IsIconic(hWnd))
+        ShowWindow(hWnd, SW_RESTORE);
+    else if (!IsWindowVisible(hWnd))
+        ShowWindow(hWnd, SW_SHOW);
+    BringWindowToTop(hWnd);
+    SetForegroundWindow(hWnd);
+    SetFocus(hWnd);
+}
+
+} // namespace base
+
+BOOL ZX_IsCoverByOtherWindow(HWND hWnd)
+{
+    if (!hWnd || !IsWindow(hWnd) || !IsWindowVisible(hWnd))
+        return FALSE;
+    RECT rcOwn{};
+    GetWindowRect(hWnd, &rcOwn);
+    for (HWND hOther : win::ZOrder()) {
+        if (hOther == hWnd)
+            return FALSE;
+        RECT rcOther{}, rcCommon{};
+        if (IsWindowVisible(hOther) && GetWindowRect(hOther, &rcOther) &&
+            IntersectRect(&rcCommon, &rcOwn, &rcOther))
+            return TRUE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,170 @@
+// The player window's creation, pages, room data and destruction.
+#include "PlayerFixture.h"
+
+#include "cinema/UIKinohallEmptyFrame.h"
+#include "cinema/UIKinohallLoadingFrame.h"
+#include "cinema/UIKinohallPlayerDlg.h"
+#include "core/Utf.h"
+
+TEST_F(PlayerTest, CreateBuildsEveryNamedElementWithPagesAndPanelsHidden)
+{
+    CreatePlayer();
+    for (const char16_t* name :
+         {u"TopCtrlContainer", u"BottomCtrlContainer", u"TopNavigationFrame", u"BGFrm",
+          u"LoadingNextVideoFrame", u"nextTitle", u"blurMask", u"closeLightMask", u"MainContainer",
+          u"MainContainerContentWrapper", u"MiddlePanelWrapper", u"PlayerAreaContainer", u"PlayerContainer",
+          u"RightPanelWrapper", u"PlayerWrapper", u"playerBG", u"BG_Large", u"BG_Small", u"ButtonRetry"})
+        EXPECT_TRUE(m_driver.Find(name)) << core::ToUtf8(name);
+    for (const char16_t* name : {u"RightPanelWrapper", u"LoadingNextVideoFrame", u"blurMask", u"lightPic",
+                                 u"system_time", u"BlooperWrapper", u"KinohallEmptyFrame"})
+        EXPECT_TRUE(Hidden(name)) << core::ToUtf8(name);
+    // The model's open sequence: the loading page is on and hides the middle panel.
+    EXPECT_FALSE(Hidden(u"KinohallLoadingFrame"));
+    EXPECT_TRUE(Hidden(u"MiddlePanelWrapper"));
+    EXPECT_TRUE(W()->IsLoadingShown());
+    EXPECT_FALSE(W()->IsErrorShown());
+
+    // The side button lives in its own pop-up window.
+    khtest::KPTestDriver side(W()->GetSideButtonWnd());
+    EXPECT_TRUE(side.Find(u"RightSlideButton"));
+
+    HWND hWnd = m_pPlayer->GetHWND();
+    ASSERT_TRUE(hWnd);
+    EXPECT_TRUE(::IsWindowVisible(hWnd));
+    EXPECT_EQ(reinterpret_cast<HANDLE>(m_pPlayer.get()), GetPropW(hWnd, u"KINOHALLPLAYER_DLG_OBJECT"));
+    EXPECT_TRUE(GetPropW(hWnd, u"KINOHALLPLAYER_DLG_IKPWIN"));
+    EXPECT_TRUE(GetPropW(hWnd, u"NUVAROPLAYER_CONTAINER"));
+    EXPECT_TRUE(GetPropW(hWnd, u"NUVAROPLAYER_MainContainerWrapper"));
+    EXPECT_EQ(hWnd, business::GetNuvaroKinohallPlayerDlgHwnd());
+    EXPECT_EQ(std::vector<HWND>{hWnd}, business::GetNuvaroDlgPopupWindows());
+    EXPECT_EQ(u"Nuvaro播放器", win::WindowText(hWnd));
+
+    // A second Create builds nothing new.
+    IKPWnd* pFirst = Wnd();
+    EXPECT_EQ(S_OK, m_pPlayer->Create(FALSE));
+    EXPECT_EQ(pFirst, Wnd());
+}
+
+TEST_F(PlayerTest, LayoutsBuildHiddenPartsAndPagesWithTheirOwnNames)
+{
+    auto dlg = MakeLayout<ui::UIKinohallPlayerDlg>();
+    ASSERT_TRUE(dlg->Create(nullptr));
+    khtest::KPTestDriver tree(dlg->GetRoot());
+    for (const char16_t* name : {u"BG_Small", u"BlooperWrapper", u"lightPic", u"RightPanelWrapper"}) {
+        BOOL bHidden = FALSE;
+        auto f = tree.FindAs<IKPFrame>(name);
+        ASSERT_TRUE(f) << core::ToUtf8(name);
+        f->GetHidden(&bHidden);
+        EXPECT_TRUE(bHidden) << core::ToUtf8(name);
+    }
+    EXPECT_TRUE(tree.Find(u"__DockPanel_1"));
+    EXPECT_TRUE(tree.Find(u"__StackPanel_2"));
+    EXPECT_TRUE(tree.Find(u"__Static_1"));
+
+    // Both pages hold "EmptyPanel" and "text"; lookups start at each page's root.
+    auto empty = MakeLayout<ui::UIKinohallEmptyFrame>();
+    auto loading = MakeLayout<ui::UIKinohallLoadingFrame>();
+    auto main = tree.FindAs<IKPFrame>(u"MainContainer");
+    ASSERT_TRUE(empty->Create(main));
+    ASSERT_TRUE(loading->Create(main));
+    CComPtr<IKPStatic> spEmptyText, spLoadingText;
+    Util::KP::FindStatic(empty->GetRoot(), u"text", &spEmptyText);
+    Util::KP::FindStatic(loading->GetRoot(), u"text", &spLoadingText);
+    CComBSTR a, b;
+    ASSERT_TRUE(spEmptyText && spLoadingText);
+    spEmptyText->GetText(&a);
+    spLoadingText->GetText(&b);
+    EXPECT_EQ(u"很抱歉，加载失败了", std::u16string(a.m_str));
+    EXPECT_EQ(u"页面加载中...", std::u16string(b.m_str));
+    dlg->GetRoot()->Destroy();
+}
+
+TEST_F(PlayerTest, InitialRectangleFollowsWorkAreaAndMainWindow)
+{
+    struct Case
+    {
+        RECT work;
+        SIZE main; // 0 x 0: no main window
+        SIZE expected;
+    } const cases[] = {
+        {{0, 0, 1366, 728}, {1400, 800}, {1024, 565}}, // height below 750
+        {{0, 0, 1024, 740}, {0, 0}, {860, 474}},       // width not above 1024
+        {{0, 0, 1920, 1040}, {0, 0}, {1360, 750}},
+        {{0, 0, 1920, 1040}, {1200, 700}, {1024, 565}}, // the main window is smaller
+        {{0, 0, 1366, 768}, {0, 0}, {1360, 750}},
+    };
+    for (const Case& c : cases) {
+        win::SetMonitors({{RECT{0, 0, c.work.right, c.work.bottom + 40}, c.work, true}});
+        CComPtr<IKPNormalWindow> spMain;
+        if (c.main.cx) {
+            Util::KP::CreateWnd(&spMain);
+            spMain->SetSize(c.main.cx, c.main.cy);
+        }
+        business::SetNuvaroDlgIKPWnd(spMain);
+        CreatePlayer();
+        RECT rc{};
+        ::GetWindowRect(m_pPlayer->GetHWND(), &rc);
+        EXPECT_EQ(c.expected.cx, rc.right - rc.left) << c.work.right << "x" << c.work.bottom;
+        EXPECT_EQ(c.expected.cy, rc.bottom - rc.top) << c.work.right << "x" << c.work.bottom;
+        // Centred in the work area.
+        EXPECT_EQ((c.work.right - c.expected.cx) / 2, rc.left);
+        DestroyPlayer();
+        business::SetNuvaroDlgIKPWnd(nullptr);
+        if (spMain)
+            spMain->Destroy();
+    }
+}
+
+TEST_F(PlayerTest, RetryOnTheFailurePageReloadsThePlayList)
+{
+    CreatePlayer();
+    m_pPlayer->ShowOrHideLoadingFrame(FALSE);
+    m_pPlayer->ShowOrHideErrorFrame(TRUE);
+    EXPECT_FALSE(Hidden(u"KinohallEmptyFrame"));
+    EXPECT_TRUE(m_driver.Click(u"ButtonRetry"));
+    EXPECT_EQ(1u, m_callback.Count(u"ReloadPlayList"));
+}
+
+TEST_F(PlayerTest, RoomListTurnsBothPagesOffAndRefreshesTheRoomsEveryFiveMinutes)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    EXPECT_FALSE(W()->IsLoadingShown());
+    EXPECT_FALSE(W()->IsErrorShown());
+    EXPECT_FALSE(Hidden(u"MiddlePanelWrapper"));
+    khtest::KPTestDriver::AdvanceClock(299999);
+    EXPECT_EQ(0u, m_callback.Count(u"RefreshRoomList"));
+    khtest::KPTestDriver::AdvanceClock(1);
+    EXPECT_EQ(1u, m_callback.Count(u"RefreshRoomList"));
+    // A second room list restarts the interval rather than adding one.
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    khtest::KPTestDriver::AdvanceClock(300000);
+    EXPECT_EQ(2u, m_callback.Count(u"RefreshRoomList"));
+}
+
+TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
+{
+    size_t nTimers = NRTimer::TimerCount();
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
+    HWND hWnd = m_pPlayer->GetHWND();
+    ASSERT_TRUE(W()->GetMediaCtrl());
+    CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
+    LONG nSinks = 0;
+    spRec->GetSinkCount(&nSinks);
+    EXPECT_EQ(1, nSinks);
+
+    m_pPlayer->Destroy();
+    EXPECT_FALSE(m_pPlayer->IsWindowCreated());
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(nTimers, NRTimer::TimerCount());
+    EXPECT_EQ(nullptr, business::GetNuvaroKinohallPlayerDlgHwnd());
+    EXPECT_TRUE(business::GetNuvaroDlgPopupWindows().empty());
+    spRec->GetSinkCount(&nSinks);
+    EXPECT_EQ(0, nSinks);
+    // A second destroy finds nothing left to release.
+    m_pPlayer->Destroy();
+    m_pPlayer.reset();
+    EXPECT_TRUE(core::AssertRecords().empty());
+}
