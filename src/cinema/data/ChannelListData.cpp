@@ -1,30 +1,21 @@
 #include "cinema/data/ChannelListData.h"
 
-#include "cinema/data/DataObjects.h"
 #include "cinema/data/ItemTitle.h"
+#include "toolkit/AsyncTask.h"
 
-#include <mutex>
+namespace {
 
-namespace kinohall::data {
-
-IAsyncTaskService* ChannelTaskService()
+IAsyncTaskService* TaskService()
 {
-    static std::mutex s_lock;
-    static IAsyncTaskService* s_pService = nullptr; // kept for the life of the process
-    std::lock_guard<std::mutex> guard(s_lock);
-    if (!s_pService) {
-        IAsyncTaskService* pService = nullptr;
-        if (SUCCEEDED(CreateHostObject(kDataServiceLib, hostapi::CLSID_AsyncTaskService(), &pService)))
-            s_pService = pService;
-    }
-    return s_pService;
+    AsyncTaskServiceHolder* pHolder = GetAsyncTaskService();
+    return pHolder ? pHolder->spService.Get() : nullptr;
 }
 
-} // namespace kinohall::data
+} // namespace
 
 CComPtr<INRData> GetChannelListData(BSTR bstrChannelId)
 {
-    IAsyncTaskService* pService = kinohall::data::ChannelTaskService();
+    IAsyncTaskService* pService = TaskService();
     if (!pService || !bstrChannelId)
         return nullptr;
     IChannelStore* pStore = pService->GetChannelListStore();
@@ -36,7 +27,7 @@ CComPtr<INRData> GetChannelListData(BSTR bstrChannelId)
 
 IChannelStore* GetChannelInfo()
 {
-    IAsyncTaskService* pService = kinohall::data::ChannelTaskService();
+    IAsyncTaskService* pService = TaskService();
     return pService ? pService->GetChannelInfoStore() : nullptr;
 }
 

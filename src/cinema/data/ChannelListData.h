@@ -1,6 +1,6 @@
 // Reaching the host's channel stores: the channel-list data of a channel id and
 // the channel information entries. The stores belong to the host's task service
-// (DataServiceLib), created on first use and kept for the process.
+// (DataServiceLib), which the module's task-service holder keeps.
 #pragma once
 
 #include "com/Bstr.h"
@@ -9,11 +9,6 @@
 #include "hostapi/AsyncTaskService.h"
 
 #include <string>
-
-namespace kinohall::data {
-// The host's task service or null; a later call retries while it is null.
-IAsyncTaskService* ChannelTaskService();
-} // namespace kinohall::data
 
 // The channel's list data, or null. The store keeps the node alive.
 CComPtr<INRData> GetChannelListData(BSTR bstrChannelId);
