@@ -97,17 +97,17 @@ TEST(WinBase, LibrariesLoadFromFilesOrFromPlantedFactories)
     EXPECT_EQ(LoadLibraryW(u"\\no\\such\\Library.dll"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 
-    win::PlantClassFactory(u"DataServiceLib.dll", &PlantedGetClassObject);
-    EXPECT_NE(GetFileAttributesW(u"\\anywhere\\DataServiceLib.dll"), INVALID_FILE_ATTRIBUTES);
+    win::PlantClassFactory(u"PlantedOnlyLib.dll", &PlantedGetClassObject);
+    EXPECT_NE(GetFileAttributesW(u"\\anywhere\\PlantedOnlyLib.dll"), INVALID_FILE_ATTRIBUTES);
     HMODULE planted =
-        LoadLibraryExW(u"\\anywhere\\DataServiceLib.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        LoadLibraryExW(u"\\anywhere\\PlantedOnlyLib.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     ASSERT_NE(planted, nullptr);
     auto fn = reinterpret_cast<PFN_DllGetClassObject>(GetProcAddress(planted, "DllGetClassObject"));
     EXPECT_EQ(fn, &PlantedGetClassObject);
     FreeLibrary(planted);
-    win::UnplantLibrary(u"DataServiceLib");
-    EXPECT_EQ(GetFileAttributesW(u"\\anywhere\\DataServiceLib.dll"), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(LoadLibraryW(u"DataServiceLib.dll"), nullptr);
+    win::UnplantLibrary(u"PlantedOnlyLib");
+    EXPECT_EQ(GetFileAttributesW(u"\\anywhere\\PlantedOnlyLib.dll"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(LoadLibraryW(u"PlantedOnlyLib.dll"), nullptr);
 }
 
 TEST(WinBase, FileAttributesOfFilesAndFolders)
