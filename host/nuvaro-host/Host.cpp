@@ -22,7 +22,7 @@ bool CHost::Run()
 {
     if (!LoadComponent() || !CreateModel() || !AdviseEvents())
         return false;
-    bool ok = RegisterServer() && UnregisterServer();
+    bool ok = RegisterServer() && UnregisterServer() && RunCinema();
     Shutdown();
     return ok && !m_transcript.Failed();
 }
@@ -138,6 +138,22 @@ bool CHost::UnregisterServer()
     if (!gone || !kept)
         m_transcript.Fail("unregistration left the wrong keys");
     return true;
+}
+
+bool CHost::RunCinema()
+{
+    std::vector<CinemaStep> steps = m_options.steps;
+    if (steps.empty()) {
+        const std::vector<std::string> rooms = CCinemaRun::DemoRooms();
+        if (rooms.empty())
+            return m_transcript.Fail("the demo data holds no room"), false;
+        m_transcript.Step("the demo data has " + std::to_string(rooms.size()) + " rooms; the first is " +
+                          rooms[0]);
+        steps =
+            CCinemaRun::DefaultSteps(rooms[0], rooms.size() > 1 ? rooms[1] : std::string(), m_options.playMs);
+    }
+    CCinemaRun run(m_spModel, m_transcript);
+    return run.Run(steps);
 }
 
 void CHost::Shutdown()

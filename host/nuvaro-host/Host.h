@@ -1,16 +1,19 @@
 // CHost: the demo host. It loads the component from its own folder, takes the
 // class object of the cinema model, creates the model, queries IKinohallModel,
 // advises a printing event sink, registers and unregisters the server in its
-// own registry folder, and tears everything down in reverse order. Each step
+// own registry folder, runs the cinema (open, hover, click, next programme,
+// minimise, close), and tears everything down in reverse order. Each step
 // writes a transcript line. Single-threaded (the host's UI thread).
 #pragma once
 
 #include "Kinohall/IKinohallModel.h"
 #include "com/ComPtr.h"
+#include "nuvaro-host/CinemaRun.h"
 #include "nuvaro-host/KinohallEventPrinter.h"
 #include "nuvaro-host/Transcript.h"
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -18,6 +21,9 @@ struct HostOptions
 {
     std::string componentFolder; // where libKinohall.so lies (the host's own folder)
     std::string registryFolder;  // the registry stand-in's folder for this run
+    // The cinema's steps; empty: the built-in demonstration over the demo data.
+    std::vector<CinemaStep> steps;
+    int playMs = 2000; // how long the built-in demonstration plays each room
 };
 
 class CHost
@@ -37,6 +43,8 @@ public:
     bool AdviseEvents();
     bool RegisterServer();
     bool UnregisterServer();
+    // The main job: the road of one request on the demo data.
+    bool RunCinema();
     void Shutdown();
 
 private:

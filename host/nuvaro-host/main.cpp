@@ -1,9 +1,12 @@
 // The demo host: loads the component the way the real host does and prints a
-// transcript of what it did. Usage: nuvaro-host [--registry-dir DIR]
+// transcript of what it did.
+// Usage: nuvaro-host [--registry-dir DIR] [--script FILE] [--play-ms MS]
 #include "nuvaro-host/Host.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -28,8 +31,33 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--registry-dir") == 0 && i + 1 < argc) {
             options.registryFolder = argv[++i];
+        } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+            std::ifstream in(argv[++i]);
+            if (!in) {
+                std::fprintf(stderr, "cannot read the script %s\n", argv[i]);
+                return 2;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string error;
+            if (!host::CCinemaRun::ParseScript(text.str(), options.steps, error)) {
+                std::fprintf(stderr, "%s: %s\n", argv[i], error.c_str());
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--play-ms") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            long ms = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || ms < 0 || ms > 600000) {
+                std::fprintf(stderr, "--play-ms takes 0 to 600000\n");
+                return 2;
+            }
+            options.playMs = int(ms);
         } else {
-            std::fprintf(stderr, "usage: %s [--registry-dir DIR]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS]\n"
+                         "script steps, one a line: open ROOM, hover ROOM, click ROOM, next, minimize,\n"
+                         "close, wait MS\n",
+                         argv[0]);
             return 2;
         }
     }

@@ -1,0 +1,249 @@
+#include "nuvaro-host/CinemaRun.h"
+
+#include "BusinessServices/BusinessServices.h"
+#include "DataServiceLib/DataServiceBackend.h"
+#include "HostShell/HostShellControl.h"
+#include "com/Bstr.h"
+#include "core/Clock.h"
+#include "core/Utf.h"
+#include "hostapi/MediaCtrl.h"
+#include "hostapi/MediaCtrlRecorder.h"
+#include "log/LogWriter.h"
+#include "win/WindowManager.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace host {
+namespace {
+
+constexpr uint64_t kSliceMs = 50;
+
+std::u16string W(const std::string& s)
+{
+    return core::FromUtf8(s);
+}
+
+std::string N(const std::u16string& s)
+{
+    return core::ToUtf8(s);
+}
+
+CComPtr<IMediaCtrlRecorder> MediaRecorder()
+{
+    CComPtr<IMediaCtrlRecorder> spRecorder;
+    if (IKinohallCtrl* pCtrl = NU_GetKinohallMediaCtrl())
+        pCtrl->QueryInterface(IidOf<IMediaCtrlRecorder>(), reinterpret_cast<void**>(&spRecorder));
+    return spRecorder;
+}
+
+BOOL FindPlayerWindow(HWND hWnd, LPARAM lParam)
+{
+    if (GetPropW(hWnd, u"KINOHALLPLAYER_DLG_OBJECT")) {
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool IsRoomId(const std::string& s)
+{
+    // Room ids travel inside a room command: keep the script from adding keys.
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (c == '&' || c == '=' || c == ' ' || c == '\t')
+            return false;
+    return true;
+}
+
+} // namespace
+
+CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
+    : m_spModel(pModel), m_transcript(transcript)
+{
+    // Everything the component sends to the host, as it happens.
+    hostshell::SetRecordObserver(
+        [this](const std::u16string& line) { m_transcript.Detail("host: " + N(line)); });
+    logwriter::SetObserver([this](const logwriter::LogLine& line) {
+        if (line.module == u"Kinohall.dll")
+            m_transcript.Detail("trace " + std::to_string(line.level) + ": " + N(line.text));
+    });
+    // The host's main player is idle, so the cinema may take the screen.
+    business::SetActivePlayerType(0);
+    m_dataCalls = dataservice::CDataServiceBackend::Instance().Calls().size();
+    if (CComPtr<IMediaCtrlRecorder> spRecorder = MediaRecorder())
+        spRecorder->GetCallCount(&m_mediaCalls);
+}
+
+CCinemaRun::~CCinemaRun()
+{
+    hostshell::SetRecordObserver(nullptr);
+    logwriter::SetObserver(nullptr);
+}
+
+std::vector<std::string> CCinemaRun::DemoRooms()
+{
+    std::vector<std::string> rooms;
+    const Json::Value& source = dataservice::CDataServiceBackend::Instance().ChannelSource();
+    const Json::Value& modules = source["channel_video_hall"]["items"][0]["items"][0]["items"];
+    if (modules.isArray())
+        for (const Json::Value& room : modules)
+            if (room.isObject() && room["room_id"].isString())
+                rooms.push_back(room["room_id"].asString());
+    return rooms;
+}
+
+std::vector<CinemaStep> CCinemaRun::DefaultSteps(const std::string& firstRoom, const std::string& secondRoom,
+                                                 int playMs)
+{
+    std::vector<CinemaStep> steps{{"open", firstRoom}, {"wait", std::to_string(playMs)}};
+    if (!secondRoom.empty()) {
+        steps.push_back({"hover", secondRoom});
+        steps.push_back({"wait", "300"});
+        steps.push_back({"click", secondRoom});
+        steps.push_back({"wait", std::to_string(playMs / 2)});
+    }
+    steps.push_back({"next", ""});
+    steps.push_back({"wait", std::to_string(playMs / 2)});
+    steps.push_back({"minimize", ""});
+    steps.push_back({"close", ""});
+    steps.push_back({"wait", "200"});
+    return steps;
+}
+
+bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& steps, std::string& error)
+{
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    std::vector<CinemaStep> parsed;
+    while (std::getline(in, line)) {
+        ++number;
+        if (size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        CinemaStep step;
+        step.line = number;
+        if (!(words >> step.verb))
+            continue;
+        words >> step.arg;
+        std::string extra;
+        const bool needsRoom = step.verb == "open" || step.verb == "hover" || step.verb == "click";
+        const bool bare = step.verb == "next" || step.verb == "minimize" || step.verb == "close";
+        bool ok = !(words >> extra);
+        if (needsRoom)
+            ok = ok && IsRoomId(step.arg);
+        else if (bare)
+            ok = ok && step.arg.empty();
+        else if (step.verb == "wait")
+            ok = ok && !step.arg.empty() && step.arg.size() < 9 &&
+                 step.arg.find_first_not_of("0123456789") == std::string::npos;
+        else
+            ok = false;
+        if (!ok) {
+            error = "line " + std::to_string(number) + ": cannot read \"" + line +
+                    "\" (steps: open ROOM, hover ROOM, click ROOM, next, minimize, close, wait MS)";
+            return false;
+        }
+        parsed.push_back(step);
+    }
+    steps = std::move(parsed);
+    return true;
+}
+
+bool CCinemaRun::Run(const std::vector<CinemaStep>& steps)
+{
+    for (const CinemaStep& step : steps)
+        if (!RunStep(step))
+            return false;
+    Flush();
+    return true;
+}
+
+bool CCinemaRun::RunStep(const CinemaStep& step)
+{
+    const std::u16string room = W(step.arg);
+    if (step.verb == "wait") {
+        m_transcript.Step("play for " + step.arg + " ms of host time");
+        Wait(std::strtoull(step.arg.c_str(), nullptr, 10));
+        return true;
+    }
+    HRESULT hr = S_OK;
+    if (step.verb == "open") {
+        m_transcript.Step("open the cinema for room " + step.arg);
+        hr = Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1");
+    } else if (step.verb == "hover") {
+        m_transcript.Step("hover room " + step.arg + " in the navigation bar");
+        hr = Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1&hoverRefresh=1");
+    } else if (step.verb == "click") {
+        m_transcript.Step("click room " + step.arg + " in the navigation bar");
+        hr = Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1&clickRefresh=1");
+    } else if (step.verb == "next") {
+        m_transcript.Step("the programme ended: ask for the next one");
+        hr = Open(u"nuvaro://sso/openKinohallPlayer=1&kinohallOnNext=1");
+    } else if (step.verb == "minimize") {
+        m_transcript.Step("minimise the player window");
+        Minimize();
+    } else if (step.verb == "close") {
+        m_transcript.Step("close the player");
+        hr = m_transcript.Result("IKinohallModel::ClosePlayer", m_spModel->ClosePlayer());
+    }
+    Wait(0);
+    // A refused step is part of the demonstration (for example an unknown room); it is shown, not fatal.
+    (void)hr;
+    return true;
+}
+
+HRESULT CCinemaRun::Open(const std::u16string& query)
+{
+    m_transcript.Detail("OpenKinohall(" + N(query) + ")");
+    CComBSTR bstrQuery(query);
+    return m_transcript.Result("IKinohallModel::OpenKinohall", m_spModel->OpenKinohall(bstrQuery));
+}
+
+void CCinemaRun::Minimize()
+{
+    HWND hWnd = nullptr;
+    EnumWindows(&FindPlayerWindow, reinterpret_cast<LPARAM>(&hWnd));
+    if (!hWnd) {
+        m_transcript.Detail("no player window yet: nothing to minimise");
+        return;
+    }
+    SendMessageW(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void CCinemaRun::Wait(uint64_t ms)
+{
+    // The loop runs in slices so that the transcript follows the host clock.
+    const uint64_t end = core::NowMs() + ms;
+    do {
+        const uint64_t now = core::NowMs();
+        const uint64_t slice = end > now ? std::min<uint64_t>(kSliceMs, end - now) : 0;
+        if (slice > 0)
+            core::RunLoop(slice);
+        core::RunPending();
+        Flush();
+    } while (core::NowMs() < end);
+}
+
+void CCinemaRun::Flush()
+{
+    const auto& calls = dataservice::CDataServiceBackend::Instance().Calls();
+    if (m_dataCalls > calls.size())
+        m_dataCalls = 0;
+    for (; m_dataCalls < calls.size(); ++m_dataCalls)
+        m_transcript.Detail("data service: " + N(calls[m_dataCalls]));
+    CComPtr<IMediaCtrlRecorder> spRecorder = MediaRecorder();
+    if (!spRecorder)
+        return;
+    LONG count = 0;
+    spRecorder->GetCallCount(&count);
+    for (; m_mediaCalls < count; ++m_mediaCalls) {
+        CComBSTR bstrCall;
+        spRecorder->GetCall(m_mediaCalls, &bstrCall);
+        m_transcript.Detail("media control: " + N(bstrCall.Str()));
+    }
+}
+
+} // namespace host

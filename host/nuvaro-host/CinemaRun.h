@@ -1,0 +1,59 @@
+// CCinemaRun: the demo host's main job, the road of one request. It opens the
+// cinema for a room the way the host does (OpenKinohall with a room command),
+// runs the UI loop on the host clock, and drives the script's steps: hover and
+// click of rooms, the next programme, minimise and close. While it runs it
+// prints what reached the host: URL commands and other host calls, data
+// requests, media-control commands, events (through the event printer) and the
+// component's trace lines. Single-threaded (the host's UI thread).
+#pragma once
+
+#include "Kinohall/IKinohallModel.h"
+#include "com/ComPtr.h"
+#include "nuvaro-host/Transcript.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct CinemaStep
+{
+    std::string verb; // open, hover, click, next, minimize, close, wait
+    std::string arg;  // room id or milliseconds
+    int line = 0;     // in the script file; 0 for built-in steps
+};
+
+class CCinemaRun
+{
+public:
+    CCinemaRun(IKinohallModel* pModel, CTranscript& transcript);
+    ~CCinemaRun();
+    CCinemaRun(const CCinemaRun&) = delete;
+    CCinemaRun& operator=(const CCinemaRun&) = delete;
+
+    // Steps of a script text: one step per line, "#" starts a comment. False
+    // with a message for a line it cannot read (nothing is run then).
+    static bool ParseScript(const std::string& text, std::vector<CinemaStep>& steps, std::string& error);
+    // The built-in demonstration over the demo data's first two rooms.
+    static std::vector<CinemaStep> DefaultSteps(const std::string& firstRoom, const std::string& secondRoom,
+                                                int playMs);
+    // The room ids of the demo data, in navigation order.
+    static std::vector<std::string> DemoRooms();
+
+    // Runs the steps; false when a step failed (the run stops there).
+    bool Run(const std::vector<CinemaStep>& steps);
+
+private:
+    bool RunStep(const CinemaStep& step);
+    HRESULT Open(const std::u16string& query);
+    void Wait(uint64_t ms);
+    void Flush();
+    void Minimize();
+
+    CComPtr<IKinohallModel> m_spModel;
+    CTranscript& m_transcript;
+    size_t m_dataCalls = 0;
+    LONG m_mediaCalls = 0;
+};
+
+} // namespace host
