@@ -36,6 +36,10 @@ HRESULT OutBstr(const std::u16string& s, BSTR* out)
 
 void RecordCall(CKPNode* node, const char* op, LONG_PTR value)
 {
+    // A long-running host must not grow the log without end.
+    auto& log = CallLog();
+    if (log.size() >= 200000)
+        log.erase(log.begin(), log.begin() + 100000);
     CallLog().push_back(
         inspect::CallRecord{node ? node->Face() : nullptr, node ? node->name() : u"", op, value});
 }
@@ -445,6 +449,7 @@ void CKPNode::DetachFromParent()
 void CKPNode::AttachTo(CKPNode* parent, LONG index)
 {
     CComPtr<CKPNode> keep(this);
+    CKPNode* oldWindow = WindowNode();
     DetachFromParent();
     m_parent = parent;
     auto& v = parent->m_children;
@@ -458,6 +463,12 @@ void CKPNode::AttachTo(CKPNode* parent, LONG index)
         m_outer->AddRef();
     }
     parent->RequestLayout();
+    if (WindowNode() != oldWindow && !m_destroyed) {
+        // A new host window: elements that place native windows follow it.
+        tagBaseArg a;
+        a.uMsg = KPMsg_HostWindowChanged;
+        Deliver(&a, nullptr);
+    }
 }
 
 STDMETHODIMP CKPNode::SetParent(IKPElement* pParent, INRData* pLayoutParams)
@@ -479,6 +490,7 @@ STDMETHODIMP CKPNode::SetParent(IKPElement* pParent, INRData* pLayoutParams)
     }
     if (!pParent) {
         DetachFromParent();
+        m_ownerWindow.Release();
         return S_OK;
     }
     CKPNode* parent = From(pParent);
@@ -492,9 +504,9 @@ STDMETHODIMP CKPNode::SetParent(IKPElement* pParent, INRData* pLayoutParams)
         DetachFromParent();
         m_parent = nullptr;
         CKPNode* ownerWindow = parent->WindowNode();
-        m_options["ownerElement"] = reinterpret_cast<LONG_PTR>(ownerWindow);
-        if (m_hwnd && ownerWindow)
-            SetWindowLongPtrW(m_hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow->Realise()));
+        m_ownerWindow = ownerWindow != this ? ownerWindow : nullptr;
+        if (m_hwnd && m_ownerWindow)
+            SetWindowLongPtrW(m_hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_ownerWindow->Realise()));
         return S_OK;
     }
     AttachTo(parent, -1);
@@ -578,8 +590,9 @@ STDMETHODIMP CKPNode::Remove()
 {
     RecordCall(this, "Remove");
     if (IsWindow()) {
-        // A removed window has no tree to live in.
-        return Destroy();
+        // A window is in no tree: removing it only lets go of its owner element.
+        m_ownerWindow.Release();
+        return S_OK;
     }
     DetachFromParent();
     return S_OK;
@@ -620,6 +633,7 @@ void CKPNode::DestroyTree(bool notify)
     m_destroyListeners.clear();
     m_jsHost.Release();
     m_jsHost3.Release();
+    m_ownerWindow.Release();
     m_focusElement = nullptr;
     m_captureElement = nullptr;
 }

@@ -521,6 +521,7 @@ public:
     bool m_separator = false;
     CComPtr<IKPMenu> m_subMenu;
     // Window state.
+    CComPtr<CKPNode> m_ownerWindow; // the window of the element this window was put under
     HWND m_hwnd = nullptr;
     DWORD m_styleBits = 0, m_exStyleBits = 0;
     BOOL m_enableD2D = TRUE;

@@ -320,6 +320,11 @@ void CKPNode::LayoutChildren()
                 cursor += m_spacing;
             first = false;
             RECT r;
+            // Along the stack a size left open is the child's natural size.
+            if (m_orientation == 1 && s.cx < 0)
+                s.cx = c->NaturalSize(-1, -1).cx;
+            if (m_orientation == 0 && s.cy < 0)
+                s.cy = c->NaturalSize(-1, -1).cy;
             if (m_orientation == 1) {
                 LONG w = s.cx < 0 ? 0 : s.cx;
                 LONG h = s.cy < 0 || va == VAlign::Stretch ? ch - m.top - m.bottom : s.cy;
@@ -351,6 +356,11 @@ void CKPNode::LayoutChildren()
             const RECT& m = c->m_geo.margin;
             SIZE s = MeasureFor(c, W(rem), H(rem));
             LONG side = c->m_geo.dock < 0 ? 4 : c->m_geo.dock;
+            // A side child without a size along its side takes its natural size.
+            if ((side == 0 || side == 1) && s.cx < 0)
+                s.cx = c->NaturalSize(-1, -1).cx;
+            if ((side == 2 || side == 3) && s.cy < 0)
+                s.cy = c->NaturalSize(-1, -1).cy;
             RECT r;
             switch (side) {
             case 0: {

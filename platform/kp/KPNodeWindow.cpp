@@ -70,13 +70,7 @@ HWND CKPNode::Realise()
         return true;
     }();
     (void)registered;
-    HWND owner = nullptr;
-    auto it = m_options.find("ownerElement");
-    if (it != m_options.end() && it->second) {
-        CKPNode* ownerNode = reinterpret_cast<CKPNode*>(it->second);
-        if (!ownerNode->m_destroyed)
-            owner = ownerNode->Realise();
-    }
+    HWND owner = m_ownerWindow && !m_ownerWindow->m_destroyed ? m_ownerWindow->Realise() : nullptr;
     RECT r{m_geo.position.x, m_geo.position.y, m_geo.position.x + m_geo.declared.cx,
            m_geo.position.y + m_geo.declared.cy};
     Util::KP::DPI::ScaleRECT(&r);

@@ -96,6 +96,13 @@ bool IsTop(const Window* w)
 
 void Log(const char* fn, HWND h, std::vector<LONG_PTR> args = {}, std::u16string text = {})
 {
+    // A long-running host must not grow the logs without end.
+    auto& calls = S().calls;
+    if (calls.size() >= 200000)
+        calls.erase(calls.begin(), calls.begin() + 100000);
+    auto& messages = S().messages;
+    if (messages.size() >= 200000)
+        messages.erase(messages.begin(), messages.begin() + 100000);
     S().calls.push_back(win::CallRecord{fn, h, std::move(args), std::move(text)});
 }
 
