@@ -27,7 +27,7 @@ KH_EXPORT HRESULT DllUnregisterServer()
 
 namespace {
 
-// Runs after the static objects of the component are built, as the entry point does.
+// The load-time initialiser: builds the module object, then does the entry point's work.
 __attribute__((constructor)) void OnLoad()
 {
     if (!KinohallModule().DllMain(reinterpret_cast<HINSTANCE>(KinohallModuleHandle()), DLL_PROCESS_ATTACH,

@@ -23,15 +23,18 @@ struct ControlClass
     const char16_t* friendlyName;
 };
 
-const ControlClass kControlClasses[] = {
-    {com::MakeGuid("{E1E1BAE8-1B71-4500-91CD-8BD0E62C7277}"), u"CNRSliderBar.CNRSliderBar.1",
-     u"CNRSliderBar.CNRSliderBar", u"CNRSliderBar Object"},
-    {com::MakeGuid("{652A212F-F1FC-4065-B5E5-FF66458509F4}"), u"CNUPresentImageStatic.CNUPresentImage.1",
-     u"CNUPresentImageStatic.CNUPresentImage", u"CNUPresentImageStatic Object"},
-    {com::MakeGuid("{FD697027-FD71-4786-9E7A-15CD5C568E86}"), u"CNUBlurImageStatic.CNUBlurImageStatic.1",
-     u"CNUBlurImageStatic.CNUBlurImageStatic", u"CNUBlurImageStatic Object"},
-    {com::MakeGuid("{05A00016-FECD-42A1-A22F-10230F30144E}"), u"CNRNUPKPContainer.CNRNUPKPContainer.1",
-     u"CNRNUPKPContainer.CNRNUPKPContainer", u"CNRNUPKPContainer Object"},
+constexpr ControlClass kControlClasses[] = {
+    {CLSID{0xE1E1BAE8, 0x1B71, 0x4500, {0x91, 0xCD, 0x8B, 0xD0, 0xE6, 0x2C, 0x72, 0x77}},
+     u"CNRSliderBar.CNRSliderBar.1", u"CNRSliderBar.CNRSliderBar", u"CNRSliderBar Object"},
+    {CLSID{0x652A212F, 0xF1FC, 0x4065, {0xB5, 0xE5, 0xFF, 0x66, 0x45, 0x85, 0x09, 0xF4}},
+     u"CNUPresentImageStatic.CNUPresentImage.1", u"CNUPresentImageStatic.CNUPresentImage",
+     u"CNUPresentImageStatic Object"},
+    {CLSID{0xFD697027, 0xFD71, 0x4786, {0x9E, 0x7A, 0x15, 0xCD, 0x5C, 0x56, 0x8E, 0x86}},
+     u"CNUBlurImageStatic.CNUBlurImageStatic.1", u"CNUBlurImageStatic.CNUBlurImageStatic",
+     u"CNUBlurImageStatic Object"},
+    {CLSID{0x05A00016, 0xFECD, 0x42A1, {0xA2, 0x2F, 0x10, 0x23, 0x0F, 0x30, 0x14, 0x4E}},
+     u"CNRNUPKPContainer.CNRNUPKPContainer.1", u"CNRNUPKPContainer.CNRNUPKPContainer",
+     u"CNRNUPKPContainer Object"},
 };
 
 template <int N> HRESULT UpdateControlRegistry(BOOL bRegister)
@@ -42,7 +45,7 @@ template <int N> HRESULT UpdateControlRegistry(BOOL bRegister)
 }
 
 // The object map, in this order: the four controls, then the model.
-const com::ObjectMapEntry kObjectMap[] = {
+constexpr com::ObjectMapEntry kObjectMap[] = {
     {&kControlClasses[0].clsid, &UpdateControlRegistry<0>, &com::CreateClassObject<com::CComClassFactory>,
      &com::CreatePlainOrAggregated<CNRSliderBar>, &CNRSliderBar::ObjectMain},
     {&kControlClasses[1].clsid, &UpdateControlRegistry<1>, &com::CreateClassObject<com::CComClassFactory>,
@@ -57,19 +60,20 @@ const com::ObjectMapEntry kObjectMap[] = {
      &com::CreatePlainOrAggregated<CKinohallModel>, &CKinohallModel::ObjectMain},
 };
 
-// Built at load, destroyed at unload; see the header.
-CKinohallModule _AtlModule;
-
 } // namespace
 
 CKinohallModule& KinohallModule()
 {
-    return _AtlModule;
+    // Built by the load-time initialiser (the library constructor) before the
+    // entry point's work, whatever order the other files' static objects take;
+    // destroyed at unload.
+    static CKinohallModule s_module;
+    return s_module;
 }
 
 HMODULE KinohallModuleHandle()
 {
-    return win::ModuleOfAddress(&_AtlModule);
+    return win::ModuleOfAddress(reinterpret_cast<const void*>(&KinohallModuleHandle));
 }
 
 CKinohallModule::CKinohallModule() : CAtlDllModule(kObjectMap, LIBID_KinohallLib)

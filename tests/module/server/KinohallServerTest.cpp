@@ -200,7 +200,8 @@ TEST_F(KinohallServer, ModelEventsConnectionPointTakesSinks)
     EXPECT_NE(sink.m_dwEventCookie, com::kSinkNotAdvised);
     EXPECT_EQ(sink.DispEventUnadvise(model), S_OK);
     EXPECT_EQ(sink.m_dwEventCookie, com::kSinkNotAdvised);
-    EXPECT_EQ(cpc->FindConnectionPoint(IID_IKinohallModel, &cp), CONNECT_E_NOCONNECTION);
+    CComPtr<IConnectionPoint> none;
+    EXPECT_EQ(cpc->FindConnectionPoint(IID_IKinohallModel, &none), CONNECT_E_NOCONNECTION);
 
     // The dual interface's dispatch part names the operations in slot order.
     std::u16string name = u"GetPlayState";

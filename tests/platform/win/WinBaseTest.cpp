@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <pthread.h>
@@ -70,10 +71,13 @@ TEST(WinBase, ModuleIdentityComesFromTheLoadedFile)
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(small[4], 0);
 
+    // An address inside the stand-in library (dlsym gives the definition, not a PLT entry of the program).
+    void* inside = dlsym(RTLD_DEFAULT, "_Z22RegisterWindowMessageWPKDs");
+    ASSERT_NE(inside, nullptr);
     HMODULE viaAddress = nullptr;
     EXPECT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                                        GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   reinterpret_cast<LPCWSTR>(&RegisterWindowMessageW), &viaAddress));
+                                   reinterpret_cast<LPCWSTR>(inside), &viaAddress));
     EXPECT_EQ(viaAddress, GetModuleHandleW(u"PlatformWin.dll"));
     EXPECT_NE(viaAddress, self);
 }
