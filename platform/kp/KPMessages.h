@@ -49,7 +49,9 @@ enum KPEventId : UINT
     KPEvent_MenuItemChosen = 102, // data "name": the chosen item's name
     KPEvent_Close = 256,          // data "bCancelClose": a listener sets it to veto the close
     KPEvent_Destroy = 257,
-    KPEvent_FaceChanged = 290,      // data "nFace": 0 normal/unchecked look, 1 checked look
+    // data "nFace": the face a two-state button now shows after a user click:
+    // 0 its checked (state 1) face, 1 its normal (state 0) face.
+    KPEvent_FaceChanged = 290,
     KPEvent_SelectionChanged = 640, // data "name": the selected item's name
     KPEvent_PosChanged = 1056,      // data "nPos": the slider's new position
     KPEvent_Click = 4099,
@@ -70,7 +72,10 @@ enum KPEventId : UINT
 //  914                     3 application active flag
 //  show 929                3 shown flag, 4 status (0 by ShowWindow)
 //  system command 930      3 system command code (SC_*)
-//  1108 visible changed    1 hidden flag of the element itself
+//  1101, 1102 (elements)   sent by a layout pass that changed the element's size or place
+//  1108 visible changed    1 hidden flag of the element itself (sent by SetHidden)
+//  1109                    the element came under another host window (no words)
+//  1110 enabled changed    1 enabled flag
 //  command 1500            3 command number, 5 its value
 //  drag 1603, 1607         1 gesture id, 2 screen x, 3 screen y, 4 client x, 5 client y,
 //                          6 gesture flags (1 begin, 2 update, 4 end)

@@ -450,8 +450,9 @@ void CKPNode::LayoutChildren()
         } else if (had && (old.left != r.left || old.top != r.top)) {
             tagBaseArg a;
             a.uMsg = KPMsg_LocationChange;
-            msg::SetWord(&a, 1, r.left);
-            msg::SetWord(&a, 2, r.top);
+            RECT inWindow = c->RectInWindowUnscaled();
+            msg::SetWord(&a, 1, inWindow.left);
+            msg::SetWord(&a, 2, inWindow.top);
             c->Deliver(&a, nullptr);
         }
     }

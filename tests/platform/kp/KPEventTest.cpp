@@ -288,4 +288,30 @@ TEST_F(KPEvents, RadioGroupSliderAndMenuRaiseTheirChangeEventsOnlyForUserInput)
     menu->Destroy();
 }
 
+TEST_F(KPEvents, StateNotificationsReachTheElementsHandlerAndListeners)
+{
+    auto frame = Make<IKPFrame>(kp::kind::Frame());
+    CComPtr<MessageRecorder> rec(new MessageRecorder);
+    CComQIPtr<IKPMessageSupporter>(frame)->AddMessageListener(rec);
+    Attach(frame, wnd);
+    EXPECT_EQ(rec->Count(KPMsg_HostWindowChanged, false), 1u);
+    frame->SetSize(50, 40);
+    frame->SetPosition(5, 5);
+    frame->SetSize(60, 40);
+    ASSERT_GE(rec->Count(KPMsg_SizeChanged, false), 1u);
+    const tagBaseArg* size = nullptr;
+    for (auto& e : rec->seen)
+        if (e.id == KPMsg_SizeChanged && !e.pre)
+            size = &e.arg;
+    EXPECT_EQ(kp::msg::Width(size), 60);
+    frame->SetPosition(20, 30);
+    ASSERT_GE(rec->Count(KPMsg_LocationChange, false), 1u);
+    EXPECT_EQ(kp::msg::MoveX(&rec->seen.back().arg), 20);
+    EXPECT_EQ(kp::msg::MoveY(&rec->seen.back().arg), 30);
+    frame->SetHidden(TRUE);
+    frame->SetHidden(TRUE); // no change, no message
+    ASSERT_EQ(rec->Count(KPMsg_VisibleChanged, false), 1u);
+    EXPECT_EQ(kp::msg::WasHidden(&rec->seen.back().arg), 1);
+}
+
 } // namespace
