@@ -5,8 +5,8 @@
 #include "hostapi/Statistic.h"
 #include "log/LogWriter.h"
 
-void CExposureReporter::Report(std::u16string strPage, std::u16string strModule, std::u16string strArea,
-                               std::u16string strElement, std::u16string strAction, std::u16string strExtra)
+void CExposureReporter::Report(ReportText page, ReportText module, ReportText area, ReportText element,
+                               ReportText action, ReportText extra)
 {
     CComPtr<IStatistic> statistic;
     GetStatisticInst(&statistic);
@@ -15,8 +15,8 @@ void CExposureReporter::Report(std::u16string strPage, std::u16string strModule,
     std::u16string seq = logwriter::FormatPrintf(u"%lld", static_cast<long long>(m_llSequence));
     // Wraps like the 64-bit counter it is rather than overflowing into undefined behaviour.
     m_llSequence = static_cast<int64_t>(static_cast<uint64_t>(m_llSequence) + 1);
-    statistic->ReportEventSeq(strPage.c_str(), strModule.c_str(), strArea.c_str(), strElement.c_str(),
-                              strAction.c_str(), strExtra.c_str(), seq.c_str());
+    statistic->ReportEventSeq(page.text.c_str(), module.text.c_str(), area.text.c_str(), element.text.c_str(),
+                              action.text.c_str(), extra.text.c_str(), seq.c_str());
 }
 
 CExposureReporter& GetExposureReporter()

@@ -3,15 +3,16 @@
 // first use and kept until unload. UI thread.
 #pragma once
 
+#include "module/ReportText.h"
+
 #include <cstdint>
-#include <string>
 
 class CExposureReporter
 {
 public:
     // A report that could not be sent uses no number.
-    void Report(std::u16string strPage, std::u16string strModule, std::u16string strArea,
-                std::u16string strElement, std::u16string strAction, std::u16string strExtra);
+    void Report(ReportText page, ReportText module, ReportText area, ReportText element, ReportText action,
+                ReportText extra);
 
 private:
     int64_t m_llSequence = 0;

@@ -61,9 +61,15 @@ bool IsSequencedExposure(const std::u16string& strPage, const std::u16string& st
     }
 }
 
-void ReportStatistic(std::u16string strPage, std::u16string strModule, std::u16string strArea,
-                     std::u16string strElement, std::u16string strAction, std::u16string strExtra)
+void ReportStatistic(ReportText page, ReportText module, ReportText area, ReportText element,
+                     ReportText action, ReportText extra)
 {
+    std::u16string& strPage = page.text;
+    std::u16string& strModule = module.text;
+    std::u16string& strArea = area.text;
+    std::u16string& strElement = element.text;
+    std::u16string& strAction = action.text;
+    std::u16string& strExtra = extra.text;
     if (strPage == u"player" && strModule == u"player") {
         const std::u16string mode = GetMiniModeGStatus() == 1 ? u"player_minimode" : u"player_normalmode";
         strModule = mode;

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "com/Types.h"
+#include "module/ReportText.h"
 
 #include <string>
 
 // page, module, area, element, action, extra.
-void ReportStatistic(std::u16string strPage, std::u16string strModule, std::u16string strArea,
-                     std::u16string strElement, std::u16string strAction, std::u16string strExtra);
+void ReportStatistic(ReportText page, ReportText module, ReportText area, ReportText element,
+                     ReportText action, ReportText extra);
 
 // True when an exposure of this element on this page goes through the sequenced report.
 bool IsSequencedExposure(const std::u16string& strPage, const std::u16string& strElement);

@@ -2,16 +2,16 @@
 
 #include "module/ReportStatistic.h"
 
-StatReportContext::StatReportContext(std::u16string strPage, std::u16string strModule, std::u16string strArea)
-    : m_strPage(std::move(strPage)), m_strModule(std::move(strModule)), m_strArea(std::move(strArea))
+StatReportContext::StatReportContext(ReportText page, ReportText module, ReportText area)
+    : m_strPage(std::move(page.text)), m_strModule(std::move(module.text)), m_strArea(std::move(area.text))
 {
 }
 
+// The fields go last first (area, module, page), in reverse order of declaration.
 StatReportContext::~StatReportContext() = default;
 
-void StatReportContext::Report(std::u16string strElement, std::u16string strAction,
-                               std::u16string strExtra) const
+void StatReportContext::Report(ReportText element, ReportText action, ReportText extra) const
 {
-    ReportStatistic(m_strPage, m_strModule, m_strArea, std::move(strElement), std::move(strAction),
-                    std::move(strExtra));
+    ReportStatistic(m_strPage, m_strModule, m_strArea, std::move(element), std::move(action),
+                    std::move(extra));
 }

@@ -2,15 +2,17 @@
 // window or control keeps for its own reports. Held by value by its owner. UI thread.
 #pragma once
 
+#include "module/ReportText.h"
+
 #include <string>
 
 class StatReportContext
 {
 public:
-    StatReportContext(std::u16string strPage, std::u16string strModule, std::u16string strArea);
+    StatReportContext(ReportText page, ReportText module, ReportText area);
     ~StatReportContext();
 
-    void Report(std::u16string strElement, std::u16string strAction, std::u16string strExtra) const;
+    void Report(ReportText element, ReportText action, ReportText extra) const;
 
     const std::u16string& GetPage() const { return m_strPage; }
     const std::u16string& GetModule() const { return m_strModule; }

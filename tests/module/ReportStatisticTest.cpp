@@ -3,6 +3,7 @@
 #include "module/StatReportContext.h"
 
 #include "HostShell/HostShellControl.h"
+#include "com/Types.h"
 #include "core/Utf.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,19 @@ TEST_F(ReportStatisticTest, ActionReports)
     ReportActionId(5);
     ReportStatistic(u"p", u"m", u"a", u"e", u"click", u"");
     EXPECT_EQ(hostshell::RecordedStatistics().size(), 2u);
+}
+
+TEST_F(ReportStatisticTest, NullTextsCountAsEmpty)
+{
+    BSTR none = nullptr;
+    ReportStatistic(u"channel_page", none, nullptr, u"all_channel", u"exposure", none);
+    StatReportContext context(nullptr, u"m", none);
+    context.Report(none, u"click", nullptr);
+    auto rec = hostshell::RecordedStatistics();
+    ASSERT_EQ(rec.size(), 2u);
+    EXPECT_EQ(Event(rec[0]),
+              (std::vector<std::string>{"channel_page", "", "", "", "exposure", "all_channel"}));
+    EXPECT_EQ(Event(rec[1]), (std::vector<std::string>{"", "m", "", "", "click", ""}));
 }
 
 TEST_F(ReportStatisticTest, ContextSendsItsLeadingFields)
