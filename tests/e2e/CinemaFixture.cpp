@@ -1,5 +1,6 @@
 #include "e2e/CinemaFixture.h"
 
+#include "BusinessServices/BusinessServices.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "core/Clock.h"
 #include "core/NRTimer.h"
@@ -63,6 +64,7 @@ void CinemaTest::SetUp()
     core::SetUiThread();
     hostshell::Reset();
     base::SetOnLine(TRUE);
+    business::SetActivePlayerType(0); // the host's main player is idle
     Backend().Reset();
     std::string error;
     ASSERT_TRUE(Backend().LoadChannelJson(kChannelJson, &error)) << error;
