@@ -49,10 +49,9 @@ const std::u16string& CKinohallPlayer::GetCurrentVid() const
     return m_pWindow->GetCurrentVid();
 }
 
-void CKinohallPlayer::PlayVideo(BSTR bstrCommand)
+void CKinohallPlayer::PlayVideo(LPCWSTR pszCommand)
 {
-    m_pWindow->PlayVideo(bstrCommand ? std::u16string(bstrCommand, SysStringLen(bstrCommand))
-                                     : std::u16string());
+    m_pWindow->PlayVideo(pszCommand ? std::u16string(pszCommand) : std::u16string());
 }
 
 void CKinohallPlayer::PlayVideo(const std::u16string& strCommand)

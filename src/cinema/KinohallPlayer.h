@@ -42,7 +42,8 @@ public:
     // The video id of the last play command of play kind 8 (empty after a user close).
     const std::u16string& GetCurrentVid() const;
     // Plays a host play command in the hosted play control and the cinema media control.
-    void PlayVideo(BSTR bstrCommand);
+    // A BSTR or any other NUL-terminated text; the command ends at its first NUL.
+    void PlayVideo(LPCWSTR pszCommand);
     void PlayVideo(const std::u16string& strCommand);
     void ShowPlayer(BOOL bShow);
     void HideTemporarily(BOOL bHide);

@@ -1,0 +1,155 @@
+// Close, minimise, maximise bookkeeping, pinning and the covered-window check.
+#include "PlayerFixture.h"
+
+#include "cinema/data/MediaCtrlCommand.h"
+
+namespace {
+const std::u16string kPlay =
+    u"nuvaro://sso/roomid=1001&videoid=v1&openKinohallPlayer=1&SkipAD=1&start=30&active=0";
+}
+
+class PlayerCloseTest : public PlayerTest
+{
+protected:
+    void CreateAndPlay(const std::u16string& command = kPlay)
+    {
+        CreatePlayer();
+        m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+        m_pPlayer->PlayVideo(command);
+        khtest::KPTestDriver::PumpMessages();
+        ASSERT_EQ(PlayStatus::Playing, m_pPlayer->GetPlayState());
+    }
+};
+
+TEST_F(PlayerCloseTest, UserCloseHidesStopsAndKeepsTheWindowAlive)
+{
+    CreateAndPlay();
+    HWND hWnd = m_pPlayer->GetHWND();
+    size_t nStops = CountCommand(MediaCtrlCmd::Stop);
+    ASSERT_TRUE(m_driver.CloseWindow(Wnd()));
+    EXPECT_TRUE(::IsWindow(hWnd));
+    EXPECT_TRUE(m_pPlayer->IsWindowCreated());
+    EXPECT_FALSE(::IsWindowVisible(hWnd));
+    EXPECT_EQ(nStops + 2, CountCommand(MediaCtrlCmd::Stop));
+    EXPECT_EQ(PlayStatus::Stopped, m_pPlayer->GetPlayState());
+    EXPECT_TRUE(m_pPlayer->IsClosedByUser());
+    EXPECT_EQ(1u, m_pPlayer->GetUserCloseCount());
+    EXPECT_EQ(0, business::GetActivePlayerType());
+    // "activeHome=" defaults to on: the model hears that the player was closed.
+    EXPECT_EQ(1u, m_callback.Count(u"WhenCloseKinohallDlg(1)"));
+    EXPECT_FALSE(Hidden(u"playerBG"));
+
+    // A second request while hidden repeats the hide sequence; the window stays.
+    ASSERT_TRUE(m_driver.CloseWindow(Wnd()));
+    EXPECT_TRUE(::IsWindow(hWnd));
+    EXPECT_EQ(nStops + 4, CountCommand(MediaCtrlCmd::Stop));
+    EXPECT_EQ(2u, m_pPlayer->GetUserCloseCount());
+}
+
+TEST_F(PlayerCloseTest, CloseWithoutActiveHomeDoesNotTellTheModel)
+{
+    CreatePlayer();
+    // The first play after construction keeps the command's "activeHome=".
+    m_pPlayer->PlayVideo(kPlay + u"&activeHome=0");
+    khtest::KPTestDriver::PumpMessages();
+    ASSERT_TRUE(m_driver.CloseWindow(Wnd()));
+    EXPECT_EQ(0u, m_callback.Count(u"WhenCloseKinohallDlg(1)"));
+    EXPECT_EQ(1u, m_pPlayer->GetUserCloseCount());
+}
+
+TEST_F(PlayerCloseTest, SingleWindowModeClosePostsTheExitCommandAndKeepsPlaying)
+{
+    WriteConfigInt(u"Player", u"enableSingle", 1, 0);
+    WriteConfigDword(u"Setup", u"close_mode", 0, 0);
+    CreateAndPlay();
+    HWND hWnd = m_pPlayer->GetHWND();
+    win::ClearMessages();
+    ASSERT_TRUE(m_driver.CloseWindow(Wnd()));
+    khtest::KPTestDriver::PumpMessages();
+    auto posted = PostedTo(m_hDaemon, WM_COMMAND);
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(111u, posted[0].wParam);
+    EXPECT_EQ(0, posted[0].lParam);
+    EXPECT_TRUE(::IsWindowVisible(hWnd));
+    EXPECT_EQ(PlayStatus::Playing, m_pPlayer->GetPlayState());
+    EXPECT_EQ(0u, m_pPlayer->GetUserCloseCount());
+
+    // The same request from the model hides the window and stops the play.
+    m_pPlayer->SetCloseFully(FALSE);
+    m_pPlayer->Close();
+    EXPECT_FALSE(::IsWindowVisible(hWnd));
+    EXPECT_EQ(PlayStatus::Stopped, m_pPlayer->GetPlayState());
+    EXPECT_EQ(1u, PostedTo(m_hDaemon, WM_COMMAND).size());
+}
+
+TEST_F(PlayerCloseTest, MinimiseIsThePlayersOwnAndTellsTheModelThePlayState)
+{
+    CreateAndPlay();
+    HWND hWnd = m_pPlayer->GetHWND();
+    ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_MINIMIZE));
+    EXPECT_TRUE(IsIconic(hWnd));
+    EXPECT_EQ(std::vector<LONG>{PlayStatus::Playing}, m_callback.minimizeStates);
+}
+
+TEST_F(PlayerCloseTest, PlacementFollowsMaximiseFullScreenMinimiseAndRestore)
+{
+    CreateAndPlay();
+    HWND hWnd = m_pPlayer->GetHWND();
+    RECT rcNormal{};
+    ::GetWindowRect(hWnd, &rcNormal);
+    ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_MAXIMIZE));
+    EXPECT_EQ(1, W()->GetPlacement());
+    EXPECT_TRUE(m_pPlayer->IsMaximized());
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
+    EXPECT_EQ(2, W()->GetPlacement());
+    ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_MINIMIZE));
+    EXPECT_EQ(3, W()->GetPlacement());
+    ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_RESTORE));
+    EXPECT_EQ(2, W()->GetPlacement());
+    ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_RESTORE));
+    EXPECT_EQ(0, W()->GetPlacement());
+    // The placement saved at SC_MAXIMIZE was applied with show command 1.
+    auto calls = win::CallsOf("SetWindowPlacement", hWnd);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_FALSE(m_pPlayer->IsMaximized());
+}
+
+TEST_F(PlayerCloseTest, CommandOneSixteenTogglesThePin)
+{
+    CreateAndPlay();
+    HWND hWnd = m_pPlayer->GetHWND();
+    m_driver.Send(Wnd(), KPMsg_Command, {0, 0, 116});
+    EXPECT_TRUE(W()->IsTopMost());
+    EXPECT_TRUE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
+    m_driver.Send(Wnd(), KPMsg_Command, {0, 0, 116});
+    EXPECT_FALSE(W()->IsTopMost());
+    EXPECT_FALSE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
+    // Command 439 with the value 0 stops the play.
+    m_driver.Send(Wnd(), KPMsg_Command, {0, 0, 439, 0, 0});
+    EXPECT_EQ(PlayStatus::Stopped, m_pPlayer->GetPlayState());
+}
+
+TEST_F(PlayerCloseTest, CoveredWindowCountsUpToTheThresholdAndStartsAgain)
+{
+    WriteConfigInt(u"PlayerCover", u"ThresholdTime", 10, 1);
+    CreateAndPlay();
+    EXPECT_EQ(10, W()->GetCoverThreshold());
+    RECT rc{};
+    ::GetWindowRect(m_pPlayer->GetHWND(), &rc);
+    HWND hCover = CreateWindowExW(WS_EX_TOPMOST, u"NuvaroDaemon", u"", WS_POPUP | WS_VISIBLE, rc.left, rc.top,
+                                  100, 100, nullptr, nullptr, nullptr, nullptr);
+    khtest::KPTestDriver::AdvanceClock(5000);
+    EXPECT_EQ(5, W()->GetCoverTime());
+    khtest::KPTestDriver::AdvanceClock(5000);
+    EXPECT_EQ(0, W()->GetCoverTime()); // 10 reached: counted again from 0
+    EXPECT_TRUE(HasLogText(u"be covered by other wnd,covertime:10"));
+    DestroyWindow(hCover);
+    khtest::KPTestDriver::AdvanceClock(5000);
+    EXPECT_EQ(0, W()->GetCoverTime());
+}
+
+TEST_F(PlayerCloseTest, CoverThresholdDefaultsToSixHundred)
+{
+    CreateAndPlay();
+    EXPECT_EQ(600, W()->GetCoverThreshold());
+}

@@ -1,0 +1,224 @@
+// Playback: play commands, the play control's messages, the next-programme
+// frame, full screen in and out, network loss and return.
+#include "PlayerFixture.h"
+
+#include "cinema/data/MediaCtrlCommand.h"
+#include "core/Utf.h"
+
+namespace {
+const std::u16string kPlay =
+    u"nuvaro://sso/roomid=1001&videoid=v1&openKinohallPlayer=1&SkipAD=1&start=30&active=0";
+
+VARIANT Bool(bool b)
+{
+    VARIANT v;
+    v.vt = VT_BOOL;
+    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+} // namespace
+
+TEST_F(PlayerTest, PlayCommandReachesThePlayControlAndTheMediaControl)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->PlayVideo(kPlay);
+    ASSERT_TRUE(W()->GetPlayCtrl());
+    EXPECT_EQ(2, business::GetActivePlayerType());
+    EXPECT_EQ(u"v1", m_pPlayer->GetCurrentVid());
+    CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
+    CComBSTR bstrParam, bstrVid;
+    spRec->GetPlayParam(&bstrParam, &bstrVid);
+    EXPECT_EQ(kPlay, std::u16string(bstrParam.m_str));
+    EXPECT_TRUE(HasLogText(u"Start Play"));
+    EXPECT_TRUE(Hidden(u"playerBG"));
+    // The play control starts and reports its data: the play state follows it.
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_EQ(1, m_pPlayer->GetPlayState());
+    // The hosted container sits under "PlayerContainer".
+    EXPECT_TRUE(m_driver.Find(u"PlayCtrlContainer"));
+}
+
+TEST_F(PlayerTest, PlayCommandIsIgnoredWhileAnotherPlayerIsActive)
+{
+    CreatePlayer();
+    business::SetActivePlayerType(1);
+    m_pPlayer->PlayVideo(kPlay);
+    EXPECT_TRUE(HasLogText(u"其他种类的播放器已打开，忽略此请求"));
+    EXPECT_EQ(nullptr, W()->GetPlayCtrl());
+    EXPECT_EQ(1, business::GetActivePlayerType());
+}
+
+TEST_F(PlayerTest, ActiveKeyDecidesWhetherThePlayerTakesTheFocus)
+{
+    struct Case
+    {
+        const char16_t* active; // null: no key
+        bool focus;
+    } const cases[] = {{u"&active=0", false}, {u"&active=1", true}, {u"&active=", true}, {nullptr, true}};
+    for (const Case& c : cases) {
+        CreatePlayer();
+        HWND hOther = CreateWindowExW(0, u"NuvaroDaemon", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                      nullptr, nullptr, nullptr);
+        SetFocus(hOther);
+        std::u16string cmd = u"nuvaro://sso/videoid=v1&openKinohallPlayer=1";
+        if (c.active)
+            cmd += c.active;
+        m_pPlayer->PlayVideo(cmd);
+        EXPECT_EQ(c.focus, GetFocus() == m_pPlayer->GetHWND())
+            << (c.active ? core::ToUtf8(c.active) : "none");
+        DestroyWindow(hOther);
+        DestroyPlayer();
+    }
+}
+
+TEST_F(PlayerTest, CommandOfThePlayCommandRunsAfterThePlay)
+{
+    CreatePlayer();
+    m_pPlayer->PlayVideo(kPlay + u"&command=11251");
+    std::vector<UINT> cmds = MediaCommands();
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(MediaCtrlCmd::PlayPause, cmds.back());
+}
+
+TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
+{
+    CreatePlayer();
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    m_callback.current.currentVid = u"v2";
+    m_callback.current.nextVid = u"v2";
+    m_callback.current.nextTitle = u"下一集";
+    FirePlayerMsg(PlayerMsg::PlayNext);
+    EXPECT_TRUE(W()->IsShowingLoadingNextVideoFrame());
+    EXPECT_FALSE(Hidden(u"LoadingNextVideoFrame"));
+    EXPECT_TRUE(Hidden(u"PlayerAreaContainer"));
+    EXPECT_TRUE(Hidden(u"closeLightMask")); // light on
+    CComBSTR bstrTitle;
+    m_driver.FindAs<IKPStatic>(u"nextTitle")->GetText(&bstrTitle);
+    EXPECT_EQ(u"下一集", std::u16string(bstrTitle.m_str));
+    EXPECT_TRUE(m_pPlayer->GetCurrentVid().empty());
+
+    // Data of the new programme while the frame is up does not show the video yet.
+    LONG nShowBefore = 0;
+    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    spPlay->GetCallCount(&nShowBefore);
+    FirePlayerMsg(PlayerMsg::DataReady);
+    LONG nShowAfter = 0;
+    spPlay->GetCallCount(&nShowAfter);
+    for (LONG i = nShowBefore; i < nShowAfter; ++i) {
+        CComBSTR call;
+        spPlay->GetCall(i, &call);
+        EXPECT_NE(u"ShowWindow(5)", std::u16string(call.m_str));
+    }
+
+    khtest::KPTestDriver::AdvanceClock(2999);
+    EXPECT_TRUE(W()->IsShowingLoadingNextVideoFrame());
+    khtest::KPTestDriver::AdvanceClock(1);
+    EXPECT_FALSE(W()->IsShowingLoadingNextVideoFrame());
+    EXPECT_TRUE(Hidden(u"LoadingNextVideoFrame"));
+    EXPECT_FALSE(Hidden(u"closeLightMask")); // light off
+}
+
+TEST_F(PlayerTest, NextProgrammeMessageAfterUserStopOrWithoutNextVideoShowsNoFrame)
+{
+    CreatePlayer();
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    m_callback.current.nextVid = u"v2";
+    m_pPlayer->SetUserStopClick();
+    FirePlayerMsg(PlayerMsg::PlayNext);
+    EXPECT_FALSE(W()->IsShowingLoadingNextVideoFrame());
+    EXPECT_TRUE(m_pPlayer->GetCurrentVid().empty());
+
+    // A new play clears the stop; without a next video the player area stays.
+    m_pPlayer->PlayVideo(kPlay);
+    m_callback.current.nextVid.Empty();
+    size_t nTimers = NRTimer::TimerCount();
+    FirePlayerMsg(PlayerMsg::PlayNext);
+    EXPECT_FALSE(W()->IsShowingLoadingNextVideoFrame());
+    EXPECT_FALSE(Hidden(u"PlayerAreaContainer"));
+    EXPECT_EQ(nTimers, NRTimer::TimerCount());
+}
+
+TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    HWND hWnd = m_pPlayer->GetHWND();
+    W()->SwitchTopMost(TRUE);
+    RECT rcBefore{};
+    ::GetWindowRect(hWnd, &rcBefore);
+    const UINT uMsg = RegisterWindowMessageW(u"WM_FULLSCREEN");
+    win::ClearMessages();
+
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_TRUE(m_pPlayer->IsFullScreen());
+    EXPECT_TRUE(Hidden(u"TopCtrlContainer"));
+    EXPECT_TRUE(Hidden(u"RightPanelWrapper"));
+    RECT rcFull{};
+    ::GetWindowRect(hWnd, &rcFull);
+    EXPECT_EQ(1920, rcFull.right - rcFull.left);
+
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::LeaveFullScreen);
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_FALSE(m_pPlayer->IsFullScreen());
+    EXPECT_FALSE(Hidden(u"TopCtrlContainer"));
+    RECT rcAfter{};
+    ::GetWindowRect(hWnd, &rcAfter);
+    EXPECT_TRUE(EqualRect(&rcBefore, &rcAfter));
+    EXPECT_TRUE(W()->IsTopMost());
+    EXPECT_TRUE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
+
+    auto posted = PostedTo(m_hDaemon, uMsg);
+    ASSERT_EQ(2u, posted.size());
+    EXPECT_EQ(1u, posted[0].wParam);
+    EXPECT_EQ(0u, posted[1].wParam);
+    EXPECT_EQ(0, posted[0].lParam);
+}
+
+TEST_F(PlayerTest, FullScreenMessageWithoutABooleanIsIgnored)
+{
+    CreatePlayer();
+    m_pPlayer->PlayVideo(kPlay);
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = 1;
+    FirePlayerMsg(PlayerMsg::FullScreen, v);
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_TRUE(PostedTo(m_hDaemon, RegisterWindowMessageW(u"WM_FULLSCREEN")).empty());
+    EXPECT_FALSE(Hidden(u"TopCtrlContainer"));
+    (void)Bool;
+}
+
+TEST_F(PlayerTest, NetworkLossAndReturnDuringAVideoStopsItOnce)
+{
+    CreatePlayer();
+    m_pPlayer->PlayVideo(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0");
+    khtest::KPTestDriver::PumpMessages();
+    ASSERT_EQ(1, m_pPlayer->GetPlayState());
+    size_t nStops = CountCommand(MediaCtrlCmd::Stop);
+    W()->OnNetConnectionChanged(VARIANT_FALSE);
+    W()->OnNetConnectionChanged(VARIANT_TRUE);
+    EXPECT_EQ(nStops + 1, CountCommand(MediaCtrlCmd::Stop));
+    // A second return without a loss sends nothing.
+    W()->OnNetConnectionChanged(VARIANT_TRUE);
+    EXPECT_EQ(nStops + 1, CountCommand(MediaCtrlCmd::Stop));
+}
+
+TEST_F(PlayerTest, StopMessageShowsTheBackgroundAndHidesTheContainerHalfASecondLater)
+{
+    CreatePlayer();
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    FirePlayerMsg(PlayerMsg::Stopped);
+    EXPECT_EQ(PlayStatus::Stopped, W()->GetInternalPlayState());
+    EXPECT_FALSE(m_pPlayer->GetIsMainPlayerPlayed());
+    EXPECT_FALSE(Hidden(u"playerBG"));
+    khtest::KPTestDriver::AdvanceClock(500);
+    EXPECT_TRUE(HasLogText(u"TIMER_ID_DELAY_HIDE_PLAYER"));
+    EXPECT_TRUE(Hidden(u"PlayCtrlContainer"));
+}
