@@ -293,11 +293,9 @@ HRESULT CKPNode::QueryInterface(REFIID riid, void** ppv)
     else if (riid == IidOf<IKPFrame>())
         p = AsFrame();
     else if (riid == IidOf<IKPControl>())
-        p = static_cast<IKPControl*>(static_cast<IKPButton*>(this));
+        p = Up<IKPControl>();
     else if (riid == IidOf<IKPWnd>())
-        p = static_cast<IKPWnd*>(m_kind == Kind::Wnd
-                                     ? static_cast<IKPWnd*>(static_cast<IKPNormalWindow*>(this))
-                                     : static_cast<IKPWnd*>(static_cast<IKPPopupWin*>(this)));
+        p = Up<IKPWnd>();
     else if (riid == IidOf<IKPButton>())
         p = static_cast<IKPButton*>(this);
     else if (riid == IidOf<IKPCheckButton>())

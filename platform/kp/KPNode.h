@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kp {
@@ -84,8 +85,93 @@ public:
     static size_t LiveCount();
     static const std::vector<CKPNode*>& WindowNodes(); // alive window nodes, in creation order
 
-    IKPElement* AsElement() { return static_cast<IKPFrame*>(static_cast<IKPButton*>(this)); }
-    IKPFrame* AsFrame() { return static_cast<IKPButton*>(this); }
+    // The node's interfaces all come from the one chain of its kind's interface, so
+    // that an IKPWnd* (or IKPButton* ...) converted to IKPElement* equals the element
+    // pointer the framework hands out, as with a single-inheritance control.
+    template <class T> T* Up()
+    {
+        auto pick = [](auto* p) -> T* {
+            using P = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_base_of_v<T, P>)
+                return static_cast<T*>(p);
+            else
+                return nullptr;
+        };
+        T* r = nullptr;
+        switch (m_kind) {
+        case Kind::Wnd:
+            r = pick(static_cast<IKPNormalWindow*>(this));
+            break;
+        case Kind::PopupWin:
+            r = pick(static_cast<IKPPopupWin*>(this));
+            break;
+        case Kind::Static:
+            r = pick(static_cast<IKPStatic*>(this));
+            break;
+        case Kind::CheckButton:
+            r = pick(static_cast<IKPCheckButton*>(this));
+            break;
+        case Kind::RadioGroup:
+            r = pick(static_cast<IKPRadioButtonGroup*>(this));
+            break;
+        case Kind::RichStatic:
+            r = pick(static_cast<IKPRichStatic*>(this));
+            break;
+        case Kind::ImageStatic:
+            r = pick(static_cast<IKPImageStatic*>(this));
+            break;
+        case Kind::StackPanel:
+            r = pick(static_cast<IKPStackPanel*>(this));
+            break;
+        case Kind::DockPanel:
+            r = pick(static_cast<IKPDockPanel*>(this));
+            break;
+        case Kind::Slider:
+            r = pick(static_cast<IKPSlider*>(this));
+            break;
+        case Kind::MenuEx:
+            r = pick(static_cast<IKPMenu*>(this));
+            break;
+        case Kind::MenuItem:
+            r = pick(static_cast<IKPMenuItem*>(this));
+            break;
+        case Kind::Picture:
+            r = pick(static_cast<IKPPicture*>(this));
+            break;
+        case Kind::Gif:
+            r = pick(static_cast<IKPGifAnimation*>(this));
+            break;
+        case Kind::ListCtrl:
+            r = pick(static_cast<IKPListCtrl*>(this));
+            break;
+        case Kind::Edit:
+            r = pick(static_cast<IKPEdit*>(this));
+            break;
+        case Kind::Combo:
+            r = pick(static_cast<IKPComboBox*>(this));
+            break;
+        case Kind::Font:
+            r = pick(static_cast<IKPFont*>(this));
+            break;
+        case Kind::Color:
+            r = pick(static_cast<IKPColor*>(this));
+            break;
+        case Kind::Image:
+            r = pick(static_cast<IKPImage*>(this));
+            break;
+        case Kind::WebControl:
+            r = pick(static_cast<IKPWebControl*>(this));
+            break;
+        case Kind::Webkit3:
+            r = pick(static_cast<IKPWebkit3*>(this));
+            break;
+        default:
+            break;
+        }
+        return r ? r : pick(static_cast<IKPButton*>(this));
+    }
+    IKPElement* AsElement() { return Up<IKPElement>(); }
+    IKPFrame* AsFrame() { return Up<IKPFrame>(); }
     IUnknown* AsUnknown() { return AsElement(); }
     // The object the component sees for this node: the outer object when one is set.
     IKPElement* Face() { return m_outer ? m_outer : AsElement(); }

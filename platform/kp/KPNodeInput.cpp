@@ -165,6 +165,9 @@ STDMETHODIMP CKPNode::OnMessage(IKPElement*, tagBaseArg* pArg, BOOL* pbHandled, 
             window->m_captureElement = this;
             if (IsControl())
                 window->m_focusElement = this;
+            // The window holds the mouse until the button is released.
+            if (window->NativeWindow())
+                SetCapture(window->NativeWindow());
         }
         if (m_kind == Kind::Slider)
             SetSliderPosFromPoint(msg::ScreenX(pArg), msg::ScreenY(pArg), true);
@@ -176,8 +179,11 @@ STDMETHODIMP CKPNode::OnMessage(IKPElement*, tagBaseArg* pArg, BOOL* pbHandled, 
     case KPMsg_LButtonUp: {
         bool wasPressed = m_pressed;
         m_pressed = false;
-        if (window && window->m_captureElement == this)
+        if (window && window->m_captureElement == this) {
             window->m_captureElement = nullptr;
+            if (window->NativeWindow() && GetCapture() == window->NativeWindow())
+                ReleaseCapture();
+        }
         if (!enabled || !wasPressed || !Inside(this, pArg) || m_kind == Kind::Slider)
             break;
         tagBaseArg click = *pArg;

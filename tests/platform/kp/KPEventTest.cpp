@@ -271,6 +271,17 @@ TEST_F(KPEvents, RadioGroupSliderAndMenuRaiseTheirChangeEventsOnlyForUserInput)
     LONG pos = 0;
     slider->GetPos(&pos);
     EXPECT_EQ(pos, 75);
+    // During a drag the window holds the mouse capture and names the slider.
+    HWND h = nullptr;
+    wnd->GetHwnd(&h);
+    EXPECT_EQ(GetCapture(), nullptr);
+    driver.ButtonDown(slider, r.left + 10, r.top + 5);
+    EXPECT_EQ(GetCapture(), h);
+    CComPtr<IKPElement> captured;
+    CComQIPtr<IKPWnd>(wnd)->GetCaptureElement(&captured);
+    EXPECT_EQ(captured.Get(), static_cast<IKPElement*>(slider.Get()));
+    driver.ButtonUp(slider, r.left + 75, r.top + 5);
+    EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_GE(rec->Count(KPEvent_PosChanged), 1u);
 
     auto menu = Make<IKPMenu>(kp::kind::MenuEx());

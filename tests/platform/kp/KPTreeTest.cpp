@@ -33,6 +33,22 @@ TEST_F(KPTree, KindsAnswerOnlyTheirInterfaces)
     CComPtr<IKPNormalWindow> normal;
     EXPECT_EQ(popup->QueryInterface(&wnd), S_OK);
     EXPECT_EQ(popup->QueryInterface(&normal), E_NOINTERFACE);
+    // Every interface of an element converts back to the one element pointer, so
+    // "sender == m_pWnd" style comparisons hold.
+    CComPtr<IKPPopupWin> asPopup;
+    CComPtr<IKPFrame> asFrame;
+    popup->QueryInterface(&asPopup);
+    popup->QueryInterface(&asFrame);
+    EXPECT_EQ(static_cast<IKPElement*>(wnd.Get()), popup.Get());
+    EXPECT_EQ(static_cast<IKPElement*>(asPopup.Get()), popup.Get());
+    EXPECT_EQ(static_cast<IKPElement*>(asFrame.Get()), popup.Get());
+    auto label = Make<IKPElement>(kp::kind::Static());
+    CComPtr<IKPStatic> asStatic2;
+    CComPtr<IKPControl> asControl2;
+    label->QueryInterface(&asStatic2);
+    label->QueryInterface(&asControl2);
+    EXPECT_EQ(static_cast<IKPElement*>(asStatic2.Get()), label.Get());
+    EXPECT_EQ(static_cast<IKPElement*>(asControl2.Get()), label.Get());
 
     void* none = reinterpret_cast<void*>(1);
     EXPECT_EQ(Util::KP::CreateObject(com::MakeGuid("{11111111-2222-3333-4444-555555555555}"),
