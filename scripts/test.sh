@@ -15,5 +15,7 @@ run_suite() {
 }
 
 run_suite "$root/build" -DKH_BENCH=ON
+echo "=== fuzz ParseLaunchCommand (bounded)"
+bash "$root/tests/fuzz/run_fuzz.sh" "$root/build" 20
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DKH_SANITIZE=ON -DKH_BENCH=OFF

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,16 @@ void SetObserver(std::function<void(const LogLine&)> observer);
 // Lines kept in memory at most (older ones are dropped); default 100000.
 void SetMemoryLimit(size_t lines);
 
-// fmt with a wide pattern: fmt 9 formats char16_t patterns and u16string arguments.
-template <class... Args> std::u16string Format(fmt::basic_format_string<char16_t, Args...> pattern, Args&&... args)
+// fmt with a wide "{}" pattern. fmt 9 checks char16_t patterns at run time; a
+// malformed pattern gives the pattern itself rather than an exception.
+template <class... Args> std::u16string Format(std::u16string_view pattern, Args&&... args)
 {
-    return fmt::format(pattern, std::forward<Args>(args)...);
+    try {
+        return fmt::format(fmt::basic_string_view<char16_t>(pattern.data(), pattern.size()),
+                           std::forward<Args>(args)...);
+    } catch (const fmt::format_error&) {
+        return std::u16string(pattern);
+    }
 }
 
 } // namespace logwriter
