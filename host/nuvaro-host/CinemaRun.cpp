@@ -71,6 +71,9 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
     });
     // The host's main player is idle, so the cinema may take the screen.
     business::SetActivePlayerType(0);
+    // The host's configured attributes that the report texts read: the item's own "cid" and "vid".
+    business::SetCommonInfo(u"cid", u"cid");
+    business::SetCommonInfo(u"vid", u"vid");
     m_dataCalls = dataservice::CDataServiceBackend::Instance().Calls().size();
     if (CComPtr<IMediaCtrlRecorder> spRecorder = MediaRecorder())
         spRecorder->GetCallCount(&m_mediaCalls);

@@ -7,7 +7,7 @@
 #include "cinema/data/CtrlTabItem.h"
 #include "cinema/data/DataObjects.h"
 #include "cinema/data/DataTrace.h"
-#include "cinema/data/ItemTitle.h"
+#include "cinema/data/ItemReportText.h"
 #include "cinema/data/KinohallPlayListModel.h"
 #include "cinema/data/KinohallRequestInfo.h"
 #include "cinema/data/KinohallUpdateRoomNum.h"
@@ -68,54 +68,6 @@ LONG RoomNumberOf(const std::u16string& strRoomId)
 std::u16string Str(const CComBSTR& b)
 {
     return std::u16string(b.View());
-}
-
-CComPtr<INRData> ContainerOf(INRData* pNode)
-{
-    CComPtr<INRData> spList;
-    if (pNode)
-        pNode->GetControlList(&spList);
-    return spList;
-}
-
-int IndexOf(INRData* pNode)
-{
-    int index = 0;
-    if (pNode)
-        pNode->GetIndex(&index);
-    return index;
-}
-
-// The source-statistics text of the programme item that every cinema play
-// command carries (report command 3, scene "CHANNELPAGE", column key and page
-// "Kinohall"), in its plain form (datatype 1): the cinema channel carries no
-// recommendation ids. Not yet form-encoded.
-std::u16string SourceStatisticText(INRData* pItem)
-{
-    CComPtr<INRData> spRoom = ContainerOf(pItem);       // the item's list
-    CComPtr<INRData> spControl = ContainerOf(spRoom);   // the module list
-    CComPtr<INRData> spColumn = ContainerOf(spControl); // the control list
-    std::u16string strControlName = GetNodeString(spControl, u"strEname");
-    if (strControlName.empty())
-        strControlName = u"Kinohall_";
-    int nStyle = 0;
-    if (spColumn)
-        spColumn->GetIntDef(u"iStyle", &nStyle, 0);
-    std::u16string strColumnTitle;
-    if (nStyle == 41)
-        strColumnTitle = GetNodeString(GetItemAtPath(spColumn, 0, 0, 0), u"c_title");
-    else if (nStyle == 40)
-        strColumnTitle = GetNodeString(GetListItemAt(spColumn, 0), u"strName");
-    else {
-        strColumnTitle = GetNodeString(spColumn, u"strName");
-        if (strColumnTitle.empty())
-            strColumnTitle = GetNodeString(GetListItemAt(spColumn, 0), u"strName");
-    }
-    return Fmt(u"controlname={}&pagename={}&columnname={}&datatype={}&controlindex={}&columnindex={}&scene={}"
-               u"&sourcecid={}&sourcevid={}&bucketid_new={}",
-               strControlName, u"Kinohall", u"Kinohall_" + strColumnTitle, 1, IndexOf(spControl),
-               IndexOf(spColumn), u"CHANNELPAGE", GetNodeString(pItem, u"cid"), GetNodeString(pItem, u"vid"),
-               0);
 }
 
 } // namespace
@@ -952,6 +904,6 @@ std::u16string& CKinohallModel::_CollectingPlayingVideoStatisticInfo(std::u16str
     CComPtr<INRData> spItem = GetListItemAt(spRoom, 0);
     if (!spItem)
         return strText;
-    strText = SourceStatisticText(spItem);
+    BuildItemReportText(spItem, 3, u"CHANNELPAGE", u"Kinohall", strText, u"", u"Kinohall", u"");
     return strText;
 }

@@ -65,6 +65,9 @@ void CinemaTest::SetUp()
     hostshell::Reset();
     base::SetOnLine(TRUE);
     business::SetActivePlayerType(0); // the host's main player is idle
+    // The host's configured attributes: the item's own "cid" and "vid".
+    business::SetCommonInfo(u"cid", u"cid");
+    business::SetCommonInfo(u"vid", u"vid");
     Backend().Reset();
     std::string error;
     ASSERT_TRUE(Backend().LoadChannelJson(kChannelJson, &error)) << error;
