@@ -2,6 +2,7 @@
 
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
+#include "NuvaroBase/NuvaroBaseWindows.h"
 #include "cinema/KinohallPlayer.h"
 #include "cinema/data/ChannelListData.h"
 #include "cinema/data/CtrlTabItem.h"
@@ -455,9 +456,7 @@ HRESULT CKinohallModel::Uninitialize()
 HRESULT CKinohallModel::Activate()
 {
     if (m_pPlayer && m_pPlayer->IsWindowCreated()) {
-        HWND hWnd = m_pPlayer->GetHWND();
-        ::SetForegroundWindow(hWnd);
-        ::SetFocus(hWnd);
+        base::FocusToTop(m_pPlayer->GetHWND());
     }
     return S_OK;
 }

@@ -3,6 +3,7 @@
 // while the player has no window of its own.
 #include "e2e/CinemaFixture.h"
 
+#include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "com/Bstr.h"
@@ -161,6 +162,29 @@ TEST_F(CinemaPlayerTest, FullScreenInAndOutIsPostedToTheDaemonWindow)
     ASSERT_EQ(g_fullScreenPosts.size(), 2u);
     EXPECT_EQ(g_fullScreenPosts[0].first, 1u);
     EXPECT_EQ(g_fullScreenPosts[1].first, 0u);
+}
+
+TEST_F(CinemaPlayerTest, ReopeningTheSameRoomFromTheChannelPageShowsAHiddenPlayerOnlyInSingleWindowMode)
+{
+    m_spModel->ShowPlayer(FALSE);
+    BOOL bVisible = TRUE;
+    m_spModel->IsPlayerVisible(&bVisible);
+    ASSERT_FALSE(bVisible);
+    Backend().ClearCalls();
+
+    EXPECT_EQ(Open(u"roomid=101&fromChannelPage=1"), S_OK);
+    EXPECT_TRUE(HasTrace(u"Same roomid=101, ignore"));
+    m_spModel->IsPlayerVisible(&bVisible);
+    EXPECT_FALSE(bVisible);
+    // The room entered before is left first, whatever follows.
+    EXPECT_THAT(ServiceCalls(u"LeaveRoom"), ElementsAre(u"LeaveRoom(1,101)"));
+
+    WriteConfigInt(u"Player", u"enableSingle", 1, 0);
+    EXPECT_EQ(Open(u"roomid=101&fromChannelPage=1"), S_OK);
+    m_spModel->IsPlayerVisible(&bVisible);
+    EXPECT_TRUE(bVisible);
+    WriteConfigInt(u"Player", u"enableSingle", 0, 0);
+    EXPECT_THAT(ServiceCalls(u"RequestChannelPage"), IsEmpty());
 }
 
 } // namespace
