@@ -101,6 +101,19 @@ protected:
     PFN_DllUnregisterServer UnregisterServer = nullptr;
 };
 
+TEST_F(KinohallServer, LoadingAndUnloadingWithoutAModelTouchesNothing)
+{
+    // The fixture loaded the component; unload it again at once and load it anew.
+    logwriter::ClearLines();
+    dlclose(m_library);
+    m_library = dlopen("./libKinohall.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(m_library, nullptr) << dlerror();
+    CanUnloadNow = reinterpret_cast<PFN_DllCanUnloadNow>(dlsym(m_library, "DllCanUnloadNow"));
+    EXPECT_EQ(CanUnloadNow(), S_OK);
+    EXPECT_TRUE(logwriter::Lines().empty()); // no trace line, no host call at load or unload
+    EXPECT_TRUE(com::DumpRegistry(HKEY_CLASSES_ROOT).empty());
+}
+
 TEST_F(KinohallServer, TwoCreationsGiveOneModelWithOneIdentity)
 {
     CComPtr<IClassFactory> factory = Factory();
