@@ -133,33 +133,75 @@ void BoxesForGauss(float sigma, int boxes[3])
         boxes[i] = ((i < m ? wl : wu) - 1) / 2;
 }
 
-// One box pass of radius r along lines of n pixels; step between pixels in
-// words, lines start at base + line * lineStep. Edges extend the border pixel.
-void BoxPass(uint32_t* base, int n, int lines, size_t step, size_t lineStep, int r,
-             std::vector<uint32_t>& tmp)
+// Fixed-point reciprocal of a box width: (sum * mul + half) >> 24 divides by it.
+struct Divider
 {
-    if (r <= 0 || n <= 0)
-        return;
-    tmp.resize(size_t(n));
-    const unsigned div = unsigned(2 * r + 1);
-    for (int l = 0; l < lines; ++l) {
-        uint32_t* p = base + size_t(l) * lineStep;
-        for (int i = 0; i < n; ++i)
-            tmp[size_t(i)] = p[size_t(i) * step];
-        auto at = [&](int i) { return tmp[size_t(std::clamp(i, 0, n - 1))]; };
-        unsigned s[4] = {0, 0, 0, 0};
-        for (int i = -r; i <= r; ++i) {
-            uint32_t c = at(i);
-            s[0] += c & 255, s[1] += (c >> 8) & 255, s[2] += (c >> 16) & 255, s[3] += c >> 24;
+    explicit Divider(unsigned div) : mul((1u << 24) / div + 1) {}
+    unsigned operator()(uint64_t sum) const { return unsigned((sum * mul) >> 24); }
+    uint64_t mul;
+};
+
+// One horizontal box pass of radius r over every row; edges extend the border pixel.
+void BoxPassRows(const PixelView& img, int r, std::vector<uint32_t>& line)
+{
+    const int n = img.width;
+    line.resize(size_t(n) + 2 * size_t(r) + 1);
+    const Divider d(unsigned(2 * r + 1));
+    for (int y = 0; y < img.height; ++y) {
+        uint32_t* p = img.Row(y);
+        // The row with r copies of its border pixel on each side.
+        for (int i = 0; i < r; ++i)
+            line[size_t(i)] = p[0];
+        std::memcpy(line.data() + r, p, size_t(n) * 4);
+        for (int i = 0; i <= r; ++i)
+            line[size_t(r + n + i)] = p[n - 1];
+        uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int i = 0; i <= 2 * r; ++i) {
+            uint32_t c = line[size_t(i)];
+            s0 += c & 255, s1 += (c >> 8) & 255, s2 += (c >> 16) & 255, s3 += c >> 24;
         }
         for (int i = 0; i < n; ++i) {
-            p[size_t(i) * step] = ((s[3] + div / 2) / div) << 24 | ((s[2] + div / 2) / div) << 16 |
-                                  ((s[1] + div / 2) / div) << 8 | ((s[0] + div / 2) / div);
-            uint32_t in = at(i + r + 1), out = at(i - r);
-            s[0] += (in & 255) - (out & 255);
-            s[1] += ((in >> 8) & 255) - ((out >> 8) & 255);
-            s[2] += ((in >> 16) & 255) - ((out >> 16) & 255);
-            s[3] += (in >> 24) - (out >> 24);
+            p[i] = d(s3) << 24 | d(s2) << 16 | d(s1) << 8 | d(s0);
+            uint32_t in = line[size_t(i + 2 * r + 1)], out = line[size_t(i)];
+            s0 += (in & 255) - (out & 255);
+            s1 += ((in >> 8) & 255) - ((out >> 8) & 255);
+            s2 += ((in >> 16) & 255) - ((out >> 16) & 255);
+            s3 += (in >> 24) - (out >> 24);
+        }
+    }
+}
+
+// One vertical box pass of radius r, row by row with a running sum per column
+// (sequential memory access); src is a copy of the image before the pass.
+void BoxPassColumns(const PixelView& img, int r, std::vector<uint32_t>& src, std::vector<uint32_t>& sums)
+{
+    const int w = img.width, h = img.height;
+    src.resize(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(src.data() + size_t(y) * w, img.Row(y), size_t(w) * 4);
+    auto row = [&](int y) { return src.data() + size_t(std::clamp(y, 0, h - 1)) * w; };
+    sums.assign(size_t(w) * 4, 0);
+    for (int i = -r; i <= r; ++i) {
+        const uint32_t* p = row(i);
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = p[x];
+            uint32_t* s = &sums[size_t(x) * 4];
+            s[0] += c & 255, s[1] += (c >> 8) & 255, s[2] += (c >> 16) & 255, s[3] += c >> 24;
+        }
+    }
+    const Divider d(unsigned(2 * r + 1));
+    for (int y = 0; y < h; ++y) {
+        uint32_t* out = img.Row(y);
+        const uint32_t* add = row(y + r + 1);
+        const uint32_t* sub = row(y - r);
+        for (int x = 0; x < w; ++x) {
+            uint32_t* s = &sums[size_t(x) * 4];
+            out[x] = d(s[3]) << 24 | d(s[2]) << 16 | d(s[1]) << 8 | d(s[0]);
+            uint32_t in = add[x], o = sub[x];
+            s[0] += (in & 255) - (o & 255);
+            s[1] += ((in >> 8) & 255) - ((o >> 8) & 255);
+            s[2] += ((in >> 16) & 255) - ((o >> 16) & 255);
+            s[3] += (in >> 24) - (o >> 24);
         }
     }
 }
@@ -170,19 +212,20 @@ void GaussianBlur(const PixelView& img, float sigmaX, float sigmaY)
 {
     if (!img.Valid())
         return;
-    std::vector<uint32_t> tmp;
-    size_t rowWords = size_t(img.stride) / 4;
+    std::vector<uint32_t> line, src, sums;
     if (sigmaX > 0) {
         int b[3];
         BoxesForGauss(sigmaX, b);
         for (int r : b)
-            BoxPass(img.pixels, img.width, img.height, 1, rowWords, r, tmp);
+            if (r > 0)
+                BoxPassRows(img, r, line);
     }
     if (sigmaY > 0) {
         int b[3];
         BoxesForGauss(sigmaY, b);
         for (int r : b)
-            BoxPass(img.pixels, img.height, img.width, rowWords, 1, r, tmp);
+            if (r > 0)
+                BoxPassColumns(img, r, src, sums);
     }
 }
 
