@@ -179,6 +179,7 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     SetCaption(u"Nuvaro播放器");
 
     _FindElements();
+    _CreateBlurImage();
 
     // The failure page and the loading page, both built hidden.
     if (m_frmMainContainer) {
@@ -260,6 +261,24 @@ void CKinohallPlayerWindow::_FindElements()
         m_frmPlayerContainer->SetExtraOption(1);
     if (m_pPlayerWrapper)
         m_pPlayerWrapper->SetExtraOption(1);
+}
+
+void CKinohallPlayerWindow::_CreateBlurImage()
+{
+    if (m_pBlurImage || !m_pBackgroundFrame)
+        return;
+    if (FAILED(com::CreatePlain<CNUBlurImageStatic>(nullptr, IidOf<INUBlurImageStatic>(),
+                                                   reinterpret_cast<void**>(&m_pBlurImage))) ||
+        !m_pBlurImage)
+        return;
+    m_pBlurImage->SetParent(m_pBackgroundFrame, nullptr);
+    m_pBlurImage->SetName(CComBSTR(u"NUBlurImageStatic"));
+    m_pBlurImage->SetLayoutOption(1);
+    m_pBlurImage->SetContainerOption(1);
+    m_pBlurImage->SetIntOption(9);
+    m_pBlurImage->SetBlurRadius(30, 30);
+    m_pBlurImage->SetMargins(0, 0, 0, 0);
+    m_pBlurImage->SetCallback(this);
 }
 
 void CKinohallPlayerWindow::_SetWindowProperties()
@@ -430,6 +449,7 @@ void CKinohallPlayerWindow::ShowPlayerWindow(BOOL bShow)
         m_pWnd->SetWindowRect(&m_rcInitial);
         CenterWindow(m_hWnd, nullptr, FALSE);
         ShowWindow(SW_SHOW);
+        m_shadowWnd.ShowShadow(true);
         ShowRightPanel(SW_SHOWNOACTIVATE);
         ShowCtrlBars(SW_SHOW);
         PlaceSideButton();
@@ -438,6 +458,7 @@ void CKinohallPlayerWindow::ShowPlayerWindow(BOOL bShow)
         SetForegroundWindow(m_hWnd);
         SwitchToUIThread([] { ReportActionId(393); });
     } else {
+        m_shadowWnd.ShowShadow(false);
         ShowCtrlBars(SW_HIDE);
         ShowWindow(SW_HIDE);
     }
@@ -795,6 +816,7 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         }
         m_bRightPanelBeforeFullScreen = IsVisibleFrame(m_frmRightPanelWrapper) ? TRUE : FALSE;
         ShowRightPanel(SW_HIDE);
+        m_shadowWnd.ShowShadow(false);
 
         RECT rc = base::GetFullScreenRect(m_hWnd);
         SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX));
@@ -828,6 +850,7 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         SetWindowPos(m_hWnd, HWND_NOTOPMOST, m_rcWindowed.left, m_rcWindowed.top,
                      m_rcWindowed.right - m_rcWindowed.left, m_rcWindowed.bottom - m_rcWindowed.top,
                      SWP_NOSENDCHANGING | SWP_SHOWWINDOW);
+        m_shadowWnd.ShowShadow(true);
         if (m_bTopMost)
             ToggleTopMost();
         if (m_bRightPanelBeforeFullScreen)
@@ -919,6 +942,7 @@ void CKinohallPlayerWindow::ShowPlayer(BOOL bShow)
     if (!bShow) {
         ShowWindow(SW_MINIMIZE);
         ShowWindow(SW_HIDE);
+        m_shadowWnd.ShowShadow(false);
         ShowCtrlBars(SW_HIDE);
         HideSideButtonUnlessHovered();
         return;
@@ -927,6 +951,8 @@ void CKinohallPlayerWindow::ShowPlayer(BOOL bShow)
         return;
     if (m_pWnd)
         ShowWindow(SW_SHOWNOACTIVATE);
+    if (m_shadowWnd.GetKPWnd())
+        m_shadowWnd.ShowShadow(true);
     ShowCtrlBars(SW_SHOWNOACTIVATE);
     HideSideButtonUnlessHovered();
 }
@@ -937,6 +963,7 @@ void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
         if (m_pWnd)
             m_pWnd->OnBeforeHide();
         ShowWindow(SW_HIDE);
+        m_shadowWnd.ShowShadow(false);
         ShowCtrlBars(SW_HIDE);
         HideSideButtonUnlessHovered();
         return;
@@ -1053,8 +1080,29 @@ void CKinohallPlayerWindow::RequestPoster()
 void CKinohallPlayerWindow::OnPicDownloadComplete(CPicDownloadMgr* pMgr)
 {
     KH_PLAYER_TRACEP(u"CKinohallPlayer::OnPicDownloadComplete", u"[%s] enter");
-    // The blurred poster takes the file once its control is in the tree.
-    (void)pMgr;
+    if (pMgr != &m_picDownload || !m_pBlurImage)
+        return;
+    CComBSTR bstrPath;
+    m_picDownload.GetPicFilePath(&bstrPath);
+    m_pBlurImage->SetImagePath(bstrPath.m_str ? bstrPath.m_str : u"");
+}
+
+void CKinohallPlayerWindow::OnImageDecodeFinished(INUBlurImageStatic* pImage)
+{
+    if (!pImage || pImage != m_pBlurImage || !m_pWnd)
+        return;
+    RECT rc{};
+    m_pWnd->GetLayoutRect(&rc);
+    // The control answers the strip's average grey level in the out value's low byte.
+    HBITMAP hLevel = nullptr;
+    pImage->GetRegionBitmap(rc.left, 0, rc.right, 72, &hLevel);
+    const int nLevel = static_cast<int>(reinterpret_cast<uintptr_t>(hLevel) & 0xFF);
+    if (nLevel > 204) {
+        SetHidden(m_pBlurMask, FALSE);
+        KH_PLAYER_TRACE(u"CKinohallPlayer::OnImageDecodeFinished", Fmt(u"avergeGray={}", nLevel));
+    } else {
+        SetHidden(m_pBlurMask, TRUE);
+    }
 }
 
 // ---- Window operations ----
@@ -1398,6 +1446,14 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
         break;
     case kDelayedParts:
         EraseTimer(kDelayedParts);
+        m_shadowWnd.Create(m_hWnd);
+        if (m_hWnd && ::IsWindowVisible(m_hWnd))
+            m_shadowWnd.ShowShadow(true);
+        if (m_pMainModule) {
+            const RECT rcMargins{30, 30, 30, 30};
+            const LONG edges[8] = {15, 15, 15, 15, 15, 15, 15, 15};
+            m_pMainModule->AddShadowWindow(m_shadowWnd.GetHWND(), m_hWnd, &rcMargins, edges, 8);
+        }
         break;
     case kCheckPlayerPos:
         OnCheckPlayerPos();
@@ -1445,6 +1501,7 @@ BOOL CKinohallPlayerWindow::OnUserClose()
         ExitFullWindow();
     if (m_hWnd && IsZoomed(m_hWnd))
         ShowWindow(SW_RESTORE);
+    m_shadowWnd.ShowShadow(false);
     ShowWindow(SW_HIDE);
 
     KH_PLAYER_TRACEP(fn, u"[%s]用户主动停止播放");
@@ -1476,6 +1533,8 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
     if (m_pMainModule && m_hWnd)
         m_pMainModule->RemovePlayerWindow(m_hWnd);
     business::RemoveNuvaroDlgPopupWindow(m_hWnd);
+    if (m_pMainModule && m_shadowWnd.GetHWND())
+        m_pMainModule->RemoveShadowWindow(m_shadowWnd.GetHWND());
     if (m_hWnd)
         RemovePropW(m_hWnd, u"KINOHALLPLAYER_DLG_OBJECT");
 
@@ -1490,6 +1549,8 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
         m_pSideButtonWnd->Remove();
         m_pSideButtonWnd.Release();
     }
+    m_shadowWnd.ShowShadow(false);
+    m_shadowWnd.Destroy();
     m_msgListener.UnlistenAll();
     m_eventListener.UnlistenAll();
 
@@ -1513,6 +1574,11 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
     }
 
     m_frmRightPanelWrapper.Release();
+    if (m_pBlurImage) {
+        m_pBlurImage->SetCallback(nullptr);
+        m_pBlurImage->Remove();
+        m_pBlurImage.Release();
+    }
     if (m_pWin7Feature) {
         m_pWin7Feature->BindWindow(m_hWnd, 0);
         m_pWin7Feature.Release();
@@ -1578,6 +1644,7 @@ int CKinohallPlayerWindow::OnKPMsg_Size(tagBaseArg* pArg)
 {
     if (kp::msg::SizeType(pArg) == 1)
         return 0;
+    m_shadowWnd.UpdatePosition();
     PlaceSideButton();
     UpdateLayoutBySize();
     m_nWidth = kp::msg::Width(pArg);
@@ -1592,6 +1659,7 @@ int CKinohallPlayerWindow::OnKPMsg_Move(tagBaseArg*)
     if (m_hWnd && IsIconic(m_hWnd))
         return 0;
     PlaceSideButton();
+    m_shadowWnd.UpdatePosition();
     if (m_pPlayCtrl)
         m_pPlayCtrl->OnWindowMoved();
     return 0;
@@ -1639,6 +1707,8 @@ int CKinohallPlayerWindow::OnKPMsg_ShowWindow(tagBaseArg* pArg)
     }
     if (m_nPlayState == PlayStatus::Playing && m_pWin7Feature)
         m_pWin7Feature->OnWindowShown(m_hWnd, 1);
+    if (m_shadowWnd.GetKPWnd())
+        m_shadowWnd.ShowShadow(true);
     if (!m_bShowingLoadingNextVideoFrame)
         _ShowPlayCtrlWindow(SW_SHOWNOACTIVATE);
     business::SetNuvaroTopWindow(m_hWnd);
@@ -1665,6 +1735,8 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
         break;
     case KP_SC_MAXIMIZE:
         KH_PLAYER_TRACEP(fn, u"[%s] SC_MAXIMIZE");
+        m_shadowWnd.ShowShadow(false);
+        m_shadowWnd.ShowShadow(true);
         m_nPlacement = 1;
         m_wpNormal.length = 44;
         ::GetWindowRect(m_hWnd, &m_wpNormal.rcNormalPosition);
@@ -1674,6 +1746,8 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     case KP_SC_RESTORE:
         KH_PLAYER_TRACEP(fn, u"[%s] SC_RESTORE");
         m_bMaximized = FALSE;
+        if (m_shadowWnd.GetKPWnd())
+            m_shadowWnd.ShowShadow(true);
         ShowCtrlBars(SW_SHOWNOACTIVATE);
         if (m_nPlacement == 1) {
             m_nPlacement = 0;

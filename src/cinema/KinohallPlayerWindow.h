@@ -21,6 +21,8 @@
 #include "module/StatReportContext.h"
 #include "toolkit/KPEventListenerHelper.h"
 #include "toolkit/KPMessageListenerHelper.h"
+#include "toolkit/NUBlurImageStatic.h"
+#include "toolkit/PlayerShadowWnd.h"
 #include "toolkit/RVKPButton.h"
 #include "toolkit/RVKPWindow.h"
 #include "win/WindowManager.h"
@@ -46,7 +48,8 @@ class CKinohallPlayerWindow : public CRVKPWindow,
                               public CPlayerEvent,
                               public CNuvaroCommandEvent,
                               public CPlayerCtrlEventSink,
-                              public IPicDownloadMgrCallback
+                              public IPicDownloadMgrCallback,
+                              public nu_image::NUImageCallback
 {
 public:
     CKinohallPlayerWindow(CKinohallPlayer* pOwner, IKinohallPlayerCallback* pCallback);
@@ -163,6 +166,14 @@ public:
     // IPicDownloadMgrCallback
     void OnPicDownloadComplete(CPicDownloadMgr* pMgr) override;
 
+    // nu_image::NUImageCallback
+    void OnImageReady(INUBlurImageStatic* pImage) override { OnImageDecodeFinished(pImage); }
+    void OnImageDecodeFinished(INUBlurImageStatic* pImage);
+
+    CPicDownloadMgr& GetPicDownload() { return m_picDownload; }
+    INUBlurImageStatic* GetBlurImage() const { return m_pBlurImage; }
+    CPlayerShadowWnd& GetShadowWnd() { return m_shadowWnd; }
+
 private:
     // Creation steps.
     void _FindElements();
@@ -175,6 +186,7 @@ private:
     void _AdviseCommandEvent();
     void _CreateWin7Feature();
     void _CreateMainModule();
+    void _CreateBlurImage();
     void _SetWindowProperties();
     void _OnUpdateIsMainPlayerPlayed(BOOL bPlayed);
     void _ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL bShow);
@@ -213,6 +225,7 @@ private:
     CComPtr<IKPFrame> m_frmBottomCtrlContainer, m_frmPlayerBG;
     CComPtr<IKPFrame> m_imgBGLarge, m_imgBGSmall;
     CComPtr<IKPWnd> m_pSideButtonWnd;
+    CPlayerShadowWnd m_shadowWnd;
     CRVKPButton m_btnRightSlide;
     CComPtr<IKPFrame> m_frmRightPanelWrapper;
     CComPtr<IKPFrame> m_pPlayerWrapper;
@@ -261,6 +274,7 @@ private:
     CComPtr<INRData> m_pRoomData;
     BOOL m_bShowingLoadingNextVideoFrame = FALSE;
     BOOL m_bUserStopClick = FALSE;
+    CComPtr<INUBlurImageStatic> m_pBlurImage;
     CPicDownloadMgr m_picDownload;
     int m_nWidth = 0;
     int m_nNavWidth = 0;
