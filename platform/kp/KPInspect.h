@@ -123,7 +123,9 @@ namespace kp::input {
 BOOL DeliverMessage(IKPElement* target, tagBaseArg* arg, LRESULT* plResult = nullptr);
 
 // Which element the pointer is over, held, or which has the keyboard, per window.
-void SetHover(IKPElement* element); // raises leave on the old one and enter on the new one
+// Leave (103) goes to every element the pointer leaves, innermost first, enter (102)
+// to every element it enters, outermost first (the elements both share get neither).
+void SetHover(IKPElement* element);
 CComPtr<IKPElement> Hovered();
 void SetFocusElement(IKPElement* element);
 CComPtr<IKPElement> FocusElement();

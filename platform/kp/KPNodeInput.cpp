@@ -234,6 +234,9 @@ BOOL DeliverMessage(IKPElement* target, tagBaseArg* arg, LRESULT* plResult)
     return node->Deliver(arg, plResult);
 }
 
+// The pointer moves from one element to another: every element it leaves (from the
+// innermost out, up to the common ancestor) gets 103, every element it enters (from
+// the outermost in) gets 102, within one window.
 void SetHover(IKPElement* element)
 {
     CComPtr<CKPNode> next(CKPNode::From(element));
@@ -241,19 +244,37 @@ void SetHover(IKPElement* element)
     if (old.Get() == next.Get())
         return;
     HoverNode() = next.Get();
-    if (old && !old->destroyed()) {
+    auto chain = [](CKPNode* n) {
+        std::vector<CComPtr<CKPNode>> v;
+        for (; n; n = n->parent()) {
+            v.emplace_back(n);
+            if (n->IsWindow())
+                break;
+        }
+        return v; // innermost first
+    };
+    auto oldChain = chain(old && !old->destroyed() ? old.Get() : nullptr);
+    auto newChain = chain(next && !next->destroyed() ? next.Get() : nullptr);
+    auto contains = [](const std::vector<CComPtr<CKPNode>>& v, CKPNode* n) {
+        return std::any_of(v.begin(), v.end(), [&](const CComPtr<CKPNode>& x) { return x.Get() == n; });
+    };
+    for (auto& n : oldChain) {
+        if (contains(newChain, n) || n->destroyed())
+            continue;
         tagBaseArg a;
         a.uMsg = KPMsg_MouseLeave;
-        old->Deliver(&a, nullptr);
+        n->Deliver(&a, nullptr);
     }
-    if (next && !next->destroyed()) {
+    POINT p{};
+    GetCursorPos(&p);
+    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
+        if (contains(oldChain, *it) || (*it)->destroyed())
+            continue;
         tagBaseArg a;
         a.uMsg = KPMsg_MouseEnter;
-        POINT p{};
-        GetCursorPos(&p);
         msg::SetWord(&a, 1, p.x);
         msg::SetWord(&a, 2, p.y);
-        next->Deliver(&a, nullptr);
+        (*it)->Deliver(&a, nullptr);
     }
 }
 

@@ -325,4 +325,37 @@ TEST_F(KPEvents, StateNotificationsReachTheElementsHandlerAndListeners)
     EXPECT_EQ(kp::msg::WasHidden(&rec->seen.back().arg), 1);
 }
 
+TEST_F(KPEvents, ThePointerEntersAndLeavesEveryElementOnItsWay)
+{
+    auto panel = Make<IKPFrame>(kp::kind::Frame());
+    Attach(panel, wnd);
+    Name(panel, u"panel");
+    panel->SetPosition(0, 100);
+    panel->SetSize(200, 50);
+    auto a = Make<IKPFrame>(kp::kind::Frame());
+    auto b = Make<IKPFrame>(kp::kind::Frame());
+    Attach(a, panel);
+    Attach(b, panel);
+    Name(a, u"a");
+    Name(b, u"b");
+    CComPtr<MessageRecorder> rec(new MessageRecorder);
+    CComQIPtr<IKPMessageSupporter>(wnd)->AddMessageListener(rec);
+    auto trail = [&] {
+        std::vector<std::u16string> out;
+        for (auto& e : rec->seen)
+            if (e.pre && (e.id == KPMsg_MouseEnter || e.id == KPMsg_MouseLeave))
+                out.push_back((e.id == KPMsg_MouseEnter ? u"+" : u"-") + e.sender);
+        rec->seen.clear();
+        return out;
+    };
+    driver.Enter(a);
+    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"+wnd", u"+panel", u"+a"}));
+    driver.Enter(b);
+    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"-a", u"+b"}));
+    driver.Enter(button);
+    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"-b", u"-panel", u"+btn"}));
+    driver.Leave(button);
+    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"-btn", u"-wnd"}));
+}
+
 } // namespace
