@@ -82,20 +82,22 @@ TEST_F(PlayerShadowWndTest, ShadowCoversTheOwnerGrownByTheMargins)
         kp::SetDpiScale(c.scale);
         HWND hOwner =
             MakeOwner(c.owner.left, c.owner.top, c.owner.right - c.owner.left, c.owner.bottom - c.owner.top);
-        CPlayerShadowWnd shadow;
-        shadow.Create(hOwner);
-        shadow.ShowShadow(true);
-        EXPECT_EQ(LogicalRect(shadow), (RECT{85, 87, 915, 622})) << c.scale;
-        EXPECT_TRUE(IsWindowVisible(shadow.GetHWND()));
-        EXPECT_NE(GetActiveWindow(), shadow.GetHWND());
+        {
+            CPlayerShadowWnd shadow;
+            shadow.Create(hOwner);
+            shadow.ShowShadow(true);
+            EXPECT_EQ(LogicalRect(shadow), (RECT{85, 87, 915, 622})) << c.scale;
+            EXPECT_TRUE(IsWindowVisible(shadow.GetHWND()));
+            EXPECT_NE(GetActiveWindow(), shadow.GetHWND());
 
-        // Moving the owner and updating keeps visibility.
-        MoveWindow(hOwner, 0, 0, static_cast<int>(400 * c.scale), static_cast<int>(300 * c.scale), TRUE);
-        shadow.UpdatePosition();
-        EXPECT_EQ(LogicalRect(shadow), (RECT{-15, -13, 415, 322})) << c.scale;
-        EXPECT_TRUE(IsWindowVisible(shadow.GetHWND()));
-        shadow.ShowShadow(false);
-        EXPECT_FALSE(IsWindowVisible(shadow.GetHWND()));
+            // Moving the owner and updating keeps visibility.
+            MoveWindow(hOwner, 0, 0, static_cast<int>(400 * c.scale), static_cast<int>(300 * c.scale), TRUE);
+            shadow.UpdatePosition();
+            EXPECT_EQ(LogicalRect(shadow), (RECT{-15, -13, 415, 322})) << c.scale;
+            EXPECT_TRUE(IsWindowVisible(shadow.GetHWND()));
+            shadow.ShowShadow(false);
+            EXPECT_FALSE(IsWindowVisible(shadow.GetHWND()));
+        }
         DestroyWindow(hOwner);
         m_hOwner = nullptr;
     }

@@ -261,8 +261,10 @@ TEST_F(DialogTest, DialogOwnedByItsParentWindow)
 {
     HWND hParent =
         CreateWindowExW(0, u"Host", u"", WS_OVERLAPPED, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    CHintDlg dlg(hParent, u"t", u"c", 0x100);
-    EXPECT_EQ(win::Owner(dlg.GetHWND()), hParent);
+    {
+        CHintDlg dlg(hParent, u"t", u"c", 0x100);
+        EXPECT_EQ(win::Owner(dlg.GetHWND()), hParent);
+    }
     DestroyWindow(hParent);
 }
 
