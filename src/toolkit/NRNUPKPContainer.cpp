@@ -168,12 +168,14 @@ bool CNRNUPKPContainer::_IsOwnElement(IKPElement* pElement)
 {
     if (!pElement)
         return false;
+    // The framework may name the container by its outer object or by the inner control.
     CComPtr<IKPElement> spOuter;
-    if (FAILED(GetOuter(&spOuter)) || !spOuter)
-        return false;
-    CComQIPtr<IKPFrame> spOwn(static_cast<IUnknown*>(spOuter.p));
-    CComQIPtr<IKPFrame> spSender(static_cast<IUnknown*>(pElement));
-    return spOwn && spOwn == spSender;
+    GetOuter(&spOuter);
+    CComPtr<IUnknown> spSelf;
+    _InternalQueryInterface(IidOf<IUnknown>(), reinterpret_cast<void**>(&spSelf));
+    CComPtr<IKPElement> spElement(pElement);
+    return spElement.IsEqualObject(spOuter ? static_cast<IUnknown*>(spOuter.p) : spSelf.p) ||
+           spElement.IsEqualObject(m_spInner);
 }
 
 void CNRNUPKPContainer::_PlaceHostedWindow()
