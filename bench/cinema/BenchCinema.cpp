@@ -224,6 +224,8 @@ long DemoHostResidentKb()
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
+    std::remove(data.c_str());
+    std::remove(script.c_str());
     return WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 ? kb : 0;
 }
 

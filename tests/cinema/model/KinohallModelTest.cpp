@@ -230,6 +230,43 @@ TEST_F(KinohallModelTest, ResultsWithMissingNodesShowTheFailurePageAndArmNothing
     EXPECT_TRUE(NRTimer::IsTimerSet(m_pModel->GetTimerCallback(), CKinohallModel::kTimerDelayCheckError));
 }
 
+TEST_F(KinohallModelTest, PlainOpensWithoutARoomOrWithTheReplayFlag)
+{
+    OpenRoom(u"roomid=101");
+    Pump();
+    dataservice::CDataServiceBackend::Instance().ClearCalls();
+    // The replay flag keeps the current room but still asks for the query's room.
+    OpenRoom(u"roomid=102&FromMainDlgReplay=1");
+    EXPECT_EQ(m_pModel->GetRoomId(), u"101");
+    ASSERT_EQ(Calls(u"RequestChannelPage").size(), 1u);
+    EXPECT_NE(Calls(u"RequestChannelPage")[0].find(u"dwHallRoomId=102"), std::u16string::npos);
+    // Without a room: the current room is forgotten, nothing is asked, the refresh still runs.
+    NRTimer::EraseTimerCallback(m_pModel->GetTimerCallback(), 0);
+    OpenRoom(u"openKinohallPlayer=1");
+    EXPECT_TRUE(m_pModel->GetRoomId().empty());
+    EXPECT_EQ(Calls(u"RequestChannelPage").size(), 1u);
+    EXPECT_TRUE(NRTimer::IsTimerSet(m_pModel->GetTimerCallback(), CKinohallModel::kTimerRefreshRoomInfo));
+}
+
+TEST_F(KinohallModelTest, NextProgrammeTakesTheQueryVidOnlyWhenTheCacheHasNone)
+{
+    auto& backend = dataservice::CDataServiceBackend::Instance();
+    backend.SetScheduleOrigin(16 * 3600 + 10 - int64_t(core::NowMs() / 1000)); // "vc", the last programme
+    OpenRoom(u"roomid=101");
+    Pump();
+    OpenRoom(u"kinohallOnNext=1&videoid=vz");
+    EXPECT_EQ(m_pModel->GetPlayUrl().rfind(u"nuvaro://sso/videoid=vz&", 0), 0u);
+    EXPECT_EQ(m_pModel->GetVidWhenRefresh(), u"vc");
+
+    backend.SetScheduleOrigin(100 - int64_t(core::NowMs() / 1000)); // "va": the cache knows "vb"
+    OpenRoom(u"roomid=102");
+    Pump();
+    OpenRoom(u"roomid=101&clickRefresh=1");
+    Pump();
+    OpenRoom(u"kinohallOnNext=1&videoid=vz");
+    EXPECT_EQ(m_pModel->GetPlayUrl().rfind(u"nuvaro://sso/videoid=vb&", 0), 0u);
+}
+
 TEST_F(KinohallModelTest, TimerTicksAfterUninitializeReachNothing)
 {
     OpenRoom(u"roomid=101");
