@@ -520,6 +520,7 @@ public:
     HWND NativeWindow() const { return m_hwnd; }
     HWND Realise(); // creates the native window of a window node
     void OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, bool* handled);
+    void OnNativeMouse(UINT msg, WPARAM wp, LPARAM lp);
     // Delivery of a message as the framework does for user input (see kp::input).
     BOOL Deliver(tagBaseArg* arg, LRESULT* plResult);
     void FireWithData(UINT id, INRData* data);

@@ -208,6 +208,31 @@ void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, b
             Destroy();
         }
         return;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEWHEEL:
+        OnNativeMouse(msg, wp, lp);
+        *handled = true;
+        return;
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+        // Keys go to the window's focused element, then (key down) to the window.
+        CComPtr<CKPNode> target(m_focusElement ? m_focusElement : this);
+        a.uMsg = msg == WM_KEYDOWN ? KPMsg_KeyDown : KPMsg_KeyUp;
+        msg::SetWord(&a, 1, static_cast<LONG>(wp));
+        msg::SetWord(&a, 2, static_cast<LONG>(lp & 0x40000000 ? 1 : 0));
+        target->Deliver(&a, nullptr);
+        if (msg == WM_KEYDOWN && !m_destroyed) {
+            a.uMsg = KPMsg_WindowKey;
+            Deliver(&a, nullptr);
+        }
+        *handled = true;
+        return;
+    }
     default:
         if (msg == KP_WM_POSTCALLBACK) {
             PostCallbackMessage(static_cast<LONG_PTR>(wp));
@@ -215,6 +240,67 @@ void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, b
         }
         return;
     }
+}
+
+// Native pointer input: the element under the point (or the one holding the
+// capture) gets the KP message, with hover tracking on the way.
+void CKPNode::OnNativeMouse(UINT msg, WPARAM wp, LPARAM lp)
+{
+    POINT pt{static_cast<SHORT>(lp & 0xFFFF), static_cast<SHORT>((lp >> 16) & 0xFFFF)};
+    if (msg != WM_MOUSEWHEEL)
+        ClientToScreen(m_hwnd, &pt);
+    SetCursorPos(pt.x, pt.y);
+    CComPtr<CKPNode> target;
+    if (m_captureElement && (msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP))
+        target = m_captureElement;
+    if (!target) {
+        CComPtr<IKPFrame> top;
+        Util::KP::TopFrameFromPoint(AsFrame(), pt, &top);
+        target = From(top);
+        if (!target)
+            target = this;
+    }
+    if (msg != WM_LBUTTONUP || !m_captureElement)
+        input::SetHover(target->Face());
+    if (target->m_destroyed || m_destroyed)
+        return;
+    tagBaseArg a;
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        a.uMsg = KPMsg_MouseMove;
+        break;
+    case WM_LBUTTONDOWN:
+        a.uMsg = KPMsg_LButtonDown;
+        break;
+    case WM_LBUTTONUP:
+        a.uMsg = KPMsg_LButtonUp;
+        break;
+    case WM_LBUTTONDBLCLK:
+        a.uMsg = KPMsg_LButtonDoubleClick;
+        break;
+    case WM_RBUTTONDOWN:
+        a.uMsg = KPMsg_RButtonDown;
+        break;
+    case WM_RBUTTONUP:
+        a.uMsg = KPMsg_RButtonUp;
+        break;
+    default:
+        a.uMsg = KPMsg_MouseWheel;
+        break;
+    }
+    POINT client = pt;
+    ScreenToClient(m_hwnd, &client);
+    msg::SetWord(&a, 1, pt.x);
+    msg::SetWord(&a, 2, pt.y);
+    msg::SetWord(&a, 3, client.x);
+    msg::SetWord(&a, 4, client.y);
+    if (msg == WM_MOUSEWHEEL) {
+        msg::SetWord(&a, 5, static_cast<SHORT>((wp >> 16) & 0xFFFF));
+        msg::SetWord(&a, 6, static_cast<LONG>(wp & 0xFFFF));
+    } else {
+        msg::SetWord(&a, 6, static_cast<LONG>(wp & 0xFFFF));
+    }
+    target->Deliver(&a, nullptr);
 }
 
 // IKPFrame::ShowWindow ------------------------------------------------------------------------------

@@ -361,4 +361,48 @@ TEST_F(KPWindows, ATornDownWindowReleasesEverythingItHeld)
     // The fixture checks that no element is left.
 }
 
+std::vector<UINT> g_hooked;
+LRESULT RecordHook(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HC_ACTION && wp == PM_REMOVE)
+        g_hooked.push_back(reinterpret_cast<MSG*>(lp)->message);
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST_F(KPWindows, NativePointerMessagesReachTheElementUnderThePoint)
+{
+    auto wnd = Make<IKPFrame>(kp::kind::PopupWin());
+    wnd->SetPosition(100, 100);
+    wnd->SetSize(300, 200);
+    auto button = Make<IKPFrame>(kp::kind::Button());
+    Attach(button, wnd);
+    button->SetPosition(10, 10);
+    button->SetSize(80, 30);
+    wnd->ShowWindow(SW_SHOW);
+    CComPtr<EventRecorder> rec(new EventRecorder);
+    CComQIPtr<IKPEventSupporter>(button)->AddEventListener(KPEvent_Click, rec);
+    CComQIPtr<IKPEventSupporter>(button)->AddEventListener(KPEvent_MouseEnter, rec);
+    g_hooked.clear();
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &RecordHook, nullptr, 0);
+    HWND h = nullptr;
+    wnd->GetHwnd(&h);
+    PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, (20 << 16) | 20);
+    PostMessageW(h, WM_LBUTTONUP, 0, (20 << 16) | 20);
+    EXPECT_EQ(rec->Count(KPEvent_Click), 0u);
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_EQ(g_hooked, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(rec->Count(KPEvent_MouseEnter), 1u);
+    EXPECT_EQ(rec->Count(KPEvent_Click), 1u);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor, (POINT{120, 120}));
+    // Outside the button: no click.
+    PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, (150 << 16) | 150);
+    PostMessageW(h, WM_LBUTTONUP, 0, (150 << 16) | 150);
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_EQ(rec->Count(KPEvent_Click), 1u);
+    UnhookWindowsHookEx(hook);
+    wnd->Destroy();
+}
+
 } // namespace
