@@ -146,6 +146,28 @@ TEST_F(ListenerTest, EventHelperKeysOnElementAndId)
     EXPECT_TRUE(core::AssertRecords().empty());
 }
 
+TEST_F(ListenerTest, RefusedRegistrationAssertsAndStoresNothing)
+{
+    Recorder rec;
+    CComPtr<IKPFrame> root;
+    Util::KP::CreateFrame(&root);
+    auto a = MakeButton(root, u"a");
+    a->Destroy(); // a destroyed element refuses listeners
+    CKPEventListenerHelper<Recorder> helper(&rec);
+    EXPECT_FALSE(helper.Listen(a, KPEvent_Click, &Recorder::OnEvent));
+    auto records = core::AssertRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].expression, u"!\"监听事件失败\"");
+    EXPECT_EQ(records[0].source, u"UtilMsgEvt.h");
+    EXPECT_EQ(records[0].line, 272);
+    EXPECT_EQ(helper.ListenedCount(), 0u);
+    EXPECT_EQ(helper.HandlerCount(), 0u);
+    // The message helper answers E_FAIL without an element, and asserts nothing.
+    CKPMessageListenerHelper<Recorder> messages(&rec);
+    EXPECT_EQ(messages.Listen(nullptr), E_FAIL);
+    EXPECT_EQ(core::AssertRecords().size(), 1u);
+}
+
 TEST_F(ListenerTest, UnlistenAllStopsDelivery)
 {
     Recorder rec;
