@@ -28,7 +28,8 @@ struct IKPElement : IDispatch
     STDMETHOD(EndUpdate)() = 0;
     STDMETHOD(IsUpdating)(BOOL* pbUpdating) = 0;
     // Takes the element out of its tree (the tree's reference is dropped); it lives on
-    // while others hold it. A window element that is removed is destroyed.
+    // while others hold it. A window element is in no tree: Remove only lets go of the
+    // element it was put under (its owner); Destroy ends it.
     STDMETHOD(Remove)() = 0;
     // Ends the element and its subtree: event 257, destroy listeners (once each), the
     // native window of a window element is destroyed, listeners are released.

@@ -7,7 +7,9 @@
 
 #include "kp/KPControls.h"
 
-// Every top-level window element: normal windows and pop-ups.
+// Every top-level window element: normal windows and pop-ups. A window put under
+// another element (IKPElement::SetParent) is not that element's child: it is owned
+// by that element's window (the native owner) and keeps it alive.
 // IKPFrame::Refresh is the window's layout refresh; IKPFrame::Close its close request:
 // event 256 (veto by "bCancelClose"), then the window is destroyed (event 257).
 struct IKPWnd : IKPFrame
