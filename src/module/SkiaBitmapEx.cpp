@@ -4,6 +4,7 @@
 #include "gfx/ImageType.h"
 #include "gfx/Plume.h"
 #include "gfx/ZinImage.h"
+#include "kp/KPFramework.h"
 
 #include <cstdlib>
 #include <cstring>

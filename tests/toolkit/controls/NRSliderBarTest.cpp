@@ -201,6 +201,19 @@ TEST_F(SliderTest, GestureNearTheLeftEdgeEndsTheGesture)
     EXPECT_EQ(cursor.x, -1); // the touch cursor is parked
 }
 
+TEST_F(SliderTest, CursorOverTheBand)
+{
+    SetCursorPos(100, 10);
+    EXPECT_EQ(slider->IsCursorOver(), 1);
+    SetCursorPos(100, 2); // above the band (top margin 5, less one)
+    EXPECT_EQ(slider->IsCursorOver(), 0);
+    int pos = 50;
+    slider->AddDotButton(&pos);
+    SetCursorPos(108, 7);
+    slider->RefreshDotHover();
+    EXPECT_EQ(slider->IsDotButtonHovered(), 1);
+}
+
 TEST_F(SliderTest, TouchMovesDoNotPreview)
 {
     win::SetMessageExtraInfo(LPARAM(0xFF515701));
