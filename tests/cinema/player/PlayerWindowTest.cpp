@@ -1,10 +1,14 @@
 // The player window's creation, pages, room data and destruction.
 #include "PlayerFixture.h"
 
+#include "NuvaroMainModule/MainModuleRecord.h"
+#include "Win7FeatureLib/Win7FeatureRecord.h"
 #include "cinema/UIKinohallEmptyFrame.h"
 #include "cinema/UIKinohallLoadingFrame.h"
 #include "cinema/UIKinohallPlayerDlg.h"
 #include "core/Utf.h"
+
+#include <algorithm>
 
 TEST_F(PlayerTest, CreateBuildsEveryNamedElementWithPagesAndPanelsHidden)
 {
@@ -167,4 +171,35 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
     m_pPlayer->Destroy();
     m_pPlayer.reset();
     EXPECT_TRUE(core::AssertRecords().empty());
+}
+
+TEST_F(PlayerTest, HostRegistrationsComeAndGoWithTheWindow)
+{
+    hostmainmodule::ClearCalls();
+    win7feature::ClearCalls();
+    CreatePlayer();
+    HWND hWnd = m_pPlayer->GetHWND();
+    const std::u16string h = core::FromUtf8(std::to_string(reinterpret_cast<uintptr_t>(hWnd)));
+    auto main = hostmainmodule::Calls();
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(u"AddPlayerWindow(" + h + u",0)", main[0]);
+    EXPECT_EQ(u"BindWindow(" + h + u",1)", win7feature::Calls().at(0));
+    // One second later the shadow window is made and registered with its margins.
+    khtest::KPTestDriver::AdvanceClock(1000);
+    HWND hShadow = W()->GetShadowWnd().GetHWND();
+    ASSERT_TRUE(hShadow);
+    const std::u16string s = core::FromUtf8(std::to_string(reinterpret_cast<uintptr_t>(hShadow)));
+    main = hostmainmodule::Calls();
+    EXPECT_EQ(u"AddShadowWindow(" + s + u"," + h + u",30,30,30,30,15,15,15,15,15,15,15,15)", main.back());
+    EXPECT_TRUE(::IsWindowVisible(hShadow));
+
+    m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
+    auto w7 = win7feature::Calls();
+    EXPECT_NE(w7.end(), std::find(w7.begin(), w7.end(), u"OnPlayStart()"));
+
+    DestroyPlayer();
+    main = hostmainmodule::Calls();
+    EXPECT_NE(main.end(), std::find(main.begin(), main.end(), u"RemovePlayerWindow(" + h + u")"));
+    EXPECT_NE(main.end(), std::find(main.begin(), main.end(), u"RemoveShadowWindow(" + s + u")"));
+    EXPECT_FALSE(::IsWindow(hShadow));
 }
