@@ -3,12 +3,14 @@
 #include "BusinessServices/BusinessServices.h"
 #include "DataServiceLib/DataServiceBackend.h"
 #include "HostShell/HostShellControl.h"
+#include "NuvaroBase/NuvaroBaseWindows.h"
 #include "com/Bstr.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "log/LogWriter.h"
+#include "win/RegisteredMessages.h"
 #include "win/WindowManager.h"
 
 #include <cstdlib>
@@ -46,6 +48,20 @@ BOOL FindPlayerWindow(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+CTranscript* g_pDaemonTranscript = nullptr;
+
+// The host's daemon window: prints the host-wide messages the cinema posts to it.
+LRESULT DaemonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (g_pDaemonTranscript) {
+        if (msg == RegisterWindowMessageW(u"WM_FULLSCREEN"))
+            g_pDaemonTranscript->Detail("daemon window: WM_FULLSCREEN wParam=" + std::to_string(wParam));
+        else if (msg == WM_COMMAND)
+            g_pDaemonTranscript->Detail("daemon window: WM_COMMAND wParam=" + std::to_string(wParam));
+    }
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
 bool IsRoomId(const std::string& s)
 {
     // Room ids travel inside a room command: keep the script from adding keys.
@@ -69,6 +85,17 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
         if (line.module == u"Kinohall.dll")
             m_transcript.Detail("trace " + std::to_string(line.level) + ": " + N(line.text));
     });
+    static const ATOM s_atom = [] {
+        WNDCLASSEXW wc;
+        wc.lpfnWndProc = &DaemonProc;
+        wc.lpszClassName = u"NuvaroDaemonWnd";
+        return RegisterClassExW(&wc);
+    }();
+    (void)s_atom;
+    g_pDaemonTranscript = &m_transcript;
+    m_hDaemon =
+        CreateWindowExW(0, u"NuvaroDaemonWnd", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    base::SetNuvaroDaemonWnd(m_hDaemon);
     // The host's main player is idle, so the cinema may take the screen.
     business::SetActivePlayerType(0);
     // The host's configured attributes that the report texts read: the item's own "cid" and "vid".
@@ -83,6 +110,10 @@ CCinemaRun::~CCinemaRun()
 {
     hostshell::SetRecordObserver(nullptr);
     logwriter::SetObserver(nullptr);
+    base::SetNuvaroDaemonWnd(nullptr);
+    if (m_hDaemon)
+        DestroyWindow(m_hDaemon);
+    g_pDaemonTranscript = nullptr;
 }
 
 std::vector<std::string> CCinemaRun::DemoRooms()
@@ -109,6 +140,9 @@ std::vector<CinemaStep> CCinemaRun::DefaultSteps(const std::string& firstRoom, c
     }
     steps.push_back({"next", ""});
     steps.push_back({"wait", std::to_string(playMs / 2)});
+    steps.push_back({"fullscreen", "on"});
+    steps.push_back({"wait", "200"});
+    steps.push_back({"fullscreen", "off"});
     steps.push_back({"minimize", ""});
     steps.push_back({"close", ""});
     steps.push_back({"wait", "200"});
@@ -139,6 +173,8 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
             ok = ok && IsRoomId(step.arg);
         else if (bare)
             ok = ok && step.arg.empty();
+        else if (step.verb == "fullscreen")
+            ok = ok && (step.arg == "on" || step.arg == "off");
         else if (step.verb == "wait")
             ok = ok && !step.arg.empty() && step.arg.size() < 9 &&
                  step.arg.find_first_not_of("0123456789") == std::string::npos;
@@ -146,7 +182,8 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
             ok = false;
         if (!ok) {
             error = "line " + std::to_string(number) + ": cannot read \"" + line +
-                    "\" (steps: open ROOM, hover ROOM, click ROOM, next, minimize, close, wait MS)";
+                    "\" (steps: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off, minimize, close, "
+                    "wait MS)";
             return false;
         }
         parsed.push_back(step);
@@ -185,6 +222,12 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
     } else if (step.verb == "next") {
         m_transcript.Step("the programme ended: ask for the next one");
         hr = Open(u"nuvaro://sso/openKinohallPlayer=1&kinohallOnNext=1");
+    } else if (step.verb == "fullscreen") {
+        // Full screen is the play control's: the host asks its media control, which tells the play control.
+        m_transcript.Step("full screen " + step.arg + " through the media control");
+        if (IKinohallCtrl* pCtrl = NU_GetKinohallMediaCtrl())
+            m_transcript.Result("ExecCommand", pCtrl->ExecCommand(step.arg == "on" ? 11302 : 11303));
+        m_transcript.Result("IKinohallModel::IsPlayerFullScreen", m_spModel->IsPlayerFullScreen(&m_bScratch));
     } else if (step.verb == "minimize") {
         m_transcript.Step("minimise the player window");
         Minimize();

@@ -1,7 +1,7 @@
 // CCinemaRun: the demo host's main job, the road of one request. It opens the
 // cinema for a room the way the host does (OpenKinohall with a room command),
 // runs the UI loop on the host clock, and drives the script's steps: hover and
-// click of rooms, the next programme, minimise and close. While it runs it
+// click of rooms, the next programme, full screen, minimise and close. While it runs it
 // prints what reached the host: URL commands and other host calls, data
 // requests, media-control commands, events (through the event printer) and the
 // component's trace lines. Single-threaded (the host's UI thread).
@@ -18,8 +18,8 @@ namespace host {
 
 struct CinemaStep
 {
-    std::string verb; // open, hover, click, next, minimize, close, wait
-    std::string arg;  // room id or milliseconds
+    std::string verb; // open, hover, click, next, fullscreen, minimize, close, wait
+    std::string arg;  // room id, on/off or milliseconds
     int line = 0;     // in the script file; 0 for built-in steps
 };
 
@@ -54,6 +54,8 @@ private:
     CTranscript& m_transcript;
     size_t m_dataCalls = 0;
     LONG m_mediaCalls = 0;
+    HWND m_hDaemon = nullptr;
+    BOOL m_bScratch = FALSE; // IsPlayerFullScreen answers by its result alone
 };
 
 } // namespace host

@@ -53,11 +53,12 @@ int main(int argc, char** argv)
             }
             options.playMs = int(ms);
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS]\n"
-                         "script steps, one a line: open ROOM, hover ROOM, click ROOM, next, minimize,\n"
-                         "close, wait MS\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS]\n"
+                "script steps, one a line: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off,\n"
+                "minimize, close, wait MS\n",
+                argv[0]);
             return 2;
         }
     }
