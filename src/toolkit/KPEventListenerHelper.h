@@ -155,11 +155,11 @@ private:
     bool AddListener(IKPElement* pElement, UINT nEventId)
     {
         CComQIPtr<IKPEventSupporter> supporter(static_cast<IUnknown*>(pElement));
-        if (!supporter || FAILED(supporter->AddEventListener(nEventId, m_spListener))) {
+        CComPtr<IKPElement> element = kplistener::ElementOf(pElement);
+        if (!supporter || !element || FAILED(supporter->AddEventListener(nEventId, m_spListener))) {
             NRAssert(u"!\"监听事件失败\"", kplistener::kUtilMsgEvtSource, 272);
             return false;
         }
-        CComPtr<IKPElement> element = kplistener::ElementOf(pElement);
         element->AddDestroyListener(m_spDestroyListener);
         if (std::none_of(m_listened.begin(), m_listened.end(),
                          [&](const CComPtr<IKPElement>& e) { return e.p == element.p; }))

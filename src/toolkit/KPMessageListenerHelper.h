@@ -53,6 +53,8 @@ public:
         if (!supporter)
             return E_FAIL;
         CComPtr<IKPElement> element = kplistener::ElementOf(pElement);
+        if (!element)
+            return E_FAIL;
         element->AddDestroyListener(m_spDestroyListener);
         m_listened.push_back({supporter, element});
         return supporter->AddMessageListener(m_spListener);
