@@ -11,9 +11,15 @@ namespace khtest {
 
 namespace {
 
-std::deque<std::function<void()>>& ModalSteps()
+struct ModalStep
 {
-    static auto* steps = new std::deque<std::function<void()>>;
+    const void* owner;
+    std::function<void()> run;
+};
+
+std::deque<ModalStep>& ModalSteps()
+{
+    static auto* steps = new std::deque<ModalStep>;
     return *steps;
 }
 
@@ -270,15 +276,23 @@ bool KPTestDriver::SysCommand(IKPElement* window, LONG code)
 
 void KPTestDriver::OnModal(std::function<void()> step)
 {
-    ModalSteps().push_back(std::move(step));
+    ModalSteps().push_back(ModalStep{this, std::move(step)});
     kp::input::SetModalIdleStep([](IKPPopupWin*) {
         if (ModalSteps().empty())
             return false;
-        auto next = std::move(ModalSteps().front());
+        auto next = std::move(ModalSteps().front().run);
         ModalSteps().pop_front();
         next();
         return true;
     });
+}
+
+KPTestDriver::~KPTestDriver()
+{
+    auto& steps = ModalSteps();
+    std::erase_if(steps, [this](const ModalStep& s) { return s.owner == this; });
+    if (steps.empty())
+        kp::input::SetModalIdleStep(nullptr);
 }
 
 void KPTestDriver::AdvanceClock(uint64_t ms)

@@ -21,6 +21,10 @@ class KPTestDriver
 public:
     KPTestDriver() = default;
     explicit KPTestDriver(IKPElement* root) : m_root(root) {}
+    // Drops the modal steps this driver queued and did not run.
+    ~KPTestDriver();
+    KPTestDriver(const KPTestDriver&) = delete;
+    KPTestDriver& operator=(const KPTestDriver&) = delete;
 
     // Names are looked up under the root (the root itself included), or, without a
     // root, in every live window. Null when not found.
