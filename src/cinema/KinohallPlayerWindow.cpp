@@ -268,7 +268,7 @@ void CKinohallPlayerWindow::_CreateBlurImage()
     if (m_pBlurImage || !m_pBackgroundFrame)
         return;
     if (FAILED(com::CreatePlain<CNUBlurImageStatic>(nullptr, IidOf<INUBlurImageStatic>(),
-                                                   reinterpret_cast<void**>(&m_pBlurImage))) ||
+                                                    reinterpret_cast<void**>(&m_pBlurImage))) ||
         !m_pBlurImage)
         return;
     m_pBlurImage->SetParent(m_pBackgroundFrame, nullptr);
@@ -1676,6 +1676,16 @@ int CKinohallPlayerWindow::OnKPMsg_Activate(tagBaseArg* pArg)
         return 0;
     KH_PLAYER_TRACEP(fn, u"[%s] business::SetNuvaroTopWindow playerdlg m_hWnd=%d",
                      static_cast<int>(reinterpret_cast<uintptr_t>(m_hWnd)));
+    BOOL bMenuState = FALSE;
+    if (!m_bClosedByUser) {
+        // Coming from one of the player's own windows keeps the menu state off.
+        const bool bOwn = !hPrevious || hPrevious == m_hWnd || hPrevious == HostHwndOf(m_pSideButtonWnd) ||
+                          hPrevious == m_shadowWnd.GetHWND();
+        bMenuState = bOwn ? FALSE : TRUE;
+    }
+    SetXPMenuState(bMenuState);
+    if (IsFullScreen())
+        SetXPMenuState(FALSE);
     business::SetNuvaroTopWindow(m_hWnd);
     return 0;
 }

@@ -153,3 +153,21 @@ TEST_F(PlayerCloseTest, CoverThresholdDefaultsToSixHundred)
     CreateAndPlay();
     EXPECT_EQ(600, W()->GetCoverThreshold());
 }
+
+TEST_F(PlayerCloseTest, ActivationFromAnotherWindowSetsTheMenuStateOnlyAfterAPlay)
+{
+    CreatePlayer();
+    HWND hOther = CreateWindowExW(0, u"NuvaroDaemon", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                  nullptr, nullptr, nullptr);
+    const LONG other = static_cast<LONG>(reinterpret_cast<uintptr_t>(hOther));
+    m_driver.Send(Wnd(), KPMsg_Activate, {0, 0, 1, other});
+    EXPECT_FALSE(GetXPMenuState()); // closed by the user (nothing played yet)
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    m_driver.Send(Wnd(), KPMsg_Activate, {0, 0, 1, other});
+    EXPECT_TRUE(GetXPMenuState());
+    m_driver.Send(Wnd(), KPMsg_Activate, {0, 0, 1, 0});
+    EXPECT_FALSE(GetXPMenuState());
+    EXPECT_EQ(m_pPlayer->GetHWND(), business::GetNuvaroTopWindow());
+    DestroyWindow(hOther);
+}
