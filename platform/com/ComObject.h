@@ -50,12 +50,12 @@ inline HRESULT QueryFromTable(REFIID riid, void** ppv, std::initializer_list<Int
     return S_OK;
 }
 
-inline void ModuleLock()
+KH_BINARY_LOCAL inline void ModuleLock()
 {
     if (_pAtlModule)
         _pAtlModule->Lock();
 }
-inline void ModuleUnlock()
+KH_BINARY_LOCAL inline void ModuleUnlock()
 {
     if (_pAtlModule)
         _pAtlModule->Unlock();

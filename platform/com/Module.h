@@ -34,7 +34,9 @@ class CAtlModule;
 // its own module pointer, as ATL's static library gives each DLL its own. The
 // variable is hidden so that each shared object keeps a private copy; code
 // that reads it is therefore inline (templates and header functions).
-__attribute__((visibility("hidden"))) inline CAtlModule* _pAtlModule = nullptr;
+// Functions that touch it are hidden too, so that no other binary's copy is bound in.
+#define KH_BINARY_LOCAL __attribute__((visibility("hidden")))
+KH_BINARY_LOCAL inline CAtlModule* _pAtlModule = nullptr;
 
 // Instance creator of an object-map entry: plain or aggregated creation.
 using CreatorFn = HRESULT (*)(IUnknown* pUnkOuter, REFIID riid, void** ppv);
@@ -57,8 +59,8 @@ HRESULT GetProcessGlobalInterfaceTable(IGlobalInterfaceTable** ppGIT);
 class CAtlModule
 {
 public:
-    CAtlModule() { _pAtlModule = this; }
-    virtual ~CAtlModule()
+    KH_BINARY_LOCAL CAtlModule() { _pAtlModule = this; }
+    KH_BINARY_LOCAL virtual ~CAtlModule()
     {
         if (_pAtlModule == this)
             _pAtlModule = nullptr;
