@@ -1,7 +1,10 @@
 // Close, minimise, maximise bookkeeping, pinning and the covered-window check.
 #include "PlayerFixture.h"
 
+#include "Win7FeatureLib/Win7FeatureRecord.h"
 #include "cinema/data/MediaCtrlCommand.h"
+
+#include <algorithm>
 
 namespace {
 const std::u16string kPlay =
@@ -170,4 +173,20 @@ TEST_F(PlayerCloseTest, ActivationFromAnotherWindowSetsTheMenuStateOnlyAfterAPla
     EXPECT_FALSE(GetXPMenuState());
     EXPECT_EQ(m_pPlayer->GetHWND(), business::GetNuvaroTopWindow());
     DestroyWindow(hOther);
+}
+
+TEST_F(PlayerCloseTest, CoveredTooLongBlinksTheTaskbarEntry)
+{
+    WriteConfigInt(u"PlayerCover", u"ThresholdTime", 5, 1);
+    CreateAndPlay();
+    win7feature::ClearCalls();
+    RECT rc{};
+    ::GetWindowRect(m_pPlayer->GetHWND(), &rc);
+    HWND hCover = CreateWindowExW(WS_EX_TOPMOST, u"NuvaroDaemon", u"", WS_POPUP | WS_VISIBLE, rc.left, rc.top,
+                                  100, 100, nullptr, nullptr, nullptr, nullptr);
+    khtest::KPTestDriver::AdvanceClock(5000);
+    EXPECT_TRUE(HasLogText(u"set BlinkBlink"));
+    auto calls = win7feature::Calls();
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), u"Blink()"));
+    DestroyWindow(hCover);
 }

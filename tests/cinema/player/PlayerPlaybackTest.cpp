@@ -222,3 +222,20 @@ TEST_F(PlayerTest, StopMessageShowsTheBackgroundAndHidesTheContainerHalfASecondL
     EXPECT_TRUE(HasLogText(u"TIMER_ID_DELAY_HIDE_PLAYER"));
     EXPECT_TRUE(Hidden(u"PlayCtrlContainer"));
 }
+
+TEST_F(PlayerTest, DoubleClickOnThePictureAsksForFullScreen)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    auto spWrapper = Frame(u"PlayerWrapper");
+    ASSERT_TRUE(spWrapper);
+    POINT pt = khtest::KPTestDriver::CenterOf(spWrapper);
+    SetCursorPos(pt.x, pt.y);
+    ASSERT_TRUE(m_driver.DoubleClick(u"PlayerWrapper"));
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_EQ(1u, CountCommand(MediaCtrlCmd::FullScreen));
+    EXPECT_TRUE(m_pPlayer->IsFullScreen());
+    EXPECT_TRUE(HasLogText(u"双击背景全屏"));
+}
