@@ -22,6 +22,7 @@
 #include "toolkit/NRNUPKPContainer.h"
 #include "toolkit/OsVersion.h"
 #include "toolkit/UtilKP.h"
+#include "win/Library.h"
 #include "win/RegisteredMessages.h"
 
 #include <cstdarg>
@@ -225,8 +226,11 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     business::AddNuvaroDlgPopupWindow(m_hWnd);
     UpdateLayoutBySize();
 
-    if (toolkit::GetOsVersion() >= 7 && m_hWnd && m_pMainModule)
-        m_pMainModule->AddPlayerWindow(m_hWnd, 0);
+    if (toolkit::GetOsVersion() >= 7 && m_hWnd) {
+        if (m_pMainModule)
+            m_pMainModule->AddPlayerWindow(m_hWnd, 0);
+        _RegisterTouchWindow();
+    }
 
     _CreateParts();
     _ListenPlayerAreaMessages();
@@ -279,6 +283,18 @@ void CKinohallPlayerWindow::_CreateBlurImage()
     m_pBlurImage->SetBlurRadius(30, 30);
     m_pBlurImage->SetMargins(0, 0, 0, 0);
     m_pBlurImage->SetCallback(this);
+}
+
+void CKinohallPlayerWindow::_RegisterTouchWindow()
+{
+    // Looked up at run time: a system without the export simply has no touch input.
+    using RegisterTouchWindowFn = BOOL (*)(HWND, ULONG);
+    HMODULE hUser32 = LoadLibraryW(u"user32.dll");
+    if (!hUser32)
+        return;
+    if (FARPROC pfn = GetProcAddress(hUser32, "RegisterTouchWindow"))
+        reinterpret_cast<RegisterTouchWindowFn>(reinterpret_cast<void*>(pfn))(m_hWnd, 0);
+    FreeLibrary(hUser32);
 }
 
 void CKinohallPlayerWindow::_SetWindowProperties()

@@ -187,6 +187,7 @@ private:
     void _CreateWin7Feature();
     void _CreateMainModule();
     void _CreateBlurImage();
+    void _RegisterTouchWindow();
     void _SetWindowProperties();
     void _OnUpdateIsMainPlayerPlayed(BOOL bPlayed);
     void _ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL bShow);

@@ -8,6 +8,8 @@
 #include "cinema/UIKinohallPlayerDlg.h"
 #include "core/Utf.h"
 
+#include "win/Library.h"
+
 #include <algorithm>
 
 TEST_F(PlayerTest, CreateBuildsEveryNamedElementWithPagesAndPanelsHidden)
@@ -202,4 +204,52 @@ TEST_F(PlayerTest, HostRegistrationsComeAndGoWithTheWindow)
     EXPECT_NE(main.end(), std::find(main.begin(), main.end(), u"RemovePlayerWindow(" + h + u")"));
     EXPECT_NE(main.end(), std::find(main.begin(), main.end(), u"RemoveShadowWindow(" + s + u")"));
     EXPECT_FALSE(::IsWindow(hShadow));
+}
+
+namespace {
+std::vector<HWND> g_touchWindows;
+BOOL RecordTouchWindow(HWND hWnd, ULONG)
+{
+    g_touchWindows.push_back(hWnd);
+    return TRUE;
+}
+HRESULT RefuseClassObject(REFCLSID, REFIID, void** ppv)
+{
+    if (ppv)
+        *ppv = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+} // namespace
+
+TEST_F(PlayerTest, TouchInputIsRegisteredWhenTheSystemHasIt)
+{
+    g_touchWindows.clear();
+    CreatePlayer(); // no such export here: nothing happens
+    EXPECT_TRUE(g_touchWindows.empty());
+    DestroyPlayer();
+    win::PlantLibrary(u"user32.dll", {{"RegisterTouchWindow", reinterpret_cast<void*>(&RecordTouchWindow)}});
+    CreatePlayer();
+    win::UnplantLibrary(u"user32.dll");
+    EXPECT_EQ(std::vector<HWND>{m_pPlayer->GetHWND()}, g_touchWindows);
+}
+
+TEST_F(PlayerTest, FailingPlayControlIsTriedOnceAndTheWindowCloses)
+{
+    win::PlantClassFactory(u"MediaHostLib", &RefuseClassObject);
+    CreatePlayer();
+    HWND hWnd = m_pPlayer->GetHWND();
+    m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
+    EXPECT_TRUE(HasLogText(u"create player failed!"));
+    EXPECT_EQ(nullptr, W()->GetPlayCtrl());
+    EXPECT_FALSE(::IsWindowVisible(hWnd)); // closed: hidden, not destroyed
+    EXPECT_TRUE(::IsWindow(hWnd));
+    // The media control still gets the command; the creation is not tried again.
+    logwriter::ClearLines();
+    m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v2&openKinohallPlayer=1&active=0"));
+    EXPECT_FALSE(HasLogText(u"create player failed!"));
+    CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
+    CComBSTR bstrParam, bstrVid;
+    spRec->GetPlayParam(&bstrParam, &bstrVid);
+    EXPECT_EQ(u"v2", std::u16string(bstrVid.m_str));
+    win::UnplantLibrary(u"MediaHostLib");
 }
