@@ -117,6 +117,19 @@ TEST_F(DialogTest, ButtonSetsAndTheirCodes)
     }
 }
 
+TEST_F(DialogTest, NoButtonSetLeavesEveryButtonAsTheLayoutHasIt)
+{
+    CHintDlg dlg(nullptr, u"t", u"c", 0);
+    for (const char16_t* name : {u"button1", u"button2", u"button3"}) {
+        EXPECT_TRUE(Info(dlg, name).hidden) << core::ToUtf8(name);
+        EXPECT_NE(Info(dlg, name).style, u"buttonYesNew");
+    }
+    EXPECT_TRUE(Info(dlg, u"imgStatic").hidden);
+    m_driver.OnModal([&] { m_driver.Click(u"btnClose"); });
+    EXPECT_EQ(dlg.DoModal(), 2);
+    EXPECT_TRUE(core::AssertRecords().empty());
+}
+
 TEST_F(DialogTest, CustomOkTextOnlyOnTheOkButton)
 {
     CHintDlg custom(nullptr, u"t", u"c", u"知道了", 0x200);
