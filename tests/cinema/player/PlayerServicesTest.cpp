@@ -246,3 +246,45 @@ TEST_F(PlayerTest, PartsCallbacksReachTheModelAndFreeTheirRoomIds)
     RECT rc{};
     EXPECT_TRUE(m_pPlayer->GetPlayerAreaScreenRect(&rc));
 }
+
+TEST_F(PlayerTest, RightPanelSizeIsLookedUpAgainAtEachCall)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->ShowPlayerWindow(TRUE);
+    SIZE sz{};
+    m_pPlayer->GetRightPanelSize(&sz);
+    EXPECT_EQ(250, sz.cx);
+    Frame(u"RightPanelWrapper")->Remove();
+    m_pPlayer->GetRightPanelSize(&sz);
+    EXPECT_EQ(0, sz.cx);
+    EXPECT_EQ(0, sz.cy);
+}
+
+TEST_F(PlayerTest, LeavingTheApplicationHidesTheSideButtonAndAMonitorChangeReachesThePlayControl)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->PlayVideo(kPlay);
+    W()->ShowSideButton();
+    SetCursorPos(0, 0);
+    m_driver.Send(Wnd(), KPMsg_ActivateApp, {0, 0, 0});
+    BOOL bVisible = TRUE;
+    W()->GetSideButtonWnd()->GetVisible(&bVisible);
+    EXPECT_FALSE(bVisible);
+
+    win::SetMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true},
+                      {RECT{1920, 0, 3840, 1080}, RECT{1920, 0, 3840, 1040}, false}});
+    SetWindowPos(m_pPlayer->GetHWND(), nullptr, 2000, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_driver.Send(Wnd(), KPMsg_LocationChange, {});
+    EXPECT_TRUE(HasLogText(u"Monitor Changed!"));
+    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    LONG n = 0, monitors = 0;
+    spPlay->GetCallCount(&n);
+    for (LONG i = 0; i < n; ++i) {
+        CComBSTR c;
+        spPlay->GetCall(i, &c);
+        monitors += std::u16string(c.m_str).rfind(u"SetMonitor", 0) == 0;
+    }
+    EXPECT_EQ(1, monitors);
+}
