@@ -111,13 +111,23 @@ std::u16string Str(LPCWSTR p)
     return p ? std::u16string(p) : std::u16string();
 }
 
+// Saturating: the rectangles callers pass may reach the ends of the 32-bit range.
+LONG Clamp32(int64_t v)
+{
+    return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 LONG Width(const RECT& r)
 {
-    return r.right - r.left;
+    return Clamp32(static_cast<int64_t>(r.right) - r.left);
 }
 LONG Height(const RECT& r)
 {
-    return r.bottom - r.top;
+    return Clamp32(static_cast<int64_t>(r.bottom) - r.top);
+}
+RECT Span(int x, int y, int cx, int cy)
+{
+    return RECT{x, y, Clamp32(static_cast<int64_t>(x) + std::max(cx, 0)),
+                Clamp32(static_cast<int64_t>(y) + std::max(cy, 0))};
 }
 
 LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool posted)
@@ -141,7 +151,8 @@ LRESULT Send(HWND h, UINT msg, WPARAM wp = 0, LPARAM lp = 0)
 
 LPARAM MakeLong(LONG lo, LONG hi)
 {
-    return static_cast<LPARAM>(static_cast<uint32_t>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
+    uint32_t v = (static_cast<uint32_t>(lo) & 0xFFFFu) | ((static_cast<uint32_t>(hi) & 0xFFFFu) << 16);
+    return static_cast<LPARAM>(v);
 }
 
 void PlaceInZOrder(Window* w, HWND after)
@@ -272,10 +283,11 @@ const win::MonitorConfig& PrimaryMonitor()
     return MonitorList()[PrimaryIndex()];
 }
 
-LONG Distance(const RECT& r, POINT p)
+int64_t Distance(const RECT& r, POINT p)
 {
-    LONG dx = p.x < r.left ? r.left - p.x : (p.x >= r.right ? p.x - r.right + 1 : 0);
-    LONG dy = p.y < r.top ? r.top - p.y : (p.y >= r.bottom ? p.y - r.bottom + 1 : 0);
+    int64_t x = p.x, y = p.y;
+    int64_t dx = x < r.left ? r.left - x : (x >= r.right ? x - r.right + 1 : 0);
+    int64_t dy = y < r.top ? r.top - y : (y >= r.bottom ? y - r.bottom + 1 : 0);
     return dx + dy;
 }
 
@@ -323,7 +335,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w->parent = parent;
     else
         w->owner = parent;
-    w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    w->rect = Span(x, y, width, height);
     w->id = static_cast<LONG>(reinterpret_cast<uintptr_t>(menu));
     auto cls = s.classes.find(w->cls);
     if (cls != s.classes.end())
@@ -620,11 +632,9 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags)
     }
     RECT r = w->rect;
     if (!(flags & SWP_NOMOVE))
-        r = RECT{x, y, x + Width(r), y + Height(r)};
-    if (!(flags & SWP_NOSIZE)) {
-        r.right = r.left + std::max(cx, 0);
-        r.bottom = r.top + std::max(cy, 0);
-    }
+        r = Span(x, y, Width(r), Height(r));
+    if (!(flags & SWP_NOSIZE))
+        r = Span(r.left, r.top, cx, cy);
     MoveResize(w, r);
     if (!W(h))
         return TRUE;
@@ -647,7 +657,7 @@ BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL)
     if (!w)
         return FALSE;
     Log("MoveWindow", h, {x, y, width, height});
-    MoveResize(w, RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)});
+    MoveResize(w, Span(x, y, width, height));
     return TRUE;
 }
 
@@ -706,7 +716,8 @@ int MapWindowPoints(HWND from, HWND to, POINT* pts, UINT count)
         pts[i].x += dx;
         pts[i].y += dy;
     }
-    return static_cast<int>((dx & 0xFFFF) | ((dy & 0xFFFF) << 16));
+    return static_cast<int>((static_cast<uint32_t>(dx) & 0xFFFFu) |
+                            ((static_cast<uint32_t>(dy) & 0xFFFFu) << 16));
 }
 
 BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* wp)
@@ -1251,9 +1262,9 @@ HMONITOR MonitorFromPoint(POINT pt, DWORD flags)
     Lock lock(S().mutex);
     auto& mons = MonitorList();
     size_t best = 0;
-    LONG bestDist = INT32_MAX;
+    int64_t bestDist = INT64_MAX;
     for (size_t i = 0; i < mons.size(); ++i) {
-        LONG d = Distance(mons[i].rcMonitor, pt);
+        int64_t d = Distance(mons[i].rcMonitor, pt);
         if (d == 0)
             return MonitorHandle(i);
         if (d < bestDist) {
@@ -1274,12 +1285,12 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags)
     if (!rect)
         return nullptr;
     auto& mons = MonitorList();
-    LONG bestArea = 0;
+    int64_t bestArea = 0;
     size_t best = SIZE_MAX;
     for (size_t i = 0; i < mons.size(); ++i) {
         RECT in;
         if (IntersectRect(&in, rect, &mons[i].rcMonitor)) {
-            LONG area = Width(in) * Height(in);
+            int64_t area = static_cast<int64_t>(Width(in)) * Height(in);
             if (area > bestArea) {
                 bestArea = area;
                 best = i;
@@ -1292,7 +1303,9 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags)
         return nullptr;
     if (flags == MONITOR_DEFAULTTOPRIMARY)
         return MonitorHandle(PrimaryIndex());
-    POINT c{(rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2};
+    // 64-bit: callers pass extreme rectangles (INT_MIN ... INT_MAX) too.
+    POINT c{static_cast<LONG>((static_cast<int64_t>(rect->left) + rect->right) / 2),
+            static_cast<LONG>((static_cast<int64_t>(rect->top) + rect->bottom) / 2)};
     return MonitorFromPoint(c, MONITOR_DEFAULTTONEAREST);
 }
 

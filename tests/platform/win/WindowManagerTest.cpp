@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -245,6 +246,14 @@ TEST_F(WindowManager, MonitorsAndWorkAreasAreConfigurable)
     EXPECT_EQ(MonitorFromRect(&far, MONITOR_DEFAULTTONULL), nullptr);
     GetMonitorInfoW(MonitorFromRect(&far, MONITOR_DEFAULTTONEAREST), &mi);
     EXPECT_EQ(mi.rcMonitor, right.rcMonitor);
+    // Rectangles at the ends of the 32-bit range neither overflow nor lose their monitor.
+    RECT extreme{INT32_MIN, INT32_MIN, INT32_MIN + 1, INT32_MIN + 1};
+    EXPECT_NE(MonitorFromRect(&extreme, MONITOR_DEFAULTTONEAREST), nullptr);
+    SetWindowPos(h, nullptr, INT32_MAX - 5, 0, 100, 10, SWP_NOZORDER);
+    RECT big{};
+    GetWindowRect(h, &big);
+    EXPECT_EQ(big.right, INT32_MAX);
+    EXPECT_NE(MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), nullptr);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_EQ(work, left.rcWork);
