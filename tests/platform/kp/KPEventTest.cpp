@@ -358,4 +358,84 @@ TEST_F(KPEvents, ThePointerEntersAndLeavesEveryElementOnItsWay)
     EXPECT_EQ(trail(), (std::vector<std::u16string>{u"-btn", u"-wnd"}));
 }
 
+class JSHost final : public IWebkit3JSHost
+{
+public:
+    std::vector<std::u16string> calls;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IidOf<IUnknown>() || riid == IidOf<IWebkit3JSHost>()) {
+            *ppv = static_cast<IWebkit3JSHost*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++m_ref; }
+    ULONG Release() override
+    {
+        ULONG r = --m_ref;
+        if (!r)
+            delete this;
+        return r;
+    }
+    STDMETHODIMP OnJSInvoke(BSTR name, DISPPARAMS* args, VARIANT* result) override
+    {
+        std::u16string call(BstrView(name));
+        // DISPPARAMS carry the last argument first.
+        for (UINT i = args->cArgs; i-- > 0;)
+            call += u" " + std::u16string(BstrView(args->rgvarg[i].bstrVal));
+        calls.push_back(call);
+        if (result) {
+            result->vt = VT_I4;
+            result->lVal = 7;
+        }
+        return S_OK;
+    }
+
+private:
+    ULONG m_ref = 0;
+};
+
+TEST_F(KPEvents, WebElementsKeepTheirSettingsAndPassPageCallsToTheirHost)
+{
+    auto web = Make<IKPWebkit3>(kp::kind::Webkit3());
+    Attach(web, wnd);
+    CComPtr<JSHost> host(new JSHost);
+    web->SetJSHost(host);
+    web->put_url(CComBSTR(u"https://example.invalid/brief?vid=1"));
+    CComBSTR url;
+    web->GetUrl(&url);
+    EXPECT_EQ(BstrView(url), u"https://example.invalid/brief?vid=1");
+    EXPECT_EQ(kp::inspect::NavigationsOf(web).size(), 1u);
+    CComVariant result;
+    EXPECT_EQ(kp::inspect::CallFromPage(web, u"CallHandler", {u"getTraceInfo", u"{}"}, &result), S_OK);
+    ASSERT_EQ(host->calls.size(), 1u);
+    EXPECT_EQ(host->calls[0], u"CallHandler getTraceInfo {}");
+    EXPECT_EQ(result.lVal, 7);
+    Util::KP::SetWebkit3CachePath(u"\\cache\\webview2");
+    EXPECT_EQ(kp::inspect::Setting("CachePath"), u"\\cache\\webview2");
+    // The legacy control without a host answers E_NOTIMPL.
+    auto legacy = Make<IKPWebControl>(kp::kind::WebControl());
+    EXPECT_EQ(kp::inspect::CallFromPage(legacy, u"GetVersion", {}, nullptr), E_NOTIMPL);
+
+    // Named events reach the listeners of that name only.
+    CComQIPtr<IKPEventSupporter> events(web);
+    int named = 0;
+    class Named final : public DispatchBase<IKPEventListener>
+    {
+    public:
+        int* count;
+        STDMETHODIMP OnKPEvent(UINT, IKPElement*, INRData*) override { return S_OK; }
+        STDMETHODIMP OnKPNameEvent(BSTR, IKPElement*, INRData*) override { return ++*count, S_OK; }
+    };
+    CComPtr<Named> listener(new Named);
+    listener->count = &named;
+    events->AddNameEventListener(CComBSTR(u"OnNavigateComplete"), listener);
+    events->FireNameEvent(CComBSTR(u"OnNavigateComplete"), nullptr);
+    events->FireNameEvent(CComBSTR(u"OnCrash"), nullptr);
+    EXPECT_EQ(named, 1);
+}
+
 } // namespace
