@@ -146,6 +146,9 @@ HRESULT CKinohallNavigation::OnLeftBtnClick(INRData* pClick)
     if (pClick) {
         // The user moved: the bar stays where it is taken until the current room changes.
         m_bFollowCurrentTab = FALSE;
+        // The page shown is the base of the move, also when it was reached by a scroll to the current room.
+        if (!m_bIsLoading)
+            m_iSettledOffset = m_iOffsetIndex;
         m_iOffsetBeforeClick = m_iOffsetIndex;
         m_iOffsetIndex -= k;
         _PreLoadNextPage(FALSE);
@@ -175,6 +178,8 @@ HRESULT CKinohallNavigation::OnRightBtnClick(INRData* pClick)
     m_bIsNextBtnClick = TRUE;
     if (pClick) {
         m_bFollowCurrentTab = FALSE;
+        if (!m_bIsLoading)
+            m_iSettledOffset = m_iOffsetIndex;
         m_iOffsetBeforeClick = m_iOffsetIndex;
         m_iOffsetIndex = ForwardOffset(m_iOffsetBeforeClick, _ItemCount(), k);
         _PreLoadNextPage(TRUE);
