@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -74,15 +75,18 @@ void BM_PresentFrame1080p(benchmark::State& state)
 }
 BENCHMARK(BM_PresentFrame1080p)->Unit(benchmark::kMillisecond);
 
-// Keeps every result's time per iteration so that the ratios can be printed.
+// Keeps the best time per iteration of every benchmark (over repetitions) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                auto [it, fresh] = times.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
+                if (!fresh)
+                    it->second = std::min(it->second, r.GetAdjustedRealTime());
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
