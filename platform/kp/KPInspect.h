@@ -123,8 +123,8 @@ namespace kp::input {
 BOOL DeliverMessage(IKPElement* target, tagBaseArg* arg, LRESULT* plResult = nullptr);
 
 // Which element the pointer is over, held, or which has the keyboard, per window.
-// Leave (103) goes to every element the pointer leaves, innermost first, enter (102)
-// to every element it enters, outermost first (the elements both share get neither).
+// Leave (103) goes to the element the pointer leaves, enter (102) to the one it
+// enters; their containers see both through their listeners, with the child as sender.
 void SetHover(IKPElement* element);
 CComPtr<IKPElement> Hovered();
 void SetFocusElement(IKPElement* element);

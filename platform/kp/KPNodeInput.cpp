@@ -234,9 +234,9 @@ BOOL DeliverMessage(IKPElement* target, tagBaseArg* arg, LRESULT* plResult)
     return node->Deliver(arg, plResult);
 }
 
-// The pointer moves from one element to another: every element it leaves (from the
-// innermost out, up to the common ancestor) gets 103, every element it enters (from
-// the outermost in) gets 102, within one window.
+// The pointer moves from one element to another: the element it leaves gets 103,
+// the one it enters 102. Containers see both through their listeners (with the child
+// as sender); they get their own 102/103 only when they are the hovered element.
 void SetHover(IKPElement* element)
 {
     CComPtr<CKPNode> next(CKPNode::From(element));
@@ -244,37 +244,19 @@ void SetHover(IKPElement* element)
     if (old.Get() == next.Get())
         return;
     HoverNode() = next.Get();
-    auto chain = [](CKPNode* n) {
-        std::vector<CComPtr<CKPNode>> v;
-        for (; n; n = n->parent()) {
-            v.emplace_back(n);
-            if (n->IsWindow())
-                break;
-        }
-        return v; // innermost first
-    };
-    auto oldChain = chain(old && !old->destroyed() ? old.Get() : nullptr);
-    auto newChain = chain(next && !next->destroyed() ? next.Get() : nullptr);
-    auto contains = [](const std::vector<CComPtr<CKPNode>>& v, CKPNode* n) {
-        return std::any_of(v.begin(), v.end(), [&](const CComPtr<CKPNode>& x) { return x.Get() == n; });
-    };
-    for (auto& n : oldChain) {
-        if (contains(newChain, n) || n->destroyed())
-            continue;
+    if (old && !old->destroyed()) {
         tagBaseArg a;
         a.uMsg = KPMsg_MouseLeave;
-        n->Deliver(&a, nullptr);
+        old->Deliver(&a, nullptr);
     }
-    POINT p{};
-    GetCursorPos(&p);
-    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
-        if (contains(oldChain, *it) || (*it)->destroyed())
-            continue;
+    if (next && !next->destroyed()) {
         tagBaseArg a;
         a.uMsg = KPMsg_MouseEnter;
+        POINT p{};
+        GetCursorPos(&p);
         msg::SetWord(&a, 1, p.x);
         msg::SetWord(&a, 2, p.y);
-        (*it)->Deliver(&a, nullptr);
+        next->Deliver(&a, nullptr);
     }
 }
 

@@ -325,7 +325,7 @@ TEST_F(KPEvents, StateNotificationsReachTheElementsHandlerAndListeners)
     EXPECT_EQ(kp::msg::WasHidden(&rec->seen.back().arg), 1);
 }
 
-TEST_F(KPEvents, ThePointerEntersAndLeavesEveryElementOnItsWay)
+TEST_F(KPEvents, EnterAndLeaveGoToTheHoveredElementAndItsContainersListeners)
 {
     auto panel = Make<IKPFrame>(kp::kind::Frame());
     Attach(panel, wnd);
@@ -339,7 +339,7 @@ TEST_F(KPEvents, ThePointerEntersAndLeavesEveryElementOnItsWay)
     Name(a, u"a");
     Name(b, u"b");
     CComPtr<MessageRecorder> rec(new MessageRecorder);
-    CComQIPtr<IKPMessageSupporter>(wnd)->AddMessageListener(rec);
+    CComQIPtr<IKPMessageSupporter>(panel)->AddMessageListener(rec);
     auto trail = [&] {
         std::vector<std::u16string> out;
         for (auto& e : rec->seen)
@@ -349,13 +349,14 @@ TEST_F(KPEvents, ThePointerEntersAndLeavesEveryElementOnItsWay)
         return out;
     };
     driver.Enter(a);
-    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"+wnd", u"+panel", u"+a"}));
+    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"+a"}));
     driver.Enter(b);
     EXPECT_EQ(trail(), (std::vector<std::u16string>{u"-a", u"+b"}));
-    driver.Enter(button);
-    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"-b", u"-panel", u"+btn"}));
-    driver.Leave(button);
-    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"-btn", u"-wnd"}));
+    driver.Enter(button); // outside the panel: its listener sees only b's leave
+    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"-b"}));
+    driver.Enter(panel);
+    driver.Leave(panel);
+    EXPECT_EQ(trail(), (std::vector<std::u16string>{u"+panel", u"-panel"}));
 }
 
 class JSHost final : public IWebkit3JSHost
