@@ -117,10 +117,8 @@ void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, b
     tagBaseArg a;
     switch (msg) {
     case WM_SIZE: {
-        if (!m_syncingNative)
-            SyncElementFromNative();
-        else
-            SyncElementFromNative();
+        // Also for sizes the element itself set: the native window is the truth.
+        SyncElementFromNative();
         RequestLayout();
         a.uMsg = KPMsg_Size;
         SIZE s = m_geo.declared;
