@@ -248,6 +248,23 @@ TEST_F(SliderTest, PaintDrawsTheBarsAndThumbOnlyForANamedBar)
     EXPECT_TRUE(canvas->Draws().empty());
 }
 
+TEST_F(SliderTest, ABarNotWiderThanItsThumbTakesNoPositions)
+{
+    slider->SetProgress(30);
+    slider->SetSize(8, 20);
+    Down(4);
+    EXPECT_EQ(Int(1, u"SliderBar_Progress"), 30);
+    EXPECT_EQ(Impl()->GetThumbRect(), (RECT{}));
+    slider->SetSize(0, 0);
+    auto canvas = gfx::CPixelCanvas::Create(10, 10, 1);
+    Send(PaintMessage(canvas));
+    EXPECT_TRUE(canvas->Draws().empty());
+    slider->SetTotalProgress(0); // a zero total lays out nothing and divides by nothing
+    int pos = 5;
+    slider->AddDotButton(&pos);
+    Move(4);
+}
+
 TEST_F(SliderTest, MetadataAndBindWithoutLayoutData)
 {
     CComPtr<INRData> meta = core::NewNRData();

@@ -96,6 +96,23 @@ TEST_F(BlurImageTest, DecodesBlurredAndDarkenedThenPaintsTheCrop)
     EXPECT_EQ(Impl()->GetLastSourceRect(), (RECT{0, 42, 800, 128}));
 }
 
+TEST_F(BlurImageTest, ZeroSizeElementAndNoDecoder)
+{
+    auto canvas = gfx::CPixelCanvas::Create(10, 10, 2);
+    tagBaseArg a = PaintMessage(canvas);
+    BOOL handled = FALSE, cont = TRUE;
+    LRESULT result = 0;
+    CComQIPtr<IKPMessageHandler> handler(image.p);
+    EXPECT_EQ(handler->OnMessage(image, &a, &handled, &result, &cont), E_FAIL); // no decoder yet
+    std::u16string grey = Picture("small.png", 20, 20, 0xFF808080u);
+    image->SetImagePath(grey.c_str());
+    WaitReady(1);
+    image->SetSize(0, 0);
+    EXPECT_EQ(handler->OnMessage(image, &a, &handled, &result, &cont), S_OK);
+    EXPECT_TRUE(canvas->Draws().empty());
+    EXPECT_EQ(canvas->Pixels().At(5, 5), 0u);
+}
+
 TEST_F(BlurImageTest, CentreCropKeepsTheMiddleBand)
 {
     EXPECT_EQ(NUDetail::CenterCropRect(1000, 1000, 800, 170), (RECT{0, 394, 1000, 606}));

@@ -134,6 +134,21 @@ TEST_F(PresenterTest, BadFramesAreRefusedWithoutAllocation)
     EXPECT_EQ(canvas->Pixels().At(20, 10), 0xFFFFFFFFu);
 }
 
+TEST_F(PresenterTest, ZeroSizeElementDrawsNothing)
+{
+    auto sp = Make(0, 0);
+    Push(sp, 4, 4, 0xFFFFFFFFu);
+    auto canvas = gfx::CPixelCanvas::Create(10, 10, 2);
+    Paint(sp, canvas);
+    EXPECT_EQ(Impl(sp)->GetLastDrawPath(), 0);
+    EXPECT_EQ(canvas->Pixels().At(5, 5), 0u);
+    int w = -1, h = -1;
+    Video(sp)->GetFrameSize(&w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(Video(sp)->GetFrameSize(nullptr, &h), E_POINTER);
+}
+
 TEST_F(PresenterTest, PushedFramesAreOpaqueAndDrawnOnEveryPath)
 {
     struct Case
