@@ -5,6 +5,8 @@
 #include "log/LogWriter.h"
 #include "module/KinohallModule.h"
 
+#include <cstdlib>
+
 #define KH_EXPORT extern "C" __attribute__((visibility("default")))
 
 KH_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
@@ -27,9 +29,21 @@ KH_EXPORT HRESULT DllUnregisterServer()
 
 namespace {
 
+void OnUnload()
+{
+    kp::RemoveClassObjectProvider(&DllGetClassObject);
+    KinohallModule().DllMain(reinterpret_cast<HINSTANCE>(KinohallModuleHandle()), DLL_PROCESS_DETACH,
+                             nullptr);
+}
+
 // The load-time initialiser: builds the module object, then does the entry point's work.
 __attribute__((constructor)) void OnLoad()
 {
+    // Registered after the module object exists, the unload work runs before that
+    // object is destroyed, at dlclose and at process exit alike (a destructor
+    // function would run after it when the library is still loaded at exit).
+    KinohallModule();
+    std::atexit(&OnUnload);
     if (!KinohallModule().DllMain(reinterpret_cast<HINSTANCE>(KinohallModuleHandle()), DLL_PROCESS_ATTACH,
                                   nullptr)) {
         // dlopen cannot be refused from here; the module answers E_UNEXPECTED instead.
@@ -39,13 +53,6 @@ __attribute__((constructor)) void OnLoad()
     }
     // The framework finds the component's custom controls by class id through it.
     kp::AddClassObjectProvider(&DllGetClassObject);
-}
-
-__attribute__((destructor)) void OnUnload()
-{
-    kp::RemoveClassObjectProvider(&DllGetClassObject);
-    KinohallModule().DllMain(reinterpret_cast<HINSTANCE>(KinohallModuleHandle()), DLL_PROCESS_DETACH,
-                             nullptr);
 }
 
 } // namespace

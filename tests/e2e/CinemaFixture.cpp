@@ -58,6 +58,26 @@ Component& Component::Get()
     return component;
 }
 
+namespace {
+
+// After the last test every reference is released: the component could be
+// unloaded. It stays loaded to the end of the process, as in the real host.
+class ReleaseEverything : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        Component& c = Component::Get();
+        if (c.library)
+            EXPECT_EQ(c.canUnloadNow(), S_OK);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_unload =
+    ::testing::AddGlobalTestEnvironment(new ReleaseEverything);
+
+} // namespace
+
 void CinemaTest::SetUp()
 {
     core::UseManualClock(true);
