@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -735,8 +735,10 @@ HRESULT SetRegistryFolder(const std::string& folder)
     s.folder = folder;
     while (s.folder.size() > 1 && s.folder.back() == '/')
         s.folder.pop_back();
-    if (!s.folder.empty())
-        ::mkdir(s.folder.c_str(), 0755);
+    if (!s.folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(s.folder, ec); // a failure shows on the first write
+    }
     Load(s);
     return s.corrupt ? HRESULT_FROM_WIN32(ERROR_BADDB) : S_OK;
 }
