@@ -216,6 +216,9 @@ BOOL CKinohallMovieList::ResetMovieList(INRData* pRoomList, int, BSTR bstrRoomId
         const int x = m_pCallback->GetRoomTabCenterX(m_bstrRoomid.Copy());
         m_spArrow->SetMargin(x, 1, 0, 0);
     }
+    // The cell row takes its width from the layout: size it before counting the
+    // cells that fit, or the scroll to the playing programme counts a row that is not there.
+    Relayout();
     RefreshPlayingMovie();
     Relayout();
     return TRUE;
@@ -410,6 +413,10 @@ void CKinohallMovieList::TabChange(int nTabIndex, BSTR bstrRoomId)
     m_iOffsetIndex = 0;
     m_bstrRoomid = bstrRoomId;
     KH_LIST_TRACEP(fn, u"[%s]m_bstrRoomid=%s", m_bstrRoomid.Str().c_str());
+    // A list that was never shown has no size yet: place it first, so that the
+    // reset counts the cells that fit and marks the playing programme on the first hover.
+    if (m_pWnd && !IsWindowVisible())
+        UpdatePosition();
     CComPtr<INRData> spList = m_spRoomList;
     ResetMovieList(spList, 0, bstrRoomId, nTabIndex, FALSE);
     if (m_pWnd && !IsWindowVisible()) {

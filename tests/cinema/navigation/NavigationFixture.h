@@ -77,13 +77,13 @@ public:
 
 struct RoomSpec
 {
-    std::string id;
-    std::string name;   // "strRoomName"
-    std::string title;  // "strTitle"
-    std::string watch;  // "ddwPersonCount"; empty: not set
-    int programmes = 3; // children after the room's card
-    int playing = 1;    // the room's "vid" is that of programme `playing` (1-based); 0: none
-    std::string longTitle;
+    std::string id{};
+    std::string name{};  // "strRoomName"
+    std::string title{}; // "strTitle"
+    std::string watch{}; // "ddwPersonCount"; empty: not set
+    int programmes = 3;  // children after the room's card
+    int playing = 1;     // the room's "vid" is that of programme `playing` (1-based); 0: none
+    std::string longTitle{};
 };
 
 class NavigationTest : public ::testing::Test
@@ -181,6 +181,8 @@ protected:
         }
         return room;
     }
+
+public:
     static std::vector<RoomSpec> Rooms(int n)
     {
         std::vector<RoomSpec> rooms;
@@ -189,6 +191,8 @@ protected:
                              "Title " + std::to_string(i), std::to_string(1000 * (i + 1))});
         return rooms;
     }
+
+protected:
     static CComPtr<INRData> Column(INRData* channel)
     {
         CComPtr<INRData> control, column;
