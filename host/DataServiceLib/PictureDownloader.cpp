@@ -18,7 +18,14 @@ struct Sink
     std::FILE* file = nullptr;
     int64_t written = 0;
     bool tooLarge = false;
+    const std::atomic<bool>* stop = nullptr;
 };
+
+// Lets the destructor end a download that is still waiting on the network.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Sink*>(user)->stop->load() ? 1 : 0;
+}
 
 size_t OnData(char* data, size_t size, size_t count, void* user)
 {
@@ -48,6 +55,7 @@ CPictureDownloader::~CPictureDownloader()
         m_bStop = true;
         m_jobs.clear();
     }
+    m_bAbort = true;
     m_wake.notify_all();
     if (m_worker.joinable())
         m_worker.join();
@@ -82,7 +90,7 @@ void CPictureDownloader::_Run()
             m_jobs.pop_front();
             m_bBusy = true;
         }
-        Result result = _Fetch(job.strUrl, job.strFile);
+        Result result = _Fetch(job.strUrl, job.strFile, m_bAbort);
         if (job.done)
             job.done(result);
         {
@@ -93,11 +101,13 @@ void CPictureDownloader::_Run()
     }
 }
 
-CPictureDownloader::Result CPictureDownloader::_Fetch(const std::string& strUrl, const std::string& strFile)
+CPictureDownloader::Result CPictureDownloader::_Fetch(const std::string& strUrl, const std::string& strFile,
+                                                      const std::atomic<bool>& bAbort)
 {
     Result result;
     std::string strPart = strFile + ".part";
     Sink sink;
+    sink.stop = &bAbort;
     sink.file = std::fopen(strPart.c_str(), "wb");
     if (!sink.file) {
         result.strError = "cannot write " + strPart;
@@ -124,6 +134,9 @@ CPictureDownloader::Result CPictureDownloader::_Fetch(const std::string& strUrl,
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
     CURLcode code = curl_easy_perform(curl);
     char* contentType = nullptr;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.lHttpStatus);

@@ -4,6 +4,7 @@
 // picture service; the destructor stops the worker and waits for it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -46,7 +47,8 @@ private:
         Completion done;
     };
     void _Run();
-    static Result _Fetch(const std::string& strUrl, const std::string& strFile);
+    static Result _Fetch(const std::string& strUrl, const std::string& strFile,
+                         const std::atomic<bool>& bAbort);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -54,5 +56,6 @@ private:
     std::deque<Job> m_jobs;
     bool m_bBusy = false;
     bool m_bStop = false;
+    std::atomic<bool> m_bAbort{false}; // read by the transfer in progress
     std::thread m_worker;
 };
