@@ -138,25 +138,25 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
             out += u'%';
             continue;
         }
-        std::string spec = "%";
+        std::string conv = "%";
         while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0')
-            spec += char(*p++);
+            conv += char(*p++);
         auto number = [&]() {
             if (*p == u'*') {
-                spec += std::to_string(va_arg(args, int));
+                conv += std::to_string(va_arg(args, int));
                 ++p;
             }
             while (*p >= u'0' && *p <= u'9')
-                spec += char(*p++);
+                conv += char(*p++);
         };
         number();
         int precision = -1;
         if (*p == u'.') {
-            spec += '.';
+            conv += '.';
             ++p;
-            std::string before = spec;
+            std::string before = conv;
             number();
-            precision = spec.size() > before.size() ? std::stoi(spec.substr(before.size())) : 0;
+            precision = conv.size() > before.size() ? std::stoi(conv.substr(before.size())) : 0;
         }
         enum { None, Short, Long, LongLong, Size } len = None;
         if (*p == u'h') {
@@ -179,11 +179,11 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
         case 'd':
         case 'i':
             if (len == LongLong)
-                std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), va_arg(args, long long));
+                std::snprintf(buf, sizeof buf, (conv + "lld").c_str(), va_arg(args, long long));
             else if (len == Size)
-                std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), (long long)va_arg(args, intptr_t));
+                std::snprintf(buf, sizeof buf, (conv + "lld").c_str(), (long long)va_arg(args, intptr_t));
             else // long is 32-bit on Windows
-                std::snprintf(buf, sizeof buf, (spec + "d").c_str(), va_arg(args, int));
+                std::snprintf(buf, sizeof buf, (conv + "d").c_str(), va_arg(args, int));
             out += Widen(buf);
             break;
         case 'u':
@@ -191,12 +191,12 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
         case 'X':
         case 'o':
             if (len == LongLong)
-                std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(), va_arg(args, unsigned long long));
+                std::snprintf(buf, sizeof buf, (conv + "ll" + conv).c_str(), va_arg(args, unsigned long long));
             else if (len == Size)
-                std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(),
+                std::snprintf(buf, sizeof buf, (conv + "ll" + conv).c_str(),
                               (unsigned long long)va_arg(args, uintptr_t));
             else
-                std::snprintf(buf, sizeof buf, (spec + conv).c_str(), va_arg(args, unsigned));
+                std::snprintf(buf, sizeof buf, (conv + conv).c_str(), va_arg(args, unsigned));
             out += Widen(buf);
             break;
         case 'c':
@@ -212,7 +212,7 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
         case 'F':
         case 'G':
         case 'E':
-            std::snprintf(buf, sizeof buf, (spec + conv).c_str(), va_arg(args, double));
+            std::snprintf(buf, sizeof buf, (conv + conv).c_str(), va_arg(args, double));
             out += Widen(buf);
             break;
         case 's':
@@ -229,8 +229,8 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
                 text.resize(size_t(precision));
             // Width with '-' flag: pad right; otherwise left.
             size_t width = 0;
-            bool left = spec.find('-') != std::string::npos;
-            for (char c : spec.substr(1))
+            bool left = conv.find('-') != std::string::npos;
+            for (char c : conv.substr(1))
                 if (c >= '0' && c <= '9')
                     width = width * 10 + size_t(c - '0');
                 else if (c == '.')

@@ -20,24 +20,24 @@ void RemoveAll(std::u16string& text, std::u16string_view part)
         text.erase(at, part.size());
 }
 
-// The attribute a date, count or time field reads: the spec without its markers.
-std::u16string FieldAttributeName(const std::u16string& spec)
+// The attribute a date, count or time field reads: the field without its markers.
+std::u16string FieldAttributeName(const std::u16string& fieldSpec)
 {
-    std::u16string name = spec;
+    std::u16string name = fieldSpec;
     for (std::u16string_view marker :
          {u"TPublishDate", u"TPlayCount", u"TPlayTime", u"T[", u"]", u"(", u")", u","})
         RemoveAll(name, marker);
     return name;
 }
 
-std::vector<std::u16string> SplitFields(const std::u16string& spec)
+std::vector<std::u16string> SplitFields(const std::u16string& fieldSpec)
 {
     std::vector<std::u16string> fields;
     size_t start = 0;
     for (;;) {
-        size_t end = spec.find(u';', start);
+        size_t end = fieldSpec.find(u';', start);
         fields.push_back(
-            spec.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
+            fieldSpec.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
         if (end == std::u16string::npos)
             break;
         start = end + 1;
@@ -75,18 +75,18 @@ std::u16string GetCommonParseAttribute(INRData* pNode, CComBSTR& value, const st
 {
     if (!value.IsEmpty() || key.empty())
         return {};
-    const std::u16string spec = business::GetCommonInfoRef(key.c_str(), module.c_str());
-    if (spec.empty())
+    const std::u16string fieldSpec = business::GetCommonInfoRef(key.c_str(), module.c_str());
+    if (fieldSpec.empty())
         return {};
-    if (spec == u"0" || spec == u"1" || spec == u"看正片" || spec == u"看更多" || spec == u"看完整版" ||
+    if (fieldSpec == u"0" || fieldSpec == u"1" || fieldSpec == u"看正片" || fieldSpec == u"看更多" || fieldSpec == u"看完整版" ||
         Contains(key, u"filteCidList")) {
-        value = CComBSTR(spec);
+        value = CComBSTR(fieldSpec);
         return {};
     }
     std::vector<std::u16string> fields;
-    if (!CCataloxCommonHelper::GetCommonParseAttributeFieldListCache(spec, fields) || fields.empty()) {
-        fields = SplitFields(spec);
-        CCataloxCommonHelper::SetCommonParseAttributeFieldListCache(spec, fields);
+    if (!CCataloxCommonHelper::GetCommonParseAttributeFieldListCache(fieldSpec, fields) || fields.empty()) {
+        fields = SplitFields(fieldSpec);
+        CCataloxCommonHelper::SetCommonParseAttributeFieldListCache(fieldSpec, fields);
     }
     if (!pNode)
         return {};
@@ -219,15 +219,15 @@ std::u16string GetGrandParentEname(INRData* pNode)
     return GetNodeString(spGrandParent, u"strEname");
 }
 
-std::u16string FormatPublishDateField(INRData* pNode, const std::u16string& spec)
+std::u16string FormatPublishDateField(INRData* pNode, const std::u16string& fieldSpec)
 {
-    if (!pNode || spec.empty())
+    if (!pNode || fieldSpec.empty())
         return {};
     CComBSTR cid;
     GetItemCid(pNode, cid);
     if (cid.IsEmpty())
         return {};
-    std::u16string text = GetNodeString(pNode, FieldAttributeName(spec).c_str());
+    std::u16string text = GetNodeString(pNode, FieldAttributeName(fieldSpec).c_str());
     if (text.size() > 10) {
         const size_t blank = text.find(u' ');
         text = blank == std::u16string::npos ? std::u16string() : text.substr(0, blank);
@@ -237,11 +237,11 @@ std::u16string FormatPublishDateField(INRData* pNode, const std::u16string& spec
     return text + u" 期";
 }
 
-std::u16string FormatPlayCountField(INRData* pNode, const std::u16string& spec)
+std::u16string FormatPlayCountField(INRData* pNode, const std::u16string& fieldSpec)
 {
-    if (!pNode || spec.empty())
+    if (!pNode || fieldSpec.empty())
         return {};
-    const std::u16string text = GetNodeString(pNode, FieldAttributeName(spec).c_str());
+    const std::u16string text = GetNodeString(pNode, FieldAttributeName(fieldSpec).c_str());
     if (text.empty() || text == u"0")
         return {};
     const std::u16string whole = text.substr(0, text.find(u'.'));
@@ -253,11 +253,11 @@ std::u16string FormatPlayCountField(INRData* pNode, const std::u16string& spec)
     return whole.substr(0, n - 8) + u"." + whole.substr(n - 8, 1) + u"亿";
 }
 
-std::u16string FormatPlayTimeField(INRData* pNode, const std::u16string& spec)
+std::u16string FormatPlayTimeField(INRData* pNode, const std::u16string& fieldSpec)
 {
-    if (!pNode || spec.empty())
+    if (!pNode || fieldSpec.empty())
         return {};
-    const std::u16string text = GetNodeString(pNode, FieldAttributeName(spec).c_str());
+    const std::u16string text = GetNodeString(pNode, FieldAttributeName(fieldSpec).c_str());
     if (text.empty() || text == u"0")
         return {};
     const long long seconds = LeadingNumber(text);
@@ -270,11 +270,11 @@ std::u16string FormatPlayTimeField(INRData* pNode, const std::u16string& spec)
                                    int(seconds % 60));
 }
 
-std::u16string FormatTemplateField(INRData* pNode, const std::u16string& spec)
+std::u16string FormatTemplateField(INRData* pNode, const std::u16string& fieldSpec)
 {
-    if (!pNode || spec.empty())
+    if (!pNode || fieldSpec.empty())
         return {};
-    std::u16string text = spec;
+    std::u16string text = fieldSpec;
     // A value that itself holds a segment must not keep the loop going forever.
     for (int round = 0; round < 64; ++round) {
         const size_t open = text.find(u"T[");

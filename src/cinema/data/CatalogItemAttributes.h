@@ -27,8 +27,8 @@ void GetItemTitleEx(INRData* pNode, CComBSTR& out, int nMode);
 // "strEname" of the list two levels above the node.
 std::u16string GetGrandParentEname(INRData* pNode);
 
-// Field formatters; the spec names the attribute (see the .cpp for the forms).
-std::u16string FormatPublishDateField(INRData* pNode, const std::u16string& spec);
-std::u16string FormatPlayCountField(INRData* pNode, const std::u16string& spec);
-std::u16string FormatPlayTimeField(INRData* pNode, const std::u16string& spec);
-std::u16string FormatTemplateField(INRData* pNode, const std::u16string& spec);
+// Field formatters; the field text names the attribute (see the .cpp for the forms).
+std::u16string FormatPublishDateField(INRData* pNode, const std::u16string& fieldSpec);
+std::u16string FormatPlayCountField(INRData* pNode, const std::u16string& fieldSpec);
+std::u16string FormatPlayTimeField(INRData* pNode, const std::u16string& fieldSpec);
+std::u16string FormatTemplateField(INRData* pNode, const std::u16string& fieldSpec);

@@ -21,18 +21,18 @@ std::map<ExKey, CCataloxCommonHelper::List>& Candidates()
 
 } // namespace
 
-bool CCataloxCommonHelper::GetCommonParseAttributeFieldListCache(const std::u16string& spec, List& out)
+bool CCataloxCommonHelper::GetCommonParseAttributeFieldListCache(const std::u16string& fieldSpec, List& out)
 {
-    auto it = FieldLists().find(spec);
+    auto it = FieldLists().find(fieldSpec);
     if (it == FieldLists().end())
         return false;
     out = it->second;
     return true;
 }
 
-void CCataloxCommonHelper::SetCommonParseAttributeFieldListCache(const std::u16string& spec, const List& list)
+void CCataloxCommonHelper::SetCommonParseAttributeFieldListCache(const std::u16string& fieldSpec, const List& list)
 {
-    FieldLists()[spec] = list;
+    FieldLists()[fieldSpec] = list;
 }
 
 bool CCataloxCommonHelper::GetCommonParseAttributeExCache(const std::u16string& key,

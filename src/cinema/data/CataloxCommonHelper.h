@@ -13,8 +13,8 @@ public:
     using List = std::vector<std::u16string>;
 
     // False when nothing is cached under the key.
-    static bool GetCommonParseAttributeFieldListCache(const std::u16string& spec, List& out);
-    static void SetCommonParseAttributeFieldListCache(const std::u16string& spec, const List& list);
+    static bool GetCommonParseAttributeFieldListCache(const std::u16string& fieldSpec, List& out);
+    static void SetCommonParseAttributeFieldListCache(const std::u16string& fieldSpec, const List& list);
     static bool GetCommonParseAttributeExCache(const std::u16string& key, const std::u16string& type,
                                                int nTemplate, const std::u16string& cname, List& out);
     static void SetCommonParseAttributeExCache(const std::u16string& key, const std::u16string& type,
