@@ -239,3 +239,28 @@ TEST_F(PlayerTest, DoubleClickOnThePictureAsksForFullScreen)
     EXPECT_TRUE(m_pPlayer->IsFullScreen());
     EXPECT_TRUE(HasLogText(u"双击背景全屏"));
 }
+
+TEST_F(PlayerTest, MalformedCommandsAndUnknownMessagesLeaveThePlayerUsable)
+{
+    CreatePlayer();
+    for (const char16_t* cmd :
+         {u"", u"garbage", u"nuvaro://sso/", u"nuvaro://sso/videoid=&&&=x", u"nuvaroex://sso/%zz"})
+        m_pPlayer->PlayVideo(cmd);
+    EXPECT_EQ(nullptr, W()->GetPlayCtrl()); // no play kind: nothing to play
+    EXPECT_TRUE(m_pPlayer->GetCurrentVid().empty());
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    ASSERT_TRUE(W()->GetPlayCtrl());
+    FirePlayerMsg(4711);
+    FirePlayerMsg(-1);
+    // The title: a text sets it, an empty text shows "Nuvaro" and keeps the last title.
+    W()->OnTextChanged(kCtrlIdTitle, CComBSTR(u"第一集"));
+    EXPECT_EQ(u"第一集", win::WindowText(m_pPlayer->GetHWND()));
+    W()->OnTextChanged(kCtrlIdTitle, nullptr);
+    EXPECT_EQ(u"Nuvaro", win::WindowText(m_pPlayer->GetHWND()));
+    EXPECT_EQ(u"第一集", W()->GetTitle());
+    W()->OnTextChanged(1, CComBSTR(u"other control"));
+    EXPECT_EQ(u"Nuvaro", win::WindowText(m_pPlayer->GetHWND()));
+    EXPECT_EQ(PlayStatus::Playing, m_pPlayer->GetPlayState());
+    EXPECT_TRUE(core::AssertRecords().empty());
+}
