@@ -1,4 +1,5 @@
 #include "nuvaro-host/CinemaRun.h"
+#include "nuvaro-host/NavigationSteps.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "DataServiceLib/DataServiceBackend.h"
@@ -175,6 +176,8 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
             ok = ok && step.arg.empty();
         else if (step.verb == "fullscreen")
             ok = ok && (step.arg == "on" || step.arg == "off");
+        else if (IsNavigationVerb(step.verb))
+            ok = ok && IsNavigationArgument(step.verb, step.arg);
         else if (step.verb == "wait")
             ok = ok && !step.arg.empty() && step.arg.size() < 9 &&
                  step.arg.find_first_not_of("0123456789") == std::string::npos;
@@ -183,7 +186,7 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
         if (!ok) {
             error = "line " + std::to_string(number) + ": cannot read \"" + line +
                     "\" (steps: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off, minimize, close, "
-                    "wait MS)";
+                    "wait MS, " + NavigationVerbsHelp() + ")";
             return false;
         }
         parsed.push_back(step);
@@ -231,6 +234,8 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
     } else if (step.verb == "minimize") {
         m_transcript.Step("minimise the player window");
         Minimize();
+    } else if (IsNavigationVerb(step.verb)) {
+        RunNavigationStep(step.verb, step.arg, m_transcript);
     } else if (step.verb == "close") {
         m_transcript.Step("close the player");
         hr = m_transcript.Result("IKinohallModel::ClosePlayer", m_spModel->ClosePlayer());
