@@ -168,7 +168,7 @@ HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
     if (strFromChannel == u"1" && !m_strEnteredRoomId.empty())
         LeaveRoom(m_strEnteredRoomId);
     if (strHover.empty())
-        strHover = u"0";
+        strHover.assign(1, u'0'); // assign, not operator=: g++ 12 warns falsely on the literal
 
     if (strHover == u"0" && strRoomId == m_strRoomId && strOnNext != u"1") {
         KH_MODEL_TRACE(1, fn, Fmt(u"Same roomid={}, ignore", m_strRoomId));

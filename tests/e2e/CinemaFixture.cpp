@@ -68,8 +68,9 @@ public:
     void TearDown() override
     {
         Component& c = Component::Get();
-        if (c.library)
+        if (c.library) {
             EXPECT_EQ(c.canUnloadNow(), S_OK);
+        }
     }
 };
 
