@@ -19,6 +19,10 @@ std::u16string GetRemoteConfig(LPCWSTR pszKey, LPCWSTR pszDefault);
 // A remote toggle; the default when absent. The experiment record is accepted and not used.
 bool GetToggle(LPCWSTR pszKey, bool bDefault, void* pExperiment = nullptr);
 
+// The live server's URL under a server URL key ("URL_KINOHALL_RIGHTPAGE" ...): the
+// remote configuration value of the key; empty when the host has none.
+std::u16string GetLiveServerUrl(LPCWSTR pszKey);
+
 // Host-wide named texts. The flag and observer are the host's and accepted as given.
 void SetCommonInfo(LPCWSTR pszKey, LPCWSTR pszValue, LONG lFlag = 1, void* pObserver = nullptr);
 std::u16string GetCommonInfo(LPCWSTR pszKey, LPCWSTR pszDefault);
@@ -31,6 +35,10 @@ HWND GetNuvaroPlayerDlgHwnd();
 HWND GetNuvaroHintBrowserDlgHwnd();
 HWND GetNuvaroKinohallPlayerDlgHwnd();
 void SetNuvaroKinohallPlayerDlgHwnd(HWND hWnd);
+
+// Widths (device pixels) at which the main window takes its largest and its middle layout.
+LONG GetNuvaroDlgWndSizeMax();
+LONG GetNuvaroDlgWndSizeMid();
 
 // The player type the user works with: 1 main player, 2 cinema player.
 LONG GetActivePlayerType();

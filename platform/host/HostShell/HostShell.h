@@ -47,3 +47,7 @@ HRESULT FileCoCreateInstance(LPCWSTR pszFile, REFCLSID rclsid, IUnknown* pUnkOut
 
 // The main player's all-video information with an added reference, or null.
 IAllVideoInfo* NU_GetCurrentIAllVideoInfo();
+
+// The player's sub-windows that the host keeps track of, by kind; a null window
+// removes the kind's registration. Recorded (hostshell::RecordedPlayerSubWindows).
+void NU_SetPlayerSubWindow(LONG lKind, HWND hWnd);

@@ -114,4 +114,14 @@ void SetElementReporterAvailable(bool available);
 // "tab_experiment_id", "wifi_mac", "wifi_ssid"); empty until set.
 void SetElementReporterValue(const std::u16string& name, const std::u16string& value);
 
+// NU_SetPlayerSubWindow calls in order, and the window each kind has now.
+struct RecordedPlayerSubWindow
+{
+    LONG kind = 0;
+    HWND hwnd = nullptr;
+};
+std::vector<RecordedPlayerSubWindow> RecordedPlayerSubWindows();
+HWND PlayerSubWindow(LONG kind);
+void ClearPlayerSubWindows();
+
 } // namespace hostshell

@@ -1,0 +1,236 @@
+#include "cinema/KinohallCtrlTopBar.h"
+
+#include "BusinessServices/BusinessServices.h"
+#include "HostShell/HostShell.h"
+#include "cinema/KinohallPlayer.h"
+#include "cinema/ctrlbar/CtrlWndCommon.h"
+#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/MediaCtrlCommand.h"
+#include "module/ReportStatistic.h"
+#include "toolkit/UtilKP.h"
+#include "win/WindowManager.h"
+
+namespace {
+constexpr const char16_t* kSinkTag = u"CKinohallCtrlTopBar::CKinohallCtrlEvent";
+constexpr UINT kTimerTips = 1;
+
+template <class T> void Drop(CComPtr<T>& sp)
+{
+    if (sp) {
+        sp->Remove();
+        sp.Release();
+    }
+}
+
+LONG StateOf(IKPButton* p)
+{
+    LONG n = 0;
+    if (p)
+        p->GetCheckState(&n);
+    return n;
+}
+} // namespace
+
+CKinohallCtrlTopBar::CKinohallCtrlTopBar()
+    : m_listenerHelper(this), m_report(u"channel_page", u"Kinohall", u""), m_spTimer(this)
+{
+}
+
+CKinohallCtrlTopBar::~CKinohallCtrlTopBar()
+{
+    NRTimer::EraseTimerCallback(m_spTimer.Get(), 0);
+    m_spTimer->ClearRawMethod();
+    Destroy();
+    _DestroyTips();
+}
+
+BOOL CKinohallCtrlTopBar::Create(IKPElement* pParent)
+{
+    if (!m_pFrame && pParent)
+        BindByName(pParent, u"Toolbar");
+    if (m_pFrame) {
+        Util::KP::FindImageStatic(m_pFrame, u"lightPic", &m_spLightPic.p);
+        Util::KP::FindImageStatic(m_pFrame, u"bgPic", &m_spBgPic.p);
+        Util::KP::FindButton(m_pFrame, u"Btn_Awaken", &m_spBtnAwaken.p);
+        Util::KP::FindButton(m_pFrame, u"Btn_Topmost", &m_spBtnTopmost.p);
+        Util::KP::FindButton(m_pFrame, u"Btn_Min", &m_spBtnMin.p);
+        Util::KP::FindButton(m_pFrame, u"Btn_Max", &m_spBtnMax.p);
+        Util::KP::FindButton(m_pFrame, u"Btn_Close", &m_spBtnClose.p);
+    }
+    if (!m_spMediaCtrl) {
+        m_spMediaCtrl = MediaCtrlCalls::CreateKinohallMediaCtrl();
+        if (m_spMediaCtrl) {
+            DispEventAdviseCtrl(m_spMediaCtrl);
+            CheckAdvise(kSinkTag);
+        }
+    }
+    m_pPlayer = ctrlwnd::FindPlayer();
+
+    using T = CKinohallCtrlTopBar;
+    m_listenerHelper.Listen(m_spBtnAwaken, KPEvent_Click, &T::OnAwakenClick);
+    m_listenerHelper.Listen(m_spBtnMin, KPEvent_Click, &T::OnMinClick);
+    m_listenerHelper.Listen(m_spBtnClose, KPEvent_Click, &T::OnCloseClick);
+    m_listenerHelper.Listen(m_spBtnTopmost, KPEvent_FaceChanged, &T::OnTopmostChanged);
+    m_listenerHelper.Listen(m_spBtnMax, KPEvent_FaceChanged, &T::OnMaxChanged);
+    m_spTimer->Bind(&T::OnTimer);
+    return TRUE;
+}
+
+void CKinohallCtrlTopBar::Destroy()
+{
+    Drop(m_spBtnAwaken);
+    Drop(m_spBtnTopmost);
+    Drop(m_spBtnMin);
+    Drop(m_spBtnMax);
+    Drop(m_spBtnClose);
+    Drop(m_spLightPic);
+    Drop(m_spBgPic);
+    if (m_spMediaCtrl) {
+        if (IsAdvised()) {
+            DispEventUnadviseCtrl(m_spMediaCtrl);
+            CheckUnadvise(kSinkTag);
+        }
+        m_spMediaCtrl.Release();
+    }
+    m_pPlayer = nullptr;
+    m_listenerHelper.UnlistenAll();
+}
+
+void CKinohallCtrlTopBar::SetLoadingLook(BOOL bLoading)
+{
+    if (m_spLightPic)
+        m_spLightPic->SetHidden(bLoading ? 1 : 0);
+    if (m_spBgPic)
+        m_spBgPic->SetImage(CComBSTR(bLoading ? u"platformres:Kinohall\\Titleloading.png"
+                                              : u"platformres:Kinohall\\title.png"));
+}
+
+void CKinohallCtrlTopBar::SetLightPicHidden(BOOL bHidden)
+{
+    if (m_spLightPic)
+        m_spLightPic->SetHidden(bHidden);
+}
+
+BOOL CKinohallCtrlTopBar::IsMaxChecked()
+{
+    return StateOf(m_spBtnMax) != 0;
+}
+
+void CKinohallCtrlTopBar::SetMaxChecked(BOOL bChecked)
+{
+    if (m_spBtnMax)
+        m_spBtnMax->SetCheckState(bChecked ? 1 : 0);
+}
+
+void CKinohallCtrlTopBar::SetTopmostChecked(BOOL bChecked)
+{
+    if (m_spBtnTopmost)
+        m_spBtnTopmost->SetCheckState(bChecked ? 1 : 0);
+}
+
+HRESULT CKinohallCtrlTopBar::OnAwakenClick(INRData*)
+{
+    if (!m_pPlayer)
+        m_pPlayer = ctrlwnd::FindPlayer();
+    if (m_pPlayer)
+        m_pPlayer->OnAwakenClick();
+    ReportActionId(383);
+    m_report.Report(u"片库按钮", u"click", u"Kinohall");
+    return S_OK;
+}
+
+HRESULT CKinohallCtrlTopBar::OnTopmostChanged(INRData*)
+{
+    if (!m_spMediaCtrl)
+        return S_OK;
+    if (StateOf(m_spBtnTopmost) == 1) {
+        MediaCtrlCalls::ExecCommand(m_spMediaCtrl, MediaCtrlCmd::TopMostOn);
+        ReportActionId(133);
+        m_report.Report(u"置顶", u"click", u"Kinohall");
+    } else {
+        MediaCtrlCalls::ExecCommand(m_spMediaCtrl, MediaCtrlCmd::TopMostOff);
+        ReportActionId(135);
+        m_report.Report(u"取消置顶", u"click", u"Kinohall");
+    }
+    return S_OK;
+}
+
+HRESULT CKinohallCtrlTopBar::OnMinClick(INRData*)
+{
+    if (!m_spMediaCtrl)
+        return S_OK;
+    MediaCtrlCalls::ExecCommand(m_spMediaCtrl, MediaCtrlCmd::Minimize);
+    ReportActionId(323);
+    m_report.Report(u"最小化", u"click", u"Kinohall");
+    return S_OK;
+}
+
+HRESULT CKinohallCtrlTopBar::OnMaxChanged(INRData*)
+{
+    OnMaxClick();
+    return S_OK;
+}
+
+void CKinohallCtrlTopBar::OnMaxClick()
+{
+    if (!m_spMediaCtrl)
+        return;
+    MediaCtrlCalls::ExecCommand(m_spMediaCtrl,
+                                StateOf(m_spBtnMax) == 1 ? MediaCtrlCmd::Maximize : MediaCtrlCmd::Restore);
+    ReportActionId(392);
+    m_report.Report(u"最大化", u"click", u"Kinohall");
+}
+
+HRESULT CKinohallCtrlTopBar::OnCloseClick(INRData*)
+{
+    SetLightPicHidden(TRUE);
+    if (HWND hPlayer = business::GetNuvaroKinohallPlayerDlgHwnd())
+        PostMessageW(hPlayer, WM_CLOSE, 0, 0);
+    if (!m_pPlayer)
+        m_pPlayer = ctrlwnd::FindPlayer();
+    if (m_pPlayer)
+        m_pPlayer->SetCloseFully(TRUE);
+    m_report.Report(u"关闭", u"click", u"Kinohall");
+    return S_OK;
+}
+
+void CKinohallCtrlTopBar::ShowSingleWndTips(BOOL bShow)
+{
+    if (!bShow) {
+        if (m_pTips) {
+            m_pTips->Show(FALSE);
+            _DestroyTips();
+        }
+        return;
+    }
+    HWND hOwner = Util::KP::TryGetHostHwnd(m_pFrame, nullptr).value;
+    if (!m_pTips)
+        m_pTips = std::make_unique<CSingleWndModeTips>();
+    m_pTips->Create(hOwner);
+    m_pTips->SetAnchor(m_spBtnAwaken);
+    m_pTips->Show(TRUE);
+    NRTimer::SetTimeout(3000, m_spTimer.Get(), kTimerTips);
+}
+
+void CKinohallCtrlTopBar::RepositionTips()
+{
+    if (m_pTips)
+        m_pTips->Reposition();
+}
+
+HRESULT CKinohallCtrlTopBar::OnTimer(UINT nTimerId)
+{
+    if (nTimerId == kTimerTips) {
+        NRTimer::EraseTimerCallback(m_spTimer.Get(), kTimerTips);
+        _DestroyTips();
+    }
+    return S_OK;
+}
+
+void CKinohallCtrlTopBar::_DestroyTips()
+{
+    if (!m_pTips)
+        return;
+    m_pTips->Destroy();
+    m_pTips.reset();
+}

@@ -1,0 +1,207 @@
+#include "cinema/KinohallRightPanel.h"
+
+#include "BusinessServices/BusinessServices.h"
+#include "HostShell/HostShell.h"
+#include "NuvaroBase/NuvaroBase.h"
+#include "cinema/data/MediaCtrlCalls.h"
+#include "log/LogWriter.h"
+#include "toolkit/UtilKP.h"
+
+namespace {
+
+constexpr const char16_t* kModule = u"Kinohall.dll";
+constexpr const char16_t* kSource = u"KinohallRightPanel.cpp";
+constexpr const char16_t* kSinkTag = u"CRightPanel::CNuvaroCommandEvent";
+
+template <class... Args>
+void TraceFmt(int level, int line, const char16_t* function, std::u16string_view pattern, const Args&... args)
+{
+    logwriter::WriteLine(
+        u"", kModule, level, kSource, line, function,
+        logwriter::Format(u"[{}]" + std::u16string(pattern), std::u16string(function), args...));
+}
+
+void TraceP(int level, int line, const char16_t* function, const char16_t* pattern, ...)
+{
+    va_list args;
+    va_start(args, pattern);
+    std::u16string text = logwriter::FormatPrintfV(pattern, args);
+    va_end(args);
+    logwriter::WriteLine(u"", kModule, level, kSource, line, function, text);
+}
+
+std::u16string Text(BSTR b)
+{
+    return std::u16string(BstrView(b));
+}
+
+std::u16string FormEncoded(BSTR b)
+{
+    std::u16string text = Text(b);
+    base::FormUrlEncode(text, base::CP_UTF8);
+    return text;
+}
+
+} // namespace
+
+CKinohallRightPanel::CKinohallRightPanel() : m_listenerHelper(this) {}
+
+CKinohallRightPanel::~CKinohallRightPanel()
+{
+    UnadviseCommandEvent();
+    m_spCommand.Release();
+    m_spMediaCtrl.Release();
+    m_pBrowser = nullptr;
+}
+
+int CKinohallRightPanel::Create(IKPElement* pParent)
+{
+    m_spParentFrame.Release();
+    if (pParent)
+        pParent->QueryInterface(IidOf<IKPFrame>(), reinterpret_cast<void**>(&m_spParentFrame.p));
+    auto layout = MakeLayout<ui::UIRightPanel>();
+    if (!layout || !CreateFromLayout(pParent, layout))
+        return 0;
+    m_frameBrowserWrapper.BindByName(pParent, u"RightPanelBrowserFrameWrapper");
+    m_frameCBWrapper.BindByName(pParent, u"RightPanelCBFrameWrapper");
+    m_frameMoreList.BindByName(pParent, u"MoreList");
+    m_frameCBWrapper.SetHidden(1);
+    AdviseCommandEvent();
+    if (m_pBrowser && !m_pBrowser->IsBrowserCreated())
+        m_pBrowser->Create(m_spParentFrame, 2);
+    return 1;
+}
+
+void CKinohallRightPanel::AdviseCommandEvent()
+{
+    if (!m_spCommand) {
+        GetCommuInst(&m_spCommand.p);
+        if (m_spCommand) {
+            m_spCommand->BeginUse(0);
+            AdviseCommand(m_spCommand);
+            CheckAdvise(kSinkTag);
+        }
+    }
+    if (!m_spMediaCtrl)
+        m_spMediaCtrl = MediaCtrlCalls::TakeKinohallMediaCtrl();
+}
+
+void CKinohallRightPanel::UnadviseCommandEvent()
+{
+    if (m_spCommand) {
+        UnadviseCommand(m_spCommand);
+        CheckUnadvise(kSinkTag);
+        m_spCommand->EndUse();
+        m_spCommand.Release();
+    }
+    NRTimer::EraseTimerCallback(this, 0);
+}
+
+void CKinohallRightPanel::OpenBriefPage(BSTR bstrRoomId, BSTR bstrVid, BSTR bstrTargetId)
+{
+    static constexpr const char16_t* fn = u"CKinohallRightPanel::OpenBriefPage";
+    TraceFmt(1, __LINE__, fn, u"roomId={}", Text(bstrRoomId));
+    if (Text(bstrTargetId) == Text(m_bstrTargetId) && Text(bstrVid) == Text(m_bstrVid) &&
+        Text(bstrRoomId) == Text(m_bstrRoomId)) {
+        TraceFmt(1, __LINE__, fn, u"All id Same, do not reopen");
+        return;
+    }
+    std::u16string strServer = business::GetLiveServerUrl(u"URL_KINOHALL_RIGHTPAGE");
+    if (strServer.empty()) {
+        // Nothing to open; the ids stay unknown so that a later call tries again.
+        TraceFmt(3, __LINE__, fn, u"URL_KINOHALL_RIGHTPAGE is empty");
+        return;
+    }
+    m_bstrVid = bstrVid;
+    m_bstrRoomId = bstrRoomId;
+    m_bstrTargetId = bstrTargetId;
+    m_bBriefPageOpened = TRUE;
+    m_nReopenCount = 0;
+    // The ids are form-encoded so that none of them can add or change a query parameter.
+    std::u16string strUrl =
+        strServer + logwriter::Format(u"?vid={}&targetid={}&roomId={}", FormEncoded(bstrVid),
+                                      FormEncoded(bstrTargetId), FormEncoded(bstrRoomId));
+    if (m_pBrowser)
+        m_pBrowser->OpenUrl(strUrl);
+    TraceFmt(1, __LINE__, fn, u"LogKeyPoint,  OpenUrl,  m_oRightPanelBrowser, Url={}", strUrl);
+    m_strBriefPageUrl = strUrl;
+    NRTimer::SetTimeout(kLoadCheckMs, this, kTimerLoadCheck);
+}
+
+void CKinohallRightPanel::ReopenBriefPage()
+{
+    static constexpr const char16_t* fn = u"CKinohallRightPanel::ReopenBriefPage";
+    if (m_pBrowser)
+        m_pBrowser->OpenUrl(m_strBriefPageUrl);
+    TraceFmt(1, __LINE__, fn, u"LogKeyPoint,  OpenUrl,  m_oRightPanelBrowser, Url={}", m_strBriefPageUrl);
+    NRTimer::SetTimeout(kLoadCheckMs, this, kTimerLoadCheck);
+}
+
+void CKinohallRightPanel::Clear()
+{
+    if (m_pBrowser)
+        m_pBrowser->Clear();
+    m_bstrTargetId.Empty();
+    m_bstrRoomId.Empty();
+    m_bBriefPageOpened = FALSE;
+    NRTimer::EraseTimerCallback(this, kTimerLoadCheck);
+}
+
+void CKinohallRightPanel::Destroy()
+{
+    UnadviseCommandEvent();
+    if (m_pBrowser)
+        m_pBrowser->Destroy();
+    m_listenerHelper.UnlistenAll();
+}
+
+HRESULT CKinohallRightPanel::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IidOf<IUnknown>() || riid == IidOf<INRTimerCallback>()) {
+        *ppv = static_cast<INRTimerCallback*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT CKinohallRightPanel::OnTimer(UINT nTimerId)
+{
+    if (nTimerId != kTimerLoadCheck)
+        return S_OK;
+    if ((m_pBrowser && m_pBrowser->IsPageReady()) || !m_bBriefPageOpened)
+        return S_OK;
+    if (m_pBrowser)
+        m_pBrowser->Clear();
+    m_nReopenCount += 1;
+    if (m_nReopenCount < 3) {
+        TraceP(1, __LINE__, u"CKinohallRightPanel::OnTimer", u"[%s]retry time %d",
+               u"CKinohallRightPanel::OnTimer", static_cast<int>(m_nReopenCount));
+        ReopenBriefPage();
+    }
+    return S_OK;
+}
+
+void CKinohallRightPanel::OnNetConnectionChanged(VARIANT_BOOL bConnected)
+{
+    if (bConnected == VARIANT_TRUE && m_pBrowser)
+        m_pBrowser->DelayOpenUrl(3000);
+}
+
+void CKinohallRightPanel::SetOwnerWnd(HWND hWnd, IKPFrame*)
+{
+    if (m_pBrowser)
+        m_pBrowser->SetOwnerWnd(hWnd);
+}
+
+IKPFrame* CKinohallRightPanel::GetParentFrame()
+{
+    if (!m_pFrame)
+        return nullptr;
+    CComPtr<IKPFrame> spParent;
+    m_pFrame->GetParent(&spParent);
+    // Not add-ref'd: the tree keeps the parent alive.
+    return spParent.p;
+}

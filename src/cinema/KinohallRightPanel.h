@@ -1,0 +1,79 @@
+// CKinohallRightPanel: the strip on the right of the cinema player that shows
+// the current video's brief page from the live server. It builds its layout in
+// the player's "RightPanelWrapper", opens the page per play session, checks 15 s
+// after each open that the page became ready (at most two reopens) and has the
+// browser reopen its page 3 s after the network comes back. The browser comes
+// from the web views (SetBrowser); without one the panel keeps its URL and its
+// checks and opens nothing. UI thread only.
+#pragma once
+
+#include "cinema/IRightPanelBrowser.h"
+#include "cinema/IRightPanelCtrl.h"
+#include "cinema/UIRightPanel.h"
+#include "com/ComPtr.h"
+#include "core/NRTimer.h"
+#include "hostapi/MediaCtrl.h"
+#include "hostapi/NuvaroCommand.h"
+#include "module/NuvaroCommandEvent.h"
+#include "toolkit/KPEventListenerHelper.h"
+#include "toolkit/RVKPFrame.h"
+
+#include <string>
+
+class CKinohallRightPanel : public CRVKPFrame,
+                            public INRTimerCallback,
+                            public CNuvaroCommandEvent,
+                            public IRightPanelCtrl
+{
+public:
+    static constexpr UINT kTimerLoadCheck = 100;
+    static constexpr UINT kLoadCheckMs = 15000;
+
+    CKinohallRightPanel();
+    ~CKinohallRightPanel() override;
+
+    // The player's "RightPanelWrapper"; 1 on success, 0 when the layout could not be made.
+    int Create(IKPElement* pParent);
+    void OpenBriefPage(BSTR bstrRoomId, BSTR bstrVid, BSTR bstrTargetId);
+    void ReopenBriefPage();
+    void Clear();
+    void Destroy() override;
+    void AdviseCommandEvent();
+    void UnadviseCommandEvent();
+    // The web views' browser (not owned; null detaches it).
+    void SetBrowser(IRightPanelBrowser* pBrowser) { m_pBrowser = pBrowser; }
+
+    // INRTimerCallback (the panel is its own timer callback; no reference counting).
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT OnTimer(UINT nTimerId) override;
+
+    // CNuvaroCommandEvent
+    void OnNetConnectionChanged(VARIANT_BOOL bConnected) override;
+
+    // IRightPanelCtrl
+    void SetOwnerWnd(HWND hWnd, IKPFrame* pFrame) override;
+    IKPFrame* GetFrame() override { return m_pFrame; }
+    IKPFrame* GetParentFrame() override;
+
+    const std::u16string& GetBriefPageUrl() const { return m_strBriefPageUrl; }
+    BOOL IsBriefPageOpened() const { return m_bBriefPageOpened; }
+    UINT GetReopenCount() const { return m_nReopenCount; }
+
+private:
+    CComPtr<IKPFrame> m_spParentFrame;
+    IRightPanelBrowser* m_pBrowser = nullptr;
+    CRVKPFrame m_frameBrowserWrapper;
+    CRVKPFrame m_frameCBWrapper;
+    CRVKPFrame m_frameMoreList;
+    CComBSTR m_bstrVid;
+    CComBSTR m_bstrTargetId;
+    CComBSTR m_bstrRoomId;
+    CKPEventListenerHelper<CKinohallRightPanel> m_listenerHelper;
+    std::u16string m_strBriefPageUrl;
+    CComPtr<IKinohallCtrl> m_spMediaCtrl;
+    CComPtr<INuvaroCommand> m_spCommand;
+    BOOL m_bBriefPageOpened = FALSE;
+    UINT m_nReopenCount = 0;
+};

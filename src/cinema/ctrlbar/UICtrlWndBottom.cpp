@@ -1,0 +1,228 @@
+#include "cinema/ctrlbar/UICtrlWndBottom.h"
+
+#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+
+namespace ui {
+
+using namespace ui::steps;
+using namespace ui::ctrlsteps;
+
+UICtrlWndBottom::~UICtrlWndBottom()
+{
+    // Last built, first released.
+    m_pBtnFullScreen.Release();
+    m_pBtnVolume.Release();
+    m_pBtnPlayConfig.Release();
+    m_pBtnVideoFormat.Release();
+    m_pRightPanel.Release();
+    m_pStaticTime.Release();
+    m_pBtnPlay.Release();
+    m_pBtnStop.Release();
+    m_pLeftPanel.Release();
+    m_pCtrlBarFrame.Release();
+    m_pSliderBar.Release();
+    m_pSliderBarContainer.Release();
+    m_pCtrlBar.Release();
+    m_pWnd.Release();
+}
+
+namespace {
+
+void RightButton(IKPButton* p, LPCWSTR pszTip)
+{
+    SetAnchorName(p, u"CENTER");
+    Hand(p);
+    if (pszTip)
+        Tip(p, pszTip);
+    AutoSize(p);
+    p->SetMargin(0, 0, 16, 14);
+    p->SetPairOptionB(0, 0);
+}
+
+} // namespace
+
+BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
+{
+    if (!Util::KP::CreatePopupWin(&m_pWnd))
+        return FALSE;
+    m_pRoot = static_cast<IKPElement*>(m_pWnd.p);
+    CUIElementScope root(m_pWnd, pParent);
+    m_pWnd->SetStyleFlag(1);
+    m_pWnd->SetSize(1000, 60);
+    m_pWnd->SetOverlayFlag(1);
+    BackgroundImage(m_pWnd, u"platformres:ctrl_btn2\\ctrlBottomShadow.gft");
+    Name(m_pWnd, u"CtrlWndBottom");
+
+    if (!Util::KP::CreateFrame(&m_pCtrlBar))
+        return FALSE;
+    CUIElementScope bar(m_pCtrlBar, m_pWnd);
+    m_pCtrlBar->SetContainerOption(1);
+    m_pCtrlBar->SetMargin(0, 0, 0, 0);
+    Name(m_pCtrlBar, u"frm_mainPlayerCtrlBar");
+
+    if (!Util::KP::CreateFrame(&m_pSliderBarContainer))
+        return FALSE;
+    {
+        CUIElementScope s(m_pSliderBarContainer, m_pCtrlBar);
+        SetAnchorName(m_pSliderBarContainer, u"TOPLEFT,RIGHT");
+        m_pSliderBarContainer->SetSize(0, 27);
+        m_pSliderBarContainer->SetMargin(0, 0, 0, 0);
+        Name(m_pSliderBarContainer, u"Frame_NormalProgressSliderBarContainer");
+
+        if (!Util::KP::CreateFrame(&m_pSliderBar))
+            return FALSE;
+        CUIElementScope t(m_pSliderBar, m_pSliderBarContainer);
+        SetAnchorName(m_pSliderBar, u"BOTTOMLEFT,RIGHT");
+        m_pSliderBar->SetMargin(-14, -1, -14, 0);
+        m_pSliderBar->SetSize(0, 27);
+        Name(m_pSliderBar, u"Frame_NormalProgressSliderBar");
+    }
+
+    if (!Util::KP::CreateFrame(&m_pCtrlBarFrame))
+        return FALSE;
+    CUIElementScope frame(m_pCtrlBarFrame, m_pCtrlBar);
+    SetAnchorName(m_pCtrlBarFrame, u"TOPLEFT,BOTTOMRIGHT");
+    m_pCtrlBarFrame->SetMargin(0, 14, 0, 0);
+    m_pCtrlBarFrame->SetLayoutOption(0);
+    Name(m_pCtrlBarFrame, u"ctrlbar_frame");
+
+    if (!Util::KP::CreateStackPanel(&m_pLeftPanel))
+        return FALSE;
+    {
+        CUIElementScope left(m_pLeftPanel, m_pCtrlBarFrame);
+        SetAnchorName(m_pLeftPanel, u"LEFTCENTER");
+        m_pLeftPanel->SetOrientation(1);
+        AutoSize(m_pLeftPanel);
+        m_pLeftPanel->SetIntOption(8);
+        Name(m_pLeftPanel, u"LeftPanel");
+
+        if (!Util::KP::CreateButton(&m_pBtnStop))
+            return FALSE;
+        {
+            CUIElementScope s(m_pBtnStop, m_pLeftPanel);
+            SetAnchorName(m_pBtnStop, u"LEFTCENTER");
+            Hand(m_pBtnStop);
+            m_pBtnStop->SetStateCount(2);
+            Tip(m_pBtnStop, u"停止");
+            m_pBtnStop->SetIntOptionB(100);
+            m_pBtnStop->SetMargin(24, 0, 0, 14);
+            AutoSize(m_pBtnStop);
+            m_pBtnStop->SetHidden(1);
+            ButtonImages(m_pBtnStop, u"platformres:ctrl_btn2\\btn_stop_normal.svg",
+                         u"platformres:ctrl_btn2\\btn_stop_hover.svg",
+                         u"platformres:ctrl_btn2\\btn_stop_click.svg");
+            ButtonCheckedImages(m_pBtnStop, u"platformres:ctrl_btn2\\pelto_btn_stop_nor.svg",
+                                u"platformres:ctrl_btn2\\pelto_btn_stop_hover.svg",
+                                u"platformres:ctrl_btn2\\pelto_btn_stop_click.svg");
+            Name(m_pBtnStop, u"Btn_Stop");
+        }
+        if (!Util::KP::CreateButton(&m_pBtnPlay))
+            return FALSE;
+        {
+            CUIElementScope s(m_pBtnPlay, m_pLeftPanel);
+            SetAnchorName(m_pBtnPlay, u"LEFTCENTER");
+            Hand(m_pBtnPlay);
+            m_pBtnPlay->SetStateCount(2);
+            Tip(m_pBtnPlay, u"播放");
+            Util::KP::SetCheckedToolTip(m_pBtnPlay, u"暂停");
+            AutoSize(m_pBtnPlay);
+            m_pBtnPlay->SetIntOptionB(100);
+            m_pBtnPlay->SetMargin(24, 0, 0, 14);
+            ButtonImages(m_pBtnPlay, u"platformres:ctrl_btn2\\btn_play_normal.svg",
+                         u"platformres:ctrl_btn2\\btn_play_hover.svg",
+                         u"platformres:ctrl_btn2\\btn_play_down.svg");
+            ButtonCheckedImages(m_pBtnPlay, u"platformres:ctrl_btn2\\btn_pause_normal.svg",
+                                u"platformres:ctrl_btn2\\btn_pause_hover.svg",
+                                u"platformres:ctrl_btn2\\btn_pause_down.svg");
+            Name(m_pBtnPlay, u"Btn_Play");
+        }
+        if (!Util::KP::CreateStatic(&m_pStaticTime))
+            return FALSE;
+        CUIElementScope s(m_pStaticTime, m_pLeftPanel);
+        SetAnchorName(m_pStaticTime, u"LEFTCENTER");
+        m_pStaticTime->SetTextColor(0xFFFFFFFF);
+        AutoSize(m_pStaticTime);
+        m_pStaticTime->SetLayoutOption(1);
+        m_pStaticTime->SetMargin(20, 0, 0, 14);
+        if (CComPtr<IKPFont> spFont = Font(u"Tahoma", 9.0)) {
+            spFont->SetFontOption(0);
+            m_pStaticTime->SetFont(spFont);
+        }
+        Name(m_pStaticTime, u"static_time");
+    }
+
+    if (!Util::KP::CreateStackPanel(&m_pRightPanel))
+        return FALSE;
+    CUIElementScope right(m_pRightPanel, m_pCtrlBarFrame);
+    SetAnchorName(m_pRightPanel, u"RIGHTCENTER");
+    m_pRightPanel->SetOrientation(1);
+    AutoSize(m_pRightPanel);
+    m_pRightPanel->SetIntOption(8);
+    Name(m_pRightPanel, u"RightPanel");
+
+    if (!Util::KP::CreateButton(&m_pBtnVideoFormat))
+        return FALSE;
+    {
+        CUIElementScope s(m_pBtnVideoFormat, m_pRightPanel);
+        SetAnchorName(m_pBtnVideoFormat, u"CENTER");
+        m_pBtnVideoFormat->SetText(CComBSTR(u"画质"), FALSE);
+        for (LONG nLook = 0; nLook < 3; ++nLook)
+            m_pBtnVideoFormat->SetLookTextColor(nLook, 0xFFFFFFFF);
+        if (CComPtr<IKPFont> spFont = Font(u"Tahoma", 9.0)) {
+            spFont->SetFontOption(0);
+            m_pBtnVideoFormat->SetFont(spFont);
+        }
+        Hand(m_pBtnVideoFormat);
+        AutoSize(m_pBtnVideoFormat);
+        m_pBtnVideoFormat->SetMargin(0, 0, 16, 14);
+        m_pBtnVideoFormat->SetPairOptionB(0, 0);
+        m_pBtnVideoFormat->SetEnabled(0);
+        m_pBtnVideoFormat->SetHidden(1);
+        m_pBtnVideoFormat->SetPairOptionA(0, 0);
+        ButtonImages(m_pBtnVideoFormat, u"platformres:ctrlbar_btn\\PlayerBtn_normal.svg",
+                     u"platformres:ctrlbar_btn\\PlayerBtn_hover.svg",
+                     u"platformres:ctrlbar_btn\\PlayerBtn_hover.svg");
+        Name(m_pBtnVideoFormat, u"Btn_Video_Format");
+    }
+    if (!Util::KP::CreateButton(&m_pBtnPlayConfig))
+        return FALSE;
+    {
+        CUIElementScope s(m_pBtnPlayConfig, m_pRightPanel);
+        RightButton(m_pBtnPlayConfig, u"播放设置");
+        m_pBtnPlayConfig->SetHidden(1);
+        ButtonImages(m_pBtnPlayConfig, u"platformres:ctrlbar_btn\\play_config_normal.svg",
+                     u"platformres:ctrlbar_btn\\play_config_select_hover.svg",
+                     u"platformres:ctrlbar_btn\\play_config_select_hover.svg");
+        Name(m_pBtnPlayConfig, u"Btn_PlayConfig");
+    }
+    if (!Util::KP::CreateButton(&m_pBtnVolume))
+        return FALSE;
+    {
+        CUIElementScope s(m_pBtnVolume, m_pRightPanel);
+        RightButton(m_pBtnVolume, u"音量");
+        m_pBtnVolume->SetStateCount(2);
+        ButtonImages(m_pBtnVolume, u"platformres:ctrlbar_btn\\btn_volume2_normal.svg",
+                     u"platformres:ctrlbar_btn\\btn_volume2_hover.svg",
+                     u"platformres:ctrlbar_btn\\btn_volume2_click.svg");
+        ButtonCheckedImages(m_pBtnVolume, u"platformres:ctrlbar_btn\\btn_mute2_normal.svg",
+                            u"platformres:ctrlbar_btn\\btn_mute2_hover.svg",
+                            u"platformres:ctrlbar_btn\\btn_mute2_click.svg");
+        Name(m_pBtnVolume, u"btnVolume");
+    }
+    if (!Util::KP::CreateButton(&m_pBtnFullScreen))
+        return FALSE;
+    CUIElementScope s(m_pBtnFullScreen, m_pRightPanel);
+    RightButton(m_pBtnFullScreen, u"全屏");
+    Util::KP::SetCheckedToolTip(m_pBtnFullScreen, u"取消全屏");
+    m_pBtnFullScreen->SetStateCount(2);
+    ButtonImages(m_pBtnFullScreen, u"platformres:ctrlbar_btn\\fullscreen_normal_big.svg",
+                 u"platformres:ctrlbar_btn\\fullscreen_hover_big.svg",
+                 u"platformres:ctrlbar_btn\\fullscreen_down_big.svg");
+    ButtonCheckedImages(m_pBtnFullScreen, u"platformres:ctrlbar_btn\\fullscreen_selected_normal_big.svg",
+                        u"platformres:ctrlbar_btn\\fullscreen_selected_hover_big.svg",
+                        u"platformres:ctrlbar_btn\\fullscreen_selected_down_big.svg");
+    Name(m_pBtnFullScreen, u"btnFullScreen");
+    return TRUE;
+}
+
+} // namespace ui

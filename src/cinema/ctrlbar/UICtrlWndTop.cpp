@@ -1,0 +1,148 @@
+#include "cinema/ctrlbar/UICtrlWndTop.h"
+
+#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+
+namespace ui {
+
+using namespace ui::steps;
+using namespace ui::ctrlsteps;
+
+UICtrlWndTop::~UICtrlWndTop()
+{
+    m_pBtnClose.Release();
+    m_pBtnMax.Release();
+    m_pBtnMin.Release();
+    m_pRightPanel.Release();
+    m_pProgramName.Release();
+    m_pMiddlePanel.Release();
+    m_pSystemTime.Release();
+    m_pLeftPanel.Release();
+    m_pToolbar.Release();
+    m_pWnd.Release();
+}
+
+namespace {
+
+void StripButton(IKPButton* p, LPCWSTR pszStyle)
+{
+    p->SetStyle(CComBSTR(pszStyle));
+    SetAnchorName(p, u"RIGHTCENTER");
+    Hand(p);
+    p->SetPadding(8, 8, 8, 8);
+}
+
+} // namespace
+
+BOOL UICtrlWndTop::BuildTree(IKPElement* pParent)
+{
+    if (!Util::KP::CreatePopupWin(&m_pWnd))
+        return FALSE;
+    m_pRoot = static_cast<IKPElement*>(m_pWnd.p);
+    CUIElementScope root(m_pWnd, pParent);
+    m_pWnd->SetStyleFlag(1);
+    m_pWnd->SetSize(1000, 40);
+    m_pWnd->SetOverlayFlag(1);
+    m_pWnd->SetExtraOption(1);
+    BackgroundImage(m_pWnd, u"platformres:ctrl_btn2\\ctrlTopShadow.gft");
+    Name(m_pWnd, u"CtrlWndTop");
+
+    if (!Util::KP::CreateFrame(&m_pToolbar))
+        return FALSE;
+    CUIElementScope bar(m_pToolbar, m_pWnd);
+    m_pToolbar->SetContainerOption(1);
+    Name(m_pToolbar, u"Toolbar");
+
+    if (!Util::KP::CreateStackPanel(&m_pLeftPanel))
+        return FALSE;
+    {
+        CUIElementScope left(m_pLeftPanel, m_pToolbar);
+        SetAnchorName(m_pLeftPanel, u"LEFTCENTER");
+        AutoSize(m_pLeftPanel);
+        m_pLeftPanel->SetOrientation(1);
+        m_pLeftPanel->SetMargin(0, 0, 0, 7);
+        Name(m_pLeftPanel, u"LeftPanel");
+
+        if (!Util::KP::CreateStatic(&m_pSystemTime))
+            return FALSE;
+        CUIElementScope s(m_pSystemTime, m_pLeftPanel);
+        SetAnchorName(m_pSystemTime, u"TOPLEFT");
+        AutoSize(m_pSystemTime);
+        m_pSystemTime->SetTextColor(0xFFEEEEEE);
+        m_pSystemTime->SetMargin(20, 4, 0, 0);
+        m_pSystemTime->SetLayoutOption(1);
+        m_pSystemTime->SetHidden(1);
+        m_pSystemTime->SetIntOption(1);
+        m_pSystemTime->SetFont(Font(u"Tahoma", 10.0, 600));
+        Name(m_pSystemTime, u"system_time");
+    }
+
+    if (!Util::KP::CreateStackPanel(&m_pMiddlePanel))
+        return FALSE;
+    {
+        CUIElementScope middle(m_pMiddlePanel, m_pToolbar);
+        SetAnchorName(m_pMiddlePanel, u"CENTER");
+        AutoSize(m_pMiddlePanel);
+        m_pMiddlePanel->SetOrientation(1);
+        m_pMiddlePanel->SetMargin(0, 0, 0, 0);
+        Name(m_pMiddlePanel, u"MiddlePanel");
+
+        if (!Util::KP::CreateStatic(&m_pProgramName))
+            return FALSE;
+        CUIElementScope s(m_pProgramName, m_pMiddlePanel);
+        SetAnchorName(m_pProgramName, u"LEFTCENTER");
+        m_pProgramName->SetPosition(0, 0);
+        AutoSize(m_pProgramName);
+        m_pProgramName->SetTextColor(0xFFEEEEEE);
+        m_pProgramName->SetTextOptionB(1);
+        m_pProgramName->SetHidden(1);
+        m_pProgramName->SetMargin(15, 0, 0, 0);
+        m_pProgramName->SetFrameOption(1);
+        m_pProgramName->SetMaxSize(900, 0);
+        m_pProgramName->SetLayoutOption(1);
+        m_pProgramName->SetFont(Font(u"Tahoma", 12.0));
+        Name(m_pProgramName, u"ctrl_program_name");
+    }
+
+    if (!Util::KP::CreateStackPanel(&m_pRightPanel))
+        return FALSE;
+    CUIElementScope right(m_pRightPanel, m_pToolbar);
+    SetAnchorName(m_pRightPanel, u"RIGHTCENTER");
+    m_pRightPanel->SetOrientation(1);
+    AutoSize(m_pRightPanel);
+    m_pRightPanel->SetMargin(0, 0, 0, 20);
+    Name(m_pRightPanel, u"RightPanel");
+
+    if (!Util::KP::CreateButton(&m_pBtnMin))
+        return FALSE;
+    {
+        CUIElementScope s(m_pBtnMin, m_pRightPanel);
+        StripButton(m_pBtnMin, u"ctrlbar_min");
+        m_pBtnMin->SetMargin(4, 20, 4, 0);
+        ButtonImages(m_pBtnMin, u"platformres:ctrlbar_btn\\min_normal.svg",
+                     u"platformres:ctrlbar_btn\\min_hover.svg", u"platformres:ctrlbar_btn\\min_down.svg");
+        Name(m_pBtnMin, u"Btn_Min");
+    }
+    if (!Util::KP::CreateButton(&m_pBtnMax))
+        return FALSE;
+    {
+        CUIElementScope s(m_pBtnMax, m_pRightPanel);
+        StripButton(m_pBtnMax, u"ctrlbar_max");
+        m_pBtnMax->SetMargin(0, 20, 4, 0);
+        m_pBtnMax->SetStateCount(2);
+        ButtonImages(m_pBtnMax, u"platformres:ctrlbar_btn\\max_normal.svg",
+                     u"platformres:ctrlbar_btn\\max_hover.svg", u"platformres:ctrlbar_btn\\max_click.svg");
+        ButtonCheckedImages(m_pBtnMax, u"platformres:ctrlbar_btn\\max2_normal.svg",
+                            u"platformres:ctrlbar_btn\\max2_hover.svg",
+                            u"platformres:ctrlbar_btn\\max2_click.svg");
+        Name(m_pBtnMax, u"Btn_Max");
+    }
+    if (!Util::KP::CreateButton(&m_pBtnClose))
+        return FALSE;
+    CUIElementScope s(m_pBtnClose, m_pRightPanel);
+    StripButton(m_pBtnClose, u"ctrlbar_close");
+    m_pBtnClose->SetMargin(0, 20, 12, 0);
+    Name(m_pBtnClose, u"Btn_Close");
+    return TRUE;
+}
+
+} // namespace ui

@@ -1,0 +1,40 @@
+// CKinohallCtrlEvent: sink base on the cinema media control's events
+// (_IKinohallCtrlEvents). Owners derive from it and override the handlers they
+// need; every handler here does nothing. The sink lives inside its owner
+// (AddRef and Release answer 1) and is advised at most once; the owner unadvises
+// before it dies. UI thread.
+#pragma once
+
+#include "com/DispEventSink.h"
+#include "hostapi/MediaCtrl.h"
+
+class CKinohallCtrlEvent : public com::CDispEventSink<CKinohallCtrlEvent>
+{
+public:
+    CKinohallCtrlEvent();
+    ~CKinohallCtrlEvent() override;
+
+    // Refused (and nothing changes) while already advised.
+    HRESULT DispEventAdviseCtrl(IUnknown* pSource);
+    HRESULT DispEventUnadviseCtrl(IUnknown* pSource);
+
+    virtual void OnEnableChanged(UINT uCtrlId, LONG lEnable);
+    virtual void OnCheckChanged(UINT uCtrlId, LONG lState);
+    virtual void OnTextChanged(UINT uCtrlId, BSTR bstrText);
+    virtual void OnValueChanged(UINT uCtrlId, LONG lValue, double dValue);
+    virtual void OnVisibilityChanged(UINT uCtrlId, LONG lVisible);
+    virtual void OnShowCtrlBar(UINT uKind);
+    virtual void OnFullScreenChanged(LONG lFullScreen);
+    virtual void OnLayoutChanged();
+    virtual void OnCommandNotify(UINT uCommandId, LONG lFlag, VARIANT* pValue);
+    virtual void OnCtrlEvent23(LONG lValue);
+    virtual void OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2);
+    virtual void OnNuvaroPlayerStartPlaySession(BSTR bstrPlayId);
+    virtual void OnNuvaroPlayerGetVInfo(BSTR bstrText);
+    virtual void OnNuvaroPlayerStatus(LONG lStatus);
+    virtual void OnCtrlEvent41();
+    virtual void OnSuperResolutionDisabled();
+    virtual void OnSuperResolutionChanged(BSTR bstrName, VARIANT_BOOL bOn);
+
+    static const com::DispTable<CKinohallCtrlEvent>& SinkTable();
+};
