@@ -199,6 +199,38 @@ bool KPTestDriver::Drag(IKPElement* element, LONG fromX, LONG fromY, LONG toX, L
     return ButtonUp(element, toX, toY);
 }
 
+bool KPTestDriver::GestureDrag(IKPElement* element, LONG fromX, LONG fromY, LONG toX, LONG toY, int steps)
+{
+    if (!element)
+        return false;
+    CComPtr<IKPElement> keep(element);
+    auto send = [&](UINT id, LONG x, LONG y, LONG flags) {
+        SetCursorPos(x, y);
+        tagBaseArg a;
+        a.uMsg = id;
+        kp::msg::SetWord(&a, 2, x);
+        kp::msg::SetWord(&a, 3, y);
+        POINT p{x, y};
+        CComQIPtr<IKPFrame> frame(element);
+        HWND host = nullptr;
+        if (frame)
+            frame->GetHostHwnd(&host);
+        if (host)
+            ScreenToClient(host, &p);
+        kp::msg::SetWord(&a, 4, p.x);
+        kp::msg::SetWord(&a, 5, p.y);
+        kp::msg::SetWord(&a, 6, flags);
+        kp::input::DeliverMessage(element, &a);
+    };
+    steps = steps < 1 ? 1 : steps;
+    send(KPMsg_DragStart, fromX, fromY, 1);
+    send(KPMsg_Drag, fromX, fromY, 1);
+    for (int i = 1; i < steps; ++i)
+        send(KPMsg_Drag, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, 2);
+    send(KPMsg_Drag, toX, toY, 4);
+    return true;
+}
+
 bool KPTestDriver::KeyDown(IKPElement* element, LONG vk, LONG flags)
 {
     if (!element)

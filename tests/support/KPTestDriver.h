@@ -54,6 +54,9 @@ public:
     bool Wheel(IKPElement* element, LONG delta, LONG keyFlags = 0);
     // Button down at the start, moves in steps, button up at the end (screen pixels).
     bool Drag(IKPElement* element, LONG fromX, LONG fromY, LONG toX, LONG toY, int steps = 4);
+    // The framework's drag messages: 1607 at the start, then 1603 per step with the
+    // gesture flags 1 (begin), 2 (update) and 4 (end); words as in KPMessages.h.
+    bool GestureDrag(IKPElement* element, LONG fromX, LONG fromY, LONG toX, LONG toY, int steps = 4);
     // Keys go to the element (203/202) and to its window (201).
     bool KeyDown(IKPElement* element, LONG vk, LONG flags = 0);
     bool KeyUp(IKPElement* element, LONG vk, LONG flags = 0);

@@ -167,6 +167,15 @@ TEST_F(KPEvents, MessagesReachElementAndWindowListenersPreBeforeOn)
     CComPtr<MessageRecorder> onButton(new MessageRecorder), onWindow(new MessageRecorder);
     CComQIPtr<IKPMessageSupporter>(button)->AddMessageListener(onButton);
     CComQIPtr<IKPMessageSupporter>(wnd)->AddMessageListener(onWindow);
+    driver.GestureDrag(button, 10, 10, 50, 10, 2);
+    std::vector<LONG> flags;
+    for (auto& e : onButton->seen)
+        if (!e.pre && (e.id == KPMsg_Drag || e.id == KPMsg_DragStart))
+            flags.push_back(e.id == KPMsg_DragStart ? -1 : kp::msg::GestureFlags(&e.arg));
+    EXPECT_EQ(flags, (std::vector<LONG>{-1, 1, 2, 4}));
+    EXPECT_EQ(kp::msg::DragScreenX(&onButton->seen.back().arg), 50);
+    onButton->seen.clear();
+    onWindow->seen.clear();
     driver.Wheel(button, 120);
     ASSERT_EQ(onButton->seen.size(), 2u);
     EXPECT_TRUE(onButton->seen[0].pre);
