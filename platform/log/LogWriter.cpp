@@ -138,25 +138,25 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
             out += u'%';
             continue;
         }
-        std::string conv = "%";
+        std::string format = "%";
         while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0')
-            conv += char(*p++);
+            format += char(*p++);
         auto number = [&]() {
             if (*p == u'*') {
-                conv += std::to_string(va_arg(args, int));
+                format += std::to_string(va_arg(args, int));
                 ++p;
             }
             while (*p >= u'0' && *p <= u'9')
-                conv += char(*p++);
+                format += char(*p++);
         };
         number();
         int precision = -1;
         if (*p == u'.') {
-            conv += '.';
+            format += '.';
             ++p;
-            std::string before = conv;
+            std::string before = format;
             number();
-            precision = conv.size() > before.size() ? std::stoi(conv.substr(before.size())) : 0;
+            precision = format.size() > before.size() ? std::stoi(format.substr(before.size())) : 0;
         }
         enum { None, Short, Long, LongLong, Size } len = None;
         if (*p == u'h') {
@@ -179,11 +179,11 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
         case 'd':
         case 'i':
             if (len == LongLong)
-                std::snprintf(buf, sizeof buf, (conv + "lld").c_str(), va_arg(args, long long));
+                std::snprintf(buf, sizeof buf, (format + "lld").c_str(), va_arg(args, long long));
             else if (len == Size)
-                std::snprintf(buf, sizeof buf, (conv + "lld").c_str(), (long long)va_arg(args, intptr_t));
+                std::snprintf(buf, sizeof buf, (format + "lld").c_str(), (long long)va_arg(args, intptr_t));
             else // long is 32-bit on Windows
-                std::snprintf(buf, sizeof buf, (conv + "d").c_str(), va_arg(args, int));
+                std::snprintf(buf, sizeof buf, (format + "d").c_str(), va_arg(args, int));
             out += Widen(buf);
             break;
         case 'u':
@@ -191,12 +191,12 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
         case 'X':
         case 'o':
             if (len == LongLong)
-                std::snprintf(buf, sizeof buf, (conv + "ll" + conv).c_str(), va_arg(args, unsigned long long));
+                std::snprintf(buf, sizeof buf, (format + "ll" + conv).c_str(), va_arg(args, unsigned long long));
             else if (len == Size)
-                std::snprintf(buf, sizeof buf, (conv + "ll" + conv).c_str(),
+                std::snprintf(buf, sizeof buf, (format + "ll" + conv).c_str(),
                               (unsigned long long)va_arg(args, uintptr_t));
             else
-                std::snprintf(buf, sizeof buf, (conv + conv).c_str(), va_arg(args, unsigned));
+                std::snprintf(buf, sizeof buf, (format + conv).c_str(), va_arg(args, unsigned));
             out += Widen(buf);
             break;
         case 'c':
@@ -212,7 +212,7 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
         case 'F':
         case 'G':
         case 'E':
-            std::snprintf(buf, sizeof buf, (conv + conv).c_str(), va_arg(args, double));
+            std::snprintf(buf, sizeof buf, (format + conv).c_str(), va_arg(args, double));
             out += Widen(buf);
             break;
         case 's':
@@ -229,8 +229,8 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
                 text.resize(size_t(precision));
             // Width with '-' flag: pad right; otherwise left.
             size_t width = 0;
-            bool left = conv.find('-') != std::string::npos;
-            for (char c : conv.substr(1))
+            bool left = format.find('-') != std::string::npos;
+            for (char c : format.substr(1))
                 if (c >= '0' && c <= '9')
                     width = width * 10 + size_t(c - '0');
                 else if (c == '.')
