@@ -191,6 +191,18 @@ TEST_F(RoomPagingTest, PageContextsAreTakenOnceUntilReset)
     EXPECT_TRUE(Enabled(m_driver.Find(u"Btn_Left")));
 }
 
+TEST_F(RoomPagingTest, OverseasModeAsksForItsArea)
+{
+    ASSERT_TRUE(WriteConfigInt(u"Common", u"IsOverseaMode", 1, 0));
+    LoadChannel(20, 8);
+    CreateOverBackend(0);
+    m_driver.Click(u"Btn_Right");
+    WriteConfigInt(u"Common", u"IsOverseaMode", 0, 0);
+    ASSERT_EQ(1u, PageRequests().size());
+    EXPECT_EQ(0u, PageRequests()[0].find(u"RequestPage(2,5,channel_video_hall,"));
+    Pump();
+}
+
 TEST_F(RoomPagingTest, AnswerAfterDestroyIsDropped)
 {
     LoadChannel(20, 8);
