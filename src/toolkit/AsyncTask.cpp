@@ -1,6 +1,7 @@
 #include "toolkit/AsyncTask.h"
 
 #include "HostShell/HostShell.h"
+#include "module/LoadTimeGlobals.h"
 
 #include <memory>
 
@@ -38,25 +39,20 @@ HRESULT CAsyncTask::Run()
 
 namespace {
 
-std::mutex& HolderMutex()
-{
-    static std::mutex s_mutex;
-    return s_mutex;
-}
-
 AsyncTaskServiceHolder* HolderLocked()
 {
-    static AsyncTaskServiceHolder* s_pHolder = new AsyncTaskServiceHolder; // kept until the module unloads
-    if (!s_pHolder->spService)
+    // Destroyed at unload, which releases the host's service.
+    static AsyncTaskServiceHolder s_holder;
+    if (!s_holder.spService)
         FileCoCreateInstance(u"DataServiceLib.dll", hostapi::CLSID_AsyncTaskService(), nullptr, 0x17,
-                             IidOf<IAsyncTaskService>(), reinterpret_cast<void**>(&s_pHolder->spService));
-    return s_pHolder;
+                             IidOf<IAsyncTaskService>(), reinterpret_cast<void**>(&s_holder.spService));
+    return &s_holder;
 }
 
 // Producers post from their own threads: the service pointer is read under the lock.
 CComPtr<IAsyncTaskService> ServiceCopy()
 {
-    std::lock_guard lock(HolderMutex());
+    std::lock_guard lock(AsyncTaskServiceLock);
     return HolderLocked()->spService;
 }
 
@@ -64,7 +60,7 @@ CComPtr<IAsyncTaskService> ServiceCopy()
 
 AsyncTaskServiceHolder* GetAsyncTaskService()
 {
-    std::lock_guard lock(HolderMutex());
+    std::lock_guard lock(AsyncTaskServiceLock);
     return HolderLocked();
 }
 
