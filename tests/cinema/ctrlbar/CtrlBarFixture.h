@@ -1,0 +1,112 @@
+// Fixture of the control-window suites: the player fixture (a created player
+// window, its media control, host stand-ins on the manual clock) plus readers
+// of what the media control received and a way to fire its events.
+#pragma once
+
+#include "cinema/player/PlayerFixture.h"
+
+class CtrlBarTest : public PlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        hostshell::ClearPlayerSubWindows();
+        CreatePlayer();
+        ResetMedia();
+    }
+    void ResetMedia()
+    {
+        if (CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p))
+            spRec->Reset();
+        logwriter::ClearLines();
+    }
+    std::vector<std::u16string> Calls() const
+    {
+        std::vector<std::u16string> out;
+        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
+        LONG n = 0;
+        if (spRec && SUCCEEDED(spRec->GetCallCount(&n)))
+            for (LONG i = 0; i < n; ++i) {
+                CComBSTR b;
+                spRec->GetCall(i, &b);
+                out.emplace_back(BstrView(b));
+            }
+        return out;
+    }
+    size_t CountCall(const std::u16string& call) const
+    {
+        size_t n = 0;
+        for (const auto& c : Calls())
+            n += c == call;
+        return n;
+    }
+    // Fires a media-control event; arguments in natural order.
+    void Fire(DISPID dispid, std::vector<CComVariant> args)
+    {
+        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
+        ASSERT_TRUE(spRec);
+        std::vector<VARIANT> rev(args.size());
+        for (size_t i = 0; i < args.size(); ++i)
+            rev[args.size() - 1 - i] = args[i];
+        DISPPARAMS dp{};
+        dp.rgvarg = rev.empty() ? nullptr : rev.data();
+        dp.cArgs = static_cast<UINT>(rev.size());
+        spRec->FireEvent(dispid, &dp);
+    }
+    static CComVariant UI4(ULONG v)
+    {
+        CComVariant r;
+        r.vt = VT_UI4;
+        r.ulVal = v;
+        return r;
+    }
+    static CComVariant I4(LONG v)
+    {
+        CComVariant r;
+        r.vt = VT_I4;
+        r.lVal = v;
+        return r;
+    }
+    // Action reports ("cmd=190&actionid=N") and click reports (element texts) as the host saw them.
+    static std::vector<std::u16string> ActionReports()
+    {
+        std::vector<std::u16string> out;
+        for (const auto& s : hostshell::RecordedStatistics())
+            if (s.call == hostshell::StatisticCall::Report)
+                out.push_back(s.text);
+        return out;
+    }
+    static bool HasAction(int id)
+    {
+        const std::u16string want = u"actionid=" + std::u16string(fmt::format(u"{}", id));
+        for (const auto& t : ActionReports())
+            if (t.size() >= want.size() && t.compare(t.size() - want.size(), want.size(), want) == 0)
+                return true;
+        return false;
+    }
+    static std::vector<std::vector<std::u16string>> EventReports()
+    {
+        std::vector<std::vector<std::u16string>> out;
+        for (const auto& s : hostshell::RecordedStatistics())
+            if (s.call != hostshell::StatisticCall::Report)
+                out.push_back(s.event);
+        return out;
+    }
+    static bool HasClickReport(const std::u16string& element)
+    {
+        for (const auto& e : EventReports())
+            if (e.size() >= 5 && e[3] == element && e[4] == u"click")
+                return true;
+        return false;
+    }
+    static bool IsHidden(IKPFrame* f)
+    {
+        BOOL b = FALSE;
+        return f && SUCCEEDED(f->GetHidden(&b)) && b;
+    }
+    void SizePlayer(LONG cx, LONG cy)
+    {
+        SetWindowPos(W()->GetHWND(), nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE);
+    }
+};

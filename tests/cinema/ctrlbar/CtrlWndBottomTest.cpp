@@ -1,0 +1,289 @@
+#include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
+
+#include "CtrlBarFixture.h"
+
+namespace {
+
+class CtrlWndBottomTest : public CtrlBarTest
+{
+protected:
+    void SetUp() override
+    {
+        CtrlBarTest::SetUp();
+        m_pBottom = std::make_unique<CKinohallCtrlWndBottom>(m_pPlayer.get());
+        ASSERT_TRUE(m_pBottom->Create(Wnd()));
+        // The first sync (timer 12) fires the control's state to the sinks.
+        khtest::KPTestDriver::AdvanceClock(500);
+        // The skin's images give the buttons their size; the stand-in's images have none.
+        for (auto name : {u"Btn_Stop", u"Btn_Play", u"Btn_Video_Format", u"Btn_PlayConfig", u"btnVolume",
+                          u"btnFullScreen"}) {
+            CComPtr<IKPFrame> f = BarElement(name);
+            ASSERT_TRUE(f);
+            f->SetAutoWidth(0);
+            f->SetAutoHeight(0);
+            f->SetSize(30, 30);
+        }
+        ResetMedia();
+    }
+    void TearDown() override
+    {
+        m_pBottom.reset();
+        CtrlBarTest::TearDown();
+    }
+    CComPtr<IKPFrame> BarElement(std::u16string_view name)
+    {
+        CComPtr<IKPFrame> f;
+        Util::KP::FindFrame(m_pBottom->GetKPWnd(), std::u16string(name).c_str(), &f.p);
+        if (!f)
+            Util::KP::FindFrame(Wnd(), std::u16string(name).c_str(), &f.p);
+        return f;
+    }
+    CComPtr<IKPFrame> BarParent()
+    {
+        CComPtr<IKPFrame> p;
+        m_pBottom->GetCtrlFrame().GetBar()->GetParent(&p);
+        return p;
+    }
+    void CursorAway() { SetCursorPos(-5000, -5000); }
+
+    std::unique_ptr<CKinohallCtrlWndBottom> m_pBottom;
+};
+
+TEST_F(CtrlWndBottomTest, RegistersAndRemovesTheSameSubWindowKind)
+{
+    HWND hWnd = m_pBottom->GetHWND();
+    ASSERT_TRUE(hWnd);
+    EXPECT_EQ(hWnd, hostshell::PlayerSubWindow(CKinohallCtrlWndBottom::kSubWindowKind));
+    EXPECT_TRUE(m_pBottom->Create(Wnd())); // builds nothing more
+    EXPECT_EQ(hWnd, m_pBottom->GetHWND());
+    m_pBottom->Destroy();
+    EXPECT_EQ(nullptr, hostshell::PlayerSubWindow(16));
+    auto calls = hostshell::RecordedPlayerSubWindows();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(16, calls.back().kind);
+    EXPECT_EQ(nullptr, calls.back().hwnd);
+    EXPECT_FALSE(m_pBottom->IsVisible());
+    m_pBottom->ShowWindow(5); // no window: nothing
+    m_pBottom->OnShowCtrlBar(1);
+}
+
+TEST_F(CtrlWndBottomTest, FloatingMovesTheBarBetweenThisWindowAndThePlayer)
+{
+    CComPtr<IKPFrame> container = BarElement(u"BottomCtrlContainer");
+    ASSERT_TRUE(container);
+    EXPECT_EQ(static_cast<IKPFrame*>(m_pBottom->GetKPWnd()), BarParent().p);
+    EXPECT_TRUE(m_pBottom->SetCtrlFloating(FALSE));
+    EXPECT_EQ(container.p, BarParent().p);
+    EXPECT_TRUE(HasLogText(u"[CKinohallCtrlWndBottom::SetCtrlFloating] x="));
+    logwriter::ClearLines();
+    EXPECT_TRUE(m_pBottom->SetCtrlFloating(FALSE)); // same mode: nothing moves
+    EXPECT_FALSE(HasLogText(u"SetCtrlFloating"));
+    EXPECT_TRUE(m_pBottom->SetCtrlFloating(TRUE));
+    EXPECT_EQ(static_cast<IKPFrame*>(m_pBottom->GetKPWnd()), BarParent().p);
+}
+
+TEST_F(CtrlWndBottomTest, ShowsOnNoticesAndHidesThreeSecondsAfterThePointerLeft)
+{
+    ASSERT_TRUE(m_pBottom->SetCtrlFloating(TRUE));
+    CursorAway();
+    Fire(CtrlEventId::ShowCtrlBar, {UI4(3)});
+    EXPECT_TRUE(m_pBottom->IsVisible());
+    EXPECT_TRUE(HasLogText(u"[CKinohallCtrlWndBottom::ShowWindow]show ctrlwndbottom"));
+    logwriter::ClearLines();
+    m_pBottom->ShowWindow(4); // already visible: no second show
+    EXPECT_FALSE(HasLogText(u"show ctrlwndbottom"));
+
+    khtest::KPTestDriver::AdvanceClock(2999);
+    EXPECT_EQ(0u, CountCall(u"ShowCtrlBar(2)"));
+    khtest::KPTestDriver::AdvanceClock(1);
+    EXPECT_EQ(1u, CountCall(u"ShowCtrlBar(2)"));
+
+    // The control's hide notice hides the window.
+    Fire(CtrlEventId::ShowCtrlBar, {UI4(2)});
+    BOOL bVisible = TRUE;
+    m_pBottom->GetKPWnd()->GetVisible(&bVisible);
+    EXPECT_FALSE(bVisible);
+}
+
+TEST_F(CtrlWndBottomTest, PointerOverTheBarKeepsItAndLooksAgain)
+{
+    ASSERT_TRUE(m_pBottom->SetCtrlFloating(TRUE));
+    m_pBottom->OnShowCtrlBar(3);
+    POINT c = khtest::KPTestDriver::CenterOf(m_pBottom->GetKPWnd());
+    SetCursorPos(c.x, c.y);
+    ASSERT_TRUE(m_pBottom->IsCursorInside());
+    khtest::KPTestDriver::AdvanceClock(3000);
+    khtest::KPTestDriver::AdvanceClock(3000);
+    EXPECT_EQ(0u, CountCall(u"ShowCtrlBar(2)"));
+    CursorAway();
+    khtest::KPTestDriver::AdvanceClock(3000);
+    EXPECT_EQ(1u, CountCall(u"ShowCtrlBar(2)"));
+}
+
+TEST_F(CtrlWndBottomTest, OutsideFloatingModeANoticeOnlyStopsTheTimer)
+{
+    ASSERT_TRUE(m_pBottom->SetCtrlFloating(TRUE));
+    CursorAway();
+    m_pBottom->OnShowCtrlBar(3);
+    ASSERT_TRUE(m_pBottom->SetCtrlFloating(FALSE));
+    m_pBottom->OnShowCtrlBar(3);
+    khtest::KPTestDriver::AdvanceClock(6000);
+    EXPECT_EQ(0u, CountCall(u"ShowCtrlBar(2)"));
+}
+
+TEST_F(CtrlWndBottomTest, FullScreenReportsThePointerEverySecond)
+{
+    m_pBottom->OnFullScreenChanged(1);
+    CursorAway();
+    khtest::KPTestDriver::AdvanceClock(2000);
+    EXPECT_EQ(2u, CountCall(u"NotifyMouseInside(Bottom,0)"));
+    m_pBottom->OnFullScreenChanged(0);
+    khtest::KPTestDriver::AdvanceClock(2000);
+    EXPECT_EQ(2u, CountCall(u"NotifyMouseInside(Bottom,0)"));
+}
+
+TEST_F(CtrlWndBottomTest, SyncsTheMediaControlHalfASecondAfterCreate)
+{
+    CKinohallCtrlWndBottom other(m_pPlayer.get());
+    ASSERT_TRUE(other.Create(Wnd()));
+    ResetMedia();
+    khtest::KPTestDriver::AdvanceClock(500);
+    EXPECT_GE(CountCall(u"SyncState()"), 1u);
+    khtest::KPTestDriver::AdvanceClock(1000);
+    EXPECT_GE(CountCall(u"SyncState()"), 1u);
+    EXPECT_LE(CountCall(u"SyncState()"), 2u); // one from each window's timer
+}
+
+// ---- main control frame ----
+
+TEST_F(CtrlWndBottomTest, PlayStopAndFullScreenBecomeCommandsAndReports)
+{
+    auto& frame = m_pBottom->GetCtrlFrame();
+    m_pBottom->ShowWindow(5);
+    Fire(CtrlEventId::EnableChanged, {UI4(11251), I4(1)});
+    Fire(CtrlEventId::VisibilityChanged, {UI4(11252), I4(1)});
+    ASSERT_FALSE(IsHidden(BarElement(u"Btn_Stop")));
+    m_driver.SetRoot(m_pBottom->GetKPWnd());
+
+    // The framework's face 0 is the checked look: the first click shows it.
+    ASSERT_TRUE(m_driver.Click(u"Btn_Play"));
+    EXPECT_EQ(1u, CountCommand(11251));
+    EXPECT_TRUE(HasAction(111));
+    EXPECT_TRUE(HasClickReport(u"点击暂停"));
+    EXPECT_FALSE(HasAction(114));
+    ASSERT_TRUE(m_driver.Click(u"Btn_Play"));
+    EXPECT_TRUE(HasAction(114));
+    EXPECT_TRUE(HasClickReport(u"点击播放"));
+    EXPECT_EQ(2u, m_callback.Count(u"RefreshPlayList"));
+
+    ASSERT_TRUE(m_driver.Click(u"Btn_Stop"));
+    EXPECT_EQ(1u, CountCommand(11252));
+
+    // The full-screen report follows the state read while the face changes (0 after leaving).
+    ASSERT_TRUE(m_driver.Click(u"btnFullScreen"));
+    EXPECT_EQ(1u, CountCommand(11302));
+    EXPECT_FALSE(HasAction(401));
+    ASSERT_TRUE(m_driver.Click(u"btnFullScreen"));
+    EXPECT_EQ(2u, CountCommand(11302));
+    EXPECT_TRUE(HasAction(401));
+    EXPECT_TRUE(HasClickReport(u"全屏按钮"));
+    (void)frame;
+}
+
+TEST_F(CtrlWndBottomTest, NoticesReachTheButtons)
+{
+    auto& frame = m_pBottom->GetCtrlFrame();
+    CComPtr<IKPFrame> play = BarElement(u"Btn_Play");
+    BOOL bEnabled = TRUE;
+    play->GetEnabled(&bEnabled);
+    EXPECT_FALSE(bEnabled); // until the control enables it
+    Fire(CtrlEventId::EnableChanged, {UI4(11251), I4(1)});
+    play->GetEnabled(&bEnabled);
+    EXPECT_TRUE(bEnabled);
+
+    Fire(CtrlEventId::TextChanged, {UI4(1112), CComVariant(CComBSTR(u"01:02 / 30:00"))});
+    CComQIPtr<IKPStatic> time = static_cast<IUnknown*>(BarElement(u"static_time").p);
+    CComBSTR text;
+    time->GetText(&text);
+    EXPECT_EQ(u"01:02 / 30:00", std::u16string(BstrView(text)));
+
+    Fire(CtrlEventId::FullScreenChanged, {I4(1)});
+    CComQIPtr<IKPButton> full = static_cast<IUnknown*>(BarElement(u"btnFullScreen").p);
+    LONG state = 0;
+    full->GetCheckState(&state);
+    EXPECT_EQ(1, state);
+
+    CComQIPtr<IKPButton> btnPlay = static_cast<IUnknown*>(play.p);
+    btnPlay->SetCheckState(1);
+    Fire(CtrlEventId::CheckChanged, {UI4(11251), I4(1)});
+    btnPlay->GetCheckState(&state);
+    EXPECT_EQ(0, state);
+
+    EXPECT_TRUE(IsHidden(BarElement(u"Btn_Stop")));
+    Fire(CtrlEventId::VisibilityChanged, {UI4(11252), I4(1)});
+    EXPECT_FALSE(IsHidden(BarElement(u"Btn_Stop")));
+    Fire(CtrlEventId::VisibilityChanged, {UI4(11252), I4(0)});
+    EXPECT_TRUE(IsHidden(BarElement(u"Btn_Stop")));
+    EXPECT_FALSE(frame.IsPopupOpen());
+}
+
+TEST_F(CtrlWndBottomTest, ButtonsFitThePlayerWidth)
+{
+    Fire(CtrlEventId::VisibilityChanged, {UI4(10012), I4(1)}); // settings shown by the control
+    CComPtr<IKPFrame> config = BarElement(u"Btn_PlayConfig");
+    auto& mgr = m_pBottom->GetCtrlFrame().GetFrameMgr();
+    int nPriorityZero = mgr.SumFrameWidths({config.p}, TRUE);
+    int nAll = mgr.SumFrameWidths({}, TRUE);
+    ASSERT_GT(nAll, nPriorityZero);
+    struct Case
+    {
+        LONG width;
+        bool configShown;
+    };
+    // The margins change at 820, so widths are taken well away from the sums.
+    for (const Case& c :
+         {Case{2000, true}, Case{nAll + 300, true}, Case{std::max<LONG>(nPriorityZero - 1, 200), false}}) {
+        SCOPED_TRACE(c.width);
+        SizePlayer(c.width, 600);
+        m_pBottom->UpdatePosition();
+        EXPECT_EQ(c.configShown, !IsHidden(config));
+    }
+}
+
+TEST_F(CtrlWndBottomTest, MarginsFollowThePlayerWidth)
+{
+    CComPtr<IKPFrame> stop = BarElement(u"Btn_Stop"), full = BarElement(u"btnFullScreen");
+    RECT m{};
+    SizePlayer(819, 600);
+    m_pBottom->UpdatePosition();
+    stop->GetMargin(&m);
+    EXPECT_EQ(12, m.left);
+    full->GetMargin(&m);
+    EXPECT_EQ(10, m.right);
+    SizePlayer(820, 600);
+    m_pBottom->UpdatePosition();
+    stop->GetMargin(&m);
+    EXPECT_EQ(24, m.left);
+    full->GetMargin(&m);
+    EXPECT_EQ(16, m.right);
+}
+
+TEST_F(CtrlWndBottomTest, HoverReportsAndOfflineDefinitionHover)
+{
+    m_pBottom->ShowWindow(5);
+    Fire(CtrlEventId::VisibilityChanged, {UI4(10012), I4(1)});
+    CComQIPtr<IKPFrame> format = static_cast<IUnknown*>(BarElement(u"Btn_Video_Format").p);
+    format->SetHidden(FALSE);
+    format->SetEnabled(TRUE);
+    m_driver.SetRoot(m_pBottom->GetKPWnd());
+    base::SetOnLine(FALSE);
+    m_driver.Enter(u"Btn_Video_Format");
+    EXPECT_FALSE(HasAction(177));
+    m_driver.Leave(u"Btn_Video_Format");
+    base::SetOnLine(TRUE);
+    m_driver.Enter(u"Btn_Video_Format");
+    EXPECT_TRUE(HasAction(177));
+    EXPECT_TRUE(HasClickReport(u"切换清晰度"));
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "cinema/KinohallRightPanel.h"
+
+#include "CtrlBarFixture.h"
+
+namespace {
+
+// The web views' browser as the panel sees it: records what it was asked.
+class FakeBrowser : public IRightPanelBrowser
+{
+public:
+    BOOL Create(IKPFrame*, LONG nKind) override
+    {
+        created = TRUE;
+        createKind = nKind;
+        return TRUE;
+    }
+    BOOL IsBrowserCreated() override { return created; }
+    void OpenUrl(const std::u16string& strUrl) override { opened.push_back(strUrl); }
+    BOOL IsPageReady() override { return ready; }
+    void Clear() override { ++clears; }
+    void DelayOpenUrl(UINT ms) override { delays.push_back(ms); }
+    void SetOwnerWnd(HWND h) override { owner = h; }
+    void Destroy() override { ++destroys; }
+
+    BOOL created = FALSE;
+    LONG createKind = 0;
+    std::vector<std::u16string> opened;
+    BOOL ready = FALSE;
+    int clears = 0;
+    std::vector<UINT> delays;
+    HWND owner = nullptr;
+    int destroys = 0;
+};
+
+class RightPanelTest : public CtrlBarTest
+{
+protected:
+    void SetUp() override
+    {
+        CtrlBarTest::SetUp();
+        businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"https://live.example/brief");
+        m_panel.SetBrowser(&m_browser);
+        m_wrapper = Frame(u"RightPanelWrapper");
+        ASSERT_TRUE(m_wrapper);
+        ASSERT_EQ(1, m_panel.Create(m_wrapper));
+    }
+    void TearDown() override
+    {
+        m_panel.Destroy();
+        CtrlBarTest::TearDown();
+    }
+    void Open(LPCWSTR room, LPCWSTR vid, LPCWSTR target)
+    {
+        m_panel.OpenBriefPage(CComBSTR(room), CComBSTR(vid), CComBSTR(target));
+    }
+    static size_t LinesWith(const std::u16string& part)
+    {
+        size_t n = 0;
+        for (const auto& l : logwriter::Lines())
+            n += l.text.find(part) != std::u16string::npos;
+        return n;
+    }
+
+    FakeBrowser m_browser;
+    CKinohallRightPanel m_panel;
+    CComPtr<IKPFrame> m_wrapper;
+};
+
+TEST_F(RightPanelTest, BuildsItsTreeAndTheBrowserUnderTheWrapper)
+{
+    EXPECT_TRUE(m_browser.created);
+    EXPECT_EQ(2, m_browser.createKind);
+    ASSERT_TRUE(m_panel.GetFrame());
+    EXPECT_EQ(m_wrapper.p, m_panel.GetParentFrame());
+    CComPtr<IKPFrame> cb;
+    Util::KP::FindFrame(m_wrapper, u"RightPanelCBFrameWrapper", &cb.p);
+    EXPECT_TRUE(IsHidden(cb));
+    CComPtr<IKPFrame> local;
+    Util::KP::FindFrame(m_wrapper, u"LoacalPlayerPanelWrapper", &local.p);
+    EXPECT_TRUE(IsHidden(local));
+    const auto advises = hostshell::RecordedAdvises();
+    EXPECT_EQ(
+        1, std::count(advises.begin(), advises.end(), std::u16string(u"CRightPanel::CNuvaroCommandEvent")));
+    CKinohallRightPanel fresh;
+    EXPECT_EQ(nullptr, fresh.GetFrame());
+    m_panel.SetOwnerWnd(W()->GetHWND(), nullptr);
+    EXPECT_EQ(W()->GetHWND(), m_browser.owner);
+}
+
+TEST_F(RightPanelTest, OpensOncePerIdsAndAgainAfterClear)
+{
+    Open(u"1001", u"v 1&x=2", u"t1");
+    ASSERT_EQ(1u, m_browser.opened.size());
+    // Values are form-encoded: an id cannot add a parameter.
+    EXPECT_EQ(u"https://live.example/brief?vid=v+1%26x%3D2&targetid=t1&roomId=1001", m_browser.opened[0]);
+    EXPECT_EQ(
+        1u, LinesWith(u"LogKeyPoint,  OpenUrl,  m_oRightPanelBrowser, Url=https://live.example/brief?vid="));
+    Open(u"1001", u"v 1&x=2", u"t1");
+    EXPECT_EQ(1u, m_browser.opened.size());
+    EXPECT_EQ(1u, LinesWith(u"All id Same, do not reopen"));
+
+    m_panel.Clear();
+    EXPECT_EQ(1, m_browser.clears);
+    Open(u"1001", u"v 1&x=2", u"t1");
+    EXPECT_EQ(2u, m_browser.opened.size());
+
+    // Forgotten ids count as empty: empty target and room match after a clear.
+    m_panel.Clear();
+    Open(u"", u"v 1&x=2", u"");
+    EXPECT_EQ(2u, m_browser.opened.size());
+}
+
+TEST_F(RightPanelTest, ReadyPageIsNotReopened)
+{
+    Open(u"1001", u"v1", u"t1");
+    m_browser.ready = TRUE;
+    khtest::KPTestDriver::AdvanceClock(30000);
+    EXPECT_EQ(1u, m_browser.opened.size());
+    EXPECT_EQ(0u, m_panel.GetReopenCount());
+}
+
+TEST_F(RightPanelTest, APageThatNeverLoadsIsOpenedThreeTimesInAll)
+{
+    Open(u"1001", u"v1", u"t1");
+    khtest::KPTestDriver::AdvanceClock(14999);
+    EXPECT_EQ(1u, m_browser.opened.size());
+    khtest::KPTestDriver::AdvanceClock(1);
+    EXPECT_EQ(2u, m_browser.opened.size());
+    EXPECT_EQ(1u, LinesWith(u"[CKinohallRightPanel::OnTimer]retry time 1"));
+    khtest::KPTestDriver::AdvanceClock(15000);
+    EXPECT_EQ(3u, m_browser.opened.size());
+    EXPECT_EQ(1u, LinesWith(u"[CKinohallRightPanel::OnTimer]retry time 2"));
+    khtest::KPTestDriver::AdvanceClock(15000);
+    EXPECT_EQ(3u, m_browser.opened.size());
+    EXPECT_EQ(3, m_browser.clears);
+    EXPECT_FALSE(NRTimer::IsTimerSet(&m_panel, CKinohallRightPanel::kTimerLoadCheck));
+    khtest::KPTestDriver::AdvanceClock(60000);
+    EXPECT_EQ(3u, m_browser.opened.size());
+}
+
+TEST_F(RightPanelTest, ReconnectReopensAfterThreeSeconds)
+{
+    hostshell::FireNetConnectionChanged(true);
+    EXPECT_EQ((std::vector<UINT>{3000}), m_browser.delays);
+    hostshell::FireNetConnectionChanged(false);
+    m_panel.OnNetConnectionChanged(0);
+    EXPECT_EQ(1u, m_browser.delays.size());
+}
+
+TEST_F(RightPanelTest, EmptyServerUrlOpensNothingAndKeepsNoIds)
+{
+    businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"");
+    Open(u"1001", u"v1", u"t1");
+    EXPECT_TRUE(m_browser.opened.empty());
+    EXPECT_EQ(1u, LinesWith(u"URL_KINOHALL_RIGHTPAGE is empty"));
+    EXPECT_FALSE(m_panel.IsBriefPageOpened());
+    khtest::KPTestDriver::AdvanceClock(20000);
+    EXPECT_TRUE(m_browser.opened.empty());
+    businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"https://live.example/brief");
+    Open(u"1001", u"v1", u"t1");
+    EXPECT_EQ(1u, m_browser.opened.size());
+}
+
+TEST_F(RightPanelTest, WithoutABrowserTheChecksStillRunAndNothingBreaks)
+{
+    m_panel.SetBrowser(nullptr);
+    Open(u"1001", u"v1", u"t1");
+    khtest::KPTestDriver::AdvanceClock(45000);
+    EXPECT_EQ(2u, m_panel.GetReopenCount() - 1u);
+    m_panel.OnNetConnectionChanged(VARIANT_TRUE);
+    m_panel.Clear();
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "cinema/KinohallCtrlTopBar.h"
+#include "cinema/SingleWndModeTips.h"
+
+#include "CtrlBarFixture.h"
+
+namespace {
+
+class TopBarTest : public CtrlBarTest
+{
+protected:
+    void SetUp() override
+    {
+        CtrlBarTest::SetUp();
+        CComPtr<IKPFrame> top = Frame(u"TopCtrlContainer");
+        ASSERT_TRUE(top);
+        m_pBar = std::make_unique<CKinohallCtrlTopBar>();
+        ASSERT_TRUE(m_pBar->Create(top));
+        ShowPlayer();
+        for (auto name : {u"Btn_Awaken", u"Btn_Topmost", u"Btn_Min", u"Btn_Max", u"Btn_Close"}) {
+            CComPtr<IKPFrame> f = Frame(name);
+            ASSERT_TRUE(f);
+            f->SetHidden(FALSE);
+            f->SetAutoWidth(0);
+            f->SetAutoHeight(0);
+            f->SetSize(24, 24);
+        }
+        ResetMedia();
+    }
+    void TearDown() override
+    {
+        m_pBar.reset();
+        CtrlBarTest::TearDown();
+    }
+    void ShowPlayer()
+    {
+        m_pPlayer->ShowPlayerWindow(TRUE);
+        khtest::KPTestDriver::PumpMessages();
+    }
+    static size_t CountMainCall(const std::u16string& call)
+    {
+        CComQIPtr<IMediaCtrlRecorder> rec = static_cast<IUnknown*>(NU_GetMainMediaCtrl());
+        LONG n = 0;
+        size_t count = 0;
+        if (rec && SUCCEEDED(rec->GetCallCount(&n)))
+            for (LONG i = 0; i < n; ++i) {
+                CComBSTR c;
+                rec->GetCall(i, &c);
+                count += std::u16string(BstrView(c)) == call;
+            }
+        return count;
+    }
+    void ResetMain()
+    {
+        if (CComQIPtr<IMediaCtrlRecorder> rec = static_cast<IUnknown*>(NU_GetMainMediaCtrl()))
+            rec->Reset();
+    }
+    std::unique_ptr<CKinohallCtrlTopBar> m_pBar;
+};
+
+TEST_F(TopBarTest, ButtonsSendCommandsAndReports)
+{
+    ASSERT_TRUE(m_driver.Click(u"Btn_Min"));
+    EXPECT_EQ(1u, CountCommand(11200));
+    EXPECT_TRUE(HasAction(323));
+    EXPECT_TRUE(HasClickReport(u"最小化"));
+
+    ASSERT_TRUE(m_driver.Click(u"Btn_Topmost"));
+    EXPECT_EQ(1u, CountCommand(11263));
+    EXPECT_TRUE(HasAction(133));
+    EXPECT_TRUE(HasClickReport(u"置顶"));
+    ASSERT_TRUE(m_driver.Click(u"Btn_Topmost"));
+    EXPECT_EQ(1u, CountCommand(11264));
+    EXPECT_TRUE(HasAction(135));
+    EXPECT_TRUE(HasClickReport(u"取消置顶"));
+
+    ASSERT_TRUE(m_driver.Click(u"Btn_Awaken"));
+    EXPECT_TRUE(HasAction(383));
+    EXPECT_TRUE(HasClickReport(u"片库按钮"));
+    EXPECT_EQ(1u, m_callback.Count(u"WhenCloseKinohallDlg(0)"));
+}
+
+// One meaning in both windows: state 1 is "maximised".
+TEST_F(TopBarTest, MaximiseStateOneMeansMaximised)
+{
+    EXPECT_FALSE(m_pBar->IsMaxChecked());
+    ASSERT_TRUE(m_driver.Click(u"Btn_Max"));
+    EXPECT_TRUE(m_pBar->IsMaxChecked());
+    EXPECT_EQ((std::vector<UINT>{11201}), MediaCommands());
+    ASSERT_TRUE(m_driver.Click(u"Btn_Max"));
+    EXPECT_EQ((std::vector<UINT>{11201, 11202}), MediaCommands());
+    EXPECT_TRUE(HasAction(392));
+    m_pBar->SetMaxChecked(TRUE);
+    EXPECT_TRUE(m_pBar->IsMaxChecked());
+}
+
+TEST_F(TopBarTest, CloseHidesTheLightAndPostsCloseToThePlayer)
+{
+    ASSERT_TRUE(m_driver.Click(u"Btn_Close"));
+    EXPECT_TRUE(Hidden(u"lightPic"));
+    bool posted = false;
+    for (const auto& c : win::CallsOf("PostMessageW", W()->GetHWND()))
+        posted = posted || (!c.args.empty() && c.args[0] == static_cast<LONG_PTR>(WM_CLOSE));
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(HasClickReport(u"关闭"));
+}
+
+TEST_F(TopBarTest, LoadingLookSwitchesThePictures)
+{
+    m_pBar->SetLoadingLook(TRUE);
+    EXPECT_TRUE(Hidden(u"lightPic"));
+    CComQIPtr<IKPImageStatic> bg = static_cast<IUnknown*>(Frame(u"bgPic").p);
+    CComBSTR path;
+    bg->GetImage(&path);
+    EXPECT_EQ(u"platformres:Kinohall\\Titleloading.png", std::u16string(BstrView(path)));
+    m_pBar->SetLoadingLook(FALSE);
+    EXPECT_FALSE(Hidden(u"lightPic"));
+    path.Empty();
+    bg->GetImage(&path);
+    EXPECT_EQ(u"platformres:Kinohall\\title.png", std::u16string(BstrView(path)));
+}
+
+TEST_F(TopBarTest, TipsShowUnderTheLibraryButtonForThreeSeconds)
+{
+    ResetMain();
+    m_pBar->ShowSingleWndTips(TRUE);
+    ASSERT_TRUE(m_pBar->GetTips());
+    HWND hTips = m_pBar->GetTips()->GetHWND();
+    ASSERT_TRUE(hTips);
+    EXPECT_EQ(1, m_pBar->GetTips()->GetLook()); // owned by the player: the player look
+    RECT rcTips{}, rcAwaken{};
+    GetWindowRect(hTips, &rcTips);
+    Frame(u"Btn_Awaken")->GetScreenRect(&rcAwaken);
+    EXPECT_EQ(rcAwaken.left - 20, rcTips.left);
+    EXPECT_EQ(rcAwaken.bottom, rcTips.top);
+
+    khtest::KPTestDriver::AdvanceClock(2000);
+    m_pBar->ShowSingleWndTips(TRUE); // again: one window, timer restarted
+    EXPECT_EQ(hTips, m_pBar->GetTips()->GetHWND());
+    khtest::KPTestDriver::AdvanceClock(2000);
+    EXPECT_TRUE(m_pBar->GetTips());
+    khtest::KPTestDriver::AdvanceClock(1000);
+    EXPECT_FALSE(m_pBar->GetTips());
+    EXPECT_EQ(1u, CountMainCall(u"NotifyTipsClosed()"));
+}
+
+TEST_F(TopBarTest, MissingMediaControlSendsNothing)
+{
+    CKinohallCtrlTopBar bar;
+    // A bar without elements or control: every step is skipped.
+    CComPtr<IKPFrame> empty;
+    ASSERT_TRUE(Util::KP::CreateFrame(&empty));
+    EXPECT_TRUE(bar.Create(empty));
+    bar.SetLoadingLook(TRUE);
+    bar.SetMaxChecked(TRUE);
+    EXPECT_FALSE(bar.IsMaxChecked());
+    bar.OnMaxClick();
+    bar.ShowSingleWndTips(FALSE);
+}
+
+TEST(SingleWndModeTipsTest, LookFollowsTheOwnerAndClosingNotifiesEachTime)
+{
+    core::UseManualClock(true);
+    core::SetUiThread();
+    win::ResetForTests();
+    businesscontrol::Reset();
+    WNDCLASSEXW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"TipsOwner";
+    RegisterClassExW(&wc);
+    HWND hMain =
+        CreateWindowExW(0, u"TipsOwner", u"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    businesscontrol::SetNuvaroDlgHwnd(hMain);
+    CComQIPtr<IMediaCtrlRecorder> rec = static_cast<IUnknown*>(NU_GetMainMediaCtrl());
+    ASSERT_TRUE(rec);
+    rec->Reset();
+
+    CSingleWndModeTips tips;
+    tips.Show(FALSE); // before Create: nothing
+    tips.Create(hMain);
+    ASSERT_TRUE(tips.GetKPWnd());
+    EXPECT_EQ(0, tips.GetLook());
+    CComBSTR name;
+    tips.GetKPWnd()->GetName(&name);
+    EXPECT_EQ(u"SingleWndModeTips", std::u16string(BstrView(name)));
+    tips.Show(TRUE);
+    EXPECT_TRUE(tips.IsWindowVisible());
+
+    khtest::KPTestDriver driver(tips.GetKPWnd());
+    CComPtr<IKPFrame> close = driver.FindAs<IKPFrame>(u"btn_close");
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(driver.Click(u"btn_close"));
+    EXPECT_FALSE(tips.GetKPWnd());
+    tips.Destroy();
+    LONG n = 0;
+    rec->GetCallCount(&n);
+    int closed = 0;
+    for (LONG i = 0; i < n; ++i) {
+        CComBSTR c;
+        rec->GetCall(i, &c);
+        closed += std::u16string(BstrView(c)) == u"NotifyTipsClosed()";
+    }
+    EXPECT_EQ(2, closed);
+    businesscontrol::SetNuvaroDlgHwnd(nullptr);
+    DestroyWindow(hMain);
+}
+
+} // namespace
