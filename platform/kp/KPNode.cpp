@@ -167,6 +167,13 @@ CKPNode::CKPNode(Kind kind) : m_kind(kind)
 
 CKPNode::~CKPNode()
 {
+    if (m_hwnd) {
+        // Released while still realised: the handle must not keep pointing here.
+        HWND h = m_hwnd;
+        m_hwnd = nullptr;
+        SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+        DestroyWindow(h);
+    }
     ForgetHover(this);
     auto& list = WindowList();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());

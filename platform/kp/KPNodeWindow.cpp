@@ -202,6 +202,8 @@ void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, b
     case WM_DESTROY:
         if (!m_tearingDown && !m_destroyed && m_hwnd) {
             // The native window went first (destroyed by its owner): end the element too.
+            // The handle lets go of the node now, so later messages never reach it.
+            SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
             m_hwnd = nullptr;
             Destroy();
         }

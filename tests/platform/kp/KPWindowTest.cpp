@@ -116,6 +116,45 @@ TEST_F(KPWindows, AWindowOwnedByAnotherElementsWindowTakesItAsOwner)
     EXPECT_TRUE(kp::inspect::Describe(popup).destroyed);
 }
 
+// A destroy listener that lets go of the last reference to the window, as a
+// wrapper does when its window ends.
+class ReleasingDestroyListener final : public DispatchBase<IKPElementDestroyListener>
+{
+public:
+    CComPtr<IKPFrame> held;
+    int calls = 0;
+    STDMETHODIMP OnKPElementDestroy(IKPElement*) override
+    {
+        ++calls;
+        held.Release();
+        return S_OK;
+    }
+};
+
+TEST_F(KPWindows, DestroyingANativeOwnerEndsItsOwnedWindowsInAnyOrder)
+{
+    for (bool ownerFirst : {true, false}) {
+        SCOPED_TRACE(ownerFirst ? "owner first" : "owned first");
+        HWND owner = CreateWindowExW(0, u"Owner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                                     nullptr, nullptr, nullptr);
+        CComPtr<ReleasingDestroyListener> listener(new ReleasingDestroyListener);
+        listener->held = Make<IKPFrame>(kp::kind::PopupWin());
+        listener->held->SetSize(50, 50);
+        listener->held->AddDestroyListener(listener);
+        HWND h = nullptr;
+        listener->held->GetHwnd(&h);
+        SetWindowLongPtrW(h, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        listener->held->ShowWindow(SW_SHOW);
+        if (!ownerFirst)
+            CComPtr<IKPFrame>(listener->held)->Destroy();
+        DestroyWindow(owner);
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_FALSE(IsWindow(owner));
+        EXPECT_EQ(listener->calls, 1);
+        EXPECT_FALSE(listener->held);
+    }
+}
+
 TEST_F(KPWindows, HostLayoutsBuildFromTheirPathAndBadPathsFail)
 {
     CComPtr<IKPElement> root;
