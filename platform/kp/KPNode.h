@@ -535,6 +535,8 @@ public:
     CKPNode* FocusNode() const { return m_focusElement; }
     CKPNode* CaptureNode() const { return m_captureElement; }
     void DoClickAction();
+    // What the framework does with a message nobody consumed.
+    void DefaultAction(const tagBaseArg* arg);
     void ForgetFocus(CKPNode* node);
 
     // State (read by the inspector; written only through the interface operations).

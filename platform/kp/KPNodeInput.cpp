@@ -75,10 +75,28 @@ BOOL CKPNode::Deliver(tagBaseArg* arg, LRESULT* plResult)
             if (consumed())
                 goto done;
         }
+    // Listeners and handler had their say: only an unconsumed message gets the default action.
+    if (!m_destroyed)
+        DefaultAction(arg);
 done:
     if (plResult)
         *plResult = result;
     return handled && !cont ? TRUE : FALSE;
+}
+
+void CKPNode::DefaultAction(const tagBaseArg* arg)
+{
+    if (arg->uMsg != KPMsg_KeyDown)
+        return;
+    LONG vk = msg::VirtualKey(arg);
+    if (vk != VK_SPACE && vk != VK_RETURN)
+        return;
+    if (m_kind != Kind::Button && m_kind != Kind::CheckButton && m_kind != Kind::MenuItem)
+        return;
+    for (CKPNode* p = this; p; p = p->m_parent)
+        if (!p->m_enabled)
+            return;
+    DoClickAction();
 }
 
 void CKPNode::DoClickAction()
@@ -192,13 +210,8 @@ STDMETHODIMP CKPNode::OnMessage(IKPElement*, tagBaseArg* pArg, BOOL* pbHandled, 
             DoClickAction();
         break;
     }
-    case KPMsg_KeyDown: {
-        LONG vk = msg::VirtualKey(pArg);
-        if (enabled && (vk == VK_SPACE || vk == VK_RETURN) &&
-            (m_kind == Kind::Button || m_kind == Kind::CheckButton || m_kind == Kind::MenuItem))
-            DoClickAction();
-        break;
-    }
+    case KPMsg_KeyDown:
+        break; // Space and Enter click in the default action, after the listeners
     case KPMsg_SysCommand:
         break; // the native window's default handling runs after delivery
     default:
