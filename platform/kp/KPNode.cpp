@@ -175,6 +175,7 @@ CKPNode::~CKPNode()
         DestroyWindow(h);
     }
     ForgetHover(this);
+    ForgetPlacedWindows();
     auto& list = WindowList();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     --g_live;
@@ -496,6 +497,7 @@ STDMETHODIMP CKPNode::SetParent(IKPElement* pParent, INRData* pLayoutParams)
     if (!pParent) {
         DetachFromParent();
         m_ownerWindow.Release();
+        m_placedUnder = nullptr;
         return S_OK;
     }
     CKPNode* parent = From(pParent);
@@ -510,6 +512,8 @@ STDMETHODIMP CKPNode::SetParent(IKPElement* pParent, INRData* pLayoutParams)
         m_parent = nullptr;
         CKPNode* ownerWindow = parent->WindowNode();
         m_ownerWindow = ownerWindow != this ? ownerWindow : nullptr;
+        // Still found by name under that element.
+        m_placedUnder = parent;
         if (m_hwnd && m_ownerWindow)
             SetWindowLongPtrW(m_hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_ownerWindow->Realise()));
         return S_OK;
@@ -551,7 +555,26 @@ STDMETHODIMP CKPNode::FindElementByName(BSTR bstrName, IKPElement** ppElement)
         for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
             stack.push_back(it->Get());
     }
+    // Windows put under an element of this tree are no children, but their name is found here.
+    for (CKPNode* w : WindowList()) {
+        if (w->m_destroyed || w->m_name != name)
+            continue;
+        for (CKPNode* p = w->m_placedUnder; p; p = p->m_parent)
+            if (p == this) {
+                *ppElement = w->Face();
+                (*ppElement)->AddRef();
+                return S_OK;
+            }
+    }
     return S_FALSE;
+}
+
+void CKPNode::ForgetPlacedWindows()
+{
+    for (CKPNode* w : WindowList())
+        if (w->m_placedUnder == this)
+            w->m_placedUnder = nullptr;
+    m_placedUnder = nullptr;
 }
 
 STDMETHODIMP CKPNode::SetName(BSTR bstrName)
@@ -597,6 +620,7 @@ STDMETHODIMP CKPNode::Remove()
     if (IsWindow()) {
         // A window is in no tree: removing it only lets go of its owner element.
         m_ownerWindow.Release();
+        m_placedUnder = nullptr;
         return S_OK;
     }
     DetachFromParent();
@@ -639,6 +663,7 @@ void CKPNode::DestroyTree(bool notify)
     m_jsHost.Release();
     m_jsHost3.Release();
     m_ownerWindow.Release();
+    ForgetPlacedWindows();
     m_focusElement = nullptr;
     m_captureElement = nullptr;
 }

@@ -537,6 +537,8 @@ public:
     void DoClickAction();
     // What the framework does with a message nobody consumed.
     void DefaultAction(const tagBaseArg* arg);
+    // Clears the weak links of windows put under this element (and this window's own).
+    void ForgetPlacedWindows();
     void ForgetFocus(CKPNode* node);
 
     // State (read by the inspector; written only through the interface operations).
@@ -610,7 +612,8 @@ public:
     bool m_separator = false;
     CComPtr<IKPMenu> m_subMenu;
     // Window state.
-    CComPtr<CKPNode> m_ownerWindow; // the window of the element this window was put under
+    CComPtr<CKPNode> m_ownerWindow;   // the window of the element this window was put under
+    CKPNode* m_placedUnder = nullptr; // the element this window was put under (weak: cleared when it ends)
     HWND m_hwnd = nullptr;
     DWORD m_styleBits = 0, m_exStyleBits = 0;
     BOOL m_enableD2D = TRUE;

@@ -106,6 +106,15 @@ TEST_F(KPWindows, AWindowOwnedByAnotherElementsWindowTakesItAsOwner)
     LONG count = -1;
     inner->GetChildCount(&count);
     EXPECT_EQ(count, 0);
+    // Yet it is found by name under that element and its ancestors, and nowhere else.
+    Name(popup, u"Popup");
+    auto other = Make<IKPFrame>(kp::kind::Frame());
+    Attach(other, owner);
+    for (auto [root, found] : {std::pair<IKPElement*, bool>{owner, true}, {inner, true}, {other, false}}) {
+        CComPtr<IKPElement> hit;
+        root->FindElementByName(CComBSTR(u"Popup"), &hit);
+        EXPECT_EQ(hit.Get() == static_cast<IKPElement*>(popup.Get()), found);
+    }
     HWND h = nullptr, o = nullptr;
     popup->GetHwnd(&h);
     owner->GetHwnd(&o);
@@ -114,6 +123,35 @@ TEST_F(KPWindows, AWindowOwnedByAnotherElementsWindowTakesItAsOwner)
     owner->Destroy();
     EXPECT_FALSE(IsWindow(h));
     EXPECT_TRUE(kp::inspect::Describe(popup).destroyed);
+    CComPtr<IKPElement> hit;
+    EXPECT_EQ(inner->FindElementByName(CComBSTR(u"Popup"), &hit), S_FALSE);
+}
+
+TEST_F(KPWindows, AWindowTakenFromItsElementOrOutlivingItIsNoLongerFoundThere)
+{
+    auto owner = Make<IKPFrame>(kp::kind::Wnd());
+    auto popup = Make<IKPFrame>(kp::kind::PopupWin());
+    Name(popup, u"Popup");
+    auto find = [](IKPElement* root) {
+        CComPtr<IKPElement> hit;
+        root->FindElementByName(CComBSTR(u"Popup"), &hit);
+        return hit;
+    };
+    {
+        auto holder = Make<IKPFrame>(kp::kind::Frame());
+        Attach(holder, owner);
+        Attach(popup, holder);
+        EXPECT_TRUE(find(owner));
+        popup->Remove();
+        EXPECT_FALSE(find(owner));
+        Attach(popup, holder);
+        EXPECT_TRUE(find(owner));
+        holder->Destroy();
+    }
+    // The element it was put under is gone: the window stays, unfound.
+    EXPECT_FALSE(find(owner));
+    owner->Destroy();
+    popup->Destroy();
 }
 
 // A destroy listener that lets go of the last reference to the window, as a
