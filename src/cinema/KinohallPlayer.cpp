@@ -1,5 +1,7 @@
 #include "cinema/KinohallPlayer.h"
 
+#include "cinema/KinohallMovieList.h"
+#include "cinema/KinohallNavigation.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "com/Bstr.h"
 
@@ -116,12 +118,14 @@ void CKinohallPlayer::RequestPoster()
 
 void CKinohallPlayer::ResetNavigationPage()
 {
-    // The navigation bar resets its page context; it comes with its own part.
+    if (CKinohallNavigation* pNavigation = m_pWindow->GetNavigation())
+        pNavigation->ResetPageContext();
 }
 
 void CKinohallPlayer::ResetNavigationByOffset()
 {
-    // The navigation bar rebuilds its room buttons; it comes with its own part.
+    if (CKinohallNavigation* pNavigation = m_pWindow->GetNavigation())
+        pNavigation->ResetChannelListByOffsetIndex();
 }
 
 BOOL CKinohallPlayer::GetIsMainPlayerPlayed() const
@@ -235,16 +239,22 @@ void CKinohallPlayer::RequestVideoDetail(BSTR) {}
 int CKinohallPlayer::GetRoomTabCenterX(BSTR bstrRoomId)
 {
     BstrOwner room{bstrRoomId};
-    // The navigation bar knows its tabs; without it the centre is 0.
-    return 0;
+    CKinohallNavigation* pNavigation = m_pWindow->GetNavigation();
+    return pNavigation ? pNavigation->GetRoomTabCenterX(bstrRoomId) : 0;
 }
 
-void CKinohallPlayer::NotifyTabChange(LONG, BSTR bstrRoomId)
+void CKinohallPlayer::NotifyTabChange(LONG nIndex, BSTR bstrRoomId)
 {
     BstrOwner room{bstrRoomId};
+    if (CKinohallMovieList* pMovieList = m_pWindow->GetMovieList())
+        pMovieList->TabChange(nIndex, bstrRoomId);
 }
 
-void CKinohallPlayer::ShowMovieList(BOOL) {}
+void CKinohallPlayer::ShowMovieList(BOOL bShow)
+{
+    if (CKinohallMovieList* pMovieList = m_pWindow->GetMovieList())
+        pMovieList->ShowMovieList(bShow);
+}
 
 void CKinohallPlayer::LeaveRoom(std::u16string strRoomId)
 {

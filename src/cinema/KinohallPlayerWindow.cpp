@@ -5,6 +5,8 @@
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
+#include "cinema/KinohallMovieList.h"
+#include "cinema/KinohallNavigation.h"
 #include "cinema/KinohallPlayer.h"
 #include "cinema/UIKinohallEmptyFrame.h"
 #include "cinema/UIKinohallLoadingFrame.h"
@@ -313,6 +315,10 @@ void CKinohallPlayerWindow::_CreateParts()
 {
     if (m_bPartsCreated)
         return;
+    if (!m_pMovieList) {
+        m_pMovieList = std::make_unique<CKinohallMovieList>();
+        m_pMovieList->Create(m_pWnd, m_frmMainContainerContent, m_pOwner);
+    }
     _CreateSideButtonWindow();
     SetHidden(m_frmRightPanelWrapper, TRUE);
     m_bPartsCreated = TRUE;
@@ -544,7 +550,7 @@ void CKinohallPlayerWindow::ShowOrHideErrorFrame(BOOL bShow)
     _ShowOrHidePage(m_pEmptyFrame, m_bErrorShown, bShow);
 }
 
-int CKinohallPlayerWindow::ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL)
+int CKinohallPlayerWindow::ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag)
 {
     m_bLoadingShown = FALSE;
     m_bErrorShown = FALSE;
@@ -553,11 +559,31 @@ int CKinohallPlayerWindow::ResetRoomList(INRData* pRoomData, const std::u16strin
     SetHidden(m_frmMiddlePanel, FALSE);
 
     m_pRoomData = pRoomData;
-    m_nRoomIndex = FindRoomTabIndex(pRoomData, CComBSTR(strRoomId.c_str()));
+    CComBSTR bstrRoom(strRoomId.c_str());
+    m_nRoomIndex = FindRoomTabIndex(pRoomData, bstrRoom);
+    CComPtr<INRData> spColumn = GetListItemAt(pRoomData, 0);
+
+    int nResult = 0;
+    if (!m_pNavigation) {
+        m_pNavigation = std::make_unique<CKinohallNavigation>();
+        if (m_pTopNavigationFrame)
+            nResult =
+                m_pNavigation->Create(m_pTopNavigationFrame, spColumn, m_pOwner, m_nRoomIndex, bstrRoom);
+    } else {
+        m_pNavigation->ResetChannelList(spColumn, 0, m_nRoomIndex, bstrRoom, bFlag);
+    }
+    if (!m_pMovieList) {
+        m_pMovieList = std::make_unique<CKinohallMovieList>();
+        m_pMovieList->Create(m_pWnd, m_frmMainContainer, m_pOwner);
+    } else {
+        nResult = nResult && m_pMovieList->ResetMovieList(pRoomData, 0, bstrRoom, m_nRoomIndex, bFlag);
+    }
+    m_pMovieList->SetKeepOpen(FALSE);
+    m_pNavigation->StartCursorWatch();
 
     EraseTimer(kRefreshRoomList);
     SetInterval(kRefreshRoomList, 300000);
-    return 0;
+    return nResult;
 }
 
 // ---- Playback ----
@@ -615,6 +641,8 @@ void CKinohallPlayerWindow::PlayVideo(const std::u16string& strCommand)
         if (params.dwCommand != 0 && m_pMediaCtrl)
             m_pMediaCtrl->ExecCommand(params.dwCommand);
     }
+    if (m_pMovieList)
+        m_pMovieList->RefreshPlayingMovie();
 }
 
 LONG CKinohallPlayerWindow::GetPlayState()
@@ -1513,6 +1541,10 @@ BOOL CKinohallPlayerWindow::OnUserClose()
 
     if (business::GetActivePlayerType() == 2)
         business::SetActivePlayerType(0);
+    if (m_pNavigation)
+        m_pNavigation->ClearTabButtons();
+    if (m_pMovieList)
+        m_pMovieList->ShowWindow(SW_HIDE);
     if (IsFullScreen())
         ExitFullWindow();
     if (m_hWnd && IsZoomed(m_hWnd))
@@ -1558,6 +1590,16 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
     EraseTimer(kCheckPlayerPos);
     EraseTimer(kDelayHidePlayer);
     EraseTimer(0);
+
+    // The parts' elements live in this window; they go before it does.
+    if (m_pNavigation) {
+        m_pNavigation->Destroy();
+        m_pNavigation.reset();
+    }
+    if (m_pMovieList) {
+        m_pMovieList->Destroy();
+        m_pMovieList.reset();
+    }
 
     if (m_pSideButtonWnd) {
         m_pSideButtonWnd->ShowWindow(SW_HIDE);
@@ -1664,8 +1706,13 @@ int CKinohallPlayerWindow::OnKPMsg_Size(tagBaseArg* pArg)
     PlaceSideButton();
     UpdateLayoutBySize();
     m_nWidth = kp::msg::Width(pArg);
-    if (std::abs(m_nWidth - m_nNavWidth) >= 10)
+    if (std::abs(m_nWidth - m_nNavWidth) >= 10) {
         m_nNavWidth = m_nWidth;
+        if (m_pNavigation)
+            m_pNavigation->Relayout();
+    }
+    if (m_pMovieList)
+        m_pMovieList->UpdatePosition();
     UpdateNextTitleWidth();
     return 0;
 }
@@ -1678,6 +1725,8 @@ int CKinohallPlayerWindow::OnKPMsg_Move(tagBaseArg*)
     m_shadowWnd.UpdatePosition();
     if (m_pPlayCtrl)
         m_pPlayCtrl->OnWindowMoved();
+    if (m_pMovieList)
+        m_pMovieList->UpdatePosition();
     return 0;
 }
 
@@ -1750,6 +1799,8 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     switch (uCommand & 0xFFF0) {
     case KP_SC_MINIMIZE:
         KH_PLAYER_TRACEP(fn, u"[%s] SC_MINIMIZE");
+        if (m_pNavigation)
+            m_pNavigation->StopTimers();
         if (plResult)
             *plResult = Minimize();
         if (pbHandled)
@@ -1772,6 +1823,8 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     case KP_SC_RESTORE:
         KH_PLAYER_TRACEP(fn, u"[%s] SC_RESTORE");
         m_bMaximized = FALSE;
+        if (m_pNavigation)
+            m_pNavigation->StartCursorWatch();
         if (m_shadowWnd.GetKPWnd())
             m_shadowWnd.ShowShadow(true);
         ShowCtrlBars(SW_SHOWNOACTIVATE);
@@ -1788,6 +1841,8 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     default:
         break;
     }
+    if (m_pMovieList)
+        m_pMovieList->UpdatePosition();
     return 0;
 }
 

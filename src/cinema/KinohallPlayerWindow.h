@@ -27,9 +27,12 @@
 #include "toolkit/RVKPWindow.h"
 #include "win/WindowManager.h"
 
+#include <memory>
 #include <string>
 
 class CKinohallPlayer;
+class CKinohallNavigation;
+class CKinohallMovieList;
 
 // Timer ids of the player window.
 namespace kinohall_player_timer {
@@ -136,6 +139,8 @@ public:
     INuvaroPlayCtrl* GetPlayCtrl() const { return m_pPlayCtrl; }
     IKinohallCtrl* GetMediaCtrl() const { return m_pMediaCtrl; }
     IKPFrame* GetPlayCtrlContainer() const { return m_pPlayCtrlContainer; }
+    CKinohallNavigation* GetNavigation() const { return m_pNavigation.get(); }
+    CKinohallMovieList* GetMovieList() const { return m_pMovieList.get(); }
 
     // CRVKPWindow
     void Close() override;
@@ -284,4 +289,6 @@ private:
     BOOL m_bPlayCtrlTried = FALSE;
     BOOL m_bMainModuleTried = FALSE;
     ULONG m_ulUserCloseCount = 0;
+    std::unique_ptr<CKinohallNavigation> m_pNavigation;
+    std::unique_ptr<CKinohallMovieList> m_pMovieList;
 };
