@@ -7,16 +7,41 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 jobs=$(nproc)
 
+# Runs one test alone; when it fails only because LeakSanitizer's own tracer
+# crashed ("LeakSanitizer has encountered a fatal error", seen with this
+# glibc and GCC 12's sanitizer runtime), it is run once more without the leak
+# check, and that is said in the log.
+retry_alone() {
+  local name=$1 out
+  if out=$(ctest -R "^${name}\$" --output-on-failure --timeout 300 2>&1); then
+    echo "passed alone: $name"
+    return 0
+  fi
+  if grep -q "LeakSanitizer has encountered a fatal error" <<<"$out"; then
+    echo "leak checker crashed in $name; running it without the leak check"
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ctest -R "^${name}\$" --output-on-failure --timeout 300
+    return
+  fi
+  echo "$out"
+  return 1
+}
+
 run_suite() {
   local dir=$1; shift
   echo "=== build $dir"
   bash "$root/scripts/build.sh" "$dir" "$@"
   echo "=== test $dir"
-  # LeakSanitizer's tracer now and then crashes on its own under heavy
-  # parallel load ("Tracer caught signal 11"); a failed test gets one more
-  # run alone, and a real failure fails that run too.
-  (cd "$dir" && { ctest --output-on-failure -j "$jobs" --timeout 300 ||
-    { echo "=== running the failed tests once more, one at a time"; ctest --rerun-failed --output-on-failure --timeout 300; }; })
+  cd "$dir"
+  if ! ctest --output-on-failure -j "$jobs" --timeout 300; then
+    echo "=== running the failed tests once more, one at a time"
+    local failed=0 name
+    while IFS=: read -r _ name; do
+      retry_alone "$name" || failed=1
+    done < Testing/Temporary/LastTestsFailed.log
+    cd "$root"
+    return $failed
+  fi
+  cd "$root"
 }
 
 run_suite "$root/build" -DKH_BENCH=ON

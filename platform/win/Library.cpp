@@ -40,6 +40,11 @@ State& S()
     return *s;
 }
 
+// A library stays mapped after its last FreeLibrary: objects and thread-local
+// data it handed out may outlive the count (the leak checker reads the latter
+// at exit).
+constexpr int kLoadFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+
 thread_local std::string t_loadError;
 
 // "C:\x\DataServiceLib.dll", "DataServiceLib", "libDataServiceLib.so" -> "dataservicelib".
@@ -168,7 +173,7 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD)
     for (const std::string& file : Candidates(name)) {
         if (!IsFile(file))
             continue;
-        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(file.c_str(), kLoadFlags);
         if (handle)
             break;
         const char* e = dlerror();
@@ -176,7 +181,7 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD)
     }
     if (!handle && name.find_first_of(u"\\/") == std::u16string::npos) {
         // Last the system's search path, as Windows searches the system folders.
-        handle = dlopen(LibraryFileFor(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(LibraryFileFor(name).c_str(), kLoadFlags);
         if (!handle) {
             const char* e = dlerror();
             tried = e ? e : LibraryFileFor(name);
