@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <filesystem>
 #include <fstream>
 
@@ -198,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{u"\"C:\\Program Files\\Nuvaro\\Nuvaro.exe\" -url nuvaro://sso/videoid=v77&start=5", "v77",
                     "", 8, 5, 0, 0, FALSE, FALSE, FALSE},
         CommandCase{u"nuvaroex://sso/minipayurl=https%3A%2F%2Fpay", "", "", 0, -1, 0, 0, FALSE, FALSE, FALSE},
-        CommandCase{u"nuvaro://repairDirver/type=2", "", "", 0, -1, 0, 0, FALSE, FALSE, FALSE}));
+        CommandCase{u"nuvaro://repairDirver/type=2", "", "", 0, -1, 0, 0, FALSE, FALSE, FALSE}),
+    // Stable names: the default prints the case's bytes, pointers included.
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return "Command" + std::to_string(info.index); });
 
 TEST_F(LaunchParamsTest, EdgeCasesOfTheMainPath)
 {
