@@ -1,6 +1,6 @@
 // The library's COM entry points.
 #include "DataServiceLib/DataServiceBackend.h"
-#include "DataServiceLib/SimpleClassFactory.h"
+#include "common/HostClassFactory.h"
 #include "hostapi/ChannelPageService.h"
 
 namespace catalog {

@@ -2,7 +2,7 @@
 // updates its "strPageContext", then answers through the callback on the UI
 // thread. A previous page is always loaded already: it is answered at once.
 #include "DataServiceLib/DataServiceBackend.h"
-#include "DataServiceLib/SimpleClassFactory.h"
+#include "common/HostClassFactory.h"
 #include "com/Bstr.h"
 #include "core/Utf.h"
 #include "hostapi/ChannelPageService.h"

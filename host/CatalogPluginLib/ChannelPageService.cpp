@@ -3,7 +3,7 @@
 // the UI thread. Data the plug-in does not have is answered as a failure.
 #include "hostapi/ChannelPageService.h"
 #include "DataServiceLib/DataServiceBackend.h"
-#include "DataServiceLib/SimpleClassFactory.h"
+#include "common/HostClassFactory.h"
 #include "com/Bstr.h"
 #include "core/Utf.h"
 

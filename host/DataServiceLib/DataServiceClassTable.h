@@ -4,7 +4,7 @@
 //   static dataservice::DataServiceClassRegistrar s_reg("{CLSID}", &hostlib::CreateComObject<CMyService>);
 #pragma once
 
-#include "DataServiceLib/SimpleClassFactory.h"
+#include "common/HostClassFactory.h"
 
 namespace dataservice {
 

@@ -1,8 +1,8 @@
 // The media-control library's COM entry points: every creation of a control
 // class gives the process's one control of that kind.
-#include "DataServiceLib/SimpleClassFactory.h"
 #include "MediaControlLib/MediaCtrl.h"
 #include "MediaControlLib/NuvaroPlayCtrl.h"
+#include "common/HostClassFactory.h"
 
 namespace mediactrl {
 namespace {
@@ -23,12 +23,8 @@ HRESULT CreateMainCtrl(REFIID riid, void** ppv)
 __attribute__((visibility("default"))) HRESULT GetPlayCtrlClassObject(REFCLSID rclsid, REFIID riid,
                                                                       void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    if (rclsid != hostapi::CLSID_NuvaroPlayCtrl())
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return hostlib::CSimpleClassFactory::Create(&CNuvaroPlayCtrl::CreateInstance, riid, ppv);
+    return hostlib::GetOneClassObject(rclsid, hostapi::CLSID_NuvaroPlayCtrl(),
+                                      &CNuvaroPlayCtrl::CreateInstance, riid, ppv);
 }
 
 } // namespace mediactrl

@@ -1,12 +1,12 @@
 // The host main module's object: keeps the player windows and the shadow
 // windows the cinema registers and the title it sets, and records each call.
 #include "hostapi/NuvaroMainModule.h"
-#include "DataServiceLib/SimpleClassFactory.h"
 #include "NuvaroMainModule/MainModuleRecord.h"
 #include "com/Bstr.h"
+#include "common/CallRecordText.h"
+#include "common/HostClassFactory.h"
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 
 namespace hostmainmodule {
@@ -18,75 +18,37 @@ std::vector<std::u16string>& Record()
     return calls;
 }
 
-std::u16string Num(long long v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
+using hostlib::HandleText;
+using hostlib::NumText;
 
-std::u16string Handle(HWND h)
-{
-    return Num(static_cast<long long>(reinterpret_cast<uintptr_t>(h)));
-}
-
-class CNuvaroMainModule final : public INuvaroMainModule
+class CNuvaroMainModule final : public hostlib::TComObject<INuvaroMainModule>
 {
 public:
-    static HRESULT CreateInstance(REFIID riid, void** ppv)
-    {
-        auto* p = new CNuvaroMainModule();
-        p->AddRef();
-        HRESULT hr = p->QueryInterface(riid, ppv);
-        p->Release();
-        return hr;
-    }
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<INuvaroMainModule>()) {
-            *ppv = static_cast<INuvaroMainModule*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG n = --m_ref;
-        if (n == 0)
-            delete this;
-        return n;
-    }
-
     HRESULT AddPlayerWindow(HWND hWnd, LONG lFlag) override
     {
-        Record().push_back(u"AddPlayerWindow(" + Handle(hWnd) + u"," + Num(lFlag) + u")");
+        Record().push_back(u"AddPlayerWindow(" + HandleText(hWnd) + u"," + NumText(lFlag) + u")");
         return hWnd ? S_OK : E_INVALIDARG;
     }
     HRESULT RemovePlayerWindow(HWND hWnd) override
     {
-        Record().push_back(u"RemovePlayerWindow(" + Handle(hWnd) + u")");
+        Record().push_back(u"RemovePlayerWindow(" + HandleText(hWnd) + u")");
         return S_OK;
     }
     HRESULT AddShadowWindow(HWND hShadow, HWND hPlayer, const RECT* pMargins, const LONG* pEdges,
                             LONG lEdgeCount) override
     {
-        std::u16string text = u"AddShadowWindow(" + Handle(hShadow) + u"," + Handle(hPlayer);
+        std::u16string text = u"AddShadowWindow(" + HandleText(hShadow) + u"," + HandleText(hPlayer);
         if (pMargins)
-            text += u"," + Num(pMargins->left) + u"," + Num(pMargins->top) + u"," + Num(pMargins->right) +
-                    u"," + Num(pMargins->bottom);
+            text += u"," + NumText(pMargins->left) + u"," + NumText(pMargins->top) + u"," +
+                    NumText(pMargins->right) + u"," + NumText(pMargins->bottom);
         for (LONG i = 0; pEdges && i < lEdgeCount; ++i)
-            text += u"," + Num(pEdges[i]);
+            text += u"," + NumText(pEdges[i]);
         Record().push_back(text + u")");
         return S_OK;
     }
     HRESULT RemoveShadowWindow(HWND hShadow) override
     {
-        Record().push_back(u"RemoveShadowWindow(" + Handle(hShadow) + u")");
+        Record().push_back(u"RemoveShadowWindow(" + HandleText(hShadow) + u")");
         return S_OK;
     }
     HRESULT SetTitle(BSTR bstrTitle) override
@@ -94,9 +56,6 @@ public:
         Record().push_back(u"SetTitle(" + std::u16string(BstrView(bstrTitle)) + u")");
         return S_OK;
     }
-
-private:
-    std::atomic<ULONG> m_ref{0};
 };
 
 } // namespace
@@ -116,13 +75,9 @@ void ClearCalls()
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid,
                                                                             void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    if (rclsid != hostapi::CLSID_NuvaroMainModule())
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return hostlib::CSimpleClassFactory::Create(&hostmainmodule::CNuvaroMainModule::CreateInstance, riid,
-                                                ppv);
+    return hostlib::GetOneClassObject(rclsid, hostapi::CLSID_NuvaroMainModule(),
+                                      &hostlib::CreateComObject<hostmainmodule::CNuvaroMainModule>, riid,
+                                      ppv);
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()

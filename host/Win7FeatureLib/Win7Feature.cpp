@@ -1,10 +1,10 @@
 // The host's taskbar feature object: remembers the window it is bound to and
 // records each call.
 #include "hostapi/Win7Feature.h"
-#include "DataServiceLib/SimpleClassFactory.h"
 #include "Win7FeatureLib/Win7FeatureRecord.h"
+#include "common/CallRecordText.h"
+#include "common/HostClassFactory.h"
 
-#include <atomic>
 #include <string>
 
 namespace win7feature {
@@ -16,54 +16,16 @@ std::vector<std::u16string>& Record()
     return calls;
 }
 
-std::u16string Num(long long v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
+using hostlib::HandleText;
+using hostlib::NumText;
 
-std::u16string Handle(HWND h)
-{
-    return Num(static_cast<long long>(reinterpret_cast<uintptr_t>(h)));
-}
-
-class CWin7Feature final : public IWin7Feature
+class CWin7Feature final : public hostlib::TComObject<IWin7Feature>
 {
 public:
-    static HRESULT CreateInstance(REFIID riid, void** ppv)
-    {
-        auto* p = new CWin7Feature();
-        p->AddRef();
-        HRESULT hr = p->QueryInterface(riid, ppv);
-        p->Release();
-        return hr;
-    }
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<IWin7Feature>()) {
-            *ppv = static_cast<IWin7Feature*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG n = --m_ref;
-        if (n == 0)
-            delete this;
-        return n;
-    }
-
     HRESULT BindWindow(HWND hWnd, BOOL bBind) override
     {
         m_hWnd = bBind ? hWnd : nullptr;
-        Record().push_back(u"BindWindow(" + Handle(hWnd) + u"," + Num(bBind) + u")");
+        Record().push_back(u"BindWindow(" + HandleText(hWnd) + u"," + NumText(bBind) + u")");
         return S_OK;
     }
     HRESULT OnPlayStart() override
@@ -78,7 +40,7 @@ public:
     }
     HRESULT OnWindowShown(HWND hWnd, BOOL bShown) override
     {
-        Record().push_back(u"OnWindowShown(" + Handle(hWnd) + u"," + Num(bShown) + u")");
+        Record().push_back(u"OnWindowShown(" + HandleText(hWnd) + u"," + NumText(bShown) + u")");
         return S_OK;
     }
     HRESULT Blink() override
@@ -88,7 +50,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> m_ref{0};
     HWND m_hWnd = nullptr;
 };
 
@@ -109,12 +70,8 @@ void ClearCalls()
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid,
                                                                             void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    if (rclsid != hostapi::CLSID_Win7Feature())
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return hostlib::CSimpleClassFactory::Create(&win7feature::CWin7Feature::CreateInstance, riid, ppv);
+    return hostlib::GetOneClassObject(rclsid, hostapi::CLSID_Win7Feature(),
+                                      &hostlib::CreateComObject<win7feature::CWin7Feature>, riid, ppv);
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()

@@ -3,7 +3,7 @@
 // test hook's held, failed, delayed and reordered answers.
 #include "DataServiceLib/ChannelDataLoader.h"
 #include "DataServiceLib/DataServiceBackend.h"
-#include "DataServiceLib/SimpleClassFactory.h"
+#include "common/HostClassFactory.h"
 #include "HostShell/HostShell.h"
 #include "HostTestSupport.h"
 #include "core/Clock.h"

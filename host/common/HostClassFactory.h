@@ -1,6 +1,7 @@
-// CSimpleClassFactory: an IClassFactory over a creation function, as the host's
-// sibling libraries hand out from DllGetClassObject. Reference counted; no
-// aggregation (an outer unknown is refused with CLASS_E_NOAGGREGATION).
+// The COM plumbing every host sibling library shares: CSimpleClassFactory, an
+// IClassFactory over a creation function as handed out from DllGetClassObject
+// (reference counted; an outer unknown is refused with CLASS_E_NOAGGREGATION),
+// TComObject for objects of one interface, and the one-class DllGetClassObject.
 #pragma once
 
 #include "com/Unknown.h"
@@ -75,9 +76,16 @@ template <class T> HRESULT CreateComObject(REFIID riid, void** ppv)
     return hr;
 }
 
-} // namespace hostlib
-
-namespace hostlib {
+// DllGetClassObject of a library that serves the one class `served`.
+inline HRESULT GetOneClassObject(REFCLSID rclsid, REFCLSID served, CreateFn create, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (rclsid != served)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    return CSimpleClassFactory::Create(create, riid, ppv);
+}
 
 // Reference counting and QueryInterface for an object of one interface I.
 template <class I> class TComObject : public I
