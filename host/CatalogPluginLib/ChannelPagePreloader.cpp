@@ -2,8 +2,8 @@
 // updates its "strPageContext", then answers through the callback on the UI
 // thread. A previous page is always loaded already: it is answered at once.
 #include "DataServiceLib/DataServiceBackend.h"
-#include "common/HostClassFactory.h"
 #include "com/Bstr.h"
+#include "common/HostClassFactory.h"
 #include "core/Utf.h"
 #include "hostapi/ChannelPageService.h"
 

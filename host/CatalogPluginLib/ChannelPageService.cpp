@@ -3,8 +3,8 @@
 // the UI thread. Data the plug-in does not have is answered as a failure.
 #include "hostapi/ChannelPageService.h"
 #include "DataServiceLib/DataServiceBackend.h"
-#include "common/HostClassFactory.h"
 #include "com/Bstr.h"
+#include "common/HostClassFactory.h"
 #include "core/Utf.h"
 
 namespace catalog {

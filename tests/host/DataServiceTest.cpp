@@ -3,9 +3,9 @@
 // test hook's held, failed, delayed and reordered answers.
 #include "DataServiceLib/ChannelDataLoader.h"
 #include "DataServiceLib/DataServiceBackend.h"
-#include "common/HostClassFactory.h"
 #include "HostShell/HostShell.h"
 #include "HostTestSupport.h"
+#include "common/HostClassFactory.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
 #include "hostapi/AsyncTaskService.h"
