@@ -101,4 +101,48 @@ inline void ButtonIcons(IKPButton* p, LPCWSTR pszNormal, LPCWSTR pszHover, LPCWS
     p->SetIconPressed(Image(pszPressed));
 }
 
+// The hidden, dark root frame of a status layout (loading, load failure) with its
+// centred vertical "EmptyPanel"; fill(panel) builds the panel's children while
+// both are still being built. FALSE when an element could not be created.
+template <class Fill>
+BOOL StatusFrame(IKPElement* pParent, LPCWSTR pszRootName, CComPtr<IKPElement>& pRoot,
+                 CComPtr<IKPStackPanel>& spPanel, Fill fill)
+{
+    CComPtr<IKPFrame> spRoot;
+    if (!Util::KP::CreateFrame(&spRoot))
+        return FALSE;
+    pRoot = static_cast<IKPElement*>(spRoot.p);
+    CUIElementScope root(spRoot, pParent);
+    spRoot->SetContainerOption(1);
+    spRoot->SetIntOption(10);
+    spRoot->SetHidden(1);
+    Background(spRoot, 0xFF2E2E36);
+    Name(spRoot, pszRootName);
+
+    if (!Util::KP::CreateStackPanel(&spPanel))
+        return FALSE;
+    CUIElementScope panel(spPanel, spRoot);
+    Util::KP::SetAlignment(spPanel, kCenter);
+    spPanel->SetOrientation(0);
+    AutoSize(spPanel);
+    Name(spPanel, u"EmptyPanel");
+    return fill(static_cast<IKPElement*>(spPanel.p));
+}
+
+// The status line "text" of a status layout's panel.
+inline BOOL StatusText(IKPElement* pPanel, CComPtr<IKPStatic>& spText, DWORD argb, LPCWSTR pszText)
+{
+    if (!Util::KP::CreateStatic(&spText))
+        return FALSE;
+    CUIElementScope s(spText, pPanel);
+    Util::KP::SetAlignment(spText, kTopCenter);
+    spText->SetMargin(0, 6, 0, 0);
+    spText->SetTextColor(argb);
+    spText->SetText(CComBSTR(pszText));
+    AutoSize(spText);
+    spText->SetFont(Font(u"Tahoma", 10.5, 500));
+    Name(spText, u"text");
+    return TRUE;
+}
+
 } // namespace ui::steps
