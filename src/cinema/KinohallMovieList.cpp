@@ -1,13 +1,13 @@
 #include "cinema/KinohallMovieList.h"
 
 #include "HostShell/HostShell.h"
+#include "cinema/CinemaReadHelpers.h"
 #include "cinema/SendContextReport.h"
 #include "log/LogWriter.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
 #include <algorithm>
-#include <cstdarg>
 
 namespace {
 
@@ -15,15 +15,8 @@ constexpr const char16_t* kModule = u"Kinohall.dll";
 constexpr const char16_t* kSource = u"src\\cinema\\KinohallMovieList.cpp";
 constexpr const char16_t* kAdviseTag = u"CKinohallCtrlWndBottom::CKinohallCtrlEvent";
 
-void TraceP(int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::u16string text = logwriter::FormatPrintfV(pattern, args);
-    va_end(args);
-    logwriter::WriteLine(u"", kModule, 1, kSource, line, function, text);
-}
-#define KH_LIST_TRACEP(fn, pattern, ...) TraceP(__LINE__, fn, pattern, fn, ##__VA_ARGS__)
+#define KH_LIST_TRACEP(fn, pattern, ...)                                                                     \
+    cinema::TracePrintf(kSource, __LINE__, fn, pattern, fn, ##__VA_ARGS__)
 
 std::u16string ReadString(INRData* pItem, const char16_t* pszName)
 {
@@ -33,24 +26,8 @@ std::u16string ReadString(INRData* pItem, const char16_t* pszName)
     return out.Str();
 }
 
-std::u16string ReadStringDef(INRData* pItem, const char16_t* pszName)
-{
-    if (!pItem)
-        return {};
-    CComBSTR name(pszName);
-    CComBSTR def(u"");
-    CComBSTR out;
-    pItem->GetStringDef(name, &out, def);
-    return out.Str();
-}
-
-CComPtr<INRData> ItemAt(INRData* pList, int index)
-{
-    CComPtr<INRData> item;
-    if (pList && index >= 0)
-        pList->GetItem(index, &item);
-    return item;
-}
+using cinema::ItemAt;
+using cinema::ReadStringDef;
 
 int CountOf(INRData* pList)
 {

@@ -2,6 +2,7 @@
 
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
+#include "cinema/CinemaReadHelpers.h"
 #include "cinema/SendContextReport.h"
 #include "cinema/data/CatalogItemAttributes.h"
 #include "cinema/data/ItemReportText.h"
@@ -9,35 +10,17 @@
 #include "toolkit/UtilKP.h"
 
 #include <algorithm>
-#include <cstdarg>
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
 constexpr const char16_t* kSource = u"src\\cinema\\KinohallMovieListTemplate.cpp";
 constexpr DWORD kGrey = 0xFF999999;
 constexpr DWORD kWhite = 0xFFFFFFFF;
 
-void TraceP(int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::u16string text = logwriter::FormatPrintfV(pattern, args);
-    va_end(args);
-    logwriter::WriteLine(u"", kModule, 1, kSource, line, function, text);
-}
-#define KH_ITEM_TRACEP(fn, pattern, ...) TraceP(__LINE__, fn, pattern, fn, ##__VA_ARGS__)
+#define KH_ITEM_TRACEP(fn, pattern, ...)                                                                     \
+    cinema::TracePrintf(kSource, __LINE__, fn, pattern, fn, ##__VA_ARGS__)
 
-std::u16string ReadString(INRData* pItem, const char16_t* pszName)
-{
-    if (!pItem)
-        return {};
-    CComBSTR name(pszName);
-    CComBSTR def(u"");
-    CComBSTR out;
-    pItem->GetStringDef(name, &out, def);
-    return out.Str();
-}
+using cinema::ReadStringDef;
 
 std::u16string TypedAttribute(INRData* pItem, const char16_t* pszKey)
 {
@@ -116,8 +99,8 @@ BOOL CKinohallMovieListTemplate::ResetMovieTemplate(INRData* pItem, const std::u
     m_strRoomTitle = strRoomTitle;
     SetShown(TRUE);
     m_spItem = pItem;
-    const std::u16string strTime = ReadString(pItem, u"strBeginTime");
-    const std::u16string strTitle = ReadString(pItem, u"title");
+    const std::u16string strTime = ReadStringDef(pItem, u"strBeginTime");
+    const std::u16string strTitle = ReadStringDef(pItem, u"title");
     if (m_spTime)
         m_spTime->SetText(CComBSTR(strTime.c_str()));
     if (m_spTitle) {
@@ -175,7 +158,7 @@ HRESULT CKinohallMovieListTemplate::OnMessage(IKPElement*, tagBaseArg* pArg, BOO
             _SetTextColors(kWhite);
         if (!m_spRoot || Util::KP::GetHidden(m_spRoot))
             break;
-        if (m_spItem && !ReadString(m_spItem, u"title").empty()) {
+        if (m_spItem && !ReadStringDef(m_spItem, u"title").empty()) {
             if (m_spDianboIcon)
                 m_spDianboIcon->SetHidden(FALSE);
             const BOOL bPlaying = m_bPlaying;
@@ -222,7 +205,7 @@ BOOL CKinohallMovieListTemplate::_PlayItem(INRData* pItem, std::u16string strSta
     const std::u16string strVbar = bstrVbar.Str();
     std::u16string strVid;
     if (!strVbar.empty() && TypedAttribute(pItem, u"officia_use_video_ids_first_vid") == u"1")
-        strVid = ReadString(pItem, u"_video_ids_first_vid");
+        strVid = ReadStringDef(pItem, u"_video_ids_first_vid");
     if (strVid.empty()) {
         const bool bIgnoreVid = !strVbar.empty() && TypedAttribute(pItem, u"officia_ignore_vid") == u"1";
         if (!bIgnoreVid) {

@@ -2,6 +2,7 @@
 
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
+#include "cinema/CinemaReadHelpers.h"
 #include "cinema/SendContextReport.h"
 #include "core/NRAssert.h"
 #include "core/NRTimer.h"
@@ -10,7 +11,6 @@
 #include "win/WindowManager.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdlib>
 #include <limits>
 
@@ -22,41 +22,17 @@ constexpr const char16_t* kSuffixCurrent = u"人在看";
 constexpr const char16_t* kSuffixOther = u"人";
 
 // A printf pattern that starts with "[%s]", filled with the function name first.
-void TraceP(int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::u16string text = logwriter::FormatPrintfV(pattern, args);
-    va_end(args);
-    logwriter::WriteLine(u"", kModule, 1, kSource, line, function, text);
-}
-#define KH_NAV_TRACEP(fn, pattern, ...) TraceP(__LINE__, fn, pattern, fn, ##__VA_ARGS__)
+#define KH_NAV_TRACEP(fn, pattern, ...) cinema::TracePrintf(kSource, __LINE__, fn, pattern, fn, ##__VA_ARGS__)
 
-std::u16string ReadString(INRData* pItem, const char16_t* pszName)
-{
-    if (!pItem)
-        return {};
-    CComBSTR name(pszName);
-    CComBSTR def(u"");
-    CComBSTR out;
-    pItem->GetStringDef(name, &out, def);
-    return out.Str();
-}
-
-CComPtr<INRData> ItemAt(INRData* pList, int index)
-{
-    CComPtr<INRData> item;
-    if (pList && index >= 0)
-        pList->GetItem(index, &item);
-    return item;
-}
+using cinema::ItemAt;
+using cinema::ReadStringDef;
 
 // The title of a room: its room name, or its title when the name is empty.
 std::u16string RoomTitle(INRData* pItem)
 {
-    std::u16string title = ReadString(pItem, u"strRoomName");
+    std::u16string title = ReadStringDef(pItem, u"strRoomName");
     if (title.empty())
-        title = ReadString(pItem, u"strTitle");
+        title = ReadStringDef(pItem, u"strTitle");
     return title;
 }
 
@@ -185,8 +161,8 @@ BOOL CKinohallNavigation::ResetChannelList(INRData* pColumnData, int nOffset, in
         for (int i = 0; i < m_nBuiltTabCount; ++i) {
             CComPtr<INRData> item = ItemAt(m_spColumnData, i + m_iOffsetIndex);
             const std::u16string strTitle = RoomTitle(item);
-            const std::u16string strWatch = ReadString(item, u"ddwPersonCount");
-            const std::u16string strRoom = ReadString(item, u"room_id");
+            const std::u16string strWatch = ReadStringDef(item, u"ddwPersonCount");
+            const std::u16string strRoom = ReadStringDef(item, u"room_id");
             KH_NAV_TRACEP(fn, u"[%s] i = %d bstrTitle=%s bstrWatchNum=%s room_id=%s", i, strTitle.c_str(),
                           strWatch.c_str(), strRoom.c_str());
             auto spTab = MakeLayout<ui::UINavigationBtn>();
@@ -256,8 +232,8 @@ int CKinohallNavigation::ResetChannelListByOffsetIndex()
         if (!item)
             continue;
         const std::u16string strTitle = RoomTitle(item);
-        const std::u16string strWatch = ReadString(item, u"ddwPersonCount");
-        const std::u16string strRoom = ReadString(item, u"room_id");
+        const std::u16string strWatch = ReadStringDef(item, u"ddwPersonCount");
+        const std::u16string strRoom = ReadStringDef(item, u"room_id");
         KH_NAV_TRACEP(fn, u"[%s] i = %d iShowIndex =%d bstrTitle=%s bstrWatchNum=%s room_id=%s", i,
                       i + m_iOffsetIndex, strTitle.c_str(), strWatch.c_str(), strRoom.c_str());
         if (size_t(i) < m_vecTabButtons.size() && m_vecTabButtons[i]) {

@@ -3,41 +3,23 @@
 // loading a further page of rooms into the same column, and keeping the current
 // room's tab in view after a layout pass.
 #include "HostShell/HostShell.h"
+#include "cinema/CinemaReadHelpers.h"
 #include "cinema/KinohallNavigation.h"
 #include "log/LogWriter.h"
 #include "toolkit/UtilKP.h"
 
-#include <cstdarg>
-
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
 constexpr const char16_t* kSource = u"src\\cinema\\KinohallNavigationPaging.cpp";
 constexpr std::u16string_view kNextKey = u"strPageContext";
 constexpr std::u16string_view kPrevKey = u"strPrePageContext";
 constexpr const char16_t* kBareNext = u"strPageContext=";
 constexpr const char16_t* kBarePrev = u"strPrePageContext=";
 
-void TraceP(int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::u16string text = logwriter::FormatPrintfV(pattern, args);
-    va_end(args);
-    logwriter::WriteLine(u"", kModule, 1, kSource, line, function, text);
-}
-#define KH_PAGE_TRACEP(fn, pattern, ...) TraceP(__LINE__, fn, pattern, fn, ##__VA_ARGS__)
+#define KH_PAGE_TRACEP(fn, pattern, ...)                                                                     \
+    cinema::TracePrintf(kSource, __LINE__, fn, pattern, fn, ##__VA_ARGS__)
 
-std::u16string ReadString(INRData* pItem, const char16_t* pszName)
-{
-    if (!pItem)
-        return {};
-    CComBSTR name(pszName);
-    CComBSTR def(u"");
-    CComBSTR out;
-    pItem->GetStringDef(name, &out, def);
-    return out.Str();
-}
+using cinema::ReadStringDef;
 
 // "strPageContext=..." up to the "&" before "strPrePageContext" (or the end).
 std::u16string NextContextOf(const std::u16string& s)
@@ -83,7 +65,7 @@ int ForwardOffset(int o, int n, int k)
 void CKinohallNavigation::_TakePageContexts()
 {
     constexpr const char16_t* fn = u"CKinohallNavigation::ResetChannelList";
-    const std::u16string s = ReadString(m_spColumnData, u"strPageContext");
+    const std::u16string s = ReadStringDef(m_spColumnData, u"strPageContext");
     KH_PAGE_TRACEP(fn, u"[%s] strPageContext=%s", s.c_str());
     if (s.find(kNextKey) != std::u16string::npos && m_strPageContext.empty())
         m_strPageContext = NextContextOf(s);
@@ -117,7 +99,7 @@ void CKinohallNavigation::_UpdateIsHaveNextPage()
     if (!m_spColumnData)
         return;
     constexpr const char16_t* fn = u"CKinohallNavigation::_UpdateIsHaveNextPage";
-    const std::u16string s = ReadString(m_spColumnData, u"strPageContext");
+    const std::u16string s = ReadStringDef(m_spColumnData, u"strPageContext");
     KH_PAGE_TRACEP(fn, u"[%s] strPageContext=%s", s.c_str());
     if (size_t a = s.find(u"bHasNext"); a != std::u16string::npos) {
         const size_t b = s.find(u'&', a);
@@ -229,9 +211,9 @@ void CKinohallNavigation::_PreLoadNextPage(BOOL bNext)
         KH_PAGE_TRACEP(fn, u"[%s] !spControlList");
         return;
     }
-    const std::u16string strEname = ReadString(m_spColumnData, u"strEname");
+    const std::u16string strEname = ReadStringDef(m_spColumnData, u"strEname");
     // The control list is known to the plug-in by its own English name.
-    const std::u16string strKey = ReadString(spControlList, u"strEname");
+    const std::u16string strKey = ReadStringDef(spControlList, u"strEname");
     const std::u16string strContext = bNext ? m_strPageContext : m_strPrePageContext;
     if (strContext == (bNext ? kBareNext : kBarePrev))
         return;
@@ -262,7 +244,7 @@ HRESULT CKinohallNavigation::OnRequestFinish(UINT, UINT uResultCode, UINT, UINT,
         KH_PAGE_TRACEP(fn, u"[%s] page request failed, result=%u m_bIsNextBtnClick = %d", uResultCode,
                        m_bIsNextBtnClick);
     } else {
-        const std::u16string s = ReadString(m_spColumnData, u"strPageContext");
+        const std::u16string s = ReadStringDef(m_spColumnData, u"strPageContext");
         KH_PAGE_TRACEP(fn, u"[%s] strPageContext=%s m_bIsNextBtnClick = %d", s.c_str(), m_bIsNextBtnClick);
         if (m_bIsNextBtnClick && s.find(kNextKey) != std::u16string::npos)
             m_strPageContext = NextContextOf(s);
