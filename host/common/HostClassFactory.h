@@ -12,81 +12,6 @@ namespace hostlib {
 
 using CreateFn = HRESULT (*)(REFIID riid, void** ppv);
 
-class CSimpleClassFactory final : public IClassFactory
-{
-public:
-    static HRESULT Create(CreateFn create, REFIID riid, void** ppv)
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        auto* factory = new CSimpleClassFactory(create);
-        factory->AddRef();
-        HRESULT hr = factory->QueryInterface(riid, ppv);
-        factory->Release();
-        return hr;
-    }
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<IClassFactory>()) {
-            *ppv = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG n = --m_ref;
-        if (n == 0)
-            delete this;
-        return n;
-    }
-    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (pUnkOuter)
-            return CLASS_E_NOAGGREGATION;
-        return m_create(riid, ppv);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    explicit CSimpleClassFactory(CreateFn create) : m_create(create) {}
-    ~CSimpleClassFactory() = default;
-
-    std::atomic<ULONG> m_ref{0};
-    CreateFn m_create;
-};
-
-// Creates T with new, hands out riid and lets the reference decide its life.
-template <class T> HRESULT CreateComObject(REFIID riid, void** ppv)
-{
-    T* object = new T();
-    object->AddRef();
-    HRESULT hr = object->QueryInterface(riid, ppv);
-    object->Release();
-    return hr;
-}
-
-// DllGetClassObject of a library that serves the one class `served`.
-inline HRESULT GetOneClassObject(REFCLSID rclsid, REFCLSID served, CreateFn create, REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    if (rclsid != served)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return CSimpleClassFactory::Create(create, riid, ppv);
-}
-
 // Reference counting and QueryInterface for an object of one interface I.
 template <class I> class TComObject : public I
 {
@@ -118,5 +43,59 @@ protected:
 private:
     std::atomic<ULONG> m_ref{0};
 };
+
+class CSimpleClassFactory final : public TComObject<IClassFactory>
+{
+public:
+    static HRESULT Create(CreateFn create, REFIID riid, void** ppv)
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        auto* factory = new CSimpleClassFactory(create);
+        factory->AddRef();
+        HRESULT hr = factory->QueryInterface(riid, ppv);
+        factory->Release();
+        return hr;
+    }
+
+    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (pUnkOuter)
+            return CLASS_E_NOAGGREGATION;
+        return m_create(riid, ppv);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    explicit CSimpleClassFactory(CreateFn create) : m_create(create) {}
+    ~CSimpleClassFactory() override = default;
+
+    CreateFn m_create;
+};
+
+// Creates T with new, hands out riid and lets the reference decide its life.
+template <class T> HRESULT CreateComObject(REFIID riid, void** ppv)
+{
+    T* object = new T();
+    object->AddRef();
+    HRESULT hr = object->QueryInterface(riid, ppv);
+    object->Release();
+    return hr;
+}
+
+// DllGetClassObject of a library that serves the one class `served`.
+inline HRESULT GetOneClassObject(REFCLSID rclsid, REFCLSID served, CreateFn create, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (rclsid != served)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    return CSimpleClassFactory::Create(create, riid, ppv);
+}
 
 } // namespace hostlib
