@@ -5,13 +5,17 @@
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
+#include "cinema/KinohallCtrlTopBar.h"
 #include "cinema/KinohallMovieList.h"
 #include "cinema/KinohallNavigation.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallRightPanel.h"
 #include "cinema/UIKinohallEmptyFrame.h"
 #include "cinema/UIKinohallLoadingFrame.h"
 #include "cinema/UIKinohallPlayerDlg.h"
 #include "cinema/UIRightSlideButtonWnd.h"
+#include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
+#include "cinema/ctrlbar/KinohallCtrlWndTop.h"
 #include "cinema/data/CtrlTabItem.h"
 #include "cinema/data/MediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
@@ -207,6 +211,19 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     business::SetNuvaroKinohallPlayerDlgHwnd(m_hWnd);
     SetMinSize(860, 588);
 
+    // The top control window goes first: the bottom one places itself below it.
+    if (!m_pCtrlWndTop) {
+        m_pCtrlWndTop = std::make_unique<CKinohallCtrlWndTop>();
+        m_pCtrlWndTop->Create(m_pWnd);
+    }
+    if (!m_pCtrlWndBottom) {
+        m_pCtrlWndBottom =
+            std::make_unique<CKinohallCtrlWndBottom>(static_cast<IKinohallCallback*>(m_pOwner));
+        m_pCtrlWndBottom->Create(m_pWnd);
+        m_pCtrlWndBottom->SetCtrlFloating(TRUE);
+        m_pCtrlWndBottom->ShowWindow(SW_HIDE);
+    }
+
     _CreateWin7Feature();
     m_pWnd->SetFrameMargins(m_rcFrameMargins.left, m_rcFrameMargins.top, m_rcFrameMargins.right,
                             m_rcFrameMargins.bottom);
@@ -220,6 +237,7 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     }
 
     _CreateMainModule();
+    _CreateTopBar();
 
     Util::KP::FindFrame(m_pWnd, u"playerBG", &m_frmPlayerBG);
     Util::KP::FindFrame(m_pWnd, u"BG_Large", &m_imgBGLarge);
@@ -320,10 +338,31 @@ void CKinohallPlayerWindow::_CreateParts()
         m_pMovieList->Create(m_pWnd, m_frmMainContainerContent, m_pOwner);
     }
     _CreateSideButtonWindow();
+    _CreateRightPanel();
     SetHidden(m_frmRightPanelWrapper, TRUE);
     m_bPartsCreated = TRUE;
     if (IKPButton* pButton = m_btnRightSlide.GetButton())
         m_eventListener.Listen(pButton, KPEvent_FaceChanged, &CKinohallPlayerWindow::OnSideButtonClick);
+}
+
+void CKinohallPlayerWindow::_CreateTopBar()
+{
+    if (m_pTopBar)
+        return;
+    m_pTopBar = std::make_unique<CKinohallCtrlTopBar>();
+    if (m_pTopCtrlContainer)
+        m_pTopBar->Create(m_pTopCtrlContainer);
+}
+
+void CKinohallPlayerWindow::_CreateRightPanel()
+{
+    // Not over the loading or failure page; built once.
+    if (m_bLoadingShown || m_bErrorShown || !m_frmRightPanelWrapper)
+        return;
+    if (!m_pRightPanel)
+        m_pRightPanel = std::make_unique<CKinohallRightPanel>();
+    if (!m_pRightPanel->GetFrame())
+        m_pRightPanel->Create(m_frmRightPanelWrapper);
 }
 
 void CKinohallPlayerWindow::_CreateSideButtonWindow()
@@ -784,6 +823,8 @@ void CKinohallPlayerWindow::OnShowCtrlBar(UINT)
 void CKinohallPlayerWindow::OnFullScreenChanged(LONG lFullScreen)
 {
     m_bFullScreen = lFullScreen ? TRUE : FALSE;
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->m_bFullScreen = m_bFullScreen;
 }
 
 void CKinohallPlayerWindow::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
@@ -828,6 +869,9 @@ void CKinohallPlayerWindow::OnShowTips(LONG lType, VARIANT*, VARIANT*, VARIANT*)
 
 void CKinohallPlayerWindow::OnNetConnectionChanged(VARIANT_BOOL bConnected)
 {
+    // The panel hears the host itself too; a second reopen request only re-arms the same delay.
+    if (m_nPlayState == PlayStatus::Playing && m_pRightPanel)
+        m_pRightPanel->OnNetConnectionChanged(bConnected);
     if (bConnected == VARIANT_TRUE) {
         if (m_bOffline && (m_nPlayKind == 8 || m_nPlayKind == 9) && GetPlayState() == PlayStatus::Playing)
             _ExecMediaCommand(MediaCtrlCmd::Stop);
@@ -851,6 +895,10 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         ShowSingleWndTips(FALSE);
         HideSideButtonUnlessHovered();
         SetHidden(m_frmBottomCtrlContainer, TRUE);
+        if (m_pCtrlWndBottom) {
+            m_pCtrlWndBottom->SetCtrlFloating(TRUE);
+            m_pCtrlWndBottom->m_bFullScreen = TRUE;
+        }
 
         KH_PLAYER_TRACEP(fn, u"[%s]开始全屏");
         ::GetWindowRect(m_hWnd, &m_rcWindowed);
@@ -878,12 +926,20 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         if (m_nPlacement == 1)
             m_nPlacement = 2;
         ShowCtrlBars(SW_HIDE);
+        if (m_pCtrlWndTop)
+            m_pCtrlWndTop->SetFullScreenMode(0);
+        if (m_pCtrlWndBottom)
+            m_pCtrlWndBottom->ShowWindow(SW_HIDE);
     } else {
         SetHidden(m_pTopCtrlContainer, FALSE);
         SetHidden(m_pTopNavigationFrame, FALSE);
         if (m_frmMainContainer)
             m_frmMainContainer->SetMargin(30, 0, 30, 30);
         EraseTimer(kHideCtrlBars);
+        if (m_pCtrlWndBottom) {
+            m_pCtrlWndBottom->SetCtrlFloating(TRUE);
+            m_pCtrlWndBottom->m_bFullScreen = FALSE;
+        }
         KH_PLAYER_TRACEP(fn, u"[%s]退出全屏");
 
         if (m_pWnd) {
@@ -897,13 +953,21 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         m_shadowWnd.ShowShadow(true);
         if (m_bTopMost)
             ToggleTopMost();
+        if (m_pCtrlWndTop) {
+            m_pCtrlWndTop->SetFullScreenMode(4);
+            m_pCtrlWndTop->ShowWindow(SW_HIDE);
+        }
         if (m_bRightPanelBeforeFullScreen)
             ShowRightPanel(SW_SHOWNOACTIVATE);
         PlaceSideButton();
         ShowCtrlBars(SW_SHOWNOACTIVATE);
+        if (m_pCtrlWndBottom)
+            m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
         InvalidateRect(m_hWnd, nullptr, TRUE);
-        UpdateTipsOffset(FALSE);
+        UpdateTipsOffset(m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible());
     }
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->HidePopups();
 
     static const UINT uFullScreenMsg = RegisterWindowMessageW(u"WM_FULLSCREEN");
     if (HWND hDaemon = base::GetNuvaroDaemonWnd())
@@ -1094,9 +1158,10 @@ void CKinohallPlayerWindow::ForwardToMediaControl(LONG lNotice, LONG lValue)
         m_pMediaCtrl->ForwardNotice(lNotice, lValue);
 }
 
-void CKinohallPlayerWindow::ShowSingleWndTips(BOOL)
+void CKinohallPlayerWindow::ShowSingleWndTips(BOOL bShow)
 {
-    // The top bar shows these tips; outside full screen only, once it exists.
+    if (!IsFullScreen() && m_pTopBar)
+        m_pTopBar->ShowSingleWndTips(bShow);
 }
 
 void CKinohallPlayerWindow::LightOnForAWhile()
@@ -1236,6 +1301,24 @@ void CKinohallPlayerWindow::OnCheckPlayerPos()
 
 void CKinohallPlayerWindow::ShowCtrlBars(int nCmdShow)
 {
+    if (IsFullScreen()) {
+        if (m_pCtrlWndTop)
+            m_pCtrlWndTop->ShowWindow(nCmdShow);
+        if (m_pCtrlWndBottom) {
+            m_pCtrlWndBottom->ShowWindow(nCmdShow);
+            if (nCmdShow != 0)
+                m_pCtrlWndBottom->UpdatePosition();
+        }
+    } else {
+        if (m_pCtrlWndTop)
+            m_pCtrlWndTop->UpdateLayout();
+        if (m_pCtrlWndBottom)
+            m_pCtrlWndBottom->UpdatePosition();
+    }
+    if (m_pMovieList)
+        m_pMovieList->UpdatePosition();
+    if (nCmdShow == 0 && m_pCtrlWndBottom)
+        m_pCtrlWndBottom->HidePopups();
     UpdateTipsOffset(nCmdShow != 0);
 }
 
@@ -1320,9 +1403,18 @@ void CKinohallPlayerWindow::UpdateLayoutBySize()
     const LONG workW = rcWork.right - rcWork.left, workH = rcWork.bottom - rcWork.top;
     const LONG w = rcWnd.right - rcWnd.left, h = rcWnd.bottom - rcWnd.top;
     if (h < workH || w < workW)
-        m_bMaximized = FALSE;
+        _SetMaximizedState(FALSE);
     else if (w == workW && h == workH)
-        m_bMaximized = TRUE;
+        _SetMaximizedState(TRUE);
+}
+
+void CKinohallPlayerWindow::_SetMaximizedState(BOOL bMaximized)
+{
+    if (m_pCtrlWndTop)
+        m_pCtrlWndTop->SetMaximized(bMaximized);
+    if (m_pTopBar)
+        m_pTopBar->SetMaxChecked(bMaximized);
+    m_bMaximized = bMaximized;
 }
 
 void CKinohallPlayerWindow::UpdateNextTitleWidth()
@@ -1490,6 +1582,7 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
         break;
     case kDelayedParts:
         EraseTimer(kDelayedParts);
+        _CreateRightPanel();
         m_shadowWnd.Create(m_hWnd);
         if (m_hWnd && ::IsWindowVisible(m_hWnd))
             m_shadowWnd.ShowShadow(true);
@@ -1550,6 +1643,8 @@ BOOL CKinohallPlayerWindow::OnUserClose()
     if (m_hWnd && IsZoomed(m_hWnd))
         ShowWindow(SW_RESTORE);
     m_shadowWnd.ShowShadow(false);
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->ShowWindow(SW_HIDE);
     ShowWindow(SW_HIDE);
 
     KH_PLAYER_TRACEP(fn, u"[%s]用户主动停止播放");
@@ -1565,12 +1660,16 @@ BOOL CKinohallPlayerWindow::OnUserClose()
     if (m_pMediaCtrl)
         m_pMediaCtrl->ExecCommand(MediaCtrlCmd::Stop);
 
+    if (m_pRightPanel)
+        m_pRightPanel->Clear();
     m_nPlayKind = 0;
     Show(m_frmPlayerBG, SW_SHOWNOACTIVATE);
 
     m_bShowingLoadingNextVideoFrame = FALSE;
     SetHidden(m_pLoadingNextVideoFrame, TRUE);
     EraseTimer(kNextVideoFrame);
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->ShowWindow(SW_HIDE);
     return FALSE;
 }
 
@@ -1631,6 +1730,10 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
         m_pMediaCtrl.Release();
     }
 
+    if (m_pRightPanel) {
+        m_pRightPanel->Destroy();
+        m_pRightPanel.reset();
+    }
     m_frmRightPanelWrapper.Release();
     if (m_pBlurImage) {
         m_pBlurImage->SetCallback(nullptr);
@@ -1642,6 +1745,19 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
         m_pWin7Feature.Release();
     }
 
+    if (m_pCtrlWndBottom) {
+        m_pCtrlWndBottom->Destroy();
+        m_pCtrlWndBottom.reset();
+    }
+    if (m_pCtrlWndTop) {
+        m_pCtrlWndTop->Destroy();
+        m_pCtrlWndTop.reset();
+    }
+    // The top bar sits in "TopCtrlContainer", which goes next.
+    if (m_pTopBar) {
+        m_pTopBar->Destroy();
+        m_pTopBar.reset();
+    }
     for (CComPtr<IKPFrame>* pp : {std::addressof(m_pTopCtrlContainer), std::addressof(m_pBottomCtrlContainer),
                                   std::addressof(m_pTopNavigationFrame), std::addressof(m_pLoadingFrame),
                                   std::addressof(m_pEmptyFrame), std::addressof(m_pBackgroundFrame),
@@ -1704,6 +1820,10 @@ int CKinohallPlayerWindow::OnKPMsg_Size(tagBaseArg* pArg)
         return 0;
     m_shadowWnd.UpdatePosition();
     PlaceSideButton();
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->UpdatePosition();
+    if (m_pCtrlWndTop)
+        m_pCtrlWndTop->UpdateLayout();
     UpdateLayoutBySize();
     m_nWidth = kp::msg::Width(pArg);
     if (std::abs(m_nWidth - m_nNavWidth) >= 10) {
@@ -1725,6 +1845,12 @@ int CKinohallPlayerWindow::OnKPMsg_Move(tagBaseArg*)
     m_shadowWnd.UpdatePosition();
     if (m_pPlayCtrl)
         m_pPlayCtrl->OnWindowMoved();
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->UpdatePosition();
+    if (m_pCtrlWndTop)
+        m_pCtrlWndTop->CancelDrag();
+    if (m_pTopBar)
+        m_pTopBar->RepositionTips();
     if (m_pMovieList)
         m_pMovieList->UpdatePosition();
     return 0;
@@ -1799,6 +1925,10 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     switch (uCommand & 0xFFF0) {
     case KP_SC_MINIMIZE:
         KH_PLAYER_TRACEP(fn, u"[%s] SC_MINIMIZE");
+        if (m_pCtrlWndTop)
+            m_pCtrlWndTop->ShowWindow(SW_HIDE);
+        if (m_pCtrlWndBottom)
+            m_pCtrlWndBottom->ShowWindow(SW_HIDE);
         if (m_pNavigation)
             m_pNavigation->StopTimers();
         if (plResult)

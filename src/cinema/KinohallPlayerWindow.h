@@ -33,6 +33,10 @@
 class CKinohallPlayer;
 class CKinohallNavigation;
 class CKinohallMovieList;
+class CKinohallCtrlWndTop;
+class CKinohallCtrlWndBottom;
+class CKinohallCtrlTopBar;
+class CKinohallRightPanel;
 
 // Timer ids of the player window.
 namespace kinohall_player_timer {
@@ -141,6 +145,10 @@ public:
     IKPFrame* GetPlayCtrlContainer() const { return m_pPlayCtrlContainer; }
     CKinohallNavigation* GetNavigation() const { return m_pNavigation.get(); }
     CKinohallMovieList* GetMovieList() const { return m_pMovieList.get(); }
+    CKinohallCtrlWndTop* GetCtrlWndTop() const { return m_pCtrlWndTop.get(); }
+    CKinohallCtrlWndBottom* GetCtrlWndBottom() const { return m_pCtrlWndBottom.get(); }
+    CKinohallCtrlTopBar* GetTopBar() const { return m_pTopBar.get(); }
+    CKinohallRightPanel* GetRightPanel() const { return m_pRightPanel.get(); }
 
     // CRVKPWindow
     void Close() override;
@@ -183,6 +191,9 @@ private:
     // Creation steps.
     void _FindElements();
     void _CreateParts();
+    void _CreateTopBar();
+    void _CreateRightPanel();
+    void _SetMaximizedState(BOOL bMaximized);
     void _CreateSideButtonWindow();
     void _ListenPlayerAreaMessages();
     HRESULT _CreateNuvaroPlayCtrl();
@@ -291,4 +302,8 @@ private:
     ULONG m_ulUserCloseCount = 0;
     std::unique_ptr<CKinohallNavigation> m_pNavigation;
     std::unique_ptr<CKinohallMovieList> m_pMovieList;
+    std::unique_ptr<CKinohallCtrlWndTop> m_pCtrlWndTop;
+    std::unique_ptr<CKinohallCtrlWndBottom> m_pCtrlWndBottom;
+    std::unique_ptr<CKinohallCtrlTopBar> m_pTopBar;
+    std::unique_ptr<CKinohallRightPanel> m_pRightPanel;
 };

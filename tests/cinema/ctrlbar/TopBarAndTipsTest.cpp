@@ -13,8 +13,9 @@ protected:
         CtrlBarTest::SetUp();
         CComPtr<IKPFrame> top = Frame(u"TopCtrlContainer");
         ASSERT_TRUE(top);
-        m_pBar = std::make_unique<CKinohallCtrlTopBar>();
-        ASSERT_TRUE(m_pBar->Create(top));
+        // The player builds its top bar into "TopCtrlContainer" with the window.
+        m_pBar = W()->GetTopBar();
+        ASSERT_TRUE(m_pBar);
         ShowPlayer();
         for (auto name : {u"Btn_Awaken", u"Btn_Topmost", u"Btn_Min", u"Btn_Max", u"Btn_Close"}) {
             CComPtr<IKPFrame> f = Frame(name);
@@ -28,7 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        m_pBar.reset();
+        m_pBar = nullptr;
         CtrlBarTest::TearDown();
     }
     void ShowPlayer()
@@ -54,7 +55,7 @@ protected:
         if (CComQIPtr<IMediaCtrlRecorder> rec = static_cast<IUnknown*>(NU_GetMainMediaCtrl()))
             rec->Reset();
     }
-    std::unique_ptr<CKinohallCtrlTopBar> m_pBar;
+    CKinohallCtrlTopBar* m_pBar = nullptr; // the player's
 };
 
 TEST_F(TopBarTest, ButtonsSendCommandsAndReports)

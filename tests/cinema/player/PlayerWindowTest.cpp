@@ -159,7 +159,8 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     LONG nSinks = 0;
     spRec->GetSinkCount(&nSinks);
-    EXPECT_EQ(1, nSinks);
+    // The player, the top control window, the main control frame and the top bar.
+    EXPECT_EQ(4, nSinks);
 
     m_pPlayer->Destroy();
     EXPECT_FALSE(m_pPlayer->IsWindowCreated());

@@ -1,0 +1,168 @@
+// The control windows and the top bar inside the player window: built with the
+// window, re-laid by full screen, and the main control frame's play button
+// reaching the cinema media control.
+#include "PlayerFixture.h"
+
+#include "cinema/KinohallCtrlTopBar.h"
+#include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
+#include "cinema/ctrlbar/KinohallCtrlWndTop.h"
+#include "cinema/data/MediaCtrlCommand.h"
+#include "core/NRData.h"
+#include "toolkit/UtilKP.h"
+
+namespace {
+
+const std::u16string kPlay =
+    u"nuvaro://sso/roomid=101&videoid=101_v1&openKinohallPlayer=1&SkipAD=1&start=30&active=0";
+
+// control list -> room column -> rooms 101.. with one programme each (item 0 is the room's card).
+CComPtr<INRData> MakeControlList(int nRooms)
+{
+    CComPtr<INRData> control = core::NewNRData();
+    control->PutStringW(u"strEname", u"kinohall_control");
+    CComPtr<INRData> column = core::NewNRData();
+    column->PutStringW(u"strEname", u"kinohall_rooms");
+    column->PutStringW(u"strPageContext",
+                       u"bHasNext=false&bPreHasNext=false&strPageContext=&strPrePageContext=");
+    control->AddItem(column);
+    for (int r = 0; r < nRooms; ++r) {
+        const std::u16string id = core::FromUtf8(std::to_string(101 + r));
+        CComPtr<INRData> room = core::NewNRData();
+        room->PutStringW(u"room_id", id.c_str());
+        room->PutStringA("strRoomName", ("Room " + std::to_string(101 + r)).c_str());
+        room->AddItem(core::NewNRData());
+        CComPtr<INRData> p = core::NewNRData();
+        p->PutStringW(u"vid", (id + u"_v1").c_str());
+        p->PutStringW(u"cid", (id + u"_c").c_str());
+        p->PutStringW(u"strBeginTime", u"01:00");
+        p->PutStringA("title", "Film 1");
+        room->AddItem(p);
+        column->AddItem(room);
+    }
+    return control;
+}
+
+class PlayerCtrlWindowsTest : public PlayerTest
+{
+protected:
+    void OpenWithRoomList()
+    {
+        CreatePlayer();
+        m_control = MakeControlList(3);
+        m_pPlayer->ResetRoomList(m_control, u"101", FALSE);
+    }
+    CKinohallCtrlWndTop* Top() const { return W()->GetCtrlWndTop(); }
+    CKinohallCtrlWndBottom* Bottom() const { return W()->GetCtrlWndBottom(); }
+    // Fires a media-control event; arguments in natural order.
+    void Fire(DISPID dispid, std::vector<CComVariant> args)
+    {
+        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
+        ASSERT_TRUE(spRec);
+        std::vector<VARIANT> rev(args.size());
+        for (size_t i = 0; i < args.size(); ++i)
+            rev[args.size() - 1 - i] = args[i];
+        DISPPARAMS dp{};
+        dp.rgvarg = rev.empty() ? nullptr : rev.data();
+        dp.cArgs = static_cast<UINT>(rev.size());
+        spRec->FireEvent(dispid, &dp);
+    }
+    CComPtr<IKPFrame> BarElement(std::u16string_view name) const
+    {
+        CComPtr<IKPFrame> f;
+        Util::KP::FindFrame(Bottom()->GetKPWnd(), std::u16string(name).c_str(), &f.p);
+        return f;
+    }
+
+    CComPtr<INRData> m_control;
+};
+
+CComVariant UI4(ULONG v)
+{
+    CComVariant r;
+    r.vt = VT_UI4;
+    r.ulVal = v;
+    return r;
+}
+
+CComVariant I4(LONG v)
+{
+    CComVariant r;
+    r.vt = VT_I4;
+    r.lVal = v;
+    return r;
+}
+
+} // namespace
+
+TEST_F(PlayerCtrlWindowsTest, WindowsAndTopBarAreBuiltWithThePlayerAndGoWithIt)
+{
+    OpenWithRoomList();
+    ASSERT_TRUE(Top());
+    ASSERT_TRUE(Bottom());
+    ASSERT_TRUE(W()->GetTopBar());
+    EXPECT_TRUE(Top()->GetHWND());
+    EXPECT_TRUE(Bottom()->GetHWND());
+    EXPECT_NE(Top()->GetHWND(), Bottom()->GetHWND());
+    // The bar floats in the bottom window, which waits hidden for playback.
+    EXPECT_TRUE(Bottom()->IsFloating());
+    EXPECT_FALSE(Bottom()->GetKPWnd() && ::IsWindowVisible(Bottom()->GetHWND()));
+    EXPECT_FALSE(Top()->IsFullScreenMode());
+    // The top bar lives in the window's top container.
+    CComPtr<IKPFrame> topContainer = Frame(u"TopCtrlContainer");
+    ASSERT_TRUE(topContainer);
+    EXPECT_TRUE(m_driver.Find(u"Btn_Awaken"));
+
+    const HWND hTop = Top()->GetHWND(), hBottom = Bottom()->GetHWND();
+    DestroyPlayer();
+    EXPECT_FALSE(IsWindow(hTop));
+    EXPECT_FALSE(IsWindow(hBottom));
+    EXPECT_EQ(nullptr, hostshell::PlayerSubWindow(CKinohallCtrlWndTop::kSubWindowKind));
+    EXPECT_EQ(nullptr, hostshell::PlayerSubWindow(CKinohallCtrlWndBottom::kSubWindowKind));
+}
+
+TEST_F(PlayerCtrlWindowsTest, FullScreenRelaysTheControlWindowsAndLeavingRestoresThem)
+{
+    OpenWithRoomList();
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
+    khtest::KPTestDriver::PumpMessages();
+    ASSERT_TRUE(m_pPlayer->IsFullScreen());
+    EXPECT_TRUE(Bottom()->IsFloating());
+    EXPECT_TRUE(Bottom()->m_bFullScreen);
+    EXPECT_TRUE(Top()->IsFullScreenMode());
+    EXPECT_TRUE(Hidden(u"BottomCtrlContainer"));
+
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::LeaveFullScreen);
+    khtest::KPTestDriver::PumpMessages();
+    ASSERT_FALSE(m_pPlayer->IsFullScreen());
+    EXPECT_TRUE(Bottom()->IsFloating());
+    EXPECT_FALSE(Bottom()->m_bFullScreen);
+    EXPECT_FALSE(Top()->IsFullScreenMode());
+    EXPECT_TRUE(core::AssertRecords().empty());
+}
+
+TEST_F(PlayerCtrlWindowsTest, PlayButtonOfTheMainControlFrameSendsPlayPause)
+{
+    OpenWithRoomList();
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    // The bottom window takes the media control on its first sync.
+    khtest::KPTestDriver::AdvanceClock(500);
+    Bottom()->ShowWindow(SW_SHOWNOACTIVATE);
+    Fire(CtrlEventId::EnableChanged, {UI4(MediaCtrlCmd::PlayPause), I4(1)});
+    CComPtr<IKPFrame> play = BarElement(u"Btn_Play");
+    ASSERT_TRUE(play);
+    // The skin's images give the button its size; the stand-in's have none.
+    play->SetAutoWidth(0);
+    play->SetAutoHeight(0);
+    play->SetSize(30, 30);
+    const size_t before = CountCommand(MediaCtrlCmd::PlayPause);
+
+    khtest::KPTestDriver driver;
+    driver.SetRoot(Bottom()->GetKPWnd());
+    ASSERT_TRUE(driver.Click(u"Btn_Play"));
+    EXPECT_EQ(before + 1, CountCommand(MediaCtrlCmd::PlayPause));
+    EXPECT_EQ(11251u, MediaCtrlCmd::PlayPause);
+}
