@@ -4,7 +4,7 @@
 
 #include "com/Bstr.h"
 #include "core/Utf.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "kp/KPNode.h"
 #include "log/LogWriter.h"
 #include "win/WindowManager.h"

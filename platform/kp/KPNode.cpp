@@ -3,7 +3,7 @@
 
 #include "com/Bstr.h"
 #include "core/Clock.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "win/WindowManager.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // CKPNode: the one object behind every standard KP element and resource. Its
 // kind (chosen at creation by kind id) decides which interfaces QueryInterface
 // answers; the state of every kind lives in the one object so that a painter or a
-// test can read it (KPInspect.h). Owned by reference counts: a parent holds its
+// test can read it (KPStateView.h). Owned by reference counts: a parent holds its
 // children, a window element's native window holds nothing. UI thread only.
 #pragma once
 

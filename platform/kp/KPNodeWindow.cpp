@@ -4,7 +4,7 @@
 
 #include "com/Bstr.h"
 #include "core/Clock.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "log/LogWriter.h"
 #include "win/WindowManager.h"
 

@@ -1,5 +1,5 @@
 // Read access to element state for tests, the test driver and painters.
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 
 #include "com/Bstr.h"
 #include "com/Variant.h"
