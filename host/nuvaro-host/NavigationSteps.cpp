@@ -2,7 +2,7 @@
 
 #include "com/ComPtr.h"
 #include "core/Utf.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "win/WindowManager.h"
 
 #include <cstdlib>

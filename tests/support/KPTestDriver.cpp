@@ -2,7 +2,7 @@
 #include "support/KPTestDriver.h"
 
 #include "core/Clock.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "win/WindowManager.h"
 
 #include <deque>

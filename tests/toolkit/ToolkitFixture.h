@@ -8,7 +8,7 @@
 #include "core/Clock.h"
 #include "core/NRAssert.h"
 #include "core/NRTimer.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "support/KPTestDriver.h"
 #include "win/WindowManager.h"
 

@@ -16,7 +16,7 @@
 #include "core/Clock.h"
 #include "core/NRAssert.h"
 #include "core/NRData.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
 #include "toolkit/UtilKP.h"

@@ -18,7 +18,7 @@
 #include "core/NRAssert.h"
 #include "core/NRTimer.h"
 #include "hostapi/MediaCtrlRecorder.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
 #include "win/RegisteredMessages.h"

@@ -2,7 +2,7 @@
 #include "HostShell/HostShellControl.h"
 #include "core/Clock.h"
 #include "core/NRAssert.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "module/HintDlg.h"
 #include "module/SoftWareDownloadDlg.h"
 #include "support/KPTestDriver.h"

@@ -6,7 +6,7 @@
 #include "core/NRAssert.h"
 #include "core/Utf.h"
 #include "kp/KP.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "support/KPTestDriver.h"
 #include "win/WindowManager.h"
 

@@ -4,7 +4,7 @@
 #include "com/ComObject.h"
 #include "core/Clock.h"
 #include "kp/KPFramework.h"
-#include "kp/KPInspect.h"
+#include "kp/KPStateView.h"
 #include "win/WindowManager.h"
 
 #include <map>
