@@ -1,5 +1,6 @@
 #include "cinema/KinohallMovieListTemplate.h"
 
+#include "BusinessServices/ReportIdentity.h"
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/CinemaReadHelpers.h"
@@ -199,6 +200,7 @@ BOOL CKinohallMovieListTemplate::_PlayItem(INRData* pItem, std::u16string strSta
         KH_ITEM_TRACEP(fn, u"[%s] leave, pItem == NULL ");
         return FALSE;
     }
+    ZX_SetSourceInfo(strStatistics);
     base::FormUrlEncode(strStatistics, base::CP_UTF8);
     CComBSTR bstrVbar;
     GetItemCid(pItem, bstrVbar);

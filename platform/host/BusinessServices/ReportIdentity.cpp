@@ -10,6 +10,7 @@ struct Identity
     std::u16string version = u"1.0.0";
     std::u16string serverGuid = u"d41d8cd98f00b204e9800998ecf8427e";
     LONG bucket = 0;
+    std::u16string sourceInfo;
 };
 
 Identity& Id()
@@ -36,6 +37,18 @@ LONG ZX_GetBucketId()
 {
     std::lock_guard<std::mutex> guard(Id().lock);
     return Id().bucket;
+}
+
+void ZX_SetSourceInfo(const std::u16string& statistics)
+{
+    std::lock_guard<std::mutex> guard(Id().lock);
+    Id().sourceInfo = statistics;
+}
+
+std::u16string business::GetLastSourceInfo()
+{
+    std::lock_guard<std::mutex> guard(Id().lock);
+    return Id().sourceInfo;
 }
 
 namespace business {

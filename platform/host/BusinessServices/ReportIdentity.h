@@ -12,6 +12,9 @@
 std::u16string ZX_GetProtocolVersion();
 std::u16string ZX_GetServerGuid();
 LONG ZX_GetBucketId();
+// The statistics text of the programme the user is about to play; the host's
+// next play report carries it as its source.
+void ZX_SetSourceInfo(const std::u16string& statistics);
 
 namespace business {
 
@@ -19,5 +22,7 @@ namespace business {
 void InitCommonParseAttrMap();
 
 void SetReportIdentity(const std::u16string& version, const std::u16string& serverGuid, LONG bucketId);
+// The last text handed to ZX_SetSourceInfo (for tests and the demo host).
+std::u16string GetLastSourceInfo();
 
 } // namespace business

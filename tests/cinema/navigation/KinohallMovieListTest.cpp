@@ -5,6 +5,8 @@
 #include "NavigationFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
+#include "BusinessServices/ReportIdentity.h"
+#include "NuvaroBase/NuvaroBase.h"
 #include "hostapi/MediaCtrlRecorder.h"
 
 namespace {
@@ -249,6 +251,11 @@ TEST_F(MovieListTest, ClickPlaysTheProgrammeWithEncodedValues)
     // The statistics text is form-encoded: no raw separator or blank is left in it.
     const std::u16string stat = commands[0].substr(commands[0].find(u"playstatisic=") + 13);
     EXPECT_EQ(std::u16string::npos, stat.find_first_of(u"&= "));
+    // The host hears the same text, unencoded, as the play's source.
+    std::u16string source = business::GetLastSourceInfo();
+    EXPECT_FALSE(source.empty());
+    base::FormUrlEncode(source, base::CP_UTF8);
+    EXPECT_EQ(source, stat);
     EXPECT_EQ(std::vector<std::u16string>{u"节目单区域-看点播|Title 1|click|Kinohall"},
               Reports(u"节目单区域-看点播"));
 
