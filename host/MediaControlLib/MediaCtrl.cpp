@@ -1,11 +1,13 @@
 #include "MediaControlLib/MediaCtrl.h"
 
+#include "HostShell/HostShellControl.h"
 #include "MediaControlLib/EventFiring.h"
 #include "MediaControlLib/NuvaroPlayCtrl.h"
 #include "MediaControlLib/PlayParam.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
 #include "hostapi/NuvaroPlayCtrl.h"
+#include "hostapi/VideoInfo.h"
 
 namespace mediactrl {
 namespace {
@@ -159,10 +161,19 @@ void CMediaCtrl::StartPlayback(const std::u16string& command)
     m_status = PlayStatus::None;
     m_positionBaseMs = startSec * 1000;
     ++m_sessionCount;
+    PublishCurrentVideo(m_vid);
     Fire(CtrlEventId::StartPlaySession, {CComVariant(u"play-" + Num(m_sessionCount))});
     Fire(CtrlEventId::GetVInfo, {CComVariant(std::u16string_view(m_vid))});
     TellPlayCtrl(PlayerMsg::DataReady, CComVariant());
     SetStatus(PlayStatus::Playing);
+}
+
+// The host knows the video now playing: an on-demand one (kind 1) for every play here.
+void CMediaCtrl::PublishCurrentVideo(const std::u16string& vid)
+{
+    CComPtr<IAllVideoInfo> spInfo;
+    spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", vid}}, 1));
+    hostshell::SetCurrentAllVideoInfo(spInfo);
 }
 
 void CMediaCtrl::StopPlayback()

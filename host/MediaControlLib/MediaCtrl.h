@@ -85,6 +85,7 @@ public:
     // The bound play control starts and stops playback through these.
     void StartPlayback(const std::u16string& command);
     void StopPlayback();
+    void PublishCurrentVideo(const std::u16string& vid);
     LONG Status() const { return m_status; }
     bool IsFullScreen() const { return m_fullScreen; }
     void Unbind(CNuvaroPlayCtrl* playCtrl);

@@ -2,6 +2,7 @@
 #include "nuvaro-host/NavigationSteps.h"
 
 #include "BusinessServices/BusinessServices.h"
+#include "BusinessServices/BusinessServicesControl.h"
 #include "DataServiceLib/DataServiceBackend.h"
 #include "HostShell/HostShellControl.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
@@ -74,6 +75,13 @@ bool IsRoomId(const std::string& s)
     return true;
 }
 
+// A host command for the cinema player ("nuvaro://sso/...openKinohallPlayer=1...").
+bool IsCinemaCommand(const std::u16string& command)
+{
+    return command.rfind(u"nuvaro://sso/", 0) == 0 &&
+           command.find(u"openKinohallPlayer=1") != std::u16string::npos;
+}
+
 } // namespace
 
 CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
@@ -102,6 +110,20 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
     // The host's configured attributes that the report texts read: the item's own "cid" and "vid".
     business::SetCommonInfo(u"cid", u"cid");
     business::SetCommonInfo(u"vid", u"vid");
+    // The live server's brief page of a room's programme (no browser opens it here).
+    businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"http://127.0.0.1:8089/kinohall/brief");
+    // Cinema commands come back to the model, later on the UI thread, as the host routes them.
+    hostshell::SetOpenNuvaroHandler([this, alive = m_alive](const std::u16string& command) {
+        if (!IsCinemaCommand(command))
+            return true;
+        core::PostTask([this, alive, command] {
+            if (!*alive)
+                return;
+            m_transcript.Step("the host routes the command back to the cinema");
+            Open(command);
+        });
+        return true;
+    });
     m_dataCalls = dataservice::CDataServiceBackend::Instance().Calls().size();
     if (CComPtr<IMediaCtrlRecorder> spRecorder = MediaRecorder())
         spRecorder->GetCallCount(&m_mediaCalls);
@@ -109,6 +131,8 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
 
 CCinemaRun::~CCinemaRun()
 {
+    *m_alive = false;
+    hostshell::SetOpenNuvaroHandler(nullptr);
     hostshell::SetRecordObserver(nullptr);
     logwriter::SetObserver(nullptr);
     base::SetNuvaroDaemonWnd(nullptr);
@@ -186,7 +210,8 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
         if (!ok) {
             error = "line " + std::to_string(number) + ": cannot read \"" + line +
                     "\" (steps: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off, minimize, close, "
-                    "wait MS, " + NavigationVerbsHelp() + ")";
+                    "wait MS, " +
+                    NavigationVerbsHelp() + ")";
             return false;
         }
         parsed.push_back(step);

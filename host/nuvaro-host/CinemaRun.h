@@ -11,6 +11,7 @@
 #include "com/ComPtr.h"
 #include "nuvaro-host/Transcript.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ private:
     LONG m_mediaCalls = 0;
     HWND m_hDaemon = nullptr;
     BOOL m_bScratch = FALSE; // IsPlayerFullScreen answers by its result alone
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for tasks posted to the UI loop
 };
 
 } // namespace host

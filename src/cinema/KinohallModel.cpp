@@ -18,6 +18,7 @@
 #include "module/KinohallResources.h"
 #include "module/LoadTimeGlobals.h"
 #include "module/SharedServices.h"
+#include "settings/LanguageInfoHelper.h"
 #include "win/WindowManager.h"
 
 #include <climits>
@@ -192,7 +193,7 @@ HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
             m_spDetailInfoMgr = spMgr;
     }
     // The settings panel's language list belongs to the programme that was on.
-    // (CLanguageInfoHelper::ClearLanguageInfo lands with the settings panel.)
+    CLanguageInfoHelper::ClearLanguageInfo();
     if (!m_pPlayListModel) {
         m_pPlayListModel = std::make_unique<CKinohallPlayListModel>(this);
         m_pPlayListModel->Init();

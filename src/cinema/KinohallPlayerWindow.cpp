@@ -24,10 +24,12 @@
 #include "module/ReportStatistic.h"
 #include "module/SharedServices.h"
 #include "module/VideoInfoHelper.h"
+#include "settings/VideoInfoKind.h"
 #include "toolkit/AsyncTask.h"
 #include "toolkit/NRNUPKPContainer.h"
 #include "toolkit/OsVersion.h"
 #include "toolkit/UtilKP.h"
+#include "web/CurrentPlayingInfo.h"
 #include "win/Library.h"
 #include "win/RegisteredMessages.h"
 
@@ -833,6 +835,17 @@ void CKinohallPlayerWindow::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
                      FromBstr(bstrPlayGuid).c_str());
     m_nPlayState = PlayStatus::Playing;
     _OnUpdateIsMainPlayerPlayed(TRUE);
+    // Only the start of a play session (kind 1) brings the programme's brief page.
+    if (GetCurrentVideoInfoKind() != 1)
+        return;
+    _CreateRightPanel();
+    if (!base::GetOnLine() || !m_pCallback)
+        return;
+    PlayingInformation info;
+    m_pCallback->GetCurrentPlayingInfromation(info);
+    const std::u16string strRoomId = m_pCallback->GetCurrentRoomId();
+    if (m_pRightPanel && m_pRightPanel->GetFrame())
+        m_pRightPanel->OpenBriefPage(CComBSTR(strRoomId), CComBSTR(m_strCurrentVid), info.targetId);
 }
 
 void CKinohallPlayerWindow::OnNuvaroPlayerGetVInfo(BSTR bstrText)
@@ -847,6 +860,7 @@ void CKinohallPlayerWindow::OnNuvaroPlayerGetVInfo(BSTR bstrText)
         }
     }
     ShowSideButton();
+    m_strCurrentVid = GetCurrentPlayingVid();
     if (!m_bShowingLoadingNextVideoFrame && m_pPlayCtrl) {
         m_pPlayCtrl->ShowWindow(SW_SHOW);
         m_pPlayCtrl->Refresh();
@@ -930,6 +944,8 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
             m_pCtrlWndTop->SetFullScreenMode(0);
         if (m_pCtrlWndBottom)
             m_pCtrlWndBottom->ShowWindow(SW_HIDE);
+        if (m_pMovieList)
+            m_pMovieList->ShowWindow(SW_HIDE);
     } else {
         SetHidden(m_pTopCtrlContainer, FALSE);
         SetHidden(m_pTopNavigationFrame, FALSE);
@@ -1074,15 +1090,20 @@ void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
         m_shadowWnd.ShowShadow(false);
         ShowCtrlBars(SW_HIDE);
         HideSideButtonUnlessHovered();
+        if (m_pCtrlWndBottom)
+            m_pCtrlWndBottom->ShowWindow(SW_HIDE);
         return;
     }
-    // A stopped programme comes back only for a live kind of video (kind 2), which
-    // the current video information tells; without that service it stays hidden.
-    if (m_nPlayState != PlayStatus::Playing && m_nPlayState != PlayStatus::Paused)
+    // A stopped programme comes back only for the kind-2 video information.
+    const bool bShow = m_nPlayState == PlayStatus::Playing || m_nPlayState == PlayStatus::Paused ||
+                       (m_nPlayState == PlayStatus::Stopped && GetCurrentVideoInfoKind() == 2);
+    if (!bShow)
         return;
     ShowWindow(SW_SHOW);
     ShowCtrlBars(SW_SHOWNOACTIVATE);
     ShowSideButton();
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void CKinohallPlayerWindow::SaveOrRestorePlayerState(BOOL bSave)

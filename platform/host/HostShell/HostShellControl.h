@@ -88,6 +88,8 @@ void SetCommandObjectAvailable(bool available);
 void SetMiniMode(LONG status);
 // Decides what OpenNuvaro answers; default: accept everything.
 void SetOpenNuvaroAccepts(bool accept);
+// The handler hears OpenNuvaro commands (its answer is OpenNuvaro's) and
+// AsynOpenSSO commands (its answer unused); it runs unlocked.
 void SetOpenNuvaroHandler(std::function<bool(const std::u16string&)> handler);
 // Registration id that RegisterAdviseCookie gives next; 0 makes it give none.
 void SetNextRegistrationId(LONG id);

@@ -146,7 +146,15 @@ BOOL OpenNuvaro(LPCWSTR pszCommand)
 
 void AsynOpenSSO(LPCWSTR pszCommand)
 {
-    std::lock_guard lock(GetState().mutex);
-    GetState().commands.push_back({Text(pszCommand), true, true});
-    hostshell::detail::Notify(u"AsynOpenSSO " + Text(pszCommand));
+    const std::u16string text = Text(pszCommand);
+    std::function<bool(const std::u16string&)> handler;
+    {
+        std::lock_guard lock(GetState().mutex);
+        GetState().commands.push_back({text, true, true});
+        hostshell::detail::Notify(u"AsynOpenSSO " + text);
+        handler = GetState().openHandler;
+    }
+    // Nobody waits for an answer here.
+    if (handler && !text.empty())
+        handler(text);
 }

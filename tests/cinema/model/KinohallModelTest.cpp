@@ -7,6 +7,7 @@
 #include "core/NRTimer.h"
 #include "host/HostTestSupport.h"
 #include "log/LogWriter.h"
+#include "settings/LanguageInfoHelper.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -282,3 +283,16 @@ TEST_F(KinohallModelTest, TimerTicksAfterUninitializeReachNothing)
 }
 
 } // namespace
+
+TEST_F(KinohallModelTest, EveryOpenButASameRoomOneForgetsThePlaybackLanguages)
+{
+    const std::u16string languages = u"{\"languages\":[{\"name\":\"a\",\"vid\":\"va\"}]}";
+    OpenRoom(u"roomid=101");
+    Pump();
+    CLanguageInfoHelper::UpdateLanguageInfo(languages);
+    OpenRoom(u"roomid=101"); // the same room: ignored
+    EXPECT_TRUE(HasTrace(u"Same roomid=101, ignore"));
+    EXPECT_EQ(1u, CLanguageInfoHelper::GetLanguageInfoList().size());
+    OpenRoom(u"roomid=102");
+    EXPECT_TRUE(CLanguageInfoHelper::GetLanguageInfoList().empty());
+}

@@ -2,8 +2,11 @@
 // frame, full screen in and out, network loss and return.
 #include "PlayerFixture.h"
 
+#include "cinema/KinohallMovieList.h"
+#include "cinema/KinohallRightPanel.h"
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/Utf.h"
+#include "hostapi/VideoInfo.h"
 
 namespace {
 const std::u16string kPlay =
@@ -263,4 +266,71 @@ TEST_F(PlayerTest, MalformedCommandsAndUnknownMessagesLeaveThePlayerUsable)
     EXPECT_EQ(u"Nuvaro", win::WindowText(m_pPlayer->GetHWND()));
     EXPECT_EQ(PlayStatus::Playing, m_pPlayer->GetPlayState());
     EXPECT_TRUE(core::AssertRecords().empty());
+}
+
+TEST_F(PlayerTest, PlaySessionOpensTheBriefPageOnlyForKindOneWhileOnline)
+{
+    businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"https://live.example/brief");
+    struct Case
+    {
+        LONG kind; // of the current video information; 0: none published
+        BOOL online;
+        bool opened;
+    } const cases[] = {{1, TRUE, true}, {1, FALSE, false}, {2, TRUE, false}, {0, TRUE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " online " << c.online);
+        CreatePlayer();
+        m_callback.current.targetId = u"t0";
+        m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+        m_pPlayer->PlayVideo(kPlay);
+        khtest::KPTestDriver::PumpMessages();
+        ASSERT_TRUE(W()->GetRightPanel());
+        // A new target makes the page of this session tell itself from the one the play opened.
+        m_callback.current.targetId = u"t9";
+        CComPtr<IAllVideoInfo> spInfo;
+        if (c.kind)
+            spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v1"}}, c.kind));
+        hostshell::SetCurrentAllVideoInfo(spInfo);
+        base::SetOnLine(c.online);
+
+        W()->OnNuvaroPlayerStartPlaySession(CComBSTR(u"guid-1"));
+        EXPECT_EQ(1, W()->GetInternalPlayState());
+        const std::u16string& url = W()->GetRightPanel()->GetBriefPageUrl();
+        if (c.opened)
+            EXPECT_EQ(u"https://live.example/brief?vid=v1&targetid=t9&roomId=1001", url);
+        else
+            EXPECT_EQ(std::u16string::npos, url.find(u"t9")) << core::ToUtf8(url);
+        base::SetOnLine(TRUE);
+        DestroyPlayer();
+    }
+}
+
+TEST_F(PlayerTest, VideoInformationGivesTheCurrentVid)
+{
+    CreatePlayer();
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    // The host's information decides, not the play command.
+    CComPtr<IAllVideoInfo> spInfo;
+    spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v7"}}));
+    hostshell::SetCurrentAllVideoInfo(spInfo);
+    W()->OnNuvaroPlayerGetVInfo(CComBSTR(u"v7"));
+    EXPECT_EQ(u"v7", m_pPlayer->GetCurrentVid());
+    hostshell::SetCurrentAllVideoInfo(nullptr);
+    W()->OnNuvaroPlayerGetVInfo(CComBSTR(u""));
+    EXPECT_EQ(u"", m_pPlayer->GetCurrentVid());
+}
+
+TEST_F(PlayerTest, FullScreenHidesTheProgrammeList)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    ASSERT_TRUE(W()->GetMovieList());
+    W()->GetMovieList()->ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(W()->GetMovieList()->IsWindowVisible());
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_FALSE(W()->GetMovieList()->IsWindowVisible());
 }

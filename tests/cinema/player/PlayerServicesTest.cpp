@@ -5,6 +5,7 @@
 
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/Utf.h"
+#include "hostapi/VideoInfo.h"
 
 namespace {
 const std::u16string kPlay =
@@ -172,6 +173,16 @@ TEST_F(PlayerTest, TemporaryHideComesBackOnlyWhilePlayingOrPaused)
     EXPECT_FALSE(::IsWindowVisible(hWnd));
     m_pPlayer->ShowPlayer(TRUE);
     EXPECT_TRUE(::IsWindowVisible(hWnd));
+    // Stopped: back only for the kind-2 video information.
+    FirePlayerMsg(PlayerMsg::Stopped);
+    for (LONG kind : {1L, 2L}) {
+        CComPtr<IAllVideoInfo> spInfo;
+        spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v1"}}, kind));
+        hostshell::SetCurrentAllVideoInfo(spInfo);
+        m_pPlayer->HideTemporarily(TRUE);
+        m_pPlayer->HideTemporarily(FALSE);
+        EXPECT_EQ(kind == 2, ::IsWindowVisible(hWnd) != FALSE) << "kind " << kind;
+    }
 }
 
 TEST_F(PlayerTest, WheelGoesToTheMediaControlUnlessStopped)

@@ -1,0 +1,105 @@
+#include "settings/LanguageInfoHelper.h"
+
+#include "com/Variant.h"
+#include "core/Utf.h"
+#include "log/LogWriter.h"
+
+#include <json/json.h>
+
+#include <memory>
+
+namespace {
+
+std::vector<LanguageInfo>& LanguageList()
+{
+    static std::vector<LanguageInfo> list;
+    return list;
+}
+
+void Trace(int level, int line, const std::u16string& text)
+{
+    logwriter::WriteLine(u"", u"Kinohall.dll", level, u"LanguageInfoHelper.cpp", line,
+                         u"CLanguageInfoHelper::ParseLanguageInfo", text);
+}
+
+// Absent when the member is missing, null or not a string.
+CComBSTR StringMember(const Json::Value& item, const char* name)
+{
+    const Json::Value* v = item.find(name, name + std::char_traits<char>::length(name));
+    if (!v || !v->isString())
+        return CComBSTR();
+    return CComBSTR(core::FromUtf8(v->asString()));
+}
+
+bool SameText(BSTR a, BSTR b)
+{
+    const bool emptyA = !a || SysStringLen(a) == 0;
+    const bool emptyB = !b || SysStringLen(b) == 0;
+    if (emptyA || emptyB)
+        return emptyA == emptyB;
+    return VarBstrCmp(a, b, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+}
+
+bool IsEmpty(BSTR b)
+{
+    return !b || SysStringLen(b) == 0;
+}
+
+} // namespace
+
+std::vector<LanguageInfo> CLanguageInfoHelper::ParseLanguageInfo(const std::u16string& strText)
+{
+    Trace(1, __LINE__,
+          logwriter::FormatPrintf(u"[%s]%s", u"CLanguageInfoHelper::ParseLanguageInfo", strText.c_str()));
+    std::vector<LanguageInfo> result;
+    const std::string utf8 = core::ToUtf8(strText);
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader) {
+        Trace(3, __LINE__, u"[CLanguageInfoHelper::ParseLanguageInfo]reader is nullptr");
+        return result;
+    }
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &root, &errors)) {
+        Trace(3, __LINE__, u"[error][CLanguageInfoHelper::ParseLanguageInfo]parse");
+        return result;
+    }
+    const Json::Value* languages = root.isObject() ? root.find("languages", "languages" + 9) : nullptr;
+    if (!languages || !languages->isArray()) {
+        Trace(3, __LINE__, u"[error][CLanguageInfoHelper::ParseLanguageInfo]No array");
+        return result;
+    }
+    for (const Json::Value& item : *languages) {
+        // An element that is no object carries no version.
+        if (!item.isObject())
+            continue;
+        result.push_back({StringMember(item, "name"), StringMember(item, "cid"), StringMember(item, "vid")});
+    }
+    return result;
+}
+
+void CLanguageInfoHelper::UpdateLanguageInfo(const std::u16string& strText)
+{
+    LanguageList() = ParseLanguageInfo(strText);
+}
+
+std::vector<LanguageInfo> CLanguageInfoHelper::GetLanguageInfoList()
+{
+    return LanguageList();
+}
+
+LanguageInfo CLanguageInfoHelper::FindLanguageInfo(BSTR bstrCid, BSTR bstrVid)
+{
+    for (const LanguageInfo& info : LanguageList()) {
+        const bool byCid = info.bstrCid.m_str && IsEmpty(info.bstrVid) && SameText(info.bstrCid, bstrCid);
+        if (byCid || SameText(info.bstrVid, bstrVid))
+            return info;
+    }
+    return LanguageInfo();
+}
+
+void CLanguageInfoHelper::ClearLanguageInfo()
+{
+    LanguageList().clear();
+}
