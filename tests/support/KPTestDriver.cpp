@@ -23,13 +23,9 @@ std::deque<ModalStep>& ModalSteps()
     return *steps;
 }
 
-tagBaseArg MouseRecord(UINT id, IKPElement* element, LONG x, LONG y, LONG wheel = 0, LONG keys = 0)
+// Client coordinates: relative to the element's host window's client area.
+POINT ClientPoint(IKPElement* element, LONG x, LONG y)
 {
-    tagBaseArg a;
-    a.uMsg = id;
-    kp::msg::SetWord(&a, 1, x);
-    kp::msg::SetWord(&a, 2, y);
-    // Client coordinates: relative to the host window's client area.
     POINT p{x, y};
     CComQIPtr<IKPFrame> frame(element);
     HWND host = nullptr;
@@ -37,6 +33,16 @@ tagBaseArg MouseRecord(UINT id, IKPElement* element, LONG x, LONG y, LONG wheel 
         frame->GetHostHwnd(&host);
     if (host)
         ScreenToClient(host, &p);
+    return p;
+}
+
+tagBaseArg MouseRecord(UINT id, IKPElement* element, LONG x, LONG y, LONG wheel = 0, LONG keys = 0)
+{
+    tagBaseArg a;
+    a.uMsg = id;
+    kp::msg::SetWord(&a, 1, x);
+    kp::msg::SetWord(&a, 2, y);
+    POINT p = ClientPoint(element, x, y);
     kp::msg::SetWord(&a, 3, p.x);
     kp::msg::SetWord(&a, 4, p.y);
     kp::msg::SetWord(&a, 5, wheel);
@@ -91,8 +97,6 @@ bool KPTestDriver::Leave(IKPElement* element)
 
 bool KPTestDriver::Move(IKPElement* element)
 {
-    if (!element)
-        return false;
     POINT c = CenterOf(element);
     return Move(element, c.x, c.y);
 }
@@ -111,8 +115,6 @@ bool KPTestDriver::Move(IKPElement* element, LONG x, LONG y)
 
 bool KPTestDriver::ButtonDown(IKPElement* element)
 {
-    if (!element)
-        return false;
     POINT c = CenterOf(element);
     return ButtonDown(element, c.x, c.y);
 }
@@ -130,8 +132,6 @@ bool KPTestDriver::ButtonDown(IKPElement* element, LONG x, LONG y)
 
 bool KPTestDriver::ButtonUp(IKPElement* element)
 {
-    if (!element)
-        return false;
     POINT c = CenterOf(element);
     return ButtonUp(element, c.x, c.y);
 }
@@ -210,13 +210,7 @@ bool KPTestDriver::GestureDrag(IKPElement* element, LONG fromX, LONG fromY, LONG
         a.uMsg = id;
         kp::msg::SetWord(&a, 2, x);
         kp::msg::SetWord(&a, 3, y);
-        POINT p{x, y};
-        CComQIPtr<IKPFrame> frame(element);
-        HWND host = nullptr;
-        if (frame)
-            frame->GetHostHwnd(&host);
-        if (host)
-            ScreenToClient(host, &p);
+        POINT p = ClientPoint(element, x, y);
         kp::msg::SetWord(&a, 4, p.x);
         kp::msg::SetWord(&a, 5, p.y);
         kp::msg::SetWord(&a, 6, flags);
@@ -281,16 +275,8 @@ BOOL KPTestDriver::Send(IKPElement* element, UINT message, std::initializer_list
 
 bool KPTestDriver::CloseWindow(IKPElement* window)
 {
-    CComQIPtr<IKPWnd> wnd(window);
-    if (!wnd)
-        return false;
-    HWND h = nullptr;
-    wnd->GetHwnd(&h);
-    if (!h)
-        return false;
     // The system close box: WM_SYSCOMMAND SC_CLOSE through the window manager.
-    SendMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-    return true;
+    return SysCommand(window, SC_CLOSE);
 }
 
 bool KPTestDriver::SysCommand(IKPElement* window, LONG code)
