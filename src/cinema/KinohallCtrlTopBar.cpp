@@ -49,13 +49,19 @@ BOOL CKinohallCtrlTopBar::Create(IKPElement* pParent)
     if (!m_pFrame && pParent)
         BindByName(pParent, u"Toolbar");
     if (m_pFrame) {
-        Util::KP::FindImageStatic(m_pFrame, u"lightPic", &m_spLightPic.p);
-        Util::KP::FindImageStatic(m_pFrame, u"bgPic", &m_spBgPic.p);
-        Util::KP::FindButton(m_pFrame, u"Btn_Awaken", &m_spBtnAwaken.p);
-        Util::KP::FindButton(m_pFrame, u"Btn_Topmost", &m_spBtnTopmost.p);
-        Util::KP::FindButton(m_pFrame, u"Btn_Min", &m_spBtnMin.p);
-        Util::KP::FindButton(m_pFrame, u"Btn_Max", &m_spBtnMax.p);
-        Util::KP::FindButton(m_pFrame, u"Btn_Close", &m_spBtnClose.p);
+        // Assigned, not filled in place: a second Create lets go of what the first found.
+        m_spLightPic = Util::KP::FindImageStatic(m_pFrame, u"lightPic");
+        m_spBgPic = Util::KP::FindImageStatic(m_pFrame, u"bgPic");
+        auto button = [this](LPCWSTR pszName) {
+            CComPtr<IKPButton> sp;
+            Util::KP::FindChildElement(m_pFrame, pszName, &sp);
+            return sp;
+        };
+        m_spBtnAwaken = button(u"Btn_Awaken");
+        m_spBtnTopmost = button(u"Btn_Topmost");
+        m_spBtnMin = button(u"Btn_Min");
+        m_spBtnMax = button(u"Btn_Max");
+        m_spBtnClose = button(u"Btn_Close");
     }
     if (!m_spMediaCtrl) {
         m_spMediaCtrl = MediaCtrlCalls::CreateKinohallMediaCtrl();

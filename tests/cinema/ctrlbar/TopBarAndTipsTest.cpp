@@ -80,6 +80,15 @@ TEST_F(TopBarTest, ButtonsSendCommandsAndReports)
     EXPECT_EQ(1u, m_callback.Count(u"WhenCloseKinohallDlg(0)"));
 }
 
+// A second Create finds the same parts again (the leak check of the sanitizer build
+// catches references the first one kept) and a click still sends its command once.
+TEST_F(TopBarTest, SecondCreateRebindsTheButtons)
+{
+    ASSERT_TRUE(m_pBar->Create(Frame(u"TopCtrlContainer")));
+    ASSERT_TRUE(m_driver.Click(u"Btn_Min"));
+    EXPECT_EQ(1u, CountCommand(11200));
+}
+
 // One meaning in both windows: state 1 is "maximised".
 TEST_F(TopBarTest, MaximiseStateOneMeansMaximised)
 {
