@@ -1,8 +1,10 @@
 // The road of one request and what follows it, through IKinohallModel only.
 #include "e2e/CinemaFixture.h"
 
+#include "BusinessServices/BusinessServicesControl.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "core/NRTimer.h"
+#include "log/LogWriter.h"
 
 namespace e2e {
 namespace {
@@ -59,6 +61,21 @@ TEST_F(CinemaTest, OpenRequestsTheRoomAndPlaysItsProgrammeFromThePosition)
     EXPECT_THAT(U8(ServiceCalls(u"SetCurrentVideoDetail")[0]), testing::EndsWith(",va)"));
     ASSERT_EQ(ServiceCalls(u"SetNextVideoDetail").size(), 1u);
     EXPECT_THAT(U8(ServiceCalls(u"SetNextVideoDetail")[0]), HasSubstr(",vb,Bravo,http://127.0.0.1/b.jpg,"));
+}
+
+TEST_F(CinemaTest, EachPlaySessionOpensTheBriefPageOfItsRoom)
+{
+    businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"https://live.example/brief");
+    ASSERT_EQ(Open(u"roomid=101"), S_OK);
+    Pump();
+    ASSERT_EQ(PlayCommands().size(), 1u);
+    EXPECT_TRUE(HasTrace(u"Url=https://live.example/brief?vid=va&targetid=tgt_101&roomId=101"));
+    // Another room: its own programme, its own page.
+    logwriter::ClearLines();
+    ASSERT_EQ(Open(u"roomid=102"), S_OK);
+    Pump();
+    EXPECT_TRUE(HasTrace(u"Url=https://live.example/brief?vid=vd&targetid=tgt_102&roomId=102"));
+    businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"");
 }
 
 TEST_F(CinemaTest, TheThirtyMinuteRefreshAsksForTheRoomAgain)
