@@ -6,23 +6,40 @@
 namespace com {
 namespace {
 
-// Enumerators over a copied list.
-class CEnumConnections final : public IEnumConnections
+// A held sink as an enumerator hands it out.
+struct HeldConnection
+{
+    CComPtr<IUnknown> sink;
+    DWORD cookie = 0;
+};
+
+void HandOut(const HeldConnection& c, CONNECTDATA& out)
+{
+    out.pUnk = c.sink;
+    out.pUnk->AddRef();
+    out.dwCookie = c.cookie;
+}
+
+void HandOut(const CComPtr<IConnectionPoint>& p, IConnectionPoint*& out)
+{
+    out = p;
+    out->AddRef();
+}
+
+// An enumerator over a copied list; each item handed out carries its own reference.
+template <class Itf, class Item, class Out> class TEnumOverCopy final : public Itf
 {
 public:
-    explicit CEnumConnections(std::vector<CComPtr<IUnknown>> sinks, std::vector<DWORD> cookies)
-        : m_sinks(std::move(sinks)), m_cookies(std::move(cookies))
-    {
-    }
+    explicit TEnumOverCopy(std::vector<Item> items) : m_items(std::move(items)) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
-        if (riid != IidOf<IUnknown>() && riid != IidOf<IEnumConnections>())
+        if (riid != IidOf<IUnknown>() && riid != IidOf<Itf>())
             return E_NOINTERFACE;
         AddRef();
-        *ppv = static_cast<IEnumConnections*>(this);
+        *ppv = static_cast<Itf*>(this);
         return S_OK;
     }
     ULONG AddRef() override { return ++m_ref; }
@@ -33,18 +50,13 @@ public:
             delete this;
         return n;
     }
-    HRESULT Next(ULONG count, CONNECTDATA* out, ULONG* fetched) override
+    HRESULT Next(ULONG count, Out* out, ULONG* fetched) override
     {
         if (!out || (count > 1 && !fetched))
             return E_POINTER;
         ULONG n = 0;
-        while (n < count && m_pos < m_sinks.size()) {
-            out[n].pUnk = m_sinks[m_pos];
-            out[n].pUnk->AddRef();
-            out[n].dwCookie = m_cookies[m_pos];
-            ++n;
-            ++m_pos;
-        }
+        while (n < count && m_pos < m_items.size())
+            HandOut(m_items[m_pos++], out[n++]);
         if (fetched)
             *fetched = n;
         return n == count ? S_OK : S_FALSE;
@@ -52,8 +64,8 @@ public:
     HRESULT Skip(ULONG count) override
     {
         m_pos += count;
-        if (m_pos > m_sinks.size()) {
-            m_pos = m_sinks.size();
+        if (m_pos > m_items.size()) {
+            m_pos = m_items.size();
             return S_FALSE;
         }
         return S_OK;
@@ -63,11 +75,11 @@ public:
         m_pos = 0;
         return S_OK;
     }
-    HRESULT Clone(IEnumConnections** pp) override
+    HRESULT Clone(Itf** pp) override
     {
         if (!pp)
             return E_POINTER;
-        auto* e = new (std::nothrow) CEnumConnections(m_sinks, m_cookies);
+        auto* e = new (std::nothrow) TEnumOverCopy(m_items);
         if (!e)
             return E_OUTOFMEMORY;
         e->m_pos = m_pos;
@@ -76,91 +88,30 @@ public:
         return S_OK;
     }
 
-private:
-    ~CEnumConnections() = default;
-    std::vector<CComPtr<IUnknown>> m_sinks;
-    std::vector<DWORD> m_cookies;
-    size_t m_pos = 0;
-    std::atomic<ULONG> m_ref{0};
-};
-
-class CEnumConnectionPoints final : public IEnumConnectionPoints
-{
-public:
-    explicit CEnumConnectionPoints(std::vector<CComPtr<IConnectionPoint>> points)
-        : m_points(std::move(points))
+    // Hands out a new enumerator over items with one reference.
+    static HRESULT Create(std::vector<Item> items, Itf** pp)
     {
-    }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IidOf<IUnknown>() && riid != IidOf<IEnumConnectionPoints>())
-            return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IEnumConnectionPoints*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG n = --m_ref;
-        if (n == 0)
-            delete this;
-        return n;
-    }
-    HRESULT Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override
-    {
-        if (!out || (count > 1 && !fetched))
-            return E_POINTER;
-        ULONG n = 0;
-        while (n < count && m_pos < m_points.size()) {
-            out[n] = m_points[m_pos++];
-            out[n]->AddRef();
-            ++n;
-        }
-        if (fetched)
-            *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override
-    {
-        m_pos += count;
-        if (m_pos > m_points.size()) {
-            m_pos = m_points.size();
-            return S_FALSE;
-        }
-        return S_OK;
-    }
-    HRESULT Reset() override
-    {
-        m_pos = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumConnectionPoints** pp) override
-    {
-        if (!pp)
-            return E_POINTER;
-        auto* e = new (std::nothrow) CEnumConnectionPoints(m_points);
+        auto* e = new (std::nothrow) TEnumOverCopy(std::move(items));
         if (!e)
             return E_OUTOFMEMORY;
-        e->m_pos = m_pos;
         e->AddRef();
         *pp = e;
         return S_OK;
     }
 
 private:
-    ~CEnumConnectionPoints() = default;
-    std::vector<CComPtr<IConnectionPoint>> m_points;
+    ~TEnumOverCopy() = default;
+    std::vector<Item> m_items;
     size_t m_pos = 0;
     std::atomic<ULONG> m_ref{0};
 };
 
-} // namespace
+using CEnumConnections = TEnumOverCopy<IEnumConnections, HeldConnection, CONNECTDATA>;
+using CEnumConnectionPoints =
+    TEnumOverCopy<IEnumConnectionPoints, CComPtr<IConnectionPoint>, IConnectionPoint*>;
 
-HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, DWORD* pdwCookie)
+// The connection point of source for iid.
+HRESULT FindPointOf(IUnknown* source, REFIID iid, CComPtr<IConnectionPoint>& point)
 {
     if (!source)
         return E_INVALIDARG;
@@ -169,8 +120,15 @@ HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, DWORD* pdwCookie
         source->QueryInterface(IidOf<IConnectionPointContainer>(), reinterpret_cast<void**>(&container));
     if (FAILED(hr))
         return hr;
+    return container->FindConnectionPoint(iid, &point);
+}
+
+} // namespace
+
+HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, DWORD* pdwCookie)
+{
     CComPtr<IConnectionPoint> point;
-    hr = container->FindConnectionPoint(iid, &point);
+    HRESULT hr = FindPointOf(source, iid, point);
     if (FAILED(hr))
         return hr;
     return point->Advise(sink, pdwCookie);
@@ -178,15 +136,8 @@ HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, DWORD* pdwCookie
 
 HRESULT AtlUnadvise(IUnknown* source, REFIID iid, DWORD dwCookie)
 {
-    if (!source)
-        return E_INVALIDARG;
-    CComPtr<IConnectionPointContainer> container;
-    HRESULT hr =
-        source->QueryInterface(IidOf<IConnectionPointContainer>(), reinterpret_cast<void**>(&container));
-    if (FAILED(hr))
-        return hr;
     CComPtr<IConnectionPoint> point;
-    hr = container->FindConnectionPoint(iid, &point);
+    HRESULT hr = FindPointOf(source, iid, point);
     if (FAILED(hr))
         return hr;
     return point->Unadvise(dwCookie);
@@ -262,21 +213,13 @@ HRESULT CConnectionPoint::EnumConnections(IEnumConnections** ppEnum)
     if (!ppEnum)
         return E_POINTER;
     *ppEnum = nullptr;
-    std::vector<CComPtr<IUnknown>> sinks;
-    std::vector<DWORD> cookies;
+    std::vector<HeldConnection> held;
     {
         std::lock_guard<std::mutex> lock(m_cs);
-        for (const auto& c : m_connections) {
-            sinks.push_back(c.sink);
-            cookies.push_back(c.cookie);
-        }
+        for (const auto& c : m_connections)
+            held.push_back({c.sink, c.cookie});
     }
-    auto* e = new (std::nothrow) CEnumConnections(std::move(sinks), std::move(cookies));
-    if (!e)
-        return E_OUTOFMEMORY;
-    e->AddRef();
-    *ppEnum = e;
-    return S_OK;
+    return CEnumConnections::Create(std::move(held), ppEnum);
 }
 
 size_t CConnectionPoint::SinkCount() const
@@ -323,12 +266,7 @@ HRESULT CConnectionPointContainerImpl::EnumConnectionPoints(IEnumConnectionPoint
     std::vector<CComPtr<IConnectionPoint>> points;
     for (const auto& p : m_points)
         points.emplace_back(p.get());
-    auto* e = new (std::nothrow) CEnumConnectionPoints(std::move(points));
-    if (!e)
-        return E_OUTOFMEMORY;
-    e->AddRef();
-    *ppEnum = e;
-    return S_OK;
+    return CEnumConnectionPoints::Create(std::move(points), ppEnum);
 }
 
 HRESULT CConnectionPointContainerImpl::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP)

@@ -32,9 +32,18 @@ public:
         joined = std::u16string(BstrView(a)) + u"|" + std::u16string(BstrView(b));
         return S_OK;
     }
+    HRESULT Clear()
+    {
+        ++clears;
+        return clears > 1 ? S_FALSE : S_OK;
+    }
+    void Touch() { ++touches; }
     static const com::DispTable<CCalc>& DispatchTable()
     {
-        static const com::DispTable<CCalc> table{{1, u"Add", &CCalc::Add}, {2, u"Join", &CCalc::Join}};
+        static const com::DispTable<CCalc> table{{1, u"Add", &CCalc::Add},
+                                                 {2, u"Join", &CCalc::Join},
+                                                 {3, u"Clear", &CCalc::Clear},
+                                                 {4, u"Touch", &CCalc::Touch}};
         return table;
     }
     HRESULT _InternalQueryInterface(REFIID riid, void** ppv)
@@ -44,6 +53,8 @@ public:
             {{IidOf<ICalc>(), static_cast<ICalc*>(this)}, {IidOf<IDispatch>(), static_cast<ICalc*>(this)}});
     }
     std::u16string joined;
+    int clears = 0;
+    int touches = 0;
 };
 
 TEST(Dispatch, NamesMapToDispidsWithoutRegardToCase)
@@ -114,6 +125,29 @@ TEST(Dispatch, InvokeRejectsWrongCallsWithDispatchErrors)
               DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argErr, 1u); // index into rgvarg
     VariantClear(&args[1]);
+}
+
+TEST(Dispatch, MembersWithoutParametersTakeNoArguments)
+{
+    com::CComObject<CCalc>* calc = nullptr;
+    ASSERT_EQ(com::CComObject<CCalc>::CreateInstance(&calc), S_OK);
+    CComPtr<ICalc> keep(calc);
+    // No DISPPARAMS at all, and an empty one, both mean no arguments; the member's own result comes back.
+    EXPECT_EQ(calc->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr), S_OK);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXPECT_EQ(calc->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(calc->Invoke(4, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+
+    VARIANT one;
+    one.vt = VT_I4;
+    one.lVal = 1;
+    DISPPARAMS extra{&one, nullptr, 1, 0};
+    for (DISPID id : {3, 4})
+        EXPECT_EQ(calc->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &extra, nullptr, nullptr, nullptr),
+                  DISP_E_BADPARAMCOUNT)
+            << id;
+    EXPECT_EQ(calc->clears, 2);
+    EXPECT_EQ(calc->touches, 1);
 }
 
 // ---- connection points and sinks ----
@@ -208,6 +242,75 @@ TEST(ConnectionPoint, FiringSurvivesASinkThatUnadvisesAndReleasesTheSource)
     // The second sink was in the copy taken before the first handler ran.
     EXPECT_EQ(second.values, std::vector<LONG>{3});
     EXPECT_FALSE(first.IsAdvised());
+}
+
+TEST(ConnectionPoint, EnumeratorsWalkACopyAndClonesKeepTheirPlace)
+{
+    com::CComObject<CSource>* source = nullptr;
+    ASSERT_EQ(com::CComObject<CSource>::CreateInstance(&source), S_OK);
+    CComPtr<IConnectionPointContainer> container(source);
+    CComPtr<IConnectionPoint> cp;
+    ASSERT_EQ(container->FindConnectionPoint(DIID_ITestEvents, &cp), S_OK);
+    CRecordingSink a, b;
+    DWORD ca = 0, cb = 0;
+    ASSERT_EQ(cp->Advise(a.SinkDispatch(), &ca), S_OK);
+    ASSERT_EQ(cp->Advise(b.SinkDispatch(), &cb), S_OK);
+
+    CComPtr<IEnumConnections> conns;
+    ASSERT_EQ(cp->EnumConnections(&conns), S_OK);
+    // Taken before the unadvise: the enumerator still holds both.
+    cp->Unadvise(cb);
+    CONNECTDATA got[3];
+    ULONG fetched = 9;
+    EXPECT_EQ(conns->Next(3, got, nullptr), E_POINTER);
+    EXPECT_EQ(conns->Next(1, got, nullptr), S_OK);
+    EXPECT_EQ(got[0].dwCookie, ca);
+    got[0].pUnk->Release();
+    CComPtr<IEnumConnections> clone;
+    ASSERT_EQ(conns->Clone(&clone), S_OK);
+    EXPECT_EQ(conns->Next(3, got, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    EXPECT_EQ(got[0].dwCookie, cb);
+    EXPECT_EQ(got[0].pUnk, static_cast<IUnknown*>(b.SinkDispatch()));
+    got[0].pUnk->Release();
+    EXPECT_EQ(clone->Next(1, got, &fetched), S_OK); // the clone resumes where it was made
+    EXPECT_EQ(got[0].dwCookie, cb);
+    got[0].pUnk->Release();
+    EXPECT_EQ(clone->Skip(1), S_FALSE);
+    EXPECT_EQ(clone->Reset(), S_OK);
+    EXPECT_EQ(clone->Skip(2), S_OK);
+    EXPECT_EQ(clone->Next(1, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    cp->Unadvise(ca);
+
+    CComPtr<IEnumConnectionPoints> points;
+    ASSERT_EQ(container->EnumConnectionPoints(&points), S_OK);
+    IConnectionPoint* point = nullptr;
+    EXPECT_EQ(points->Next(1, &point, &fetched), S_OK);
+    EXPECT_EQ(point, cp.Get());
+    point->Release();
+    EXPECT_EQ(points->Next(1, &point, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+}
+
+TEST(ConnectionPoint, AdviseHelpersNeedAContainerWithThePoint)
+{
+    com::CComObject<CSource>* source = nullptr;
+    ASSERT_EQ(com::CComObject<CSource>::CreateInstance(&source), S_OK);
+    CComPtr<IConnectionPointContainer> container(source);
+    CRecordingSink sink;
+    DWORD cookie = 0;
+    EXPECT_EQ(com::AtlAdvise(nullptr, sink.SinkDispatch(), DIID_ITestEvents, &cookie), E_INVALIDARG);
+    EXPECT_EQ(com::AtlUnadvise(nullptr, DIID_ITestEvents, 1), E_INVALIDARG);
+    EXPECT_EQ(com::AtlAdvise(sink.SinkDispatch(), sink.SinkDispatch(), DIID_ITestEvents, &cookie),
+              E_NOINTERFACE);
+    EXPECT_EQ(com::AtlAdvise(container, sink.SinkDispatch(), IidOf<IDispatch>(), &cookie),
+              CONNECT_E_NOCONNECTION);
+    ASSERT_EQ(com::AtlAdvise(container, sink.SinkDispatch(), DIID_ITestEvents, &cookie), S_OK);
+    source->Fire(4);
+    EXPECT_EQ(sink.values, std::vector<LONG>{4});
+    EXPECT_EQ(com::AtlUnadvise(container, DIID_ITestEvents, cookie), S_OK);
+    EXPECT_EQ(com::AtlUnadvise(container, DIID_ITestEvents, cookie), CONNECT_E_NOCONNECTION);
 }
 
 TEST(DispEventSink, QueryRulesCookieAndIgnoredEvents)
