@@ -7,6 +7,7 @@ CPlayerEvent::~CPlayerEvent() = default;
 const com::DispTable<CPlayerEvent>& CPlayerEvent::SinkTable()
 {
     using T = CPlayerEvent;
+    // clang-format off
     static const com::DispTable<T> table = {
         {1, u"", &T::OnEvent1},
         {PlayerMsg::kDispidOnMsg, u"", &T::OnMsg},
@@ -17,10 +18,12 @@ const com::DispTable<CPlayerEvent>& CPlayerEvent::SinkTable()
         {7, u"", &T::OnEvent7},
         {8, u"", &T::OnEvent8},
         {9, u"", &T::OnEvent9},
-        // 10 and 11 carry no arguments and, like every event without an entry, are taken as they come.
+        {10, u"", &T::OnEvent10},
+        {11, u"", &T::OnEvent11},
         {12, u"", &T::OnEvent12},
         {13, u"", &T::OnEvent13},
     };
+    // clang-format on
     return table;
 }
 

@@ -33,6 +33,8 @@ private:
     void OnEvent7(IUnknown*) {}
     void OnEvent8(BOOL) {}
     void OnEvent9(BOOL) {}
+    void OnEvent10() {}
+    void OnEvent11() {}
     void OnEvent12(IUnknown*) {}
     void OnEvent13(float) {}
 };
