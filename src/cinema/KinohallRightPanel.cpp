@@ -3,6 +3,7 @@
 #include "BusinessServices/BusinessServices.h"
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
+#include "cinema/CinemaReadHelpers.h"
 #include "cinema/data/MediaCtrlCalls.h"
 #include "log/LogWriter.h"
 #include "toolkit/UtilKP.h"
@@ -19,15 +20,6 @@ void TraceFmt(int level, int line, const char16_t* function, std::u16string_view
     logwriter::WriteLine(
         u"", kModule, level, kSource, line, function,
         logwriter::Format(u"[{}]" + std::u16string(pattern), std::u16string(function), args...));
-}
-
-void TraceP(int level, int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::u16string text = logwriter::FormatPrintfV(pattern, args);
-    va_end(args);
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function, text);
 }
 
 std::u16string Text(BSTR b)
@@ -177,8 +169,8 @@ HRESULT CKinohallRightPanel::OnTimer(UINT nTimerId)
         m_pBrowser->Clear();
     m_nReopenCount += 1;
     if (m_nReopenCount < 3) {
-        TraceP(1, __LINE__, u"CKinohallRightPanel::OnTimer", u"[%s]retry time %d",
-               u"CKinohallRightPanel::OnTimer", static_cast<int>(m_nReopenCount));
+        cinema::TracePrintfAt(1, kSource, __LINE__, u"CKinohallRightPanel::OnTimer", u"[%s]retry time %d",
+                              u"CKinohallRightPanel::OnTimer", static_cast<int>(m_nReopenCount));
         ReopenBriefPage();
     }
     return S_OK;

@@ -53,4 +53,27 @@ BOOL IsCursorInWindow(HWND hWnd)
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
+void MakeFloatingPopup(IKPWnd* pWnd)
+{
+    if (!pWnd)
+        return;
+    pWnd->ModifyStyle(WS_CHILD, WS_POPUP, 0);
+    pWnd->ModifyStyleEx(0, WS_EX_TOOLWINDOW, 0);
+    pWnd->SetWindowOption(1);
+    pWnd->SetEnableD2D(1);
+}
+
+void DestroyWindowOf(CComPtr<IKPWnd>& spWnd, HWND& hWnd)
+{
+    if (hWnd && IsWindow(hWnd))
+        DestroyWindow(hWnd);
+    CComPtr<IKPWnd> spOld = spWnd;
+    spWnd.Release();
+    if (spOld) {
+        spOld->Remove();
+        spOld->Destroy();
+    }
+    hWnd = nullptr;
+}
+
 } // namespace ctrlwnd

@@ -1,11 +1,14 @@
 // What the control windows share: the player object behind the cinema player
-// window's property, its size as the control windows measure it, and the
-// cursor test against a window's rectangle. UI thread only.
+// window's property, its size as the control windows measure it, the cursor
+// test against a window's rectangle, and how their own windows are made into
+// pop-ups and torn down. UI thread only.
 #pragma once
 
+#include "com/ComPtr.h"
 #include "com/Types.h"
 
 class CKinohallPlayer;
+struct IKPWnd;
 
 namespace ctrlwnd {
 
@@ -20,5 +23,11 @@ SIZE PlayerSize(CKinohallPlayer* pPlayer, BOOL bLessRightPanel, BOOL bScaled);
 LONG RightPanelWidth(CKinohallPlayer* pPlayer);
 // The cursor lies inside the window's screen rectangle.
 BOOL IsCursorInWindow(HWND hWnd);
+// A control window floats over the player: an owned pop-up tool window drawn with Direct2D.
+void MakeFloatingPopup(IKPWnd* pWnd);
+// Destroys the native window and the KP window and clears both; the member
+// is cleared before the window goes, so nothing reached from its teardown
+// finds it half destroyed.
+void DestroyWindowOf(CComPtr<IKPWnd>& spWnd, HWND& hWnd);
 
 } // namespace ctrlwnd

@@ -1,6 +1,7 @@
 #include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
 
 #include "HostShell/HostShell.h"
+#include "cinema/CinemaReadHelpers.h"
 #include "cinema/KinohallPlayer.h"
 #include "cinema/ctrlbar/CtrlWndCommon.h"
 #include "cinema/data/MediaCtrlCalls.h"
@@ -10,21 +11,11 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
 constexpr const char16_t* kSource = u"KinohallCtrlWndBottom.cpp";
 constexpr const char16_t* kSinkTag = u"CKinohallCtrlWndBottom::CKinohallCtrlEvent";
 constexpr UINT kTimerMouseInside = 11;
 constexpr UINT kTimerSync = 12;
 constexpr UINT kTimerAutoHide = 101;
-
-void TraceP(int level, int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::u16string text = logwriter::FormatPrintfV(pattern, args);
-    va_end(args);
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function, text);
-}
 
 } // namespace
 
@@ -46,7 +37,8 @@ BOOL CKinohallCtrlWndBottom::Create(IKPElement* pParent)
     m_spParent = pParent;
     m_spUICtrlWndBottom = MakeLayout<ui::UICtrlWndBottom>();
     if (!m_spUICtrlWndBottom) {
-        TraceP(3, __LINE__, u"CKinohallCtrlWndBottom::Create", u"m_spUICtrlWndBottom is nullptr");
+        cinema::TracePrintfAt(3, kSource, __LINE__, u"CKinohallCtrlWndBottom::Create",
+                              u"m_spUICtrlWndBottom is nullptr");
         return FALSE;
     }
     m_spUICtrlWndBottom->Create(pParent);
@@ -55,10 +47,7 @@ BOOL CKinohallCtrlWndBottom::Create(IKPElement* pParent)
         return FALSE;
     m_spWnd->GetHwnd(&m_hWnd);
 
-    m_spWnd->ModifyStyle(WS_CHILD, WS_POPUP, 0);
-    m_spWnd->ModifyStyleEx(0, WS_EX_TOOLWINDOW, 0);
-    m_spWnd->SetWindowOption(1);
-    m_spWnd->SetEnableD2D(1);
+    ctrlwnd::MakeFloatingPopup(m_spWnd);
     if (CComQIPtr<IKPFrame> spParentFrame = static_cast<IUnknown*>(pParent)) {
         m_hOwner = Util::KP::TryGetHostHwnd(spParentFrame, nullptr).value;
         if (m_hOwner && m_hWnd)
@@ -100,14 +89,7 @@ BOOL CKinohallCtrlWndBottom::Destroy()
     NRTimer::EraseTimerCallback(m_spTimer.Get(), 0);
     m_spTimer->ClearRawMethod();
     m_ctrlFrame.Destroy();
-    if (m_hWnd && IsWindow(m_hWnd))
-        DestroyWindow(m_hWnd);
-    CComPtr<IKPWnd> spWnd = m_spWnd;
-    m_spWnd.Release();
-    spWnd->Remove();
-    spWnd->Destroy();
-    spWnd.Release();
-    m_hWnd = nullptr;
+    ctrlwnd::DestroyWindowOf(m_spWnd, m_hWnd);
     m_spLeftPanel.Release();
     m_spRightPanel.Release();
     m_spCtrlBar.Release();
@@ -146,9 +128,9 @@ BOOL CKinohallCtrlWndBottom::SetCtrlFloating(BOOL bFloating)
             m_spSliderBarContainer->RemoveChild(m_spSliderBar);
         m_spCtrlBar->Invalidate(TRUE);
         SIZE size = Util::KP::TryGetSize(pWndFrame).value;
-        TraceP(1, __LINE__, u"CKinohallCtrlWndBottom::SetCtrlFloating", u"[%s] x=%d, y=%d",
-               u"CKinohallCtrlWndBottom::SetCtrlFloating", static_cast<int>(size.cx),
-               static_cast<int>(size.cy));
+        cinema::TracePrintfAt(1, kSource, __LINE__, u"CKinohallCtrlWndBottom::SetCtrlFloating",
+                              u"[%s] x=%d, y=%d", u"CKinohallCtrlWndBottom::SetCtrlFloating",
+                              static_cast<int>(size.cx), static_cast<int>(size.cy));
     }
     return TRUE;
 }
@@ -164,8 +146,8 @@ void CKinohallCtrlWndBottom::ShowWindow(int nCmdShow)
     if (nCmdShow == 4 || nCmdShow == 5) {
         if (bVisible)
             return;
-        TraceP(1, __LINE__, u"CKinohallCtrlWndBottom::ShowWindow", u"[%s]show ctrlwndbottom",
-               u"CKinohallCtrlWndBottom::ShowWindow");
+        cinema::TracePrintfAt(1, kSource, __LINE__, u"CKinohallCtrlWndBottom::ShowWindow",
+                              u"[%s]show ctrlwndbottom", u"CKinohallCtrlWndBottom::ShowWindow");
         m_spWnd->ShowWindow(nCmdShow);
         AdviseCtrlEvent();
     } else if (bVisible) {

@@ -1,6 +1,7 @@
 #include "cinema/ctrlbar/KinohallCtrlWndTop.h"
 
 #include "HostShell/HostShell.h"
+#include "cinema/CinemaReadHelpers.h"
 #include "cinema/KinohallPlayer.h"
 #include "cinema/ctrlbar/CtrlWndCommon.h"
 #include "cinema/data/MediaCtrlCalls.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
 constexpr const char16_t* kSource = u"KinohallCtrlWndTop.cpp";
 constexpr const char16_t* kSinkTag = u"CKinohallCtrlWndTop::CKinohallCtrlEvent";
 constexpr UINT kTimerMouseInside = 11;
@@ -24,15 +24,6 @@ constexpr UINT kTimerListen = 12;
 constexpr UINT kTimerAutoHide = 101;
 constexpr UINT kTimerClock = 104;
 constexpr uint64_t kDoubleClickTicks = 500ull * 10000ull; // 100 ns units
-
-void TraceP(int level, int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::u16string text = logwriter::FormatPrintfV(pattern, args);
-    va_end(args);
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function, text);
-}
 
 } // namespace
 
@@ -56,7 +47,8 @@ BOOL CKinohallCtrlWndTop::Create(IKPElement* pParent)
 
     m_spUICtrlWndTop = MakeLayout<ui::UICtrlWndTop>();
     if (!m_spUICtrlWndTop) {
-        TraceP(3, __LINE__, u"CKinohallCtrlWndTop::Create", u"m_spUICtrlWndTop is nullptr");
+        cinema::TracePrintfAt(3, kSource, __LINE__, u"CKinohallCtrlWndTop::Create",
+                              u"m_spUICtrlWndTop is nullptr");
         return FALSE;
     }
     m_spUICtrlWndTop->Create(pParent);
@@ -65,10 +57,7 @@ BOOL CKinohallCtrlWndTop::Create(IKPElement* pParent)
         return TRUE;
 
     m_spWnd->GetHwnd(&m_hWnd);
-    m_spWnd->ModifyStyle(WS_CHILD, WS_POPUP, 0);
-    m_spWnd->ModifyStyleEx(0, WS_EX_TOOLWINDOW, 0);
-    m_spWnd->SetWindowOption(1);
-    m_spWnd->SetEnableD2D(1);
+    ctrlwnd::MakeFloatingPopup(m_spWnd);
     if (m_hWnd) {
         SetWindowLongPtrW(m_hWnd, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_hOwner));
         NU_SetPlayerSubWindow(kSubWindowKind, m_hWnd);
@@ -153,14 +142,7 @@ BOOL CKinohallCtrlWndTop::Destroy()
     m_btnMin.Detach();
     m_btnMax.Detach();
     m_btnClose.Detach();
-    if (m_hWnd && IsWindow(m_hWnd))
-        DestroyWindow(m_hWnd);
-    CComPtr<IKPWnd> spWnd = m_spWnd;
-    m_spWnd.Release();
-    spWnd->Remove();
-    spWnd->Destroy();
-    spWnd.Release();
-    m_hWnd = nullptr;
+    ctrlwnd::DestroyWindowOf(m_spWnd, m_hWnd);
     m_spToolbar.Release();
     m_spTopCtrlContainer.Release();
     m_spPlayerContainer.Release();
@@ -342,8 +324,8 @@ void CKinohallCtrlWndTop::CancelDrag()
 void CKinohallCtrlWndTop::OnVBarId(BSTR bstrId)
 {
     std::u16string id(BstrView(bstrId));
-    TraceP(1, __LINE__, u"CKinohallCtrlWndTop::OnVBarId", u"[%s]Enter, VBarId=%s",
-           u"CKinohallCtrlWndTop::OnVBarId", id.c_str());
+    cinema::TracePrintfAt(1, kSource, __LINE__, u"CKinohallCtrlWndTop::OnVBarId", u"[%s]Enter, VBarId=%s",
+                          u"CKinohallCtrlWndTop::OnVBarId", id.c_str());
 }
 
 BOOL CKinohallCtrlWndTop::IsCursorInside()
