@@ -3,6 +3,7 @@
 
 #include "HostShell/HostShellControl.h"
 #include "com/Bstr.h"
+#include "com/HeldReference.h"
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <atomic>
 #include <mutex>
 #include <sstream>
 
@@ -227,10 +227,7 @@ bool IsNewDanmuEnable()
 
 IPCMAllVideoInfo* GetCurrentIPCMAllVideoInfo()
 {
-    std::lock_guard lock(GetState().mutex);
-    if (GetState().ipcInfo)
-        GetState().ipcInfo->AddRef();
-    return GetState().ipcInfo;
+    return com::LoadHeld(GetState().mutex, GetState().ipcInfo);
 }
 
 std::u16string NU_GetIDFromIAllVideoInfo(IAllVideoInfo* pInfo, LPCWSTR pszKey)
@@ -322,15 +319,7 @@ void SetNuvaroHintBrowserDlgHwnd(HWND hWnd)
 
 void SetCurrentIPCMAllVideoInfo(IPCMAllVideoInfo* pInfo)
 {
-    if (pInfo)
-        pInfo->AddRef();
-    IPCMAllVideoInfo* old = nullptr;
-    {
-        std::lock_guard lock(GetState().mutex);
-        old = std::exchange(GetState().ipcInfo, pInfo);
-    }
-    if (old)
-        old->Release();
+    com::StoreHeld(GetState().mutex, GetState().ipcInfo, pInfo);
 }
 
 std::string RemoteConfigPath()
@@ -426,8 +415,8 @@ private:
 
 } // namespace
 
-IPCMAllVideoInfo* businesscontrol::CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind,
-                                                          bool withCurrentVideo)
+IPCMAllVideoInfo* businesscontrol::CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values,
+                                                          LONG kind, bool withCurrentVideo)
 {
     return new CIpcAllVideoInfo(values, kind, withCurrentVideo);
 }

@@ -1,5 +1,6 @@
 #include "HostShell/HostShellState.h"
 
+#include "com/HeldReference.h"
 #include "hostapi/VideoInfo.h"
 
 namespace hostshell {
@@ -131,15 +132,7 @@ void SetNextRegistrationId(LONG id)
 
 void SetCurrentAllVideoInfo(IAllVideoInfo* info)
 {
-    if (info)
-        info->AddRef();
-    IAllVideoInfo* old = nullptr;
-    {
-        std::lock_guard lock(GetState().mutex);
-        old = std::exchange(GetState().currentAllVideoInfo, info);
-    }
-    if (old)
-        old->Release();
+    com::StoreHeld(GetState().mutex, GetState().currentAllVideoInfo, info);
 }
 
 } // namespace hostshell
@@ -147,8 +140,5 @@ void SetCurrentAllVideoInfo(IAllVideoInfo* info)
 IAllVideoInfo* NU_GetCurrentIAllVideoInfo()
 {
     auto& s = hostshell::detail::GetState();
-    std::lock_guard lock(s.mutex);
-    if (s.currentAllVideoInfo)
-        s.currentAllVideoInfo->AddRef();
-    return s.currentAllVideoInfo;
+    return com::LoadHeld(s.mutex, s.currentAllVideoInfo);
 }
