@@ -101,6 +101,63 @@ inline void ButtonIcons(IKPButton* p, LPCWSTR pszNormal, LPCWSTR pszHover, LPCWS
     p->SetIconPressed(Image(pszPressed));
 }
 
+// The window strip's buttons, shared by the player's toolbar and the top control window.
+enum WindowButton
+{
+    kMinButton,
+    kMaxButton,
+    kCloseButton,
+};
+
+// Style, state count, padding and images of a window-strip button; the layout
+// places it (alignment, cursor, margin) and names it.
+inline void WindowButtonLook(IKPButton* p, WindowButton which)
+{
+    if (!p)
+        return;
+    static const struct
+    {
+        LPCWSTR pszStyle;
+        LPCWSTR pszImages[3];
+        LPCWSTR pszCheckedImages[3];
+    } kLooks[] = {
+        {u"ctrlbar_min",
+         {u"platformres:ctrlbar_btn\\min_normal.svg", u"platformres:ctrlbar_btn\\min_hover.svg",
+          u"platformres:ctrlbar_btn\\min_down.svg"},
+         {}},
+        {u"ctrlbar_max",
+         {u"platformres:ctrlbar_btn\\max_normal.svg", u"platformres:ctrlbar_btn\\max_hover.svg",
+          u"platformres:ctrlbar_btn\\max_click.svg"},
+         {u"platformres:ctrlbar_btn\\max2_normal.svg", u"platformres:ctrlbar_btn\\max2_hover.svg",
+          u"platformres:ctrlbar_btn\\max2_click.svg"}},
+        {u"ctrlbar_close", {}, {}},
+    };
+    const auto& look = kLooks[which];
+    p->SetStyle(CComBSTR(look.pszStyle));
+    p->SetPadding(8, 8, 8, 8);
+    if (look.pszImages[0])
+        ButtonImages(p, look.pszImages[0], look.pszImages[1], look.pszImages[2]);
+    if (look.pszCheckedImages[0]) {
+        // The maximise button's second state shows the restore images.
+        p->SetStateCount(2);
+        ButtonCheckedImages(p, look.pszCheckedImages[0], look.pszCheckedImages[1], look.pszCheckedImages[2]);
+    }
+}
+
+// The hidden clock of a toolbar's left panel ("system_time"); the layout aligns and sizes it.
+inline void SystemTimeLook(IKPStatic* p)
+{
+    if (!p)
+        return;
+    p->SetTextColor(0xFFEEEEEE);
+    p->SetMargin(20, 4, 0, 0);
+    p->SetLayoutOption(1);
+    p->SetHidden(1);
+    p->SetIntOption(1);
+    p->SetFont(Font(u"Tahoma", 10.0, 600));
+    Name(p, u"system_time");
+}
+
 // The hidden, dark root frame of a status layout (loading, load failure) with its
 // centred vertical "EmptyPanel"; fill(panel) builds the panel's children while
 // both are still being built. FALSE when an element could not be created.

@@ -123,15 +123,8 @@ BOOL UIKinohallPlayerDlg::_BuildTopCtrl(IKPElement* pDock)
         {
             CUIElementScope s(m_pSystemTime, m_pLeftPanel);
             Util::KP::SetAlignment(m_pSystemTime, kTopLeft);
-            m_pSystemTime->SetAutoHeight(1);
-            m_pSystemTime->SetTextColor(0xFFEEEEEE);
-            m_pSystemTime->SetMargin(20, 4, 0, 0);
-            m_pSystemTime->SetLayoutOption(1);
-            m_pSystemTime->SetAutoWidth(1);
-            m_pSystemTime->SetHidden(1);
-            m_pSystemTime->SetIntOption(1);
-            m_pSystemTime->SetFont(Font(u"Tahoma", 10.0, 600));
-            Name(m_pSystemTime, u"system_time");
+            AutoSize(m_pSystemTime);
+            SystemTimeLook(m_pSystemTime);
         }
         if (!Util::KP::CreateButton(&m_pBtnAwaken))
             return FALSE;
@@ -194,41 +187,30 @@ BOOL UIKinohallPlayerDlg::_BuildTopCtrl(IKPElement* pDock)
         return FALSE;
     {
         CUIElementScope s(m_pBtnMin, m_pRightPanel);
-        m_pBtnMin->SetStyle(CComBSTR(u"ctrlbar_min"));
+        WindowButtonLook(m_pBtnMin, kMinButton);
         Util::KP::SetAlignment(m_pBtnMin, kRightCenter);
         Util::KP::SetCursor(m_pBtnMin, kCursorHand);
         m_pBtnMin->SetMargin(4, 2, 4, 0);
-        m_pBtnMin->SetPadding(8, 8, 8, 8);
-        ButtonImages(m_pBtnMin, u"platformres:ctrlbar_btn\\min_normal.svg",
-                     u"platformres:ctrlbar_btn\\min_hover.svg", u"platformres:ctrlbar_btn\\min_down.svg");
         Name(m_pBtnMin, u"Btn_Min");
     }
     if (!Util::KP::CreateButton(&m_pBtnMax))
         return FALSE;
     {
         CUIElementScope s(m_pBtnMax, m_pRightPanel);
-        m_pBtnMax->SetStateCount(2);
-        m_pBtnMax->SetStyle(CComBSTR(u"ctrlbar_max"));
+        WindowButtonLook(m_pBtnMax, kMaxButton);
         Util::KP::SetAlignment(m_pBtnMax, kRightCenter);
         Util::KP::SetCursor(m_pBtnMax, kCursorHand);
         m_pBtnMax->SetMargin(0, 2, 4, 0);
-        m_pBtnMax->SetPadding(8, 8, 8, 8);
-        ButtonImages(m_pBtnMax, u"platformres:ctrlbar_btn\\max_normal.svg",
-                     u"platformres:ctrlbar_btn\\max_hover.svg", u"platformres:ctrlbar_btn\\max_click.svg");
-        ButtonCheckedImages(m_pBtnMax, u"platformres:ctrlbar_btn\\max2_normal.svg",
-                            u"platformres:ctrlbar_btn\\max2_hover.svg",
-                            u"platformres:ctrlbar_btn\\max2_click.svg");
         Name(m_pBtnMax, u"Btn_Max");
     }
     if (!Util::KP::CreateButton(&m_pBtnClose))
         return FALSE;
     {
         CUIElementScope s(m_pBtnClose, m_pRightPanel);
-        m_pBtnClose->SetStyle(CComBSTR(u"ctrlbar_close"));
+        WindowButtonLook(m_pBtnClose, kCloseButton);
         Util::KP::SetAlignment(m_pBtnClose, kRightCenter);
         Util::KP::SetCursor(m_pBtnClose, kCursorHand);
         m_pBtnClose->SetMargin(0, 2, 12, 0);
-        m_pBtnClose->SetPadding(8, 8, 8, 8);
         Name(m_pBtnClose, u"Btn_Close");
     }
     return TRUE;

@@ -23,12 +23,11 @@ UICtrlWndTop::~UICtrlWndTop()
 
 namespace {
 
-void StripButton(IKPButton* p, LPCWSTR pszStyle)
+void StripButton(IKPButton* p, WindowButton which)
 {
-    p->SetStyle(CComBSTR(pszStyle));
+    WindowButtonLook(p, which);
     SetAnchorName(p, u"RIGHTCENTER");
     Hand(p);
-    p->SetPadding(8, 8, 8, 8);
 }
 
 } // namespace
@@ -67,13 +66,7 @@ BOOL UICtrlWndTop::BuildTree(IKPElement* pParent)
         CUIElementScope s(m_pSystemTime, m_pLeftPanel);
         SetAnchorName(m_pSystemTime, u"TOPLEFT");
         AutoSize(m_pSystemTime);
-        m_pSystemTime->SetTextColor(0xFFEEEEEE);
-        m_pSystemTime->SetMargin(20, 4, 0, 0);
-        m_pSystemTime->SetLayoutOption(1);
-        m_pSystemTime->SetHidden(1);
-        m_pSystemTime->SetIntOption(1);
-        m_pSystemTime->SetFont(Font(u"Tahoma", 10.0, 600));
-        Name(m_pSystemTime, u"system_time");
+        SystemTimeLook(m_pSystemTime);
     }
 
     if (!Util::KP::CreateStackPanel(&m_pMiddlePanel))
@@ -116,30 +109,22 @@ BOOL UICtrlWndTop::BuildTree(IKPElement* pParent)
         return FALSE;
     {
         CUIElementScope s(m_pBtnMin, m_pRightPanel);
-        StripButton(m_pBtnMin, u"ctrlbar_min");
+        StripButton(m_pBtnMin, kMinButton);
         m_pBtnMin->SetMargin(4, 20, 4, 0);
-        ButtonImages(m_pBtnMin, u"platformres:ctrlbar_btn\\min_normal.svg",
-                     u"platformres:ctrlbar_btn\\min_hover.svg", u"platformres:ctrlbar_btn\\min_down.svg");
         Name(m_pBtnMin, u"Btn_Min");
     }
     if (!Util::KP::CreateButton(&m_pBtnMax))
         return FALSE;
     {
         CUIElementScope s(m_pBtnMax, m_pRightPanel);
-        StripButton(m_pBtnMax, u"ctrlbar_max");
+        StripButton(m_pBtnMax, kMaxButton);
         m_pBtnMax->SetMargin(0, 20, 4, 0);
-        m_pBtnMax->SetStateCount(2);
-        ButtonImages(m_pBtnMax, u"platformres:ctrlbar_btn\\max_normal.svg",
-                     u"platformres:ctrlbar_btn\\max_hover.svg", u"platformres:ctrlbar_btn\\max_click.svg");
-        ButtonCheckedImages(m_pBtnMax, u"platformres:ctrlbar_btn\\max2_normal.svg",
-                            u"platformres:ctrlbar_btn\\max2_hover.svg",
-                            u"platformres:ctrlbar_btn\\max2_click.svg");
         Name(m_pBtnMax, u"Btn_Max");
     }
     if (!Util::KP::CreateButton(&m_pBtnClose))
         return FALSE;
     CUIElementScope s(m_pBtnClose, m_pRightPanel);
-    StripButton(m_pBtnClose, u"ctrlbar_close");
+    StripButton(m_pBtnClose, kCloseButton);
     m_pBtnClose->SetMargin(0, 20, 12, 0);
     Name(m_pBtnClose, u"Btn_Close");
     return TRUE;
