@@ -101,6 +101,17 @@ inline void ButtonIcons(IKPButton* p, LPCWSTR pszNormal, LPCWSTR pszHover, LPCWS
     p->SetIconPressed(Image(pszPressed));
 }
 
+// A pop-up laid over the player: styled, of a fixed size, with its background picture.
+inline void OverlayPopup(IKPPopupWin* p, LONG cx, LONG cy, LPCWSTR pszBackground)
+{
+    if (!p)
+        return;
+    p->SetStyleFlag(1);
+    p->SetSize(cx, cy);
+    p->SetOverlayFlag(1);
+    BackgroundImage(p, pszBackground);
+}
+
 // The window strip's buttons, shared by the player's toolbar and the top control window.
 enum WindowButton
 {

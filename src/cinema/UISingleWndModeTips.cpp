@@ -29,11 +29,8 @@ BOOL UISingleWndModeTips::BuildTree(IKPElement* pParent)
         return FALSE;
     m_pRoot = static_cast<IKPElement*>(m_pWnd.p);
     CUIElementScope root(m_pWnd, pParent);
-    m_pWnd->SetStyleFlag(1);
-    m_pWnd->SetSize(296, 46);
-    m_pWnd->SetOverlayFlag(1);
+    OverlayPopup(m_pWnd, 296, 46, u"platformres:mainwindow\\SingleWnd_Tips.svg");
     m_pWnd->SetWindowOption(1);
-    BackgroundImage(m_pWnd, u"platformres:mainwindow\\SingleWnd_Tips.svg");
     Name(m_pWnd, m_bForPlayer ? u"SingleWndModeTipsForPlayer" : u"SingleWndModeTips");
 
     CComPtr<IKPStatic> spLabel;

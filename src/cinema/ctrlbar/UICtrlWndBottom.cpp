@@ -47,10 +47,7 @@ BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
         return FALSE;
     m_pRoot = static_cast<IKPElement*>(m_pWnd.p);
     CUIElementScope root(m_pWnd, pParent);
-    m_pWnd->SetStyleFlag(1);
-    m_pWnd->SetSize(1000, 60);
-    m_pWnd->SetOverlayFlag(1);
-    BackgroundImage(m_pWnd, u"platformres:ctrl_btn2\\ctrlBottomShadow.gft");
+    OverlayPopup(m_pWnd, 1000, 60, u"platformres:ctrl_btn2\\ctrlBottomShadow.gft");
     Name(m_pWnd, u"CtrlWndBottom");
 
     if (!Util::KP::CreateFrame(&m_pCtrlBar))

@@ -38,11 +38,8 @@ BOOL UICtrlWndTop::BuildTree(IKPElement* pParent)
         return FALSE;
     m_pRoot = static_cast<IKPElement*>(m_pWnd.p);
     CUIElementScope root(m_pWnd, pParent);
-    m_pWnd->SetStyleFlag(1);
-    m_pWnd->SetSize(1000, 40);
-    m_pWnd->SetOverlayFlag(1);
+    OverlayPopup(m_pWnd, 1000, 40, u"platformres:ctrl_btn2\\ctrlTopShadow.gft");
     m_pWnd->SetExtraOption(1);
-    BackgroundImage(m_pWnd, u"platformres:ctrl_btn2\\ctrlTopShadow.gft");
     Name(m_pWnd, u"CtrlWndTop");
 
     if (!Util::KP::CreateFrame(&m_pToolbar))
