@@ -19,6 +19,8 @@ std::vector<inspect::CallRecord>& CallLog()
     return *log;
 }
 
+} // namespace
+
 std::u16string FromBstr(BSTR b)
 {
     return std::u16string(BstrView(b));
@@ -31,8 +33,6 @@ HRESULT OutBstr(const std::u16string& s, BSTR* out)
     *out = SysAllocStringView(s);
     return S_OK;
 }
-
-} // namespace
 
 void RecordCall(CKPNode* node, const char* op, LONG_PTR value)
 {

@@ -656,5 +656,9 @@ void RecordCall(CKPNode* node, const char* op, LONG_PTR value = 0);
 const WCHAR* KPWindowClassName();
 // The node realised as this native window.
 CKPNode* NodeFromHwnd(HWND hWnd);
+// A BSTR argument as text (null is empty), and text handed out as a new BSTR
+// (E_POINTER for a null out): the node's string properties go through these.
+std::u16string FromBstr(BSTR b);
+HRESULT OutBstr(const std::u16string& s, BSTR* out);
 
 } // namespace kp

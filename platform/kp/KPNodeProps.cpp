@@ -13,19 +13,6 @@ namespace kp {
 
 namespace {
 
-std::u16string FromBstr(BSTR b)
-{
-    return std::u16string(BstrView(b));
-}
-
-HRESULT OutBstr(const std::u16string& s, BSTR* out)
-{
-    if (!out)
-        return E_POINTER;
-    *out = SysAllocStringView(s);
-    return S_OK;
-}
-
 std::u16string PathOf(IKPImage* image)
 {
     if (!image)

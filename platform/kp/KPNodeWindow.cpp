@@ -15,11 +15,6 @@ namespace kp {
 
 namespace {
 
-std::u16string FromBstr(BSTR b)
-{
-    return std::u16string(BstrView(b));
-}
-
 LRESULT KPWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     CKPNode* node = NodeFromHwnd(h);
