@@ -42,6 +42,12 @@ struct Key
     std::u16string name;
     std::map<std::u16string, std::unique_ptr<Key>> subkeys; // by folded name
     std::map<std::u16string, Value> values;                 // by folded name; "" is the default value
+
+    void Empty()
+    {
+        subkeys.clear();
+        values.clear();
+    }
 };
 
 struct OpenKey
@@ -390,10 +396,8 @@ void Load(State& s)
 {
     s.corrupt = false;
     s.error.clear();
-    for (Key& r : s.roots) {
-        r.subkeys.clear();
-        r.values.clear();
-    }
+    for (Key& r : s.roots)
+        r.Empty();
     std::string file = FilePath(s);
     if (file.empty())
         return;
@@ -481,6 +485,33 @@ Key* KeyOf(State& s, HKEY h, LPCWSTR sub, LONG& err)
     Key* k = Descend(s.roots[root], parts, false);
     err = k ? LONG(ERROR_SUCCESS) : LONG(sub && *sub ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED);
     return k;
+}
+
+// A value's data into the caller's buffer: the size alone without a buffer,
+// ERROR_MORE_DATA with the needed size when the buffer is short.
+LONG CopyOutData(const Value& v, BYTE* lpData, DWORD* lpcbData)
+{
+    if (!lpcbData)
+        return ERROR_SUCCESS;
+    DWORD needed = DWORD(v.data.size());
+    if (lpData && *lpcbData < needed) {
+        *lpcbData = needed;
+        return LONG(ERROR_MORE_DATA);
+    }
+    if (lpData && needed)
+        std::memcpy(lpData, v.data.data(), needed);
+    *lpcbData = needed;
+    return ERROR_SUCCESS;
+}
+
+// An enumerated name with its terminator; *lpcch must leave room for it.
+LONG CopyOutName(const std::u16string& name, LPWSTR lpName, DWORD* lpcch)
+{
+    if (*lpcch <= name.size())
+        return LONG(ERROR_MORE_DATA);
+    std::memcpy(lpName, name.c_str(), (name.size() + 1) * sizeof(char16_t));
+    *lpcch = DWORD(name.size());
+    return ERROR_SUCCESS;
 }
 
 #define KH_REG_LOCK                                                                                          \
@@ -581,17 +612,7 @@ LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD*, DWORD* lpType, BYT
     const Value& v = it->second;
     if (lpType)
         *lpType = v.type;
-    if (!lpcbData)
-        return ERROR_SUCCESS;
-    DWORD needed = DWORD(v.data.size());
-    if (lpData && *lpcbData < needed) {
-        *lpcbData = needed;
-        return LONG(ERROR_MORE_DATA);
-    }
-    if (lpData && needed)
-        std::memcpy(lpData, v.data.data(), needed);
-    *lpcbData = needed;
-    return ERROR_SUCCESS;
+    return CopyOutData(v, lpData, lpcbData);
 }
 
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
@@ -618,9 +639,7 @@ LONG DeleteKey(HKEY hKey, LPCWSTR lpSubKey, bool tree)
     if (parts.empty()) {
         if (!tree)
             return LONG(ERROR_ACCESS_DENIED); // a root key cannot be deleted
-        Key& k = s.roots[root];
-        k.subkeys.clear();
-        k.values.clear();
+        s.roots[root].Empty();
         return Save(s);
     }
     auto last = parts.back();
@@ -656,8 +675,7 @@ LONG RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey)
     Key* k = KeyOf(s, hKey, nullptr, err);
     if (!k)
         return err;
-    k->subkeys.clear();
-    k->values.clear();
+    k->Empty();
     return Save(s);
 }
 
@@ -672,14 +690,7 @@ LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD* lpcchName, DW
         return err;
     if (dwIndex >= k->subkeys.size())
         return LONG(ERROR_NO_MORE_ITEMS);
-    auto it = k->subkeys.begin();
-    std::advance(it, dwIndex);
-    const std::u16string& name = it->second->name;
-    if (*lpcchName <= name.size())
-        return LONG(ERROR_MORE_DATA);
-    std::memcpy(lpName, name.c_str(), (name.size() + 1) * sizeof(char16_t));
-    *lpcchName = DWORD(name.size());
-    return ERROR_SUCCESS;
+    return CopyOutName(std::next(k->subkeys.begin(), dwIndex)->second->name, lpName, lpcchName);
 }
 
 LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, DWORD* lpcchValueName, DWORD*, DWORD* lpType,
@@ -694,26 +705,12 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, DWORD* lpcchVal
         return err;
     if (dwIndex >= k->values.size())
         return LONG(ERROR_NO_MORE_ITEMS);
-    auto it = k->values.begin();
-    std::advance(it, dwIndex);
-    const Value& v = it->second;
-    if (*lpcchValueName <= v.name.size())
-        return LONG(ERROR_MORE_DATA);
-    std::memcpy(lpValueName, v.name.c_str(), (v.name.size() + 1) * sizeof(char16_t));
-    *lpcchValueName = DWORD(v.name.size());
+    const Value& v = std::next(k->values.begin(), dwIndex)->second;
+    if (LONG err = CopyOutName(v.name, lpValueName, lpcchValueName); err != LONG(ERROR_SUCCESS))
+        return err;
     if (lpType)
         *lpType = v.type;
-    if (lpcbData) {
-        DWORD needed = DWORD(v.data.size());
-        if (lpData && *lpcbData < needed) {
-            *lpcbData = needed;
-            return LONG(ERROR_MORE_DATA);
-        }
-        if (lpData && needed)
-            std::memcpy(lpData, v.data.data(), needed);
-        *lpcbData = needed;
-    }
-    return ERROR_SUCCESS;
+    return CopyOutData(v, lpData, lpcbData);
 }
 
 LONG RegFlushKey(HKEY hKey)
@@ -783,8 +780,7 @@ void ClearRegistryRoot(HKEY root)
     int r = RootIndex(root);
     if (r < 0 || s.corrupt)
         return;
-    s.roots[r].subkeys.clear();
-    s.roots[r].values.clear();
+    s.roots[r].Empty();
     Save(s);
 }
 

@@ -134,6 +134,60 @@ TEST_F(RegistrarTest, RegistryPersistsToItsFolder)
     com::ClearRegistryRoot(HKEY_CURRENT_USER);
 }
 
+TEST_F(RegistrarTest, EnumerationHandsOutNamesAndDataWithTheSizeRules)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Enum\\Child", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              0);
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Enum", 0, KEY_ALL_ACCESS, &key), 0);
+    DWORD n = 9;
+    RegSetValueExW(key, u"Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), 4);
+
+    WCHAR name[16];
+    DWORD cch = 5; // "Child" needs 6 with its terminator
+    EXPECT_EQ(RegEnumKeyExW(key, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), LONG(ERROR_MORE_DATA));
+    cch = 6;
+    ASSERT_EQ(RegEnumKeyExW(key, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(std::u16string(name), u"Child");
+    EXPECT_EQ(cch, 5u);
+    cch = 16;
+    EXPECT_EQ(RegEnumKeyExW(key, 1, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              LONG(ERROR_NO_MORE_ITEMS));
+
+    DWORD type = 0, data = 0, cb = 2;
+    cch = 16;
+    EXPECT_EQ(RegEnumValueW(key, 0, name, &cch, nullptr, &type, reinterpret_cast<BYTE*>(&data), &cb),
+              LONG(ERROR_MORE_DATA));
+    EXPECT_EQ(cb, 4u);
+    cch = 16;
+    ASSERT_EQ(RegEnumValueW(key, 0, name, &cch, nullptr, &type, reinterpret_cast<BYTE*>(&data), &cb), 0);
+    EXPECT_EQ(std::u16string(name), u"Count");
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(data, 9u);
+    cch = 16;
+    cb = 0;
+    EXPECT_EQ(RegEnumValueW(key, 0, name, &cch, nullptr, nullptr, nullptr, &cb), 0); // size only
+    EXPECT_EQ(cb, 4u);
+    cch = 16;
+    EXPECT_EQ(RegEnumValueW(key, 1, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              LONG(ERROR_NO_MORE_ITEMS));
+
+    // A key with a subkey is not deleted alone; emptying the tree keeps the key itself.
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Enum"), LONG(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(RegDeleteTreeW(key, nullptr), 0);
+    cch = 16;
+    EXPECT_EQ(RegEnumKeyExW(key, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              LONG(ERROR_NO_MORE_ITEMS));
+    cch = 16;
+    EXPECT_EQ(RegEnumValueW(key, 0, name, &cch, nullptr, nullptr, nullptr, nullptr),
+              LONG(ERROR_NO_MORE_ITEMS));
+    RegCloseKey(key);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Enum"), 0);
+    com::ClearRegistryRoot(HKEY_CURRENT_USER);
+}
+
 TEST_F(RegistrarTest, CorruptRegistryFileIsReportedAndNeverOverwritten)
 {
     std::string folder = TempFolder("corrupt");
