@@ -85,6 +85,29 @@ protected:
 using CComObjectRoot = CComObjectRootEx<false>;
 using CComObjectRootMulti = CComObjectRootEx<true>;
 
+// Makes a final object with a reference count of 0 (callers QueryInterface it).
+// FinalConstruct runs with the count held at 1, so an AddRef/Release pair inside
+// it cannot delete the object; a failure deletes it. The final classes befriend
+// this to reach their private destructors.
+template <class Final, class... A> HRESULT CreateFinal(Final** pp, A&&... args)
+{
+    if (!pp)
+        return E_POINTER;
+    *pp = nullptr;
+    auto* p = new (std::nothrow) Final(std::forward<A>(args)...);
+    if (!p)
+        return E_OUTOFMEMORY;
+    p->m_dwRef = 1;
+    HRESULT hr = p->FinalConstruct();
+    p->m_dwRef = 0;
+    if (FAILED(hr)) {
+        delete p;
+        return hr;
+    }
+    *pp = p;
+    return S_OK;
+}
+
 // A plain creatable object. Base supplies _InternalQueryInterface.
 template <class Base> class CComObject final : public Base
 {
@@ -111,24 +134,11 @@ public:
     // Creates the object with a reference count of 0 (callers QueryInterface it).
     template <class... A> static HRESULT CreateInstance(CComObject** pp, A&&... args)
     {
-        if (!pp)
-            return E_POINTER;
-        *pp = nullptr;
-        auto* p = new (std::nothrow) CComObject(std::forward<A>(args)...);
-        if (!p)
-            return E_OUTOFMEMORY;
-        p->m_dwRef = 1;
-        HRESULT hr = p->FinalConstruct();
-        p->m_dwRef = 0;
-        if (FAILED(hr)) {
-            delete p;
-            return hr;
-        }
-        *pp = p;
-        return S_OK;
+        return CreateFinal(pp, std::forward<A>(args)...);
     }
 
 private:
+    template <class F, class... A> friend HRESULT CreateFinal(F**, A&&...);
     ~CComObject() { ModuleUnlock(); }
 };
 
@@ -166,24 +176,11 @@ public:
 
     template <class... A> static HRESULT CreateInstance(CComObjectCached** pp, A&&... args)
     {
-        if (!pp)
-            return E_POINTER;
-        *pp = nullptr;
-        auto* p = new (std::nothrow) CComObjectCached(std::forward<A>(args)...);
-        if (!p)
-            return E_OUTOFMEMORY;
-        p->m_dwRef = 1;
-        HRESULT hr = p->FinalConstruct();
-        p->m_dwRef = 0;
-        if (FAILED(hr)) {
-            delete p;
-            return hr;
-        }
-        *pp = p;
-        return S_OK;
+        return CreateFinal(pp, std::forward<A>(args)...);
     }
 
 private:
+    template <class F, class... A> friend HRESULT CreateFinal(F**, A&&...);
     ~CComObjectCached() = default;
 };
 
@@ -238,24 +235,15 @@ public:
         *pp = nullptr;
         if (!outer)
             return CLASS_E_NOAGGREGATION;
-        auto* p = new (std::nothrow) CComAggObject(outer);
-        if (!p)
-            return E_OUTOFMEMORY;
-        p->m_dwRef = 1;
-        HRESULT hr = p->m_contained.FinalConstruct();
-        p->m_dwRef = 0;
-        if (FAILED(hr)) {
-            delete p;
-            return hr;
-        }
-        *pp = p;
-        return S_OK;
+        return CreateFinal(pp, outer);
     }
 
     CComContainedObject<Base> m_contained;
 
 private:
+    template <class F, class... A> friend HRESULT CreateFinal(F**, A&&...);
     ~CComAggObject() { ModuleUnlock(); }
+    HRESULT FinalConstruct() { return m_contained.FinalConstruct(); }
     ULONG m_dwRef = 0;
 };
 
