@@ -1,50 +1,23 @@
 // Space and Enter on a button: a plain button clicks, a wrapped one swallows the
 // key before the framework's own click.
 #include "ToolkitFixture.h"
+#include "support/TestDispatch.h"
 
 #include "toolkit/RVKPButton.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
 
-class ClickCounter final : public IKPEventListener
+class ClickCounter final : public khtest::DispatchBase<IKPEventListener>
 {
 public:
     int clicks = 0;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IidOf<IUnknown>() || riid == IidOf<IDispatch>() || riid == IidOf<IKPEventListener>()) {
-            *ppv = static_cast<IKPEventListener*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG r = --m_ref;
-        if (!r)
-            delete this;
-        return r;
-    }
-    HRESULT GetTypeInfoCount(UINT* p) override { return *p = 0, S_OK; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
     STDMETHODIMP OnKPEvent(UINT id, IKPElement*, INRData*) override
     {
         clicks += id == KPEvent_Click;
         return S_OK;
     }
     STDMETHODIMP OnKPNameEvent(BSTR, IKPElement*, INRData*) override { return S_OK; }
-
-private:
-    ULONG m_ref = 0;
 };
 
 class RVKPButtonKeyTest : public ToolkitTest
