@@ -25,6 +25,7 @@ struct Window
     WNDPROC proc = nullptr;
     LONG_PTR userData = 0;
     LONG id = 0;
+    HICON iconBig = nullptr, iconSmall = nullptr; // WM_SETICON; not owned
     bool destroying = false;
 };
 
@@ -425,6 +426,27 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (Window* w = W(h))
             w->text = Str(reinterpret_cast<LPCWSTR>(lp));
         return TRUE;
+    }
+    case WM_SETICON: {
+        Lock lock(S().mutex);
+        Window* w = W(h);
+        if (!w || wp > ICON_BIG)
+            return 0;
+        HICON& slot = wp == ICON_BIG ? w->iconBig : w->iconSmall;
+        HICON old = slot;
+        slot = reinterpret_cast<HICON>(lp);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON: {
+        Lock lock(S().mutex);
+        Window* w = W(h);
+        if (!w)
+            return 0;
+        HICON icon = wp == ICON_BIG ? w->iconBig : w->iconSmall;
+        // ICON_SMALL2: the small icon, or the big one standing in for it.
+        if (wp == ICON_SMALL2 && !icon)
+            icon = w->iconBig;
+        return reinterpret_cast<LRESULT>(icon);
     }
     }
     return 0;
@@ -842,6 +864,17 @@ LONG_PTR SetWindowLongPtrW(HWND h, int index, LONG_PTR value)
         return 0;
     Log("SetWindowLongW", h, {index, value});
     LONG_PTR old = GetWindowLongPtrW(h, index);
+    // Style changes are announced before and after, as on Windows; the window may amend the new style.
+    STYLESTRUCT change{static_cast<DWORD>(old), static_cast<DWORD>(value)};
+    bool isStyle = index == GWL_STYLE || index == GWL_EXSTYLE;
+    if (isStyle) {
+        Send(h, WM_STYLECHANGING, static_cast<WPARAM>(static_cast<LONG_PTR>(index)),
+             reinterpret_cast<LPARAM>(&change));
+        w = W(h);
+        if (!w)
+            return old;
+        value = static_cast<LONG_PTR>(static_cast<LONG>(change.styleNew));
+    }
     switch (index) {
     case GWL_STYLE:
         w->style = static_cast<DWORD>(value);
@@ -872,6 +905,9 @@ LONG_PTR SetWindowLongPtrW(HWND h, int index, LONG_PTR value)
         w->proc = reinterpret_cast<WNDPROC>(value);
         break;
     }
+    if (isStyle)
+        Send(h, WM_STYLECHANGED, static_cast<WPARAM>(static_cast<LONG_PTR>(index)),
+             reinterpret_cast<LPARAM>(&change));
     return old;
 }
 
@@ -1355,6 +1391,12 @@ int GetSystemMetrics(int index)
         return Height(r);
     case SM_CMONITORS:
         return static_cast<int>(MonitorList().size());
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
     }
     return 0;
 }

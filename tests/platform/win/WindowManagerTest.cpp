@@ -323,4 +323,57 @@ TEST_F(WindowManager, WindowTextClassAndLongs)
     EXPECT_EQ(WindowFromPoint(POINT{10, 10}), h);
 }
 
+// Keeps WS_DISABLED off whatever is asked and notes each change it is told of.
+std::vector<STYLESTRUCT> g_styleChanges;
+LRESULT StyleKeepingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_STYLECHANGING && wp == static_cast<WPARAM>(GWL_STYLE))
+        reinterpret_cast<STYLESTRUCT*>(lp)->styleNew &= ~WS_DISABLED;
+    if (msg == WM_STYLECHANGED)
+        g_styleChanges.push_back(*reinterpret_cast<const STYLESTRUCT*>(lp));
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(WindowManager, StyleChangesAreAnnouncedAndTheWindowMayAmendThem)
+{
+    static bool registered = [] {
+        WNDCLASSEXW wc;
+        wc.lpfnWndProc = &StyleKeepingProc;
+        wc.lpszClassName = u"StyleKeepingWnd";
+        return RegisterClassExW(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    g_styleChanges.clear();
+    HWND h = CreateWindowExW(0, u"StyleKeepingWnd", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                             nullptr);
+    EXPECT_EQ(static_cast<DWORD>(SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(WS_CHILD | WS_DISABLED))),
+              WS_POPUP);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)), WS_CHILD);
+    SetWindowLongW(h, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    SetWindowLongPtrW(h, GWLP_USERDATA, 7); // not a style: nothing announced
+    ASSERT_EQ(g_styleChanges.size(), 2u);
+    EXPECT_EQ(g_styleChanges[0].styleOld, WS_POPUP);
+    EXPECT_EQ(g_styleChanges[0].styleNew, WS_CHILD);
+    EXPECT_EQ(g_styleChanges[1].styleOld, 0u);
+    EXPECT_EQ(g_styleChanges[1].styleNew, WS_EX_TOOLWINDOW);
+}
+
+TEST_F(WindowManager, WindowsCarryTheirBigAndSmallIcons)
+{
+    HWND h = Top();
+    HICON big = reinterpret_cast<HICON>(uintptr_t(0x30010)),
+          small = reinterpret_cast<HICON>(uintptr_t(0x30020));
+    EXPECT_EQ(SendMessageW(h, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+    // Without a small icon ICON_SMALL2 falls back on the big one; ICON_SMALL does not.
+    EXPECT_EQ(SendMessageW(h, WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_EQ(SendMessageW(h, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(big));
+    SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    EXPECT_EQ(SendMessageW(h, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(small));
+    // Setting returns the icon it replaces.
+    EXPECT_EQ(SendMessageW(h, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+    EXPECT_EQ(SendMessageW(h, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(SendMessageW(Top(), WM_GETICON, ICON_SMALL, 0), 0); // per window
+}
+
 } // namespace
