@@ -4,6 +4,7 @@
 #include "MediaControlLib/EventFiring.h"
 #include "MediaControlLib/NuvaroPlayCtrl.h"
 #include "MediaControlLib/PlayParam.h"
+#include "MediaControlLib/RecorderReads.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
 #include "hostapi/NuvaroPlayCtrl.h"
@@ -520,29 +521,17 @@ HRESULT CMediaCtrl::NotifyTipsClosed()
 
 HRESULT CMediaCtrl::GetCallCount(LONG* plCount)
 {
-    if (!plCount)
-        return E_POINTER;
-    *plCount = LONG(m_calls.size());
-    return S_OK;
+    return RecordedCount(m_calls.size(), plCount);
 }
 
 HRESULT CMediaCtrl::GetCall(LONG lIndex, BSTR* pbstrCall)
 {
-    if (!pbstrCall)
-        return E_POINTER;
-    *pbstrCall = nullptr;
-    if (lIndex < 0 || size_t(lIndex) >= m_calls.size())
-        return E_INVALIDARG;
-    *pbstrCall = Copy(m_calls[size_t(lIndex)]);
-    return S_OK;
+    return RecordedCall(m_calls, lIndex, pbstrCall);
 }
 
 HRESULT CMediaCtrl::GetCommandCount(LONG* plCount)
 {
-    if (!plCount)
-        return E_POINTER;
-    *plCount = LONG(m_commands.size());
-    return S_OK;
+    return RecordedCount(m_commands.size(), plCount);
 }
 
 HRESULT CMediaCtrl::GetCommand(LONG lIndex, UINT* puCommandId)

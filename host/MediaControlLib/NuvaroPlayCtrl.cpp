@@ -3,8 +3,10 @@
 #include "MediaControlLib/EventFiring.h"
 #include "MediaControlLib/MediaCtrl.h"
 #include "MediaControlLib/PlayParam.h"
+#include "MediaControlLib/RecorderReads.h"
 #include "core/Utf.h"
 #include "hostapi/MediaCtrl.h"
+#include "win/WindowManager.h"
 
 namespace mediactrl {
 namespace {
@@ -25,6 +27,62 @@ const IID& IID_PlayCtrlSelf()
 {
     static const IID id = com::MakeGuid("{4D67DE84-9544-422D-AB2D-843A992DDB48}");
     return id;
+}
+
+constexpr const char16_t* kPlayWndClass = u"NuvaroPlayCtrlWnd";
+constexpr const char16_t* kVideoWndClass = u"NuvaroPlayCtrlVideo";
+constexpr const char16_t* kInputWndClass = u"NuvaroPlayCtrlInput";
+
+BOOL FillParent(HWND hChild, LPARAM lParam)
+{
+    HWND hParent = reinterpret_cast<HWND>(lParam);
+    RECT rc{};
+    if (GetParent(hChild) == hParent && GetClientRect(hParent, &rc))
+        MoveWindow(hChild, 0, 0, rc.right, rc.bottom, FALSE);
+    return TRUE;
+}
+
+// The play window keeps its video and input windows over its whole client area.
+// Made a pop-up by a style change (full screen), it leaves its parent for the
+// screen, owned by the parent's top-level window so that it still goes with it;
+// made a child again, it drops that owner and waits for its new parent.
+LRESULT PlayWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_SIZE:
+        EnumChildWindows(hWnd, &FillParent, reinterpret_cast<LPARAM>(hWnd));
+        return 0;
+    case WM_STYLECHANGED: {
+        if (wParam != static_cast<WPARAM>(GWL_STYLE))
+            break;
+        const auto* pChange = reinterpret_cast<const STYLESTRUCT*>(lParam);
+        bool bWasChild = (pChange->styleOld & WS_CHILD) != 0;
+        bool bIsChild = (pChange->styleNew & WS_CHILD) != 0;
+        HWND hParent = GetAncestor(hWnd, GA_PARENT);
+        if (bWasChild && !bIsChild && (pChange->styleNew & WS_POPUP) && hParent) {
+            HWND hRoot = GetAncestor(hParent, GA_ROOT);
+            ::SetParent(hWnd, nullptr);
+            SetWindowLongPtrW(hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hRoot));
+        } else if (!bWasChild && bIsChild && !hParent) {
+            SetWindowLongPtrW(hWnd, GWLP_HWNDPARENT, 0);
+        }
+        return 0;
+    }
+    }
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+void RegisterPlayWndClass()
+{
+    static const bool s_registered = [] {
+        // A class left by an earlier load of this library would carry its old procedure.
+        UnregisterClassW(kPlayWndClass, nullptr);
+        WNDCLASSEXW wc;
+        wc.lpfnWndProc = &PlayWndProc;
+        wc.lpszClassName = kPlayWndClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)s_registered;
 }
 
 } // namespace
@@ -53,7 +111,10 @@ CNuvaroPlayCtrl* CNuvaroPlayCtrl::FromUnknown(IUnknown* pUnknown)
 }
 
 CNuvaroPlayCtrl::CNuvaroPlayCtrl() : com::CConnectionPointContainerImpl(PlayerEventTable()) {}
-CNuvaroPlayCtrl::~CNuvaroPlayCtrl() = default;
+CNuvaroPlayCtrl::~CNuvaroPlayCtrl()
+{
+    DestroyWindows();
+}
 
 HRESULT CNuvaroPlayCtrl::QueryInterface(REFIID riid, void** ppv)
 {
@@ -90,9 +151,17 @@ void CNuvaroPlayCtrl::Record(std::u16string call)
     m_calls.push_back(std::move(call));
 }
 
-HWND CNuvaroPlayCtrl::Token(int which) const
+HWND CNuvaroPlayCtrl::Live(HWND hWnd)
 {
-    return m_created ? reinterpret_cast<HWND>(const_cast<char*>(&m_tokens[which])) : nullptr;
+    return hWnd && IsWindow(hWnd) ? hWnd : nullptr;
+}
+
+void CNuvaroPlayCtrl::DestroyWindows()
+{
+    // The parent may have taken the windows with it already; handles are never reused.
+    if (Live(m_hWnd))
+        DestroyWindow(m_hWnd);
+    m_hWnd = m_hVideo = m_hInput = nullptr;
 }
 
 void CNuvaroPlayCtrl::FireMsg(LONG code, const CComVariant& value)
@@ -105,8 +174,21 @@ void CNuvaroPlayCtrl::FireMsg(LONG code, const CComVariant& value)
 HRESULT CNuvaroPlayCtrl::Create(HWND hParent)
 {
     Record(u"Create()");
-    m_hParent = hParent;
-    m_created = true;
+    // A second Create starts over in the new parent.
+    DestroyWindows();
+    if (!Live(hParent))
+        return E_INVALIDARG;
+    RegisterPlayWndClass();
+    // Sized by its container; the inner windows follow.
+    m_hWnd = CreateWindowExW(0, kPlayWndClass, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                             0, 0, 0, 0, hParent, nullptr, nullptr, nullptr);
+    if (!m_hWnd)
+        return E_FAIL;
+    m_hVideo = CreateWindowExW(0, kVideoWndClass, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                               m_hWnd, nullptr, nullptr, nullptr);
+    m_hInput =
+        CreateWindowExW(WS_EX_TRANSPARENT, kInputWndClass, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                        0, 0, m_hWnd, nullptr, nullptr, nullptr);
     return S_OK;
 }
 
@@ -114,21 +196,21 @@ HRESULT CNuvaroPlayCtrl::GetHwnd(HWND* phWnd)
 {
     if (!phWnd)
         return E_POINTER;
-    *phWnd = Token(0);
+    *phWnd = Live(m_hWnd);
     return S_OK;
 }
 
-HRESULT CNuvaroPlayCtrl::BindToFrame(IKPFrame* pParent)
+HRESULT CNuvaroPlayCtrl::BindToFrame(IKPFrame*)
 {
     Record(u"BindToFrame()");
-    m_created = true;
     return S_OK;
 }
 
 HRESULT CNuvaroPlayCtrl::ShowWindow(int nCmdShow)
 {
     Record(u"ShowWindow(" + Num(nCmdShow) + u")");
-    m_visible = nCmdShow != 0;
+    if (Live(m_hWnd))
+        ::ShowWindow(m_hWnd, nCmdShow);
     return S_OK;
 }
 
@@ -137,8 +219,7 @@ HRESULT CNuvaroPlayCtrl::Destroy()
     Record(u"Destroy()");
     if (m_pMediaCtrl)
         m_pMediaCtrl->Unbind(this);
-    m_created = false;
-    m_visible = false;
+    DestroyWindows();
     return S_OK;
 }
 
@@ -213,7 +294,7 @@ HRESULT CNuvaroPlayCtrl::GetVideoHwnd(HWND* phWnd)
 {
     if (!phWnd)
         return E_POINTER;
-    *phWnd = Token(1);
+    *phWnd = Live(m_hVideo);
     return S_OK;
 }
 
@@ -221,7 +302,7 @@ HRESULT CNuvaroPlayCtrl::GetInputHwnd(HWND* phWnd)
 {
     if (!phWnd)
         return E_POINTER;
-    *phWnd = Token(2);
+    *phWnd = Live(m_hInput);
     return S_OK;
 }
 
@@ -259,33 +340,49 @@ HRESULT CNuvaroPlayCtrl::RestoreState(LONG lState)
     return S_OK;
 }
 
+HRESULT CNuvaroPlayCtrl::SetUpValue(std::u16string_view name, LONG lValue, LONG& slot)
+{
+    Record(std::u16string(name) + u"(" + Num(lValue) + u")");
+    slot = lValue;
+    return S_OK;
+}
+
+HRESULT CNuvaroPlayCtrl::SetPlayerKind(LONG lKind)
+{
+    return SetUpValue(u"SetPlayerKind", lKind, m_playerKind);
+}
+
+HRESULT CNuvaroPlayCtrl::SetAutoStart(LONG lAutoStart)
+{
+    return SetUpValue(u"SetAutoStart", lAutoStart, m_autoStart);
+}
+
+HRESULT CNuvaroPlayCtrl::SetShowControls(LONG lShow)
+{
+    return SetUpValue(u"SetShowControls", lShow, m_showControls);
+}
+
+HRESULT CNuvaroPlayCtrl::SetAcceptInput(LONG lAccept)
+{
+    return SetUpValue(u"SetAcceptInput", lAccept, m_acceptInput);
+}
+
 // IMediaCtrlRecorder
 
 HRESULT CNuvaroPlayCtrl::GetCallCount(LONG* plCount)
 {
-    if (!plCount)
-        return E_POINTER;
-    *plCount = LONG(m_calls.size());
-    return S_OK;
+    return RecordedCount(m_calls.size(), plCount);
 }
 
 HRESULT CNuvaroPlayCtrl::GetCall(LONG lIndex, BSTR* pbstrCall)
 {
-    if (!pbstrCall)
-        return E_POINTER;
-    *pbstrCall = nullptr;
-    if (lIndex < 0 || size_t(lIndex) >= m_calls.size())
-        return E_INVALIDARG;
-    *pbstrCall = SysAllocStringView(m_calls[size_t(lIndex)]);
-    return S_OK;
+    return RecordedCall(m_calls, lIndex, pbstrCall);
 }
 
+// The play control takes no host commands.
 HRESULT CNuvaroPlayCtrl::GetCommandCount(LONG* plCount)
 {
-    if (!plCount)
-        return E_POINTER;
-    *plCount = 0;
-    return S_OK;
+    return RecordedCount(0, plCount);
 }
 
 HRESULT CNuvaroPlayCtrl::GetCommand(LONG, UINT*)

@@ -1,8 +1,11 @@
 // CNuvaroPlayCtrl: the host's play control that the player container hosts. It
 // plays host play commands; bound to a media control (IKinohallCtrl::SetPlayCtrl)
 // it shares that control's playback, otherwise it keeps its own. Its messages go
-// to _IPlayerEvents sinks (dispid 2, code and value). Window handles are opaque
-// tokens of this object. One per container; UI thread.
+// to _IPlayerEvents sinks (dispid 2, code and value). Create makes its window,
+// a child of the given parent with a video window and an input window inside,
+// in the window manager; the object owns those windows and destroys them on
+// Destroy or final release unless their parent took them first. Frame binding
+// makes no window. One per container; UI thread.
 #pragma once
 
 #include "com/ConnectionPoint.h"
@@ -52,6 +55,10 @@ public:
     HRESULT SetMonitor(HMONITOR hMonitor) override;
     HRESULT SaveState(LONG* plState) override;
     HRESULT RestoreState(LONG lState) override;
+    HRESULT SetPlayerKind(LONG lKind) override;
+    HRESULT SetAutoStart(LONG lAutoStart) override;
+    HRESULT SetShowControls(LONG lShow) override;
+    HRESULT SetAcceptInput(LONG lAccept) override;
 
     // IMediaCtrlRecorder (the play control's own calls and _IPlayerEvents)
     HRESULT GetCallCount(LONG* plCount) override;
@@ -75,7 +82,11 @@ private:
     ~CNuvaroPlayCtrl();
 
     void Record(std::u16string call);
-    HWND Token(int which) const;
+    // Records "name(value)" and keeps the value.
+    HRESULT SetUpValue(std::u16string_view name, LONG lValue, LONG& slot);
+    void DestroyWindows();
+    // The handle while that window lives; null once it is gone.
+    static HWND Live(HWND hWnd);
 
     std::atomic<ULONG> m_ref{0};
     CMediaCtrl* m_pMediaCtrl = nullptr; // set while a media control holds us bound
@@ -83,10 +94,14 @@ private:
     std::u16string m_command;
     LONG m_state = 0;
     LONG m_savedState = 0;
-    bool m_created = false;
-    bool m_visible = false;
-    HWND m_hParent = nullptr;
-    char m_tokens[3] = {}; // their addresses serve as the window handles
+    HWND m_hWnd = nullptr;   // owned
+    HWND m_hVideo = nullptr; // inside m_hWnd
+    HWND m_hInput = nullptr; // inside m_hWnd, over the video
+    // Set-up values as the player passed them.
+    LONG m_playerKind = 0;
+    LONG m_autoStart = 0;
+    LONG m_showControls = 0;
+    LONG m_acceptInput = 0;
 };
 
 } // namespace mediactrl

@@ -28,6 +28,11 @@ struct INuvaroPlayCtrl : IUnknown
     virtual HRESULT SetMonitor(HMONITOR hMonitor) = 0;
     virtual HRESULT SaveState(LONG* plState) = 0;
     virtual HRESULT RestoreState(LONG lState) = 0;
+    // Set-up values the player passes once; their meaning is the host's.
+    virtual HRESULT SetPlayerKind(LONG lKind) = 0;
+    virtual HRESULT SetAutoStart(LONG lAutoStart) = 0;
+    virtual HRESULT SetShowControls(LONG lShow) = 0;
+    virtual HRESULT SetAcceptInput(LONG lAccept) = 0;
 };
 KH_DECLARE_IID(INuvaroPlayCtrl, "{675FDFC8-3499-4ED5-9AC0-729C46254E90}");
 

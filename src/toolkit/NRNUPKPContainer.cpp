@@ -69,6 +69,8 @@ STDMETHODIMP CNRNUPKPContainer::SetParent(IKPElement* pParent, INRData* pLayoutP
     m_spPlayCtrl = spPlayCtrl;
 
     SetHostsNativeWindow(1);
+    // The window of a play control from an earlier bind went with that control.
+    m_hHosted = nullptr;
     if (m_bFrameMode) {
         m_spPlayCtrl->BindToFrame(spParent);
     } else {

@@ -6,6 +6,7 @@
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "hostapi/NuvaroPlayCtrl.h"
+#include "win/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +288,9 @@ TEST_F(MediaControlTest, BoundPlayControlSharesPlaybackAndFiresPlayerMessages)
     HWND hwnd = nullptr;
     spPlay->GetHwnd(&hwnd);
     EXPECT_EQ(nullptr, hwnd);
-    spPlay->Create(nullptr);
+    HWND hParent =
+        CreateWindowExW(0, u"Host", u"", WS_POPUP, 0, 0, 640, 360, nullptr, nullptr, nullptr, nullptr);
+    spPlay->Create(hParent);
     spPlay->GetHwnd(&hwnd);
     EXPECT_NE(nullptr, hwnd);
 
@@ -327,6 +330,87 @@ TEST_F(MediaControlTest, BoundPlayControlSharesPlaybackAndFiresPlayerMessages)
 
     Unadvise(spPlay, IidOf<_IPlayerEvents>(), cookie);
     spPlay->Destroy();
+    DestroyWindow(hParent);
+}
+
+TEST_F(MediaControlTest, PlayControlWindowLivesInItsParentWithVideoAndInputInside)
+{
+    win::ResetForTests();
+    CComPtr<INuvaroPlayCtrl> spPlay =
+        CreateFromFile<INuvaroPlayCtrl>(u"MediaHostLib", hostapi::CLSID_NuvaroPlayCtrl());
+    ASSERT_TRUE(spPlay);
+    HWND hParent = CreateWindowExW(0, u"Host", u"", WS_POPUP | WS_VISIBLE, 100, 100, 640, 360, nullptr,
+                                   nullptr, nullptr, nullptr);
+    auto windows = [&] {
+        HWND h[3] = {reinterpret_cast<HWND>(1), reinterpret_cast<HWND>(1), reinterpret_cast<HWND>(1)};
+        spPlay->GetHwnd(&h[0]);
+        spPlay->GetVideoHwnd(&h[1]);
+        spPlay->GetInputHwnd(&h[2]);
+        return std::vector<HWND>(h, h + 3);
+    };
+    // Bound to a frame, or asked into a window that is none, it makes no window.
+    spPlay->BindToFrame(nullptr);
+    EXPECT_EQ(std::vector<HWND>(3, nullptr), windows());
+    EXPECT_EQ(E_INVALIDARG, spPlay->Create(reinterpret_cast<HWND>(0x7FFF0)));
+    EXPECT_EQ(std::vector<HWND>(3, nullptr), windows());
+
+    ASSERT_EQ(S_OK, spPlay->Create(hParent));
+    std::vector<HWND> h = windows();
+    EXPECT_EQ(GetParent(h[0]), hParent);
+    EXPECT_TRUE(GetWindowLongW(h[0], GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(GetParent(h[1]), h[0]);
+    EXPECT_EQ(GetParent(h[2]), h[0]);
+    EXPECT_TRUE(IsWindowVisible(h[0]));
+    // The video and the input window cover the play window wherever it is put.
+    SetWindowPos(h[0], nullptr, 10, 20, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND inner : {h[1], h[2]}) {
+        RECT r{};
+        GetWindowRect(inner, &r);
+        EXPECT_EQ(r, (RECT{110, 120, 410, 320}));
+    }
+
+    spPlay->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(h[0]));
+    spPlay->ShowWindow(SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(IsWindowVisible(h[0]));
+
+    // A second Create starts over; Destroy takes the windows down.
+    ASSERT_EQ(S_OK, spPlay->Create(hParent));
+    EXPECT_FALSE(IsWindow(h[0]));
+    h = windows();
+    EXPECT_TRUE(IsWindow(h[0]));
+    spPlay->Destroy();
+    for (HWND gone : h)
+        EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(std::vector<HWND>(3, nullptr), windows());
+
+    // The parent dying first takes the windows; a later Destroy and the final release are safe.
+    ASSERT_EQ(S_OK, spPlay->Create(hParent));
+    h = windows();
+    DestroyWindow(hParent);
+    EXPECT_FALSE(IsWindow(h[0]));
+    EXPECT_EQ(std::vector<HWND>(3, nullptr), windows());
+    EXPECT_EQ(S_OK, spPlay->Destroy());
+    EXPECT_EQ(
+        (std::vector<std::u16string>{u"BindToFrame()", u"Create()", u"Create()", u"ShowWindow(0)",
+                                     u"ShowWindow(4)", u"Create()", u"Destroy()", u"Create()", u"Destroy()"}),
+        CallsOf(spPlay));
+    spPlay.Release();
+    EXPECT_EQ(0u, win::WindowCount());
+}
+
+TEST_F(MediaControlTest, PlayControlSetUpCallsAreRecordedInOrder)
+{
+    CComPtr<INuvaroPlayCtrl> spPlay =
+        CreateFromFile<INuvaroPlayCtrl>(u"MediaHostLib", hostapi::CLSID_NuvaroPlayCtrl());
+    ASSERT_TRUE(spPlay);
+    EXPECT_EQ(S_OK, spPlay->SetPlayerKind(4));
+    EXPECT_EQ(S_OK, spPlay->SetAutoStart(0));
+    EXPECT_EQ(S_OK, spPlay->SetShowControls(1));
+    EXPECT_EQ(S_OK, spPlay->SetAcceptInput(1));
+    EXPECT_EQ((std::vector<std::u16string>{u"SetPlayerKind(4)", u"SetAutoStart(0)", u"SetShowControls(1)",
+                                           u"SetAcceptInput(1)"}),
+              CallsOf(spPlay));
 }
 
 TEST_F(MediaControlTest, PlayControlAloneKeepsItsOwnState)
