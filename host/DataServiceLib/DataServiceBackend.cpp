@@ -1,6 +1,7 @@
 #include "DataServiceLib/DataServiceBackend.h"
 
 #include "DataServiceLib/ChannelDataLoader.h"
+#include "com/TComObject.h"
 #include "core/Clock.h"
 #include "core/NRTimer.h"
 #include "core/Utf.h"
@@ -90,30 +91,10 @@ int CurrentProgramme(const std::vector<Slot>& slots, int64_t t, int64_t* into)
     return -1;
 }
 
-class CAnswerTimer final : public INRTimerCallback
+class CAnswerTimer final : public com::TComObject<INRTimerCallback>
 {
 public:
     explicit CAnswerTimer(std::function<void()> run) : m_run(std::move(run)) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<INRTimerCallback>()) {
-            *ppv = static_cast<INRTimerCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG n = --m_ref;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     HRESULT OnTimer(UINT) override
     {
         auto run = std::move(m_run);
@@ -124,8 +105,7 @@ public:
     }
 
 private:
-    ~CAnswerTimer() = default;
-    std::atomic<ULONG> m_ref{0};
+    ~CAnswerTimer() override = default;
     std::function<void()> m_run;
 };
 

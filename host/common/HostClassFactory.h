@@ -4,45 +4,15 @@
 // TComObject for objects of one interface, and the one-class DllGetClassObject.
 #pragma once
 
+#include "com/TComObject.h"
 #include "com/Unknown.h"
-
-#include <atomic>
 
 namespace hostlib {
 
 using CreateFn = HRESULT (*)(REFIID riid, void** ppv);
 
 // Reference counting and QueryInterface for an object of one interface I.
-template <class I> class TComObject : public I
-{
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<I>()) {
-            *ppv = static_cast<I*>(this);
-            this->AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG n = --m_ref;
-        if (n == 0)
-            delete this;
-        return n;
-    }
-
-protected:
-    virtual ~TComObject() = default;
-
-private:
-    std::atomic<ULONG> m_ref{0};
-};
+template <class I> using TComObject = com::TComObject<I>;
 
 class CSimpleClassFactory final : public TComObject<IClassFactory>
 {

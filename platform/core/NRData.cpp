@@ -1,4 +1,5 @@
 #include "core/NRData.h"
+#include "com/TComObject.h"
 #include "core/Utf.h"
 
 #include <charconv>
@@ -18,31 +19,9 @@ struct InterfaceValue
 
 using Value = std::variant<LONGLONG, bool, std::u16string, CComPtr<INRData>, InterfaceValue>;
 
-class CNRData final : public INRData
+class CNRData final : public com::TComObject<INRData>
 {
 public:
-    // IUnknown
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<INRData>()) {
-            *ppv = static_cast<INRData*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG n = --m_ref;
-        if (n == 0)
-            delete this;
-        return n;
-    }
-
     // INRData
     HRESULT PutIntW(LPCWSTR name, LONGLONG v) override { return Put(W(name), v); }
     HRESULT PutIntA(LPCSTR name, LONGLONG v) override { return Put(A(name), v); }
@@ -86,7 +65,8 @@ public:
         if (!out)
             return E_POINTER;
         std::u16string text;
-        *out = Text(std::u16string(BstrView(name)), text) ? SysAllocStringView(text) : SysAllocStringView(BstrView(def));
+        *out = Text(std::u16string(BstrView(name)), text) ? SysAllocStringView(text)
+                                                          : SysAllocStringView(BstrView(def));
         return S_OK;
     }
     HRESULT PutDataW(LPCWSTR name, INRData* v) override { return PutData(W(name), v); }
@@ -180,7 +160,7 @@ public:
     }
 
 private:
-    ~CNRData()
+    ~CNRData() override
     {
         for (auto& i : m_items)
             if (auto* node = dynamic_cast<CNRData*>(i.p))
@@ -253,7 +233,6 @@ private:
         return false;
     }
 
-    ULONG m_ref = 0;
     std::map<std::u16string, Value> m_values;
     std::vector<CComPtr<INRData>> m_items;
     std::map<int, CComPtr<INRData>> m_sub;

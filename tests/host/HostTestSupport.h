@@ -3,6 +3,7 @@
 #pragma once
 
 #include "com/ComPtr.h"
+#include "com/TComObject.h"
 #include "com/Variant.h"
 #include "core/Utf.h"
 #include "hostapi/PbkModelCallback.h"
@@ -107,29 +108,9 @@ struct Finish
 };
 
 // A counted callback that records every completion.
-class CRecordingCallback final : public IPbkModelCallback
+class CRecordingCallback final : public com::TComObject<IPbkModelCallback>
 {
 public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<IPbkModelCallback>()) {
-            *ppv = static_cast<IPbkModelCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG n = --m_ref;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     HRESULT OnRequestFinish(UINT, UINT uResultCode, UINT, UINT, UINT uRequestId, UINT) override
     {
         finished.push_back(Finish{uResultCode, uRequestId});
@@ -147,8 +128,7 @@ public:
     std::vector<Finish> finished;
 
 private:
-    ~CRecordingCallback() = default;
-    std::atomic<ULONG> m_ref{0};
+    ~CRecordingCallback() override = default;
 };
 
 } // namespace hosttest
