@@ -67,55 +67,59 @@ BOOL FlagOf(const std::u16string& text, std::u16string_view key)
 
 } // namespace
 
-DWORD ParseUnsigned32(std::u16string_view text, bool* pbDigits)
+namespace {
+
+struct ScannedNumber
 {
+    bool negative = false;
+    bool digits = false;
+    uint64_t value = 0;
+};
+
+// Leading blanks, an optional sign and the decimal digits after it, as the C
+// runtime reads them; the value stops growing once it is past cap, so that a
+// long run of digits saturates instead of wrapping.
+ScannedNumber ScanDecimal(std::u16string_view text, uint64_t cap)
+{
+    ScannedNumber n;
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
-    bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    uint64_t value = 0;
-    bool digits = false, overflow = false;
+        n.negative = text[i++] == u'-';
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        digits = true;
-        if (!overflow) {
-            value = value * 10 + (text[i] - u'0');
-            overflow = value > 0xFFFFFFFFull;
-        }
+        n.digits = true;
+        if (n.value <= cap)
+            n.value = n.value * 10 + (text[i] - u'0');
     }
+    return n;
+}
+
+} // namespace
+
+DWORD ParseUnsigned32(std::u16string_view text, bool* pbDigits)
+{
+    ScannedNumber n = ScanDecimal(text, 0xFFFFFFFFull);
     if (pbDigits)
-        *pbDigits = digits;
-    if (!digits)
+        *pbDigits = n.digits;
+    if (!n.digits)
         return 0;
-    if (overflow)
+    if (n.value > 0xFFFFFFFFull)
         return 0xFFFFFFFFu;
-    DWORD v = DWORD(value);
-    return negative ? DWORD(0u - v) : v;
+    DWORD v = DWORD(n.value);
+    return n.negative ? DWORD(0u - v) : v;
 }
 
 int ParseSigned32(std::u16string_view text, bool* pbDigits)
 {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    int64_t value = 0;
-    bool digits = false;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        digits = true;
-        if (value <= 0x80000000ll)
-            value = value * 10 + (text[i] - u'0');
-    }
+    ScannedNumber n = ScanDecimal(text, 0x80000000ull);
     if (pbDigits)
-        *pbDigits = digits;
-    if (!digits)
+        *pbDigits = n.digits;
+    if (!n.digits)
         return 0;
-    if (negative)
-        return value >= 0x80000000ll ? INT32_MIN : int(-value);
-    return value > 0x7FFFFFFFll ? INT32_MAX : int(value);
+    if (n.negative)
+        return n.value >= 0x80000000ull ? INT32_MIN : int(-int64_t(n.value));
+    return n.value > 0x7FFFFFFFull ? INT32_MAX : int(n.value);
 }
 
 void TrimAtNonAlnum(std::u16string& text)

@@ -352,6 +352,43 @@ TEST_F(LaunchParamsTest, NumbersFollowThe32BitRuntime)
     EXPECT_EQ(Parse(u"nuvaro://sso/audio=").nAudio, 0); // found with an empty value: no digits
 }
 
+TEST(ParseNumber32, BoundsSignsAndLongRunsOfDigits)
+{
+    struct Case
+    {
+        std::u16string_view text;
+        DWORD unsignedValue;
+        int signedValue;
+        bool digits;
+    };
+    const Case cases[] = {
+        {u"", 0, 0, false},
+        {u" \t+", 0, 0, false},
+        {u"  +7x", 7, 7, true},
+        {u"-0", 0, 0, true},
+        {u"2147483647", 2147483647u, INT32_MAX, true},
+        {u"2147483648", 2147483648u, INT32_MAX, true},
+        {u"-2147483648", 2147483648u, INT32_MIN, true},
+        {u"-2147483649", 2147483647u, INT32_MIN, true},
+        {u"4294967295", 0xFFFFFFFFu, INT32_MAX, true},
+        {u"4294967296", 0xFFFFFFFFu, INT32_MAX, true},
+        {u"-4294967295", 1u, INT32_MIN, true},
+        {u"-4294967296", 0xFFFFFFFFu, INT32_MIN, true},
+        {u"000000000000000000042", 42u, 42, true},
+        {u"123456789012345678901234567890", 0xFFFFFFFFu, INT32_MAX, true},
+        {u"-123456789012345678901234567890", 0xFFFFFFFFu, INT32_MIN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(std::u16string(c.text)));
+        bool digits = !c.digits;
+        EXPECT_EQ(ParseUnsigned32(c.text, &digits), c.unsignedValue);
+        EXPECT_EQ(digits, c.digits);
+        digits = !c.digits;
+        EXPECT_EQ(ParseSigned32(c.text, &digits), c.signedValue);
+        EXPECT_EQ(digits, c.digits);
+    }
+}
+
 TEST_F(LaunchParamsTest, BadInputNeverCrashesOrLeavesGarbage)
 {
     const std::u16string longValue(100000, u'a');
