@@ -1,5 +1,4 @@
 #include "gfx/ImageCodec.h"
-#include "gfx/ImageType.h"
 
 #include <png.h>
 
@@ -218,10 +217,3 @@ bool EncodeJpeg(const Surface& s, int quality, std::vector<uint8_t>& out)
 }
 
 } // namespace gfx
-
-namespace base {
-int GetImageTypeByData(const void* pData, size_t nSize)
-{
-    return gfx::ImageTypeOf(pData, nSize);
-}
-} // namespace base

@@ -1,7 +1,7 @@
 #include "module/SkiaBitmapEx.h"
 
+#include "NuvaroBase/NuvaroBase.h"
 #include "core/Utf.h"
-#include "gfx/ImageType.h"
 #include "gfx/Plume.h"
 #include "gfx/ZinImage.h"
 #include "kp/KPFramework.h"

@@ -2,9 +2,9 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "HostShell/HostShell.h"
+#include "NuvaroBase/NuvaroBaseWindows.h"
 #include "gfx/SkiaBridge.h"
 #include "toolkit/AsyncTask.h"
-#include "toolkit/OsVersion.h"
 #include "toolkit/TransparentGradientEffect.h"
 
 #include <algorithm>
@@ -485,8 +485,7 @@ std::shared_ptr<d2d::Bitmap> CNUPresentImageStatic::MakeBlurredCrop(d2d::RenderT
 
 bool CNUPresentImageStatic::_BlurBackgroundEnabled()
 {
-    return business::GetToggle(u"pc_card_vertical_video_blur_background", false) &&
-           toolkit::GetOsVersion() > 7;
+    return business::GetToggle(u"pc_card_vertical_video_blur_background", false) && base::GetOsVersion() > 7;
 }
 
 bool CNUPresentImageStatic::_PlainDraw(IKPCanvas* pCanvas, bool bRounded)

@@ -1,10 +1,10 @@
-// The major version of the system the host runs on, as the host's base library
-// reports it (10 on this platform unless a test sets another).
+// The system version is a service of the host's base library
+// (NuvaroBase/NuvaroBaseWindows.h); this name stays for callers not yet moved.
 #pragma once
 
-#include "com/Types.h"
+#include "NuvaroBase/NuvaroBaseWindows.h"
 
 namespace toolkit {
-DWORD GetOsVersion();
-void SetOsVersionForTests(DWORD dwMajor);
+using base::GetOsVersion;
+using base::SetOsVersionForTests;
 } // namespace toolkit

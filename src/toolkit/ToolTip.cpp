@@ -1,7 +1,7 @@
 #include "toolkit/ToolTip.h"
 
+#include "NuvaroBase/NuvaroBaseWindows.h"
 #include "gfx/CommCtrl.h"
-#include "toolkit/OsVersion.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,21 +25,11 @@ VersionCache& Version()
 
 bool GetSystemVersionInfo(DWORD* pdwMajor)
 {
-    DWORD dwMajor = toolkit::GetOsVersion();
+    DWORD dwMajor = base::GetOsVersion();
     if (dwMajor == 0)
         return false; // the system would not say
     *pdwMajor = dwMajor;
     return true;
-}
-
-// The full-screen rectangle of the monitor a window lies on.
-RECT FullScreenRectOf(HWND hWnd)
-{
-    MONITORINFO info;
-    RECT rc{0, 0, 0, 0};
-    if (GetMonitorInfoW(MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &info))
-        rc = info.rcMonitor;
-    return rc;
 }
 
 LRESULT MessageWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -173,7 +163,7 @@ LRESULT CToolTip::SetTrackPosition(int x, int y)
 
 BOOL CToolTip::ShowText(std::u16string strText, int x, int y)
 {
-    RECT rcMonitor = FullScreenRectOf(m_hToolTip);
+    RECT rcMonitor = base::GetFullScreenRect(m_hToolTip);
     y = std::min<LONG>(y, rcMonitor.bottom - m_nTipHeight);
     if (strText == m_strText && x == m_nLastX && y == m_nLastY) {
         Show(true);

@@ -1,6 +1,7 @@
 #include "NuvaroBase/NuvaroBase.h"
 
 #include "core/Utf.h"
+#include "gfx/ImageCodec.h"
 #include "win/Path.h"
 
 #include <atomic>
@@ -175,6 +176,12 @@ std::u16string Utf8ToWide(std::string_view text)
 std::string WideToUtf8(std::u16string_view text)
 {
     return core::ToUtf8(text);
+}
+
+int GetImageTypeByData(const void* pData, size_t nSize)
+{
+    // The decoders recognise the same signatures they read.
+    return gfx::ImageTypeOf(pData, nSize);
 }
 
 } // namespace base

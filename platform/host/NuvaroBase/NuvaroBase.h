@@ -1,7 +1,7 @@
 // Stand-in of the host's base library (NuvaroBase): key and value lookup in
 // command texts, URL encoding and decoding, number and file checks, the
-// network switch and UTF-8 conversion. Stateless except the network switch;
-// thread-safe.
+// network switch, UTF-8 conversion and image-type recognition (over the image
+// decoders' own). Stateless except the network switch; thread-safe.
 #pragma once
 
 #include "com/Types.h"
@@ -48,5 +48,9 @@ std::u16string GetExeFolder();
 
 std::u16string Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::u16string_view text);
+
+// The image type a file's first bytes show: 0 unknown, 1 JPEG, 2 PNG, 3 BMP,
+// 4 WebP, 5 GIF, 6 icon, 7 TIFF, 8 HEIF, 9 AVIF.
+int GetImageTypeByData(const void* pData, size_t nSize);
 
 } // namespace base

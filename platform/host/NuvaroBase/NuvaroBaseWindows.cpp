@@ -2,10 +2,13 @@
 
 #include "win/WindowManager.h"
 
+#include <atomic>
+
 namespace base {
 
 namespace {
 HWND g_hDaemon = nullptr;
+std::atomic<DWORD> g_dwOsMajor{10};
 
 MONITORINFO MonitorOf(HWND hWnd)
 {
@@ -35,6 +38,16 @@ HWND GetNuvaroDaemonWnd()
 void SetNuvaroDaemonWnd(HWND hWnd)
 {
     g_hDaemon = hWnd;
+}
+
+DWORD GetOsVersion()
+{
+    return g_dwOsMajor;
+}
+
+void SetOsVersionForTests(DWORD dwMajor)
+{
+    g_dwOsMajor = dwMajor;
 }
 
 void FocusToTop(HWND hWnd)

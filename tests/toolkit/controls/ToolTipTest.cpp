@@ -1,8 +1,8 @@
 #include "toolkit/ToolTip.h"
 
 #include "ControlTestSupport.h"
+#include "NuvaroBase/NuvaroBaseWindows.h"
 #include "gfx/CommCtrl.h"
-#include "toolkit/OsVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,13 @@ struct ToolTipTest : ::testing::Test
     {
         core::UseManualClock(true);
         win::ResetForTests();
-        toolkit::SetOsVersionForTests(10);
+        base::SetOsVersionForTests(10);
         CToolTip::ResetVersionCacheForTests();
         commctrl::SetCommonControlsAvailable(true);
     }
     void TearDown() override
     {
-        toolkit::SetOsVersionForTests(10);
+        base::SetOsVersionForTests(10);
         CToolTip::ResetVersionCacheForTests();
         commctrl::SetCommonControlsAvailable(true);
     }
@@ -130,7 +130,7 @@ TEST_F(ToolTipTest, CreateTwiceReplacesTheControlAndFailuresAreQuiet)
     EXPECT_FALSE(broken.Create());
     broken.ShowText(u"x", 1, 1); // messages to a null window do nothing
 
-    toolkit::SetOsVersionForTests(0); // the version cannot be read
+    base::SetOsVersionForTests(0); // the version cannot be read
     CToolTip::ResetVersionCacheForTests();
     CToolTip old;
     EXPECT_EQ(old.GetTipHeight(), 18);
