@@ -121,8 +121,9 @@ STDMETHODIMP CNRNUPKPContainer::SetFullScreen(BOOL bFull)
 
     m_bFullScreen = bWanted ? TRUE : FALSE;
     if (bWanted) {
+        // The monitor's rectangle is in device pixels already; scaling it again would spill the
+        // pop-up past the monitor at any scale but 1.
         RECT rc = base::GetFullScreenRect(hParent);
-        Util::KP::DPI::ScaleRECT(&rc);
         ModifyWindowStyle(m_hHosted, WS_CHILD, WS_POPUP, 0);
         SetWindowPos(m_hHosted, HWND_TOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_SHOWWINDOW | SWP_NOACTIVATE);

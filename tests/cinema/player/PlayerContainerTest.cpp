@@ -134,7 +134,7 @@ TEST_F(PlayerContainerTest, BoundWindowLiesOverTheElementAndFollowsItsChanges)
     EXPECT_EQ(InParent(hHosted), (RECT{0, 0, 1, 1}));
 }
 
-TEST_F(PlayerContainerTest, BoundWindowTakesDevicePixelsAtAScaledDpi)
+TEST_F(PlayerContainerTest, HostedWindowTakesDevicePixelsAtAScaledDpi)
 {
     kp::SetDpiScale(1.5);
     CComPtr<IKPNormalWindow> spWnd;
@@ -147,6 +147,14 @@ TEST_F(PlayerContainerTest, BoundWindowTakesDevicePixelsAtAScaledDpi)
     ASSERT_EQ(S_OK, m_spContainer->SetParent(spParent, nullptr));
     HWND hWnd = nullptr;
     spWnd->GetHwnd(&hWnd);
+    EXPECT_EQ(InParent(Container()->GetHostedHwnd(), hWnd), (RECT{15, 30, 555, 390}));
+    // Full screen covers the monitor, which is measured in device pixels already.
+    ASSERT_EQ(S_OK, m_spContainer->SetFullScreen(TRUE));
+    RECT r{};
+    GetWindowRect(Container()->GetHostedHwnd(), &r);
+    EXPECT_EQ(r, (RECT{0, 0, 1920, 1080}));
+    // Back in the window, the element's rectangle is scaled again.
+    ASSERT_EQ(S_OK, m_spContainer->SetFullScreen(FALSE));
     EXPECT_EQ(InParent(Container()->GetHostedHwnd(), hWnd), (RECT{15, 30, 555, 390}));
     spWnd->Destroy();
 }
