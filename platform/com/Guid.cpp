@@ -1,20 +1,11 @@
 #include "com/Guid.h"
 
+#include "com/HexDigit.h"
+
 #include <cstdio>
 
 namespace com {
 namespace {
-
-int HexValue(char32_t c)
-{
-    if (c >= '0' && c <= '9')
-        return int(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return int(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return int(c - 'A' + 10);
-    return -1;
-}
 
 template <class View> std::optional<GUID> Parse(View text)
 {
@@ -34,7 +25,7 @@ template <class View> std::optional<GUID> Parse(View text)
             ++i;
             continue;
         }
-        int hi = HexValue(text[i]), lo = HexValue(text[i + 1]);
+        int hi = HexDigitValue(text[i]), lo = HexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         bytes[b++] = uint8_t(hi * 16 + lo);
@@ -51,16 +42,26 @@ template <class View> std::optional<GUID> Parse(View text)
 
 } // namespace
 
-std::optional<GUID> ParseGuid(std::string_view text) { return Parse(text); }
-std::optional<GUID> ParseGuid(std::u16string_view text) { return Parse(text); }
+std::optional<GUID> ParseGuid(std::string_view text)
+{
+    return Parse(text);
+}
+std::optional<GUID> ParseGuid(std::u16string_view text)
+{
+    return Parse(text);
+}
 
-GUID MakeGuid(std::string_view text) { return ParseGuid(text).value_or(GUID_NULL); }
+GUID MakeGuid(std::string_view text)
+{
+    return ParseGuid(text).value_or(GUID_NULL);
+}
 
 std::string GuidToString(REFGUID g)
 {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
-                  g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2,
+                  g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
+                  g.Data4[7]);
     return buf;
 }
 

@@ -1,5 +1,6 @@
 #include "com/Registrar.h"
 
+#include "com/HexDigit.h"
 #include "com/Registry.h"
 
 #include <cstring>
@@ -254,11 +255,8 @@ private:
             if (d.empty())
                 return LONG(ERROR_INVALID_DATA);
             for (char16_t c : d) {
-                int digit = c >= u'0' && c <= u'9'   ? c - u'0'
-                            : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                            : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                                     : 99;
-                if (digit >= base)
+                int digit = com::HexDigitValue(c);
+                if (digit < 0 || digit >= base)
                     return LONG(ERROR_INVALID_DATA);
                 v = v * unsigned(base) + unsigned(digit);
                 if (v > 0xFFFFFFFFull)
@@ -274,13 +272,7 @@ private:
             if (n.data.size() % 2)
                 return LONG(ERROR_INVALID_DATA);
             for (size_t i = 0; i < n.data.size(); i += 2) {
-                auto hex = [](char16_t c) {
-                    return c >= u'0' && c <= u'9'   ? c - u'0'
-                           : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                           : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                                    : -1;
-                };
-                int hi = hex(n.data[i]), lo = hex(n.data[i + 1]);
+                int hi = com::HexDigitValue(n.data[i]), lo = com::HexDigitValue(n.data[i + 1]);
                 if (hi < 0 || lo < 0)
                     return LONG(ERROR_INVALID_DATA);
                 bytes.push_back(BYTE(hi * 16 + lo));

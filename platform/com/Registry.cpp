@@ -1,5 +1,6 @@
 #include "com/Registry.h"
 
+#include "com/HexDigit.h"
 #include "log/LogWriter.h"
 
 #include <cstdio>
@@ -227,17 +228,6 @@ bool ParseQuoted(std::u16string_view line, size_t& pos, std::u16string& out)
     return false;
 }
 
-int HexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 bool ParseValue(std::u16string_view line, Value& v)
 {
     size_t pos = 0;
@@ -267,7 +257,7 @@ bool ParseValue(std::u16string_view line, Value& v)
             return false;
         uint32_t d = 0;
         for (char16_t c : rest) {
-            int h = HexDigit(c);
+            int h = com::HexDigitValue(c);
             if (h < 0)
                 return false;
             d = d << 4 | uint32_t(h);
@@ -286,7 +276,7 @@ bool ParseValue(std::u16string_view line, Value& v)
             return false;
         uint32_t t = 0;
         for (char16_t c : rest.substr(4, close - 4)) {
-            int h = HexDigit(c);
+            int h = com::HexDigitValue(c);
             if (h < 0)
                 return false;
             t = t << 4 | uint32_t(h);
@@ -301,7 +291,7 @@ bool ParseValue(std::u16string_view line, Value& v)
     while (i < rest.size()) {
         if (i + 2 > rest.size())
             return false;
-        int hi = HexDigit(rest[i]), lo = HexDigit(rest[i + 1]);
+        int hi = com::HexDigitValue(rest[i]), lo = com::HexDigitValue(rest[i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         v.data.push_back(BYTE(hi * 16 + lo));

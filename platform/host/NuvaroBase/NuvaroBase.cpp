@@ -1,5 +1,6 @@
 #include "NuvaroBase/NuvaroBase.h"
 
+#include "com/HexDigit.h"
 #include "core/Utf.h"
 #include "gfx/ImageCodec.h"
 #include "win/Path.h"
@@ -19,20 +20,32 @@ bool IsKeyChar(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 std::string ToLinuxPath(std::u16string_view path)
 {
     return win::ToLinuxPath(path);
+}
+
+// The text's UTF-8 bytes with letters, digits and the kept marks as they are, a
+// blank as "+" when asked, and every other byte as "%XX".
+std::u16string PercentEncode(std::u16string_view text, std::u16string_view kept, bool blankAsPlus)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string bytes = core::ToUtf8(text);
+    std::u16string out;
+    out.reserve(bytes.size() * 3);
+    for (unsigned char b : bytes) {
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+            kept.find(char16_t(b)) != std::u16string_view::npos) {
+            out += char16_t(b);
+        } else if (b == ' ' && blankAsPlus) {
+            out += u'+';
+        } else {
+            out += u'%';
+            out += char16_t(hex[b >> 4]);
+            out += char16_t(hex[b & 15]);
+        }
+    }
+    return out;
 }
 
 std::atomic<BOOL> g_online{TRUE};
@@ -59,42 +72,12 @@ bool GetKeyValue(std::u16string_view text, std::u16string_view key, std::u16stri
 
 void FormUrlEncode(std::u16string& text, UINT)
 {
-    static const char* hex = "0123456789ABCDEF";
-    std::string bytes = core::ToUtf8(text);
-    std::u16string out;
-    out.reserve(bytes.size() * 3);
-    for (unsigned char b : bytes) {
-        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
-            b == '_' || b == '.' || b == '*') {
-            out += char16_t(b);
-        } else if (b == ' ') {
-            out += u'+';
-        } else {
-            out += u'%';
-            out += char16_t(hex[b >> 4]);
-            out += char16_t(hex[b & 15]);
-        }
-    }
-    text = std::move(out);
+    text = PercentEncode(text, u"-_.*", true);
 }
 
 std::u16string UrlEncode(std::u16string_view text, UINT)
 {
-    static const char* hex = "0123456789ABCDEF";
-    std::string bytes = core::ToUtf8(text);
-    std::u16string out;
-    out.reserve(bytes.size() * 3);
-    for (unsigned char b : bytes) {
-        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
-            b == '_' || b == '.' || b == '~') {
-            out += char16_t(b);
-        } else {
-            out += u'%';
-            out += char16_t(hex[b >> 4]);
-            out += char16_t(hex[b & 15]);
-        }
-    }
-    return out;
+    return PercentEncode(text, u"-_.~", false);
 }
 
 std::u16string UrlDecode(std::u16string_view text, UINT)
@@ -105,8 +88,9 @@ std::u16string UrlDecode(std::u16string_view text, UINT)
     bytes.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (c == u'%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            bytes += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        if (c == u'%' && i + 2 < text.size() && com::HexDigitValue(text[i + 1]) >= 0 &&
+            com::HexDigitValue(text[i + 2]) >= 0) {
+            bytes += char(com::HexDigitValue(text[i + 1]) * 16 + com::HexDigitValue(text[i + 2]));
             i += 2;
         } else if (c == u'+') {
             bytes += ' ';
