@@ -20,6 +20,8 @@
 #include "cinema/data/MediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
 #include "log/LogWriter.h"
+#include "module/KinohallModule.h"
+#include "module/KinohallResources.h"
 #include "module/LaunchParams.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedServices.h"
@@ -30,6 +32,7 @@
 #include "toolkit/OsVersion.h"
 #include "toolkit/UtilKP.h"
 #include "web/CurrentPlayingInfo.h"
+#include "win/Icon.h"
 #include "win/Library.h"
 #include "win/RegisteredMessages.h"
 
@@ -204,10 +207,14 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     if (m_pEmptyFrame && Util::KP::FindButton(m_pEmptyFrame, u"ButtonRetry", &m_pRetryButton))
         m_eventListener.Listen(m_pRetryButton, KPEvent_Click, &CKinohallPlayerWindow::OnRetryClick);
 
-    // The window's own messages and its close and destroy events.
-    ListenWindowEvents();
     if (!m_hWnd)
         m_hWnd = HostHwndOf(m_pWnd);
+    // The module's icon is shared: it is never destroyed here.
+    m_hIcon = LoadIconW(KinohallModuleHandle(), MAKEINTRESOURCEW(IDI_KINOHALL_PLAYER));
+    if (m_hIcon && m_hWnd)
+        SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    // The window's own messages and its close and destroy events.
+    ListenWindowEvents();
 
     _SetWindowProperties();
     business::SetNuvaroKinohallPlayerDlgHwnd(m_hWnd);
@@ -424,6 +431,10 @@ HRESULT CKinohallPlayerWindow::_CreateNuvaroPlayCtrl()
         Trace(3, __LINE__, fn, ErrorText(hr));
         return hr;
     }
+    m_pPlayCtrl->SetPlayerKind(4);
+    m_pPlayCtrl->SetAutoStart(0);
+    m_pPlayCtrl->SetShowControls(1);
+    m_pPlayCtrl->SetAcceptInput(1);
     if (SUCCEEDED(AdvisePlayer(m_pPlayCtrl)))
         CheckAdvise(u"CKinohallPlayer::CPlayerEvent");
     return S_OK;

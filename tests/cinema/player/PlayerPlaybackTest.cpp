@@ -8,6 +8,8 @@
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
 
+#include <algorithm>
+
 namespace {
 const std::u16string kPlay =
     u"nuvaro://sso/roomid=1001&videoid=v1&openKinohallPlayer=1&SkipAD=1&start=30&active=0";
@@ -40,6 +42,25 @@ TEST_F(PlayerTest, PlayCommandReachesThePlayControlAndTheMediaControl)
     EXPECT_EQ(1, m_pPlayer->GetPlayState());
     // The hosted container sits under "PlayerContainer".
     EXPECT_TRUE(m_driver.Find(u"PlayCtrlContainer"));
+    // The play control got its four set-up values once, in order, before the first play.
+    CComQIPtr<IMediaCtrlRecorder> spPlayRec = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    ASSERT_TRUE(spPlayRec);
+    std::vector<std::u16string> calls;
+    LONG n = 0;
+    spPlayRec->GetCallCount(&n);
+    for (LONG i = 0; i < n; ++i) {
+        CComBSTR c;
+        spPlayRec->GetCall(i, &c);
+        calls.emplace_back(BstrView(c));
+    }
+    const std::vector<std::u16string> setUp = {u"SetPlayerKind(4)", u"SetAutoStart(0)", u"SetShowControls(1)",
+                                               u"SetAcceptInput(1)"};
+    auto first = std::search(calls.begin(), calls.end(), setUp.begin(), setUp.end());
+    ASSERT_NE(calls.end(), first);
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), u"SetPlayerKind(4)"));
+    auto play = std::find_if(calls.begin(), calls.end(),
+                             [](const std::u16string& c) { return c.rfind(u"Play(", 0) == 0; });
+    EXPECT_LT(first - calls.begin(), play - calls.begin());
 }
 
 TEST_F(PlayerTest, PlayCommandIsIgnoredWhileAnotherPlayerIsActive)

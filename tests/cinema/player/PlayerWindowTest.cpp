@@ -8,6 +8,9 @@
 #include "cinema/UIKinohallPlayerDlg.h"
 #include "core/Utf.h"
 
+#include "module/KinohallModule.h"
+#include "module/KinohallResources.h"
+#include "win/Icon.h"
 #include "win/Library.h"
 
 #include <algorithm>
@@ -44,6 +47,13 @@ TEST_F(PlayerTest, CreateBuildsEveryNamedElementWithPagesAndPanelsHidden)
     EXPECT_EQ(hWnd, business::GetNuvaroKinohallPlayerDlgHwnd());
     EXPECT_EQ(std::vector<HWND>{hWnd}, business::GetNuvaroDlgPopupWindows());
     EXPECT_EQ(u"Nuvaro播放器", win::WindowText(hWnd));
+    // The big icon is the module's player icon; no small one is set.
+    HICON hIcon = reinterpret_cast<HICON>(SendMessageW(hWnd, WM_GETICON, ICON_BIG, 0));
+    win::IconPicture picture;
+    ASSERT_TRUE(win::GetIconPicture(hIcon, &picture));
+    EXPECT_EQ(32, picture.width);
+    EXPECT_EQ(hIcon, LoadIconW(KinohallModuleHandle(), MAKEINTRESOURCEW(IDI_KINOHALL_PLAYER)));
+    EXPECT_EQ(0, SendMessageW(hWnd, WM_GETICON, ICON_SMALL, 0));
 
     // A second Create builds nothing new.
     IKPWnd* pFirst = Wnd();
