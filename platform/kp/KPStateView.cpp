@@ -2,6 +2,7 @@
 #include "kp/KPStateView.h"
 
 #include "com/Bstr.h"
+#include "com/TComObject.h"
 #include "com/Variant.h"
 #include "core/Utf.h"
 #include "kp/KPNode.h"
@@ -13,30 +14,10 @@ namespace kp::inspect {
 
 namespace {
 
-class CRecordingCanvas final : public IKPCanvas
+class CRecordingCanvas final : public com::TComObject<IKPCanvas>
 {
 public:
     CRecordingCanvas(SIZE size, LONG kind) : m_size(size), m_kind(kind) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<IKPCanvas>()) {
-            *ppv = static_cast<IKPCanvas*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG r = --m_ref;
-        if (!r)
-            delete this;
-        return r;
-    }
     STDMETHODIMP GetRenderKind(LONG* p) override { return p ? (*p = m_kind, S_OK) : E_POINTER; }
     STDMETHODIMP QueryRenderObject(REFIID, void** ppv) override
     {
@@ -75,7 +56,6 @@ private:
         return std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + "," +
                std::to_string(r->bottom);
     }
-    ULONG m_ref = 0;
     SIZE m_size;
     LONG m_kind;
 };

@@ -368,28 +368,10 @@ TEST_F(KPEvents, EnterAndLeaveGoToTheHoveredElementAndItsContainersListeners)
     EXPECT_EQ(trail(), (std::vector<std::u16string>{u"+panel", u"-panel"}));
 }
 
-class JSHost final : public IWebkit3JSHost
+class JSHost final : public com::TComObject<IWebkit3JSHost>
 {
 public:
     std::vector<std::u16string> calls;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IidOf<IUnknown>() || riid == IidOf<IWebkit3JSHost>()) {
-            *ppv = static_cast<IWebkit3JSHost*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG r = --m_ref;
-        if (!r)
-            delete this;
-        return r;
-    }
     STDMETHODIMP OnJSInvoke(BSTR name, DISPPARAMS* args, VARIANT* result) override
     {
         std::u16string call(BstrView(name));
@@ -403,9 +385,6 @@ public:
         }
         return S_OK;
     }
-
-private:
-    ULONG m_ref = 0;
 };
 
 TEST_F(KPEvents, WebElementsKeepTheirSettingsAndPassPageCallsToTheirHost)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "com/Bstr.h"
+#include "com/TComObject.h"
 #include "core/Clock.h"
 #include "core/NRAssert.h"
 #include "core/Utf.h"
@@ -157,32 +158,11 @@ private:
     }
 };
 
-class PostRecorder final : public IKPPostMessageCallback
+class PostRecorder final : public com::TComObject<IKPPostMessageCallback>
 {
 public:
     std::vector<LONG_PTR> values;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IidOf<IUnknown>() || riid == IidOf<IKPPostMessageCallback>()) {
-            *ppv = static_cast<IKPPostMessageCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG r = --m_ref;
-        if (!r)
-            delete this;
-        return r;
-    }
     STDMETHODIMP OnPostMessage(LONG_PTR v) override { return values.push_back(v), S_OK; }
-
-private:
-    ULONG m_ref = 0;
 };
 
 // Manual clock, a clean window manager and call log; checks that no element leaked.
