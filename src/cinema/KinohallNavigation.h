@@ -95,6 +95,10 @@ public:
 private:
     void _UpdateIsHaveNextPage();
     void _PreLoadNextPage(BOOL bNext);
+    // A page button click: remembers where the move starts.
+    void _BeginPageMove();
+    // Takes the offset as the settled page and shows its rooms, tabs and page buttons.
+    void _ShowSettledPage(int n, int k);
     void _UpdateCurrentTabWhenLayout();
     void _TakePageContexts();
     void _RewriteTabs();

@@ -116,6 +116,29 @@ void CKinohallNavigation::_UpdateIsHaveNextPage()
     }
 }
 
+void CKinohallNavigation::_BeginPageMove()
+{
+    // The user moved: the bar stays where it is taken until the current room changes.
+    m_bFollowCurrentTab = FALSE;
+    // The page shown is the base of the move, also when it was reached by a scroll to the current room.
+    if (!m_bIsLoading)
+        m_iSettledOffset = m_iOffsetIndex;
+    m_iOffsetBeforeClick = m_iOffsetIndex;
+}
+
+void CKinohallNavigation::_ShowSettledPage(int n, int k)
+{
+    m_iSettledOffset = m_iOffsetIndex;
+    if (!m_bUpdating) {
+        m_bUpdating = TRUE;
+        ResetChannelListByOffsetIndex();
+    }
+    m_bUpdating = FALSE;
+    UpdateTabStyles();
+    UpdateTabVisibility();
+    UpdatePageButtons(n, k);
+}
+
 HRESULT CKinohallNavigation::OnLeftBtnClick(INRData* pClick)
 {
     if (!m_spColumnData)
@@ -126,12 +149,7 @@ HRESULT CKinohallNavigation::OnLeftBtnClick(INRData* pClick)
     const int k = m_nShowTabCount;
     m_bIsNextBtnClick = FALSE;
     if (pClick) {
-        // The user moved: the bar stays where it is taken until the current room changes.
-        m_bFollowCurrentTab = FALSE;
-        // The page shown is the base of the move, also when it was reached by a scroll to the current room.
-        if (!m_bIsLoading)
-            m_iSettledOffset = m_iOffsetIndex;
-        m_iOffsetBeforeClick = m_iOffsetIndex;
+        _BeginPageMove();
         m_iOffsetIndex -= k;
         _PreLoadNextPage(FALSE);
     }
@@ -139,15 +157,7 @@ HRESULT CKinohallNavigation::OnLeftBtnClick(INRData* pClick)
         return S_OK;
     const int b = (pClick ? m_iOffsetBeforeClick : m_iSettledOffset) - k;
     m_iOffsetIndex = (0 < b && b < n) ? b : 0;
-    m_iSettledOffset = m_iOffsetIndex;
-    if (!m_bUpdating) {
-        m_bUpdating = TRUE;
-        ResetChannelListByOffsetIndex();
-    }
-    m_bUpdating = FALSE;
-    UpdateTabStyles();
-    UpdateTabVisibility();
-    UpdatePageButtons(n, k);
+    _ShowSettledPage(n, k);
     return S_OK;
 }
 
@@ -159,10 +169,7 @@ HRESULT CKinohallNavigation::OnRightBtnClick(INRData* pClick)
     const int k = m_nShowTabCount;
     m_bIsNextBtnClick = TRUE;
     if (pClick) {
-        m_bFollowCurrentTab = FALSE;
-        if (!m_bIsLoading)
-            m_iSettledOffset = m_iOffsetIndex;
-        m_iOffsetBeforeClick = m_iOffsetIndex;
+        _BeginPageMove();
         m_iOffsetIndex = ForwardOffset(m_iOffsetBeforeClick, _ItemCount(), k);
         _PreLoadNextPage(TRUE);
     }
@@ -172,15 +179,7 @@ HRESULT CKinohallNavigation::OnRightBtnClick(INRData* pClick)
     const int n = _ItemCount();
     m_iOffsetIndex = ForwardOffset(pClick ? m_iOffsetBeforeClick : m_iSettledOffset, n, k);
     KH_PAGE_TRACEP(fn, u"[%s] m_iOffsetIndex=%d ", m_iOffsetIndex);
-    m_iSettledOffset = m_iOffsetIndex;
-    if (!m_bUpdating) {
-        m_bUpdating = TRUE;
-        ResetChannelListByOffsetIndex();
-    }
-    m_bUpdating = FALSE;
-    UpdateTabStyles();
-    UpdateTabVisibility();
-    UpdatePageButtons(n, k);
+    _ShowSettledPage(n, k);
     return S_OK;
 }
 
