@@ -370,6 +370,26 @@ private:
     CComPtr<IUnknown> m_spObj;
 };
 
+// One object through a library's class-object export: its factory for rclsid,
+// then the factory's CreateInstance. A library that claims success without a
+// factory, or a factory without an object, gives E_FAIL; *ppv is null on failure.
+inline HRESULT CreateThroughClassObject(PFN_DllGetClassObject getClassObject, REFCLSID rclsid,
+                                        IUnknown* pUnkOuter, REFIID riid, void** ppv)
+{
+    CComPtr<IClassFactory> factory;
+    HRESULT hr = getClassObject(rclsid, IidOf<IClassFactory>(), reinterpret_cast<void**>(&factory));
+    if (FAILED(hr))
+        return hr;
+    if (!factory)
+        return E_FAIL;
+    hr = factory->CreateInstance(pUnkOuter, riid, ppv);
+    if (FAILED(hr)) {
+        *ppv = nullptr;
+        return hr;
+    }
+    return *ppv ? hr : E_FAIL;
+}
+
 // Class-object creators for object-map entries: the factory is a cached object.
 template <class Factory> HRESULT CreateClassObject(CreatorFn pfnCreateInstance, REFIID riid, void** ppv)
 {

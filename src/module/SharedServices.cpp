@@ -2,6 +2,7 @@
 
 #include "HostShell/HostShell.h"
 #include "com/Bstr.h"
+#include "com/ComObject.h"
 #include "com/ComPtr.h"
 #include "hostapi/UserData.h"
 #include "module/LaunchParams.h"
@@ -91,20 +92,9 @@ HRESULT CreateInstanceFromFile(LPCWSTR pszFile, REFCLSID rclsid, IUnknown* pUnkO
         reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")));
     if (!getClassObject)
         return E_FAIL;
-    CComPtr<IClassFactory> factory;
-    HRESULT hr = getClassObject(rclsid, IidOf<IClassFactory>(), reinterpret_cast<void**>(&factory));
-    if (FAILED(hr))
-        return hr;
     // A library that claims success without a factory (or a factory without an
     // object) must not make the caller believe it has one.
-    if (!factory)
-        return E_FAIL;
-    hr = factory->CreateInstance(pUnkOuter, riid, ppv);
-    if (FAILED(hr)) {
-        *ppv = nullptr;
-        return hr;
-    }
-    return *ppv ? hr : E_FAIL;
+    return com::CreateThroughClassObject(getClassObject, rclsid, pUnkOuter, riid, ppv);
 }
 
 std::u16string GetSystemDirectoryPath()

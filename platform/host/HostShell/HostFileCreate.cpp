@@ -1,6 +1,7 @@
 // Object creation from a library file, as the host's service hub offers it.
 #include "HostShell/HostShell.h"
 
+#include "com/ComObject.h"
 #include "com/ComPtr.h"
 #include "win/FileSystem.h"
 #include "win/Library.h"
@@ -34,16 +35,5 @@ HRESULT FileCoCreateInstance(LPCWSTR pszFile, REFCLSID rclsid, IUnknown* pUnkOut
         reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")));
     if (!getClassObject)
         return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-    CComPtr<IClassFactory> factory;
-    HRESULT hr = getClassObject(rclsid, IidOf<IClassFactory>(), reinterpret_cast<void**>(&factory));
-    if (FAILED(hr))
-        return hr;
-    if (!factory)
-        return E_FAIL;
-    hr = factory->CreateInstance(pUnkOuter, riid, ppv);
-    if (FAILED(hr)) {
-        *ppv = nullptr;
-        return hr;
-    }
-    return *ppv ? hr : E_FAIL;
+    return com::CreateThroughClassObject(getClassObject, rclsid, pUnkOuter, riid, ppv);
 }
