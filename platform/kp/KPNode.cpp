@@ -28,10 +28,7 @@ std::u16string FromBstr(BSTR b)
 
 HRESULT OutBstr(const std::u16string& s, BSTR* out)
 {
-    if (!out)
-        return E_POINTER;
-    *out = SysAllocStringView(s);
-    return S_OK;
+    return OutValue(out, SysAllocStringView(s));
 }
 
 void RecordCall(CKPNode* node, const char* op, LONG_PTR value)
@@ -411,10 +408,7 @@ void CKPNode::FinalTeardown()
 // IDispatch: the standard one of the framework's objects; names are not served.
 HRESULT CKPNode::GetTypeInfoCount(UINT* pctinfo)
 {
-    if (!pctinfo)
-        return E_POINTER;
-    *pctinfo = 0;
-    return S_OK;
+    return OutValue(pctinfo, 0);
 }
 HRESULT CKPNode::GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo)
 {
@@ -608,10 +602,7 @@ STDMETHODIMP CKPNode::EndUpdate()
 
 STDMETHODIMP CKPNode::IsUpdating(BOOL* pbUpdating)
 {
-    if (!pbUpdating)
-        return E_POINTER;
-    *pbUpdating = m_updateDepth > 0 ? TRUE : FALSE;
-    return S_OK;
+    return OutValue(pbUpdating, m_updateDepth > 0 ? TRUE : FALSE);
 }
 
 STDMETHODIMP CKPNode::Remove()
@@ -891,10 +882,7 @@ STDMETHODIMP CKPNode::HasEventListener(UINT nEventId, BOOL* pbHas)
 
 STDMETHODIMP CKPNode::GetEventListenerCount(LONG* pnCount)
 {
-    if (!pnCount)
-        return E_POINTER;
-    *pnCount = static_cast<LONG>(m_eventListeners.size());
-    return S_OK;
+    return OutValue(pnCount, static_cast<LONG>(m_eventListeners.size()));
 }
 
 STDMETHODIMP CKPNode::RemoveAllEventListeners()
@@ -911,10 +899,7 @@ STDMETHODIMP CKPNode::SuspendEvents(BOOL bSuspend)
 
 STDMETHODIMP CKPNode::IsEventsSuspended(BOOL* pbSuspended)
 {
-    if (!pbSuspended)
-        return E_POINTER;
-    *pbSuspended = m_eventsSuspended;
-    return S_OK;
+    return OutValue(pbSuspended, m_eventsSuspended);
 }
 
 STDMETHODIMP CKPNode::PostEvent(UINT nEventId, INRData* pData)
@@ -964,10 +949,7 @@ STDMETHODIMP CKPNode::HasMessageListener(IKPMessageListener* pListener, BOOL* pb
 
 STDMETHODIMP CKPNode::GetMessageListenerCount(LONG* pnCount)
 {
-    if (!pnCount)
-        return E_POINTER;
-    *pnCount = static_cast<LONG>(m_messageListeners.size());
-    return S_OK;
+    return OutValue(pnCount, static_cast<LONG>(m_messageListeners.size()));
 }
 
 STDMETHODIMP CKPNode::RemoveAllMessageListeners()

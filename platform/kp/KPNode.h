@@ -660,5 +660,13 @@ CKPNode* NodeFromHwnd(HWND hWnd);
 // (E_POINTER for a null out): the node's string properties go through these.
 std::u16string FromBstr(BSTR b);
 HRESULT OutBstr(const std::u16string& s, BSTR* out);
+// A getter's value handed out through its out pointer (E_POINTER for a null one).
+template <class T, class V> HRESULT OutValue(T* out, const V& value)
+{
+    if (!out)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
 
 } // namespace kp

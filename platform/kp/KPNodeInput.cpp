@@ -228,10 +228,7 @@ STDMETHODIMP CKPNode::PreMessage(IKPElement*, tagBaseArg*, BOOL*, LRESULT*, BOOL
 
 STDMETHODIMP CKPNode::GetHandlerFlags(LONG* pnFlags)
 {
-    if (!pnFlags)
-        return E_POINTER;
-    *pnFlags = 0;
-    return S_OK;
+    return OutValue(pnFlags, 0);
 }
 
 } // namespace kp

@@ -553,10 +553,7 @@ STDMETHODIMP CKPNode::SetPosition(LONG x, LONG y)
 
 STDMETHODIMP CKPNode::GetPosition(POINT* pPos)
 {
-    if (!pPos)
-        return E_POINTER;
-    *pPos = m_geo.position;
-    return S_OK;
+    return OutValue(pPos, m_geo.position);
 }
 
 STDMETHODIMP CKPNode::SetMaxSize(LONG cx, LONG cy)
@@ -568,10 +565,7 @@ STDMETHODIMP CKPNode::SetMaxSize(LONG cx, LONG cy)
 
 STDMETHODIMP CKPNode::GetMaxSize(SIZE* pSize)
 {
-    if (!pSize)
-        return E_POINTER;
-    *pSize = m_geo.maxSize;
-    return S_OK;
+    return OutValue(pSize, m_geo.maxSize);
 }
 
 STDMETHODIMP CKPNode::SetMinSize(LONG cx, LONG cy)
@@ -583,10 +577,7 @@ STDMETHODIMP CKPNode::SetMinSize(LONG cx, LONG cy)
 
 STDMETHODIMP CKPNode::GetMinSize(SIZE* pSize)
 {
-    if (!pSize)
-        return E_POINTER;
-    *pSize = m_geo.minSize;
-    return S_OK;
+    return OutValue(pSize, m_geo.minSize);
 }
 
 STDMETHODIMP CKPNode::SetMargin(LONG left, LONG top, LONG right, LONG bottom)
@@ -598,10 +589,7 @@ STDMETHODIMP CKPNode::SetMargin(LONG left, LONG top, LONG right, LONG bottom)
 
 STDMETHODIMP CKPNode::GetMargin(RECT* pMargin)
 {
-    if (!pMargin)
-        return E_POINTER;
-    *pMargin = m_geo.margin;
-    return S_OK;
+    return OutValue(pMargin, m_geo.margin);
 }
 
 STDMETHODIMP CKPNode::SetPadding(LONG left, LONG top, LONG right, LONG bottom)
@@ -613,10 +601,7 @@ STDMETHODIMP CKPNode::SetPadding(LONG left, LONG top, LONG right, LONG bottom)
 
 STDMETHODIMP CKPNode::GetPadding(RECT* pPadding)
 {
-    if (!pPadding)
-        return E_POINTER;
-    *pPadding = m_geo.padding;
-    return S_OK;
+    return OutValue(pPadding, m_geo.padding);
 }
 
 STDMETHODIMP CKPNode::SetAnchor(BSTR bstrAnchor)
@@ -628,18 +613,12 @@ STDMETHODIMP CKPNode::SetAnchor(BSTR bstrAnchor)
 
 STDMETHODIMP CKPNode::GetAnchor(BSTR* pbstrAnchor)
 {
-    if (!pbstrAnchor)
-        return E_POINTER;
-    *pbstrAnchor = SysAllocStringView(m_geo.anchor);
-    return S_OK;
+    return OutValue(pbstrAnchor, SysAllocStringView(m_geo.anchor));
 }
 
 STDMETHODIMP CKPNode::CalcSize(LONG cx, LONG cy, SIZE* pSize)
 {
-    if (!pSize)
-        return E_POINTER;
-    *pSize = NaturalSize(cx, cy);
-    return S_OK;
+    return OutValue(pSize, NaturalSize(cx, cy));
 }
 
 STDMETHODIMP CKPNode::GetLayoutRect(RECT* pRect)
@@ -784,10 +763,7 @@ STDMETHODIMP CKPNode::GetVisible(BOOL* pbVisible)
 
 STDMETHODIMP CKPNode::GetActualVisible(BOOL* pbVisible)
 {
-    if (!pbVisible)
-        return E_POINTER;
-    *pbVisible = ShownInTree() ? TRUE : FALSE;
-    return S_OK;
+    return OutValue(pbVisible, ShownInTree() ? TRUE : FALSE);
 }
 
 STDMETHODIMP CKPNode::OnBeforeHide()
@@ -818,10 +794,7 @@ STDMETHODIMP CKPNode::SetEnabled(BOOL bEnabled)
 
 STDMETHODIMP CKPNode::GetEnabled(BOOL* pbEnabled)
 {
-    if (!pbEnabled)
-        return E_POINTER;
-    *pbEnabled = m_enabled;
-    return S_OK;
+    return OutValue(pbEnabled, m_enabled);
 }
 
 } // namespace kp

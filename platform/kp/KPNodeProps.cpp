@@ -169,10 +169,7 @@ STDMETHODIMP CKPNode::RemoveChild(IKPFrame* pChild)
 
 STDMETHODIMP CKPNode::GetChildCount(LONG* pnCount)
 {
-    if (!pnCount)
-        return E_POINTER;
-    *pnCount = static_cast<LONG>(m_children.size());
-    return S_OK;
+    return OutValue(pnCount, static_cast<LONG>(m_children.size()));
 }
 
 STDMETHODIMP CKPNode::GetChild(LONG nIndex, IKPFrame** ppChild)
@@ -380,10 +377,7 @@ STDMETHODIMP CKPNode::SetCheckState(LONG nState)
 
 STDMETHODIMP CKPNode::GetCheckState(LONG* pnState)
 {
-    if (!pnState)
-        return E_POINTER;
-    *pnState = m_checkState;
-    return S_OK;
+    return OutValue(pnState, m_checkState);
 }
 
 STDMETHODIMP CKPNode::SetCheckedToolTip(BSTR bstrTip)
@@ -439,10 +433,7 @@ STDMETHODIMP CKPNode::SetCheck(BOOL bChecked)
 
 STDMETHODIMP CKPNode::GetCheck(BOOL* pbChecked)
 {
-    if (!pbChecked)
-        return E_POINTER;
-    *pbChecked = m_checkState ? TRUE : FALSE;
-    return S_OK;
+    return OutValue(pbChecked, m_checkState ? TRUE : FALSE);
 }
 
 // Radio groups ------------------------------------------------------------------------------------
@@ -560,10 +551,7 @@ STDMETHODIMP CKPNode::SetOrientation(LONG nOrientation)
 
 STDMETHODIMP CKPNode::GetOrientation(LONG* pnOrientation)
 {
-    if (!pnOrientation)
-        return E_POINTER;
-    *pnOrientation = m_orientation;
-    return S_OK;
+    return OutValue(pnOrientation, m_orientation);
 }
 
 STDMETHODIMP CKPNode::SetChildOrder(IKPFrame* pChild, LONG nIndex)
@@ -631,10 +619,7 @@ STDMETHODIMP CKPNode::SetPos(LONG nPos)
 
 STDMETHODIMP CKPNode::GetPos(LONG* pnPos)
 {
-    if (!pnPos)
-        return E_POINTER;
-    *pnPos = m_sliderPos;
-    return S_OK;
+    return OutValue(pnPos, m_sliderPos);
 }
 
 STDMETHODIMP CKPNode::SetValue(LONG nValue)
@@ -645,10 +630,7 @@ STDMETHODIMP CKPNode::SetValue(LONG nValue)
 
 STDMETHODIMP CKPNode::GetValue(LONG* pnValue)
 {
-    if (!pnValue)
-        return E_POINTER;
-    *pnValue = m_sliderValue;
-    return S_OK;
+    return OutValue(pnValue, m_sliderValue);
 }
 
 STDMETHODIMP CKPNode::SetThumbImage(BSTR b)
@@ -730,10 +712,7 @@ STDMETHODIMP CKPNode::AddItem(IKPMenuItem* pItem)
 
 STDMETHODIMP CKPNode::GetItemCount(LONG* pnCount)
 {
-    if (!pnCount)
-        return E_POINTER;
-    *pnCount = static_cast<LONG>(m_children.size());
-    return S_OK;
+    return OutValue(pnCount, static_cast<LONG>(m_children.size()));
 }
 
 STDMETHODIMP CKPNode::SetWidth(LONG cx)
@@ -809,10 +788,7 @@ STDMETHODIMP CKPNode::SetSize(double dPoints)
 
 STDMETHODIMP CKPNode::GetSize(double* pdPoints)
 {
-    if (!pdPoints)
-        return E_POINTER;
-    *pdPoints = m_fontSize;
-    return S_OK;
+    return OutValue(pdPoints, m_fontSize);
 }
 
 STDMETHODIMP CKPNode::SetWeight(LONG nWeight)
@@ -823,10 +799,7 @@ STDMETHODIMP CKPNode::SetWeight(LONG nWeight)
 
 STDMETHODIMP CKPNode::GetWeight(LONG* pnWeight)
 {
-    if (!pnWeight)
-        return E_POINTER;
-    *pnWeight = m_weight;
-    return S_OK;
+    return OutValue(pnWeight, m_weight);
 }
 
 STDMETHODIMP CKPNode::SetFaceName(BSTR bstrFace)
@@ -856,10 +829,7 @@ STDMETHODIMP CKPNode::SetColor(DWORD argb)
 
 STDMETHODIMP CKPNode::GetColor(DWORD* pArgb)
 {
-    if (!pArgb)
-        return E_POINTER;
-    *pArgb = m_color;
-    return S_OK;
+    return OutValue(pArgb, m_color);
 }
 
 STDMETHODIMP CKPNode::SetShapeWidth(LONG cx)

@@ -367,10 +367,7 @@ STDMETHODIMP CKPNode::SetCaption(BSTR bstrCaption)
 
 STDMETHODIMP CKPNode::GetCaption(BSTR* pbstrCaption)
 {
-    if (!pbstrCaption)
-        return E_POINTER;
-    *pbstrCaption = SysAllocStringView(m_caption);
-    return S_OK;
+    return OutValue(pbstrCaption, SysAllocStringView(m_caption));
 }
 
 STDMETHODIMP CKPNode::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
@@ -401,10 +398,7 @@ STDMETHODIMP CKPNode::SetEnableD2D(BOOL bEnable)
 
 STDMETHODIMP CKPNode::GetEnableD2D(BOOL* pbEnable)
 {
-    if (!pbEnable)
-        return E_POINTER;
-    *pbEnable = m_enableD2D;
-    return S_OK;
+    return OutValue(pbEnable, m_enableD2D);
 }
 
 STDMETHODIMP CKPNode::SetStyleFlag(BOOL v)
@@ -428,10 +422,7 @@ STDMETHODIMP CKPNode::SetFrameMargins(LONG left, LONG top, LONG right, LONG bott
 
 STDMETHODIMP CKPNode::GetFrameMargins(RECT* pMargins)
 {
-    if (!pMargins)
-        return E_POINTER;
-    *pMargins = m_frameMargins;
-    return S_OK;
+    return OutValue(pMargins, m_frameMargins);
 }
 
 STDMETHODIMP CKPNode::SetWindowRect(const RECT* pRect)
@@ -555,10 +546,7 @@ STDMETHODIMP CKPNode::EndModal(LONG nResult)
 
 STDMETHODIMP CKPNode::IsModal(BOOL* pbModal)
 {
-    if (!pbModal)
-        return E_POINTER;
-    *pbModal = m_modal ? TRUE : FALSE;
-    return S_OK;
+    return OutValue(pbModal, m_modal ? TRUE : FALSE);
 }
 
 STDMETHODIMP CKPNode::DoModal(LONG nFlags)
