@@ -1,8 +1,10 @@
 #include "gfx/PixelCanvas.h"
+
 #include "gfx/ImageCodec.h"
 #include "gfx/Plume.h"
 
 #include "com/Bstr.h"
+#include "com/OutValue.h"
 #include "core/Utf.h"
 
 #include <algorithm>
@@ -46,10 +48,7 @@ ULONG CPixelCanvas::Release()
 
 HRESULT CPixelCanvas::GetRenderKind(LONG* pn)
 {
-    if (!pn)
-        return E_POINTER;
-    *pn = m_nRenderKind;
-    return S_OK;
+    return com::OutValue(pn, m_nRenderKind);
 }
 
 HRESULT CPixelCanvas::QueryRenderObject(REFIID riid, void** pp)
@@ -65,10 +64,7 @@ HRESULT CPixelCanvas::QueryRenderObject(REFIID riid, void** pp)
 
 HRESULT CPixelCanvas::GetOpacity(LONG* pn)
 {
-    if (!pn)
-        return E_POINTER;
-    *pn = m_nOpacity;
-    return S_OK;
+    return com::OutValue(pn, m_nOpacity);
 }
 
 HRESULT CPixelCanvas::DrawTexture(IUnknown* pTexture, const RECT* pDest, const RECT*, LONG nAlpha)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "com/ComPtr.h"
+#include "com/OutValue.h"
 #include "kp/KP.h"
 
 #include <map>
@@ -660,13 +661,7 @@ CKPNode* NodeFromHwnd(HWND hWnd);
 // (E_POINTER for a null out): the node's string properties go through these.
 std::u16string FromBstr(BSTR b);
 HRESULT OutBstr(const std::u16string& s, BSTR* out);
-// A getter's value handed out through its out pointer (E_POINTER for a null one).
-template <class T, class V> HRESULT OutValue(T* out, const V& value)
-{
-    if (!out)
-        return E_POINTER;
-    *out = value;
-    return S_OK;
-}
+// Plain getters hand their value out through this.
+using com::OutValue;
 
 } // namespace kp

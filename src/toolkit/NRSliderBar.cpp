@@ -1,6 +1,7 @@
 #include "toolkit/NRSliderBar.h"
 
 #include "BusinessServices/BusinessServices.h"
+#include "com/OutValue.h"
 #include "win/WindowManager.h"
 
 #include <algorithm>
@@ -125,20 +126,14 @@ STDMETHODIMP CNRSliderBar::SetEnabled(BOOL bEnabled)
 
 STDMETHODIMP CNRSliderBar::GetEnabled(BOOL* pbEnabled)
 {
-    if (!pbEnabled)
-        return E_POINTER;
-    *pbEnabled = m_bEnabled ? TRUE : FALSE;
-    return S_OK;
+    return com::OutValue(pbEnabled, m_bEnabled ? TRUE : FALSE);
 }
 
 // ---- INRSliderBar ----
 
 STDMETHODIMP CNRSliderBar::GetProgress(int* pn)
 {
-    if (!pn)
-        return E_POINTER;
-    *pn = m_nProgress;
-    return S_OK;
+    return com::OutValue(pn, m_nProgress);
 }
 
 STDMETHODIMP CNRSliderBar::SetProgress(int n)
@@ -155,10 +150,7 @@ STDMETHODIMP CNRSliderBar::SetProgress(int n)
 
 STDMETHODIMP CNRSliderBar::GetBufferProgress(int* pn)
 {
-    if (!pn)
-        return E_POINTER;
-    *pn = m_nBufferProgress;
-    return S_OK;
+    return com::OutValue(pn, m_nBufferProgress);
 }
 
 STDMETHODIMP CNRSliderBar::SetBufferProgress(int n)
@@ -170,10 +162,7 @@ STDMETHODIMP CNRSliderBar::SetBufferProgress(int n)
 
 STDMETHODIMP CNRSliderBar::GetTotalProgress(int* pn)
 {
-    if (!pn)
-        return E_POINTER;
-    *pn = m_nTotalProgress;
-    return S_OK;
+    return com::OutValue(pn, m_nTotalProgress);
 }
 
 STDMETHODIMP CNRSliderBar::SetTotalProgress(int n)
@@ -187,10 +176,7 @@ STDMETHODIMP CNRSliderBar::SetTotalProgress(int n)
 
 STDMETHODIMP CNRSliderBar::GetBufferBoundary(BOOL* pb)
 {
-    if (!pb)
-        return E_POINTER;
-    *pb = m_bBufferBoundary ? 1 : 0;
-    return S_OK;
+    return com::OutValue(pb, m_bBufferBoundary ? 1 : 0);
 }
 
 STDMETHODIMP CNRSliderBar::SetBufferBoundary(BOOL b)
@@ -213,10 +199,7 @@ STDMETHODIMP CNRSliderBar::SetTextures(INRData* pTextures)
 
 STDMETHODIMP CNRSliderBar::GetShowSegments(BOOL* pb)
 {
-    if (!pb)
-        return E_POINTER;
-    *pb = m_bShowSegments ? 1 : 0;
-    return S_OK;
+    return com::OutValue(pb, m_bShowSegments ? 1 : 0);
 }
 
 STDMETHODIMP CNRSliderBar::SetShowSegments(BOOL b)
