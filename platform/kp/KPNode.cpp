@@ -31,6 +31,17 @@ HRESULT OutBstr(const std::u16string& s, BSTR* out)
     return OutValue(out, SysAllocStringView(s));
 }
 
+HRESULT OutFace(CKPNode* node, IKPElement** ppElement)
+{
+    if (!ppElement)
+        return E_POINTER;
+    *ppElement = node ? node->Face() : nullptr;
+    if (!*ppElement)
+        return S_FALSE;
+    (*ppElement)->AddRef();
+    return S_OK;
+}
+
 void RecordCall(CKPNode* node, const char* op, LONG_PTR value)
 {
     // A long-running host must not grow the log without end.
@@ -518,12 +529,7 @@ STDMETHODIMP CKPNode::SetParent(IKPElement* pParent, INRData* pLayoutParams)
 
 STDMETHODIMP CKPNode::GetParent(IKPElement** ppParent)
 {
-    if (!ppParent)
-        return E_POINTER;
-    *ppParent = m_parent ? m_parent->Face() : nullptr;
-    if (*ppParent)
-        (*ppParent)->AddRef();
-    return *ppParent ? S_OK : S_FALSE;
+    return OutFace(m_parent, ppParent);
 }
 
 STDMETHODIMP CKPNode::FindElementByName(BSTR bstrName, IKPElement** ppElement)

@@ -663,5 +663,7 @@ std::u16string FromBstr(BSTR b);
 HRESULT OutBstr(const std::u16string& s, BSTR* out);
 // Plain getters hand their value out through this.
 using com::OutValue;
+// A node handed out as its element face with a reference; S_FALSE and null when there is none.
+HRESULT OutFace(CKPNode* node, IKPElement** ppElement);
 
 } // namespace kp

@@ -432,22 +432,12 @@ STDMETHODIMP CKPNode::SetWindowRect(const RECT* pRect)
 
 STDMETHODIMP CKPNode::GetActiveElement(IKPElement** ppElement)
 {
-    if (!ppElement)
-        return E_POINTER;
-    *ppElement = m_focusElement ? m_focusElement->Face() : nullptr;
-    if (*ppElement)
-        (*ppElement)->AddRef();
-    return *ppElement ? S_OK : S_FALSE;
+    return OutFace(m_focusElement, ppElement);
 }
 
 STDMETHODIMP CKPNode::GetCaptureElement(IKPElement** ppElement)
 {
-    if (!ppElement)
-        return E_POINTER;
-    *ppElement = m_captureElement ? m_captureElement->Face() : nullptr;
-    if (*ppElement)
-        (*ppElement)->AddRef();
-    return *ppElement ? S_OK : S_FALSE;
+    return OutFace(m_captureElement, ppElement);
 }
 
 STDMETHODIMP CKPNode::SetOption291(BOOL v)
