@@ -53,6 +53,18 @@ CComPtr<IKPFrame> TitleStrip(IKPElement* dock)
     return title;
 }
 
+// The dialog's message: centred, sized to its text up to maxWidth.
+void MessageText(IKPElement* body, const char16_t* name, LONG maxWidth)
+{
+    auto text = Make(kind::Static(), body, name);
+    text->SetAnchor(CComBSTR(u"CENTER"));
+    text->SetAutoWidth(TRUE);
+    text->SetAutoHeight(TRUE);
+    CComQIPtr<IKPStatic> label(text);
+    label->SetTextMaxWidth(maxWidth);
+    label->SetTextColor(0xFFEEEEEE);
+}
+
 CComPtr<IKPFrame> Popup(IKPElement* parent, const char16_t* name, LONG cx, LONG cy)
 {
     CComPtr<IKPFrame> wnd;
@@ -99,13 +111,7 @@ HRESULT BuildHintDlg(IKPElement* parent, IKPElement** root)
     icon->SetSize(48, 48);
     icon->SetMargin(40, 0, 0, 0);
     icon->SetHidden(TRUE);
-    auto text = Make(kind::Static(), body, u"staticContent");
-    text->SetAnchor(CComBSTR(u"CENTER"));
-    text->SetAutoWidth(TRUE);
-    text->SetAutoHeight(TRUE);
-    CComQIPtr<IKPStatic> label(text);
-    label->SetTextMaxWidth(280);
-    label->SetTextColor(0xFFEEEEEE);
+    MessageText(body, u"staticContent", 280);
     wnd->EndUpdate();
     return wnd->QueryInterface(root);
 }
@@ -126,13 +132,7 @@ HRESULT BuildSoftWareDownloadDlg(IKPElement* parent, IKPElement** root)
     ok->SetSize(100, 32);
     ok->SetStyle(CComBSTR(u"buttonYesNew"));
     auto body = Make(kind::Frame(), dock, u"__Frame_1", -1);
-    auto text = Make(kind::Static(), body, u"static_content");
-    text->SetAnchor(CComBSTR(u"CENTER"));
-    text->SetAutoWidth(TRUE);
-    text->SetAutoHeight(TRUE);
-    CComQIPtr<IKPStatic> label(text);
-    label->SetTextMaxWidth(300);
-    label->SetTextColor(0xFFEEEEEE);
+    MessageText(body, u"static_content", 300);
     wnd->EndUpdate();
     return wnd->QueryInterface(root);
 }
