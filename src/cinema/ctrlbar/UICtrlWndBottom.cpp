@@ -28,6 +28,27 @@ UICtrlWndBottom::~UICtrlWndBottom()
 
 namespace {
 
+// The two-state buttons of the bar's left panel (stop, play).
+void LeftButton(IKPButton* p, LPCWSTR pszTip)
+{
+    SetAnchorName(p, u"LEFTCENTER");
+    Hand(p);
+    p->SetStateCount(2);
+    Tip(p, pszTip);
+    p->SetIntOptionB(100);
+    p->SetMargin(24, 0, 0, 14);
+    AutoSize(p);
+}
+
+// The bar's small text face (time, quality button).
+CComPtr<IKPFont> BarFont()
+{
+    CComPtr<IKPFont> spFont = Font(u"Tahoma", 9.0);
+    if (spFont)
+        spFont->SetFontOption(0);
+    return spFont;
+}
+
 void RightButton(IKPButton* p, LPCWSTR pszTip)
 {
     SetAnchorName(p, u"CENTER");
@@ -97,13 +118,7 @@ BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
             return FALSE;
         {
             CUIElementScope s(m_pBtnStop, m_pLeftPanel);
-            SetAnchorName(m_pBtnStop, u"LEFTCENTER");
-            Hand(m_pBtnStop);
-            m_pBtnStop->SetStateCount(2);
-            Tip(m_pBtnStop, u"停止");
-            m_pBtnStop->SetIntOptionB(100);
-            m_pBtnStop->SetMargin(24, 0, 0, 14);
-            AutoSize(m_pBtnStop);
+            LeftButton(m_pBtnStop, u"停止");
             m_pBtnStop->SetHidden(1);
             ButtonImages(m_pBtnStop, u"platformres:ctrl_btn2\\btn_stop_normal.svg",
                          u"platformres:ctrl_btn2\\btn_stop_hover.svg",
@@ -117,14 +132,8 @@ BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
             return FALSE;
         {
             CUIElementScope s(m_pBtnPlay, m_pLeftPanel);
-            SetAnchorName(m_pBtnPlay, u"LEFTCENTER");
-            Hand(m_pBtnPlay);
-            m_pBtnPlay->SetStateCount(2);
-            Tip(m_pBtnPlay, u"播放");
+            LeftButton(m_pBtnPlay, u"播放");
             Util::KP::SetCheckedToolTip(m_pBtnPlay, u"暂停");
-            AutoSize(m_pBtnPlay);
-            m_pBtnPlay->SetIntOptionB(100);
-            m_pBtnPlay->SetMargin(24, 0, 0, 14);
             ButtonImages(m_pBtnPlay, u"platformres:ctrl_btn2\\btn_play_normal.svg",
                          u"platformres:ctrl_btn2\\btn_play_hover.svg",
                          u"platformres:ctrl_btn2\\btn_play_down.svg");
@@ -141,10 +150,8 @@ BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
         AutoSize(m_pStaticTime);
         m_pStaticTime->SetLayoutOption(1);
         m_pStaticTime->SetMargin(20, 0, 0, 14);
-        if (CComPtr<IKPFont> spFont = Font(u"Tahoma", 9.0)) {
-            spFont->SetFontOption(0);
+        if (CComPtr<IKPFont> spFont = BarFont())
             m_pStaticTime->SetFont(spFont);
-        }
         Name(m_pStaticTime, u"static_time");
     }
 
@@ -165,10 +172,8 @@ BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
         m_pBtnVideoFormat->SetText(CComBSTR(u"画质"), FALSE);
         for (LONG nLook = 0; nLook < 3; ++nLook)
             m_pBtnVideoFormat->SetLookTextColor(nLook, 0xFFFFFFFF);
-        if (CComPtr<IKPFont> spFont = Font(u"Tahoma", 9.0)) {
-            spFont->SetFontOption(0);
+        if (CComPtr<IKPFont> spFont = BarFont())
             m_pBtnVideoFormat->SetFont(spFont);
-        }
         Hand(m_pBtnVideoFormat);
         AutoSize(m_pBtnVideoFormat);
         m_pBtnVideoFormat->SetMargin(0, 0, 16, 14);
