@@ -1,6 +1,7 @@
 #include "com/ConnectionPoint.h"
 
-#include <atomic>
+#include "com/TComObject.h"
+
 #include <new>
 
 namespace com {
@@ -27,29 +28,10 @@ void HandOut(const CComPtr<IConnectionPoint>& p, IConnectionPoint*& out)
 }
 
 // An enumerator over a copied list; each item handed out carries its own reference.
-template <class Itf, class Item, class Out> class TEnumOverCopy final : public Itf
+template <class Itf, class Item, class Out> class TEnumOverCopy final : public TComObject<Itf>
 {
 public:
     explicit TEnumOverCopy(std::vector<Item> items) : m_items(std::move(items)) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IidOf<IUnknown>() && riid != IidOf<Itf>())
-            return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<Itf*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_ref; }
-    ULONG Release() override
-    {
-        ULONG n = --m_ref;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     HRESULT Next(ULONG count, Out* out, ULONG* fetched) override
     {
         if (!out || (count > 1 && !fetched))
@@ -100,10 +82,9 @@ public:
     }
 
 private:
-    ~TEnumOverCopy() = default;
+    ~TEnumOverCopy() override = default;
     std::vector<Item> m_items;
     size_t m_pos = 0;
-    std::atomic<ULONG> m_ref{0};
 };
 
 using CEnumConnections = TEnumOverCopy<IEnumConnections, HeldConnection, CONNECTDATA>;
