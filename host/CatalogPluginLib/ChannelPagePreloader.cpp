@@ -3,6 +3,7 @@
 // thread. A previous page is always loaded already: it is answered at once.
 #include "DataServiceLib/DataServiceBackend.h"
 #include "com/Bstr.h"
+#include "common/CallRecordText.h"
 #include "common/HostClassFactory.h"
 #include "core/Utf.h"
 #include "hostapi/ChannelPageService.h"
@@ -10,8 +11,6 @@
 #include <cstdlib>
 
 namespace catalog {
-
-std::u16string Num(long long n);
 
 namespace {
 
@@ -40,25 +39,21 @@ public:
         auto& backend = dataservice::CDataServiceBackend::Instance();
         const std::u16string channel(BstrView(bstrChannelId));
         const std::u16string context(BstrView(bstrContext));
-        backend.RecordCall(
-            u"RequestPage(" + Num(lKind) + u"," + Num(lArea) + u"," + channel + u"," +
-            std::u16string(BstrView(bstrListKey)) + u"," + std::u16string(BstrView(bstrEname)) + u"," +
-            context + u"," + std::u16string(BstrView(bstrExtra)) + u"," + Num(lPageSize) + u"," + Num(lFlag) +
-            u"," + Num(lFlag2) + u"," + std::u16string(BstrView(bstrPageType)) + u"," + Num(bNext) + u")");
-        if (!puRequestId)
-            return E_POINTER;
-        if (backend.RefuseCalls())
-            return E_FAIL;
-        *puRequestId = backend.TakeRequestId();
         const int offset = bNext ? OffsetOf(context) : -1;
         const bool next = bNext != FALSE;
-        backend.Answer(pCallback, *puRequestId, [channel, offset, next] {
-            if (!next)
-                return true;
-            return offset >= 0 &&
-                   dataservice::CDataServiceBackend::Instance().AppendRoomPage(channel, offset);
-        });
-        return S_OK;
+        return backend.Request(
+            u"RequestPage(" + hostlib::NumText(lKind) + u"," + hostlib::NumText(lArea) + u"," + channel +
+                u"," + std::u16string(BstrView(bstrListKey)) + u"," + std::u16string(BstrView(bstrEname)) +
+                u"," + context + u"," + std::u16string(BstrView(bstrExtra)) + u"," +
+                hostlib::NumText(lPageSize) + u"," + hostlib::NumText(lFlag) + u"," +
+                hostlib::NumText(lFlag2) + u"," + std::u16string(BstrView(bstrPageType)) + u"," +
+                hostlib::NumText(bNext) + u")",
+            pCallback, puRequestId, [channel, offset, next] {
+                if (!next)
+                    return true;
+                return offset >= 0 &&
+                       dataservice::CDataServiceBackend::Instance().AppendRoomPage(channel, offset);
+            });
     }
 };
 

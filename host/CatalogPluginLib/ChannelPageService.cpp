@@ -4,15 +4,11 @@
 #include "hostapi/ChannelPageService.h"
 #include "DataServiceLib/DataServiceBackend.h"
 #include "com/Bstr.h"
+#include "common/CallRecordText.h"
 #include "common/HostClassFactory.h"
 #include "core/Utf.h"
 
 namespace catalog {
-
-std::u16string Num(long long n)
-{
-    return core::FromUtf8(std::to_string(n));
-}
 
 class CChannelPageService final : public hostlib::TComObject<IChannelPageService>
 {
@@ -24,20 +20,15 @@ public:
     {
         auto& backend = dataservice::CDataServiceBackend::Instance();
         const std::u16string channel(BstrView(bstrChannelId));
-        backend.RecordCall(u"RequestChannelPage(" + Num(lKind) + u"," + channel + u"," +
-                           std::u16string(BstrView(bstrPageId)) + u"," + Num(lFlag1) + u"," + Num(lFlag2) +
-                           u"," + Num(lFlag3) + u"," + Num(lFlag4) + u"," + Num(lFlag5) + u"," + Num(lFlag6) +
-                           u"," + std::u16string(BstrView(bstrPageContext)) + u"," + Num(lFlag7) + u"," +
-                           Num(lArea) + u")");
-        if (!puRequestId)
-            return E_POINTER;
-        if (backend.RefuseCalls())
-            return E_FAIL;
-        *puRequestId = backend.TakeRequestId();
-        backend.Answer(pCallback, *puRequestId, [channel] {
-            return dataservice::CDataServiceBackend::Instance().RefreshChannel(channel);
-        });
-        return S_OK;
+        return backend.Request(
+            u"RequestChannelPage(" + hostlib::NumText(lKind) + u"," + channel + u"," +
+                std::u16string(BstrView(bstrPageId)) + u"," + hostlib::NumText(lFlag1) + u"," +
+                hostlib::NumText(lFlag2) + u"," + hostlib::NumText(lFlag3) + u"," + hostlib::NumText(lFlag4) +
+                u"," + hostlib::NumText(lFlag5) + u"," + hostlib::NumText(lFlag6) + u"," +
+                std::u16string(BstrView(bstrPageContext)) + u"," + hostlib::NumText(lFlag7) + u"," +
+                hostlib::NumText(lArea) + u")",
+            pCallback, puRequestId,
+            [channel] { return dataservice::CDataServiceBackend::Instance().RefreshChannel(channel); });
     }
 };
 

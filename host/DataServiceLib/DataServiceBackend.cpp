@@ -240,6 +240,19 @@ void CDataServiceBackend::RecordCall(std::u16string call)
     m_calls.push_back(std::move(call));
 }
 
+HRESULT CDataServiceBackend::Request(std::u16string call, IPbkModelCallback* callback, UINT* puRequestId,
+                                     std::function<bool()> apply)
+{
+    RecordCall(std::move(call));
+    if (!puRequestId)
+        return E_POINTER;
+    if (RefuseCalls())
+        return E_FAIL;
+    *puRequestId = TakeRequestId();
+    Answer(callback, *puRequestId, std::move(apply));
+    return S_OK;
+}
+
 bool CDataServiceBackend::IsClassAvailable(const CLSID& clsid) const
 {
     return std::find(m_disabled.begin(), m_disabled.end(), clsid) == m_disabled.end();

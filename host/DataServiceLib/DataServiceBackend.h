@@ -66,6 +66,11 @@ public:
     // Queues one answer: apply runs first (false: no such data, result 2), then
     // the callback hears (0, result, 0, 0, requestId, 0).
     void Answer(IPbkModelCallback* callback, UINT requestId, std::function<bool()> apply);
+    // A data request as the services take it: the call is recorded, then (unless
+    // the id pointer is null, E_POINTER, or calls are refused, E_FAIL) a request
+    // id is handed out and the answer queued.
+    HRESULT Request(std::u16string call, IPbkModelCallback* callback, UINT* puRequestId,
+                    std::function<bool()> apply);
 
     // Builds the channel's tree in the channel-list store, or refreshes its rooms
     // in place (same nodes, fresh programme now on). False without such channel.

@@ -5,15 +5,10 @@
 #include "DataServiceLib/DataServiceBackend.h"
 #include "DataServiceLib/DataServiceClassTable.h"
 #include "com/Bstr.h"
-#include "core/Utf.h"
+#include "common/CallRecordText.h"
 
 namespace dataservice {
 namespace {
-
-std::u16string Num(long long n)
-{
-    return core::FromUtf8(std::to_string(n));
-}
 
 class CVideoHallDataService final : public hostlib::TComObject<IVideoHallDataService>
 {
@@ -22,8 +17,8 @@ public:
                             UINT* puRequestId) override
     {
         const std::u16string channel(BstrView(bstrChannelId));
-        return Send(u"RequestRoomInfo(" + Num(lRoomId) + u"," + channel + u")", pCallback, puRequestId,
-                    [channel, lRoomId] {
+        return Send(u"RequestRoomInfo(" + hostlib::NumText(lRoomId) + u"," + channel + u")", pCallback,
+                    puRequestId, [channel, lRoomId] {
                         auto& backend = CDataServiceBackend::Instance();
                         return backend.HasRoom(channel, lRoomId) && backend.RefreshChannel(channel);
                     });
@@ -38,8 +33,9 @@ public:
                         UINT* puRequestId) override
     {
         const std::u16string channel(BstrView(bstrChannelId));
-        return Send(u"RequestRoom(" + Num(lRoomId) + u"," + Num(lNumber) + u"," + channel + u")", pCallback,
-                    puRequestId, [channel, lRoomId] {
+        return Send(u"RequestRoom(" + hostlib::NumText(lRoomId) + u"," + hostlib::NumText(lNumber) + u"," +
+                        channel + u")",
+                    pCallback, puRequestId, [channel, lRoomId] {
                         auto& backend = CDataServiceBackend::Instance();
                         return backend.HasRoom(channel, lRoomId) && backend.RefreshChannel(channel);
                     });
@@ -49,15 +45,8 @@ private:
     HRESULT Send(std::u16string call, IPbkModelCallback* pCallback, UINT* puRequestId,
                  std::function<bool()> apply)
     {
-        auto& backend = CDataServiceBackend::Instance();
-        backend.RecordCall(std::move(call));
-        if (!puRequestId)
-            return E_POINTER;
-        if (backend.RefuseCalls())
-            return E_FAIL;
-        *puRequestId = backend.TakeRequestId();
-        backend.Answer(pCallback, *puRequestId, std::move(apply));
-        return S_OK;
+        return CDataServiceBackend::Instance().Request(std::move(call), pCallback, puRequestId,
+                                                       std::move(apply));
     }
 };
 
