@@ -91,13 +91,7 @@ void CKinohallCtrlTopBar::Destroy()
     Drop(m_spBtnClose);
     Drop(m_spLightPic);
     Drop(m_spBgPic);
-    if (m_spMediaCtrl) {
-        if (IsAdvised()) {
-            DispEventUnadviseCtrl(m_spMediaCtrl);
-            CheckUnadvise(kSinkTag);
-        }
-        m_spMediaCtrl.Release();
-    }
+    ctrlwnd::ReleaseMediaCtrl(*this, m_spMediaCtrl, kSinkTag);
     m_pPlayer = nullptr;
     m_listenerHelper.UnlistenAll();
 }

@@ -1,7 +1,9 @@
 #include "cinema/ctrlbar/CtrlWndCommon.h"
 
 #include "BusinessServices/BusinessServices.h"
+#include "HostShell/HostShell.h"
 #include "cinema/KinohallPlayer.h"
+#include "controlbar/KinohallCtrlEvent.h"
 #include "kp/KP.h"
 #include "win/WindowManager.h"
 
@@ -74,6 +76,17 @@ void DestroyWindowOf(CComPtr<IKPWnd>& spWnd, HWND& hWnd)
         spOld->Destroy();
     }
     hWnd = nullptr;
+}
+
+void ReleaseMediaCtrl(CKinohallCtrlEvent& sink, CComPtr<IKinohallCtrl>& spMediaCtrl, LPCWSTR pszSinkTag)
+{
+    if (!spMediaCtrl)
+        return;
+    if (sink.IsAdvised()) {
+        sink.DispEventUnadviseCtrl(spMediaCtrl);
+        CheckUnadvise(pszSinkTag);
+    }
+    spMediaCtrl.Release();
 }
 
 } // namespace ctrlwnd

@@ -7,7 +7,9 @@
 #include "com/ComPtr.h"
 #include "com/Types.h"
 
+class CKinohallCtrlEvent;
 class CKinohallPlayer;
+struct IKinohallCtrl;
 struct IKPWnd;
 
 namespace ctrlwnd {
@@ -29,5 +31,8 @@ void MakeFloatingPopup(IKPWnd* pWnd);
 // is cleared before the window goes, so nothing reached from its teardown
 // finds it half destroyed.
 void DestroyWindowOf(CComPtr<IKPWnd>& spWnd, HWND& hWnd);
+// Lets the cinema media control go: the sink is unadvised first when it is
+// advised (the host records the tag), then the reference is released.
+void ReleaseMediaCtrl(CKinohallCtrlEvent& sink, CComPtr<IKinohallCtrl>& spMediaCtrl, LPCWSTR pszSinkTag);
 
 } // namespace ctrlwnd

@@ -79,13 +79,7 @@ BOOL CKinohallCtrlWndBottom::Destroy()
     if (!m_spWnd)
         return TRUE;
     m_spParent.Release();
-    if (m_spMediaCtrl) {
-        if (IsAdvised()) {
-            DispEventUnadviseCtrl(m_spMediaCtrl);
-            CheckUnadvise(kSinkTag);
-        }
-        m_spMediaCtrl.Release();
-    }
+    ctrlwnd::ReleaseMediaCtrl(*this, m_spMediaCtrl, kSinkTag);
     NRTimer::EraseTimerCallback(m_spTimer.Get(), 0);
     m_spTimer->ClearRawMethod();
     m_ctrlFrame.Destroy();

@@ -128,13 +128,7 @@ BOOL CKinohallCtrlWndTop::Destroy()
     m_spParent.Release();
     m_eventHelper.UnlistenAll();
     m_messageHelper.UnlistenAll();
-    if (m_spMediaCtrl) {
-        if (IsAdvised()) {
-            DispEventUnadviseCtrl(m_spMediaCtrl);
-            CheckUnadvise(kSinkTag);
-        }
-        m_spMediaCtrl.Release();
-    }
+    ctrlwnd::ReleaseMediaCtrl(*this, m_spMediaCtrl, kSinkTag);
     NRTimer::EraseTimerCallback(m_spTimer.Get(), 0);
     m_spTimer->ClearRawMethod();
     m_staticTitle.Detach();

@@ -80,13 +80,7 @@ BOOL CKinohallMainPlayerCtrlFrame::BindBar(IKPElement* pParent, LPCWSTR pszBarNa
 
 BOOL CKinohallMainPlayerCtrlFrame::Destroy()
 {
-    if (m_spMediaCtrl) {
-        if (IsAdvised()) {
-            DispEventUnadviseCtrl(m_spMediaCtrl);
-            CheckUnadvise(kSinkTag);
-        }
-        m_spMediaCtrl.Release();
-    }
+    ctrlwnd::ReleaseMediaCtrl(*this, m_spMediaCtrl, kSinkTag);
     m_pPlayer = nullptr;
     m_listenerHelper.UnlistenAll();
     NRTimer::EraseTimerCallback(m_spTimer.Get(), 0);
