@@ -11,20 +11,20 @@ const com::DispTable<CKinohallCtrlEvent>& CKinohallCtrlEvent::SinkTable()
 {
     using T = CKinohallCtrlEvent;
     static const com::DispTable<T> table = {
-        {1, u"", &T::OnEnableChanged},
-        {2, u"", &T::OnCheckChanged},
-        {3, u"", &T::OnTextChanged},
-        {4, u"", &T::OnValueChanged},
-        {5, u"", &T::OnVisibilityChanged},
-        {7, u"", &T::OnShowCtrlBar},
-        {8, u"", &T::OnFullScreenChanged},
+        {1, u"", &T::OnEnableChanged, {VT_UI4, VT_I4}},
+        {2, u"", &T::OnCheckChanged, {VT_UI4, VT_I4}},
+        {3, u"", &T::OnTextChanged, {VT_UI4, VT_BSTR}},
+        {4, u"", &T::OnValueChanged, {VT_UI4, VT_I4, VT_R8}},
+        {5, u"", &T::OnVisibilityChanged, {VT_UI4, VT_I4}},
+        {7, u"", &T::OnShowCtrlBar, {VT_UI4}},
+        {8, u"", &T::OnFullScreenChanged, {VT_I4}},
         {12, u"", &T::OnLayoutChanged},
-        {22, u"", &T::OnCommandNotify},
-        {23, u"", &T::OnCtrlEvent23},
-        {27, u"", &T::OnShowTips},
-        {13, u"", &T::OnNuvaroPlayerStartPlaySession},
-        {15, u"", &T::OnNuvaroPlayerGetVInfo},
-        {17, u"", &T::OnNuvaroPlayerStatus},
+        {22, u"", &T::OnCommandNotify, {VT_UI4, VT_I4, VT_VARIANT}},
+        {23, u"", &T::OnCtrlEvent23, {VT_I4}},
+        {27, u"", &T::OnShowTips, {VT_I4, VT_VARIANT, VT_VARIANT, VT_VARIANT}},
+        {13, u"", &T::OnNuvaroPlayerStartPlaySession, {VT_BSTR}},
+        {15, u"", &T::OnNuvaroPlayerGetVInfo, {VT_BSTR}},
+        {17, u"", &T::OnNuvaroPlayerStatus, {VT_I4}},
         {41, u"", &T::OnCtrlEvent41},
         {44, u"", &T::OnSuperResolutionDisabled},
         {45, u"", &T::OnSuperResolutionChanged, {VT_BSTR, VT_BOOL}},
@@ -32,12 +32,17 @@ const com::DispTable<CKinohallCtrlEvent>& CKinohallCtrlEvent::SinkTable()
     return table;
 }
 
+HRESULT CKinohallCtrlEvent::DispEventAdvise(IUnknown* pSource, const IID* piid)
+{
+    if (IsAdvised())
+        return E_FAIL;
+    return com::CDispEventSink<CKinohallCtrlEvent>::DispEventAdvise(pSource, piid);
+}
+
 HRESULT CKinohallCtrlEvent::DispEventAdviseCtrl(IUnknown* pSource)
 {
     if (!pSource)
         return E_POINTER;
-    if (IsAdvised())
-        return E_FAIL;
     return DispEventAdvise(pSource);
 }
 
