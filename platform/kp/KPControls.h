@@ -169,7 +169,7 @@ struct IKPPicture : IKPControl
     STDMETHOD(SetPicture)(BSTR bstrPath) = 0;
     STDMETHOD(SetOption296)(BOOL bValue) = 0;
 };
-KH_DECLARE_IID(IKPPicture, "{C6B5E0A4-1F87-4E3D-9A26-4D0E8F71B2C5}");
+KH_DECLARE_IID(IKPPicture, "{34D624B3-A9F5-49B5-AD9F-E97907020202}");
 
 struct IKPGifAnimation : IKPControl
 {

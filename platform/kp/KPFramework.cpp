@@ -4,8 +4,8 @@
 
 #include "com/Bstr.h"
 #include "core/Utf.h"
-#include "kp/KPStateView.h"
 #include "kp/KPNode.h"
+#include "kp/KPStateView.h"
 #include "log/LogWriter.h"
 #include "win/WindowManager.h"
 
@@ -43,7 +43,7 @@ KP_KIND(Slider, "{99C51143-F3BB-47EC-8D7D-6156FF1C4B6F}")
 KP_KIND(WebControl, "{2E9028FA-E320-4F46-BF87-1CF3FA04EE8A}")
 KP_KIND(Webkit3, "{9F722CEF-F8C1-4DBA-B4C8-FB29CE0DB953}")
 KP_KIND(GifAnimation, "{8F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8}")
-KP_KIND(Picture, "{C6B5E0A4-1F87-4E3D-9A26-4D0E8F71B2C5}")
+KP_KIND(Picture, "{34D624B3-A9F5-49B5-AD9F-E97907020202}")
 KP_KIND(Edit, "{8C396638-81AF-42CF-AC98-93E00457D256}")
 KP_KIND(ComboBox, "{74F415C7-E9E3-4DC8-9117-0B4E9174AD63}")
 #undef KP_KIND

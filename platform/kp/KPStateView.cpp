@@ -73,8 +73,10 @@ ElementInfo Describe(IKPElement* element)
     info.kind = KindName(n->kind());
     info.name = n->m_name;
     info.text = n->m_text;
-    for (auto& r : n->m_runs)
+    for (auto& r : n->m_runs) {
         info.text += r.text;
+        info.runs.push_back({r.text, r.name, r.color, r.link});
+    }
     info.toolTip = n->m_toolTip;
     info.checkedToolTip = n->m_checkedToolTip;
     info.style = n->m_style;

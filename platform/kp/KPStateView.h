@@ -62,6 +62,14 @@ struct ElementInfo
     LONG updateDepth = 0, layoutSuspendDepth = 0;
     bool destroyed = false;
     std::u16string url; // web elements
+    // Rich text runs in order: plain texts and links (a link's name is what a click reports).
+    struct RunInfo
+    {
+        std::u16string text, name;
+        DWORD color = 0;
+        bool link = false;
+    };
+    std::vector<RunInfo> runs;
 };
 
 ElementInfo Describe(IKPElement* element);
