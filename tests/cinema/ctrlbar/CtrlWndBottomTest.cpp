@@ -67,6 +67,20 @@ TEST_F(CtrlWndBottomTest, RegistersAndRemovesTheSameSubWindowKind)
     m_pBottom->OnShowCtrlBar(1);
 }
 
+TEST_F(CtrlWndBottomTest, DestroyUnadvisesTheMediaControlOnce)
+{
+    const std::u16string tag = u"CKinohallCtrlWndBottom::CKinohallCtrlEvent";
+    auto count = [&](const std::vector<std::u16string>& tags) {
+        return std::count(tags.begin(), tags.end(), tag);
+    };
+    // The player of the fixture has control windows of its own under the same tag.
+    const auto before = count(hostshell::RecordedUnadvises());
+    ASSERT_GT(count(hostshell::RecordedAdvises()), before);
+    m_pBottom->Destroy();
+    m_pBottom->Destroy();
+    EXPECT_EQ(count(hostshell::RecordedUnadvises()), before + 1);
+}
+
 TEST_F(CtrlWndBottomTest, FloatingMovesTheBarBetweenThisWindowAndThePlayer)
 {
     CComPtr<IKPFrame> container = BarElement(u"BottomCtrlContainer");

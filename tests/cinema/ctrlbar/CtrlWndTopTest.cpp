@@ -55,6 +55,20 @@ TEST_F(CtrlWndTopTest, RegistersAndRemovesTheSameSubWindowKind)
     m_pTop->UpdateLayout();
 }
 
+TEST_F(CtrlWndTopTest, DestroyUnadvisesTheMediaControlOnce)
+{
+    const std::u16string tag = u"CKinohallCtrlWndTop::CKinohallCtrlEvent";
+    auto count = [&](const std::vector<std::u16string>& tags) {
+        return std::count(tags.begin(), tags.end(), tag);
+    };
+    // The player of the fixture has control windows of its own under the same tag.
+    const auto before = count(hostshell::RecordedUnadvises());
+    ASSERT_GT(count(hostshell::RecordedAdvises()), before);
+    m_pTop->Destroy();
+    m_pTop->Destroy();
+    EXPECT_EQ(count(hostshell::RecordedUnadvises()), before + 1);
+}
+
 TEST_F(CtrlWndTopTest, ShownOnlyInFullScreenAndHiddenAfterThreeSeconds)
 {
     m_pTop->ShowWindow(4);
