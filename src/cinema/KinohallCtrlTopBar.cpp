@@ -143,15 +143,10 @@ HRESULT CKinohallCtrlTopBar::OnTopmostChanged(INRData*)
 {
     if (!m_spMediaCtrl)
         return S_OK;
-    if (StateOf(m_spBtnTopmost) == 1) {
-        MediaCtrlCalls::ExecCommand(m_spMediaCtrl, MediaCtrlCmd::TopMostOn);
-        ReportActionId(133);
-        m_report.Report(u"置顶", u"click", u"Kinohall");
-    } else {
-        MediaCtrlCalls::ExecCommand(m_spMediaCtrl, MediaCtrlCmd::TopMostOff);
-        ReportActionId(135);
-        m_report.Report(u"取消置顶", u"click", u"Kinohall");
-    }
+    if (StateOf(m_spBtnTopmost) == 1)
+        _Command(MediaCtrlCmd::TopMostOn, 133, u"置顶");
+    else
+        _Command(MediaCtrlCmd::TopMostOff, 135, u"取消置顶");
     return S_OK;
 }
 
@@ -159,9 +154,7 @@ HRESULT CKinohallCtrlTopBar::OnMinClick(INRData*)
 {
     if (!m_spMediaCtrl)
         return S_OK;
-    MediaCtrlCalls::ExecCommand(m_spMediaCtrl, MediaCtrlCmd::Minimize);
-    ReportActionId(323);
-    m_report.Report(u"最小化", u"click", u"Kinohall");
+    _Command(MediaCtrlCmd::Minimize, 323, u"最小化");
     return S_OK;
 }
 
@@ -175,10 +168,7 @@ void CKinohallCtrlTopBar::OnMaxClick()
 {
     if (!m_spMediaCtrl)
         return;
-    MediaCtrlCalls::ExecCommand(m_spMediaCtrl,
-                                StateOf(m_spBtnMax) == 1 ? MediaCtrlCmd::Maximize : MediaCtrlCmd::Restore);
-    ReportActionId(392);
-    m_report.Report(u"最大化", u"click", u"Kinohall");
+    _Command(StateOf(m_spBtnMax) == 1 ? MediaCtrlCmd::Maximize : MediaCtrlCmd::Restore, 392, u"最大化");
 }
 
 HRESULT CKinohallCtrlTopBar::OnCloseClick(INRData*)
@@ -225,6 +215,13 @@ HRESULT CKinohallCtrlTopBar::OnTimer(UINT nTimerId)
         _DestroyTips();
     }
     return S_OK;
+}
+
+void CKinohallCtrlTopBar::_Command(UINT uCommandId, DWORD dwActionId, LPCWSTR pszReportName)
+{
+    MediaCtrlCalls::ExecCommand(m_spMediaCtrl, uCommandId);
+    ReportActionId(dwActionId);
+    m_report.Report(pszReportName, u"click", u"Kinohall");
 }
 
 void CKinohallCtrlTopBar::_DestroyTips()

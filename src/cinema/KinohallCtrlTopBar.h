@@ -47,6 +47,8 @@ private:
     HRESULT OnCloseClick(INRData* pData);
     HRESULT OnTimer(UINT nTimerId);
     void _DestroyTips();
+    // Sends the command to the media control and reports the click (action id and page report).
+    void _Command(UINT uCommandId, DWORD dwActionId, LPCWSTR pszReportName);
 
     CComPtr<IKPButton> m_spBtnAwaken;
     CComPtr<IKPButton> m_spBtnTopmost;
