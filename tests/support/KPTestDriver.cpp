@@ -50,6 +50,19 @@ tagBaseArg MouseRecord(UINT id, IKPElement* element, LONG x, LONG y, LONG wheel 
     return a;
 }
 
+// The left button goes down or up at (x, y); the key state follows, as it does for a user.
+bool LeftButton(IKPElement* element, LONG x, LONG y, bool down)
+{
+    if (!element)
+        return false;
+    SetCursorPos(x, y);
+    win::SetKeyDown(VK_LBUTTON, down);
+    tagBaseArg a =
+        MouseRecord(down ? KPMsg_LButtonDown : KPMsg_LButtonUp, element, x, y, 0, down ? MK_LBUTTON : 0);
+    kp::input::DeliverMessage(element, &a);
+    return true;
+}
+
 } // namespace
 
 CComPtr<IKPElement> KPTestDriver::Find(std::u16string_view name) const
@@ -121,13 +134,7 @@ bool KPTestDriver::ButtonDown(IKPElement* element)
 
 bool KPTestDriver::ButtonDown(IKPElement* element, LONG x, LONG y)
 {
-    if (!element)
-        return false;
-    SetCursorPos(x, y);
-    win::SetKeyDown(VK_LBUTTON, true);
-    tagBaseArg a = MouseRecord(KPMsg_LButtonDown, element, x, y, 0, MK_LBUTTON);
-    kp::input::DeliverMessage(element, &a);
-    return true;
+    return LeftButton(element, x, y, true);
 }
 
 bool KPTestDriver::ButtonUp(IKPElement* element)
@@ -138,13 +145,7 @@ bool KPTestDriver::ButtonUp(IKPElement* element)
 
 bool KPTestDriver::ButtonUp(IKPElement* element, LONG x, LONG y)
 {
-    if (!element)
-        return false;
-    SetCursorPos(x, y);
-    win::SetKeyDown(VK_LBUTTON, false);
-    tagBaseArg a = MouseRecord(KPMsg_LButtonUp, element, x, y);
-    kp::input::DeliverMessage(element, &a);
-    return true;
+    return LeftButton(element, x, y, false);
 }
 
 bool KPTestDriver::Click(IKPElement* element)
