@@ -5,6 +5,7 @@
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/FeedbackManager.h"
 #include "NuvaroBase/UserGuid.h"
+#include "com/TComObject.h"
 #include "controlbar/UIPlayerTipsWnd.h"
 #include "core/Utf.h"
 #include "hostapi/ElementReporter.h"
@@ -85,7 +86,7 @@ LONG ScaleY(LONG v)
 // The keys array handed to a report entry source: counted, guarded, holding copies.
 namespace UtilYR::Base::_Detail {
 
-class GeneralU8StringArrayImpl final : public IMutableU8StringArray
+class GeneralU8StringArrayImpl final : public com::TComObject<IMutableU8StringArray>
 {
 public:
     static CComPtr<IMutableU8StringArray> Create()
@@ -93,26 +94,6 @@ public:
         CComPtr<IMutableU8StringArray> sp;
         sp = new GeneralU8StringArrayImpl;
         return sp;
-    }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<IMutableU8StringArray>()) {
-            *ppv = static_cast<IMutableU8StringArray*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_nRef; }
-    ULONG Release() override
-    {
-        ULONG n = --m_nRef;
-        if (n == 0)
-            delete this;
-        return n;
     }
     ULONG GetCount() override
     {
@@ -137,8 +118,6 @@ public:
     }
 
 private:
-    ~GeneralU8StringArrayImpl() = default;
-    std::atomic<ULONG> m_nRef{0};
     std::mutex m_lock;
     std::vector<std::string> m_items;
 };
