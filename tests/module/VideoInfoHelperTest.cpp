@@ -37,6 +37,9 @@ public:
         *out = SysAllocString(u"v1");
         return S_OK;
     }
+    HRESULT GetPlayType(LONG* t) override { return *t = 1, S_OK; }
+    HRESULT GetFormatCount(LONG* n) override { return *n = 0, S_OK; }
+    HRESULT GetFormat(LONG, IVideoFormat** pp) override { return *pp = nullptr, S_FALSE; }
 };
 
 class FakeAll : public Counted<IAllVideoInfo>
@@ -68,6 +71,10 @@ public:
     void AddRef() override { ++refs; }
     void Release() override { --refs; }
     bool GetInfo(const char*, char*, size_t) override { return false; }
+    LONG GetPlayType() override { return 1; }
+    LONG GetFormatCount() override { return 0; }
+    IPCMVideoFormat* GetFormat(LONG) override { return nullptr; }
+    char* GetText() override { return nullptr; }
     int refs = 1;
 };
 

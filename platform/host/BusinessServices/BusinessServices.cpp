@@ -2,6 +2,7 @@
 #include "BusinessServices/BusinessServicesControl.h"
 
 #include "HostShell/HostShellControl.h"
+#include "PlayerIpcLib/PlayerIpcLib.h"
 #include "com/Bstr.h"
 #include "com/HeldReference.h"
 #include "core/Utf.h"
@@ -224,6 +225,10 @@ bool IsNewDanmuEnable()
 {
     return Switch(u"IsNewDanmuEnable", false);
 }
+bool IsMainOPKPlayerSubProcessEnable()
+{
+    return Switch(u"IsMainOPKPlayerSubProcessEnable", false);
+}
 
 IPCMAllVideoInfo* GetCurrentIPCMAllVideoInfo()
 {
@@ -342,10 +347,35 @@ BOOL GetXPMenuState()
 namespace {
 
 // The separate player process's information objects, over named values.
+class CIpcVideoFormat final : public IPCMVideoFormat
+{
+public:
+    explicit CIpcVideoFormat(businesscontrol::IpcVideoFormatSpec spec) : m_spec(std::move(spec)) {}
+    void AddRef() override { ++m_refs; }
+    void Release() override
+    {
+        if (--m_refs == 0)
+            delete this;
+    }
+    const char* GetName() override { return m_spec.name.c_str(); }
+    const char* GetTextB() override { return m_spec.textB.c_str(); }
+    LONG GetVipFlag() override { return m_spec.vipFlag; }
+    LONG GetValue1() override { return m_spec.value1; }
+    LONG GetValue2() override { return m_spec.value2; }
+    LONG GetValue3() override { return m_spec.value3; }
+
+private:
+    businesscontrol::IpcVideoFormatSpec m_spec;
+    std::atomic<int> m_refs{1};
+};
+
 class CIpcVideoInfo final : public IPCMVideoInfo
 {
 public:
-    explicit CIpcVideoInfo(std::map<std::string, std::string> values) : m_values(std::move(values)) {}
+    CIpcVideoInfo(std::map<std::string, std::string> values, businesscontrol::IpcVideoPlaySpec play)
+        : m_values(std::move(values)), m_play(std::move(play))
+    {
+    }
     void AddRef() override { ++m_refs; }
     void Release() override
     {
@@ -370,17 +400,33 @@ public:
         std::memcpy(buffer, it->second.c_str(), it->second.size() + 1);
         return true;
     }
+    LONG GetPlayType() override { return m_play.playType; }
+    LONG GetFormatCount() override { return LONG(m_play.formats.size()); }
+    IPCMVideoFormat* GetFormat(LONG lIndex) override
+    {
+        if (lIndex < 0 || size_t(lIndex) >= m_play.formats.size() || m_play.formats[size_t(lIndex)].missing)
+            return nullptr;
+        return new CIpcVideoFormat(m_play.formats[size_t(lIndex)]);
+    }
+    char* GetText() override
+    {
+        auto it = m_values.find("text");
+        return it == m_values.end() ? nullptr : AllocU8String(it->second.c_str());
+    }
 
 private:
     std::map<std::string, std::string> m_values;
+    businesscontrol::IpcVideoPlaySpec m_play;
     std::atomic<int> m_refs{1};
 };
 
 class CIpcAllVideoInfo final : public IPCMAllVideoInfo
 {
 public:
-    CIpcAllVideoInfo(std::map<std::string, std::string> values, LONG kind, bool withVideo)
-        : m_values(values), m_kind(kind), m_video(withVideo ? new CIpcVideoInfo(values) : nullptr)
+    CIpcAllVideoInfo(std::map<std::string, std::string> values, LONG kind, bool withVideo,
+                     businesscontrol::IpcVideoPlaySpec play)
+        : m_values(values), m_kind(kind),
+          m_video(withVideo ? new CIpcVideoInfo(values, std::move(play)) : nullptr)
     {
     }
     ~CIpcAllVideoInfo()
@@ -418,5 +464,12 @@ private:
 IPCMAllVideoInfo* businesscontrol::CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values,
                                                           LONG kind, bool withCurrentVideo)
 {
-    return new CIpcAllVideoInfo(values, kind, withCurrentVideo);
+    return new CIpcAllVideoInfo(values, kind, withCurrentVideo, {});
+}
+
+IPCMAllVideoInfo* businesscontrol::CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values,
+                                                          LONG kind, bool withCurrentVideo,
+                                                          const IpcVideoPlaySpec& play)
+{
+    return new CIpcAllVideoInfo(values, kind, withCurrentVideo, play);
 }

@@ -50,6 +50,8 @@ bool IsAsioSchedulerTimerEnable();
 bool UseHighQualityPlayer();
 bool IsPlayerUseNewSize();
 bool IsNewDanmuEnable();
+// The playback kit of the main player runs in a sub-process (rather than in the host's).
+bool IsMainOPKPlayerSubProcessEnable();
 
 // The separate-process player's all-video information with an added reference, or null.
 IPCMAllVideoInfo* GetCurrentIPCMAllVideoInfo();

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 struct IPCMAllVideoInfo;
 
@@ -25,6 +26,24 @@ void SetCurrentIPCMAllVideoInfo(IPCMAllVideoInfo* pInfo);
 // for the caller.
 IPCMAllVideoInfo* CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind = 1,
                                          bool withCurrentVideo = true);
+// One definition of the separate-process video; a missing one leaves its index empty.
+struct IpcVideoFormatSpec
+{
+    std::string name;
+    std::string textB;
+    LONG vipFlag = 0;
+    LONG value1 = 0, value2 = 0, value3 = 0;
+    bool missing = false;
+};
+// What the single-video object answers beyond its named values; its text
+// (GetText) is the value "text" when there is one.
+struct IpcVideoPlaySpec
+{
+    LONG playType = 1;
+    std::vector<IpcVideoFormatSpec> formats;
+};
+IPCMAllVideoInfo* CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind,
+                                         bool withCurrentVideo, const IpcVideoPlaySpec& play);
 // The JSON file read for remote values (a Linux path).
 std::string RemoteConfigPath();
 

@@ -99,6 +99,24 @@ void SetCurrentAllVideoInfo(IAllVideoInfo* info);
 // caller gets one reference.
 IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>& values, LONG kind = 1,
                                   bool withCurrentVideo = true);
+// One definition of the host's video; a missing one leaves its index empty.
+struct VideoFormatSpec
+{
+    std::u16string name;
+    std::u16string textA;
+    std::u16string textB;
+    LONG vipFlag = 0;
+    LONG enhance = 0;
+    bool missing = false;
+};
+// What the single-video object answers beyond its named values.
+struct VideoPlaySpec
+{
+    LONG playType = 1;
+    std::vector<VideoFormatSpec> formats;
+};
+IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>& values, LONG kind,
+                                  bool withCurrentVideo, const VideoPlaySpec& play);
 
 // Fires an event of _INuvaroCommandEvents at every advised sink. Arguments in
 // natural order (the first argument first); returns how many sinks were called.

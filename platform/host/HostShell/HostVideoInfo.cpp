@@ -49,17 +49,101 @@ protected:
     std::atomic<ULONG> m_refs{1};
 };
 
+class CHostVideoFormat final : public IVideoFormat
+{
+public:
+    explicit CHostVideoFormat(hostshell::VideoFormatSpec spec) : m_spec(std::move(spec)) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IidOf<IUnknown>() && riid != IidOf<IVideoFormat>())
+            return E_NOINTERFACE;
+        *ppv = static_cast<IVideoFormat*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        ULONG n = --m_refs;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    HRESULT GetName(BSTR* p) override { return Text(m_spec.name, p); }
+    HRESULT GetTextA(BSTR* p) override { return Text(m_spec.textA, p); }
+    HRESULT GetTextB(BSTR* p) override { return Text(m_spec.textB, p); }
+    HRESULT GetVipFlag(LONG* p) override { return Number(m_spec.vipFlag, p); }
+    HRESULT GetEnhance(LONG* p) override { return Number(m_spec.enhance, p); }
+
+private:
+    ~CHostVideoFormat() = default;
+    static HRESULT Text(const std::u16string& text, BSTR* p)
+    {
+        if (!p)
+            return E_POINTER;
+        *p = SysAllocStringView(text);
+        return S_OK;
+    }
+    static HRESULT Number(LONG value, LONG* p)
+    {
+        if (!p)
+            return E_POINTER;
+        *p = value;
+        return S_OK;
+    }
+    hostshell::VideoFormatSpec m_spec;
+    std::atomic<ULONG> m_refs{1};
+};
+
 class CHostVideoInfo final : public CCountedInfo<IVideoInfo>
 {
 public:
-    using CCountedInfo::CCountedInfo;
+    CHostVideoInfo(std::map<std::u16string, std::u16string> values, hostshell::VideoPlaySpec play)
+        : CCountedInfo(std::move(values)), m_play(std::move(play))
+    {
+    }
+    HRESULT GetPlayType(LONG* plType) override
+    {
+        if (!plType)
+            return E_POINTER;
+        *plType = m_play.playType;
+        return S_OK;
+    }
+    HRESULT GetFormatCount(LONG* plCount) override
+    {
+        if (!plCount)
+            return E_POINTER;
+        *plCount = LONG(m_play.formats.size());
+        return S_OK;
+    }
+    HRESULT GetFormat(LONG lIndex, IVideoFormat** ppFormat) override
+    {
+        if (!ppFormat)
+            return E_POINTER;
+        *ppFormat = nullptr;
+        if (lIndex < 0 || size_t(lIndex) >= m_play.formats.size())
+            return E_INVALIDARG;
+        if (m_play.formats[size_t(lIndex)].missing)
+            return S_FALSE;
+        *ppFormat = new CHostVideoFormat(m_play.formats[size_t(lIndex)]);
+        return S_OK;
+    }
+
+private:
+    hostshell::VideoPlaySpec m_play;
 };
 
 class CHostAllVideoInfo final : public CCountedInfo<IAllVideoInfo>
 {
 public:
-    CHostAllVideoInfo(std::map<std::u16string, std::u16string> values, LONG kind, bool withVideo)
-        : CCountedInfo(values), m_kind(kind), m_video(withVideo ? new CHostVideoInfo(values) : nullptr)
+    CHostAllVideoInfo(std::map<std::u16string, std::u16string> values, LONG kind, bool withVideo,
+                      hostshell::VideoPlaySpec play)
+        : CCountedInfo(values), m_kind(kind),
+          m_video(withVideo ? new CHostVideoInfo(values, std::move(play)) : nullptr)
     {
     }
     HRESULT GetCurrentVideoInfo(IVideoInfo** ppInfo) override
@@ -96,7 +180,13 @@ namespace hostshell {
 IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>& values, LONG kind,
                                   bool withCurrentVideo)
 {
-    return new CHostAllVideoInfo(values, kind, withCurrentVideo);
+    return new CHostAllVideoInfo(values, kind, withCurrentVideo, {});
+}
+
+IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>& values, LONG kind,
+                                  bool withCurrentVideo, const VideoPlaySpec& play)
+{
+    return new CHostAllVideoInfo(values, kind, withCurrentVideo, play);
 }
 
 } // namespace hostshell

@@ -1,0 +1,36 @@
+// Test and demo-host side of the HostApi stand-in: the notices the component
+// published, the subscriptions it holds, and notices sent from the host's side.
+// UI thread (guarded, so a reader on another thread sees whole records).
+#pragma once
+
+#include "com/Types.h"
+
+#include <string>
+#include <vector>
+
+struct IObserver;
+
+namespace hostapicontrol {
+
+struct RecordedNotice
+{
+    std::u16string name;
+    std::u16string value;
+    IObserver* sender = nullptr; // as given; compare only, never call
+    IObserver* second = nullptr;
+};
+
+// NotifyObservers calls on any centre object, in order.
+std::vector<RecordedNotice> RecordedNotices();
+// The names an observer is subscribed to, in subscription order.
+std::vector<std::u16string> SubscribedNames(IObserver* pObserver);
+size_t SubscriberCount(const std::u16string& name);
+// A notice from another module of the host: delivered like NotifyObservers,
+// not recorded. Returns how many observers heard it.
+size_t Publish(const std::u16string& name, const std::u16string& value);
+// While unavailable, creating a centre object fails (the library answers E_FAIL).
+void SetObserverCenterAvailable(bool available);
+// Forgets records and subscriptions; the centre becomes available again.
+void Reset();
+
+} // namespace hostapicontrol
