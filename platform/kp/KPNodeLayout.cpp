@@ -39,13 +39,14 @@ enum class VAlign
 
 void ParseAnchor(const std::u16string& a, HAlign& h, VAlign& v)
 {
+    // Views: a length mismatch settles most comparisons at once (this runs per child per layout pass).
     struct Entry
     {
-        const char16_t* name;
+        std::u16string_view name;
         HAlign h;
         VAlign v;
     };
-    static const Entry table[] = {
+    static constexpr Entry table[] = {
         {u"BOTTOMLEFT", HAlign::Left, VAlign::Bottom},
         {u"BOTTOMRIGHT", HAlign::Right, VAlign::Bottom},
         {u"BOTTOMLEFT,RIGHT", HAlign::Stretch, VAlign::Bottom},
