@@ -586,7 +586,7 @@ void CPlayerTipsWindow::UpdatePosition()
         y = rc.bottom - size.cy - e - b;
         cy -= ScaleX(1);
     }
-    ::SetWindowPos(m_hWnd, nullptr, x, y, size.cx, cy, SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOZORDER);
+    ::SetWindowPos(m_hWnd, nullptr, x, y, size.cx, cy, SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 // ---- reports ----

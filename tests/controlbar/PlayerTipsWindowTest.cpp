@@ -627,6 +627,52 @@ TEST_F(PlayerTipsTest, PlacementFollowsModeTypeAndProvider)
     }
 }
 
+TEST_F(PlayerTipsTest, OffsetsScaleWithTheDpi)
+{
+    MakeTips();
+    kp::SetDpiScale(2.0);
+    Steady(4, u"位置");
+    m_pTips->SetBottomOffset(40);
+    m_pTips->UpdatePosition();
+    RECT area{};
+    m_spArea->GetScreenRect(&area);
+    SIZE panel = Util::KP::GetSize(Util::KP::FindFrame(m_pTips->GetKPWnd(), u"stackpanelElems"));
+    RECT rc = TipsRect();
+    EXPECT_EQ(area.left + 20, rc.left);
+    EXPECT_EQ(area.bottom - 2 * panel.cy - 40 - 80, rc.top);
+    EXPECT_EQ(2 * panel.cy - 2, rc.bottom - rc.top);
+}
+
+TEST_F(PlayerTipsTest, SmallModeRebuildsWhatIsShown)
+{
+    MakeTips();
+    Steady(4, u"稳定[链接]");
+    m_pTips->ShowAutoHideTips(u"全屏吐司", 2, 3000);
+    m_pTips->SetSmallMode(TRUE);
+    EXPECT_TRUE(m_pTips->IsSmallMode());
+    EXPECT_EQ(u"全屏吐司", Info(u"linkTips").text);
+    m_pTips->HidePlayerTipsWindow();
+    m_pTips->SetSmallMode(FALSE);
+    EXPECT_EQ(u"稳定链接", Info(u"linkTips").text);
+    EXPECT_TRUE(Info(u"linkTips").runs[1].link);
+}
+
+TEST_F(PlayerTipsTest, PlayerDestroyedFirstLeavesAnInertWindow)
+{
+    MakeTips();
+    Steady(4, u"稳定提示");
+    m_spPlayer->Destroy();
+    m_spArea.Release();
+    m_spPlayer.Release();
+    m_pTips->ShowAutoHideTips(u"吐司", 2, 3000);
+    m_pTips->SetSteadyTips(10, u"稳定", nullptr, nullptr);
+    m_pTips->UpdatePosition();
+    khtest::KPTestDriver::AdvanceClock(6000);
+    EXPECT_EQ(4, m_pTips->GetSteadyType());
+    m_pTips->Close();
+    m_pTips.reset();
+}
+
 TEST_F(PlayerTipsTest, SchedulerDeadlineHandsTheTickBackToTheUiThread)
 {
     businesscontrol::SetToggle(u"IsAsioSchedulerTimerEnable", true);
