@@ -133,8 +133,9 @@ TEST_F(HostApiTest, BadCallsAndAnUnavailableCentre)
     EXPECT_FALSE(Create());
     // An object made before keeps working.
     EXPECT_EQ(S_OK, Add(sp, u"n", &o));
+    // A class the library does not serve gives nothing.
     IUnknown* p = reinterpret_cast<IUnknown*>(1);
-    EXPECT_NE(S_OK, FileCoCreateInstance(u"HostApi", com::MakeGuid("{D9EBCF5D-3F8F-4B6A-89BA-70577BE73C62}"),
+    EXPECT_NE(S_OK, FileCoCreateInstance(u"HostApi", com::MakeGuid("{6330F1C4-8ACF-4A68-9693-5813B459D404}"),
                                          nullptr, 0x17, IidOf<IUnknown>(), reinterpret_cast<void**>(&p)));
     EXPECT_EQ(nullptr, p);
 }
