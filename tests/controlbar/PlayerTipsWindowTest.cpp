@@ -693,6 +693,20 @@ TEST_F(PlayerTipsTest, SchedulerDeadlineHandsTheTickBackToTheUiThread)
     EXPECT_EQ(2, m_pTips->GetCurrentType());
 }
 
+TEST_F(PlayerTipsTest, SchedulerTickOfAnEarlierToastLeavesTheNewOneAlone)
+{
+    businesscontrol::SetToggle(u"IsAsioSchedulerTimerEnable", true);
+    MakeTips();
+    core::RunPending();
+    m_pTips->ShowAutoHideTips(u"先", 2, 10);
+    ASSERT_TRUE(core::WaitForTask(10000)); // the first toast's tick waits for the UI thread
+    m_pTips->ShowAutoHideTips(u"后", 2, 60000);
+    core::RunPending();
+    EXPECT_EQ(2, m_pTips->GetCurrentType());
+    EXPECT_EQ(u"后", m_pTips->GetAutoHideText());
+    EXPECT_TRUE(TipsVisible());
+}
+
 TEST_F(PlayerTipsTest, SchedulerTickForADestroyedWindowDoesNothing)
 {
     businesscontrol::SetToggle(u"IsAsioSchedulerTimerEnable", true);
