@@ -19,6 +19,7 @@
 #include "cinema/data/CtrlTabItem.h"
 #include "cinema/data/MediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
+#include "controlbar/PlayerTipsWindowProxy.h"
 #include "log/LogWriter.h"
 #include "module/KinohallModule.h"
 #include "module/KinohallResources.h"
@@ -78,6 +79,24 @@ void TraceP(int level, int line, const char16_t* function, const char16_t* patte
 std::u16string FromBstr(BSTR b)
 {
     return b ? std::u16string(b, SysStringLen(b)) : std::u16string();
+}
+
+// The text of a tips request's VARIANT; anything but a string is no text.
+std::u16string VariantText(const VARIANT* p)
+{
+    if (p && p->vt == VT_BSTR)
+        return FromBstr(p->bstrVal);
+    if (p && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal && p->pvarVal->vt == VT_BSTR)
+        return FromBstr(p->pvarVal->bstrVal);
+    return {};
+}
+
+VARIANT ZeroI4()
+{
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = 0;
+    return v;
 }
 
 bool IsVisibleFrame(IKPFrame* p)
@@ -162,7 +181,8 @@ HWND HostHwndOf(IKPFrame* p)
 
 CKinohallPlayerWindow::CKinohallPlayerWindow(CKinohallPlayer* pOwner, IKinohallPlayerCallback* pCallback)
     : m_pOwner(pOwner), m_msgListener(this), m_statReport(u"channel_page", u"Kinohall", u""),
-      m_eventListener(this), m_pCallback(pCallback), m_picDownload(this)
+      m_eventListener(this), m_pCallback(pCallback), m_picDownload(this),
+      m_pTipsProxy(std::make_unique<CPlayerTipsWindowProxy>(static_cast<IPlayerTipsInfoProvider*>(pOwner)))
 {
 }
 
@@ -342,6 +362,8 @@ void CKinohallPlayerWindow::_CreateParts()
 {
     if (m_bPartsCreated)
         return;
+    m_pTipsProxy->Create(m_pWnd, 2);
+    m_pTipsProxy->SetOwnerElement(m_frmPlayerContainer);
     if (!m_pMovieList) {
         m_pMovieList = std::make_unique<CKinohallMovieList>();
         m_pMovieList->Create(m_pWnd, m_frmMainContainerContent, m_pOwner);
@@ -398,6 +420,11 @@ void CKinohallPlayerWindow::_ListenPlayerAreaMessages()
     if (m_frmPlayerArea && SUCCEEDED(m_msgListener.Listen(m_frmPlayerArea))) {
         m_msgListener.ListenMessage(m_frmPlayerArea, KPMsg_MouseMove, &W::OnPlayerAreaMouseMove);
         m_msgListener.ListenMessage(m_frmPlayerArea, KPMsg_MouseLeave, &W::OnPlayerAreaMouseLeave);
+    }
+    if (m_pCtrlWndBottom && m_pCtrlWndBottom->GetKPWnd()) {
+        IKPWnd* pBottom = m_pCtrlWndBottom->GetKPWnd();
+        if (SUCCEEDED(m_msgListener.Listen(pBottom)))
+            m_msgListener.ListenMessage(pBottom, KPMsg_ShowWindow, &W::OnCtrlBottomShowWindow);
     }
     if (m_frmPlayerContainer && SUCCEEDED(m_msgListener.Listen(m_frmPlayerContainer)))
         m_msgListener.ListenMessage(m_frmPlayerContainer, KPMsg_MouseMove, &W::OnPlayerAreaMouseMove);
@@ -531,6 +558,10 @@ void CKinohallPlayerWindow::ShowPlayerWindow(BOOL bShow)
         BringWindowToTop(m_hWnd);
         SetForegroundWindow(m_hWnd);
         SwitchToUIThread([] { ReportActionId(393); });
+        if (m_pCtrlWndBottom)
+            m_pCtrlWndBottom->UpdatePosition();
+        if (m_pMovieList)
+            m_pMovieList->UpdatePosition();
     } else {
         m_shadowWnd.ShowShadow(false);
         ShowCtrlBars(SW_HIDE);
@@ -584,8 +615,13 @@ void CKinohallPlayerWindow::_ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL b
 {
     bFlag = bShow;
     SetHidden(pPage, bShow ? FALSE : TRUE);
-    if (!m_frmMiddlePanel || !IsHiddenFrame(m_frmMiddlePanel))
+    if (!m_frmMiddlePanel || !IsHiddenFrame(m_frmMiddlePanel)) {
+        if (m_pCtrlWndBottom)
+            m_pCtrlWndBottom->ShowWindow(bShow ? SW_HIDE : SW_SHOWNOACTIVATE);
         SetHidden(m_frmMiddlePanel, bShow);
+        if (m_pTopBar)
+            m_pTopBar->SetLoadingLook(TRUE);
+    }
     Repaint(pPage);
     Repaint(m_frmMiddlePanel);
 }
@@ -607,8 +643,12 @@ int CKinohallPlayerWindow::ResetRoomList(INRData* pRoomData, const std::u16strin
     m_bLoadingShown = FALSE;
     m_bErrorShown = FALSE;
     SetHidden(m_pBackgroundFrame, FALSE);
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
     Repaint(m_pWnd);
     SetHidden(m_frmMiddlePanel, FALSE);
+    if (m_pTopBar)
+        m_pTopBar->SetLoadingLook(FALSE);
 
     m_pRoomData = pRoomData;
     CComBSTR bstrRoom(strRoomId.c_str());
@@ -828,9 +868,10 @@ void CKinohallPlayerWindow::OnTextChanged(UINT uCtrlId, BSTR bstrText)
         m_pMainModule->SetTitle(CComBSTR(strText.c_str()));
 }
 
-void CKinohallPlayerWindow::OnShowCtrlBar(UINT)
+void CKinohallPlayerWindow::OnShowCtrlBar(UINT uKind)
 {
-    // The tips proxy takes the offset; nothing to place while it is absent.
+    m_pTipsProxy->SetBottomOffset((uKind == 2 && m_bFullScreen) ? 0 : 40);
+    m_pTipsProxy->UpdatePosition();
 }
 
 void CKinohallPlayerWindow::OnFullScreenChanged(LONG lFullScreen)
@@ -838,6 +879,9 @@ void CKinohallPlayerWindow::OnFullScreenChanged(LONG lFullScreen)
     m_bFullScreen = lFullScreen ? TRUE : FALSE;
     if (m_pCtrlWndBottom)
         m_pCtrlWndBottom->m_bFullScreen = m_bFullScreen;
+    const bool bBarShown = m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible();
+    m_pTipsProxy->SetBottomOffset((bBarShown || !m_bFullScreen) ? 40 : 0);
+    m_pTipsProxy->UpdatePosition();
 }
 
 void CKinohallPlayerWindow::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
@@ -884,12 +928,16 @@ void CKinohallPlayerWindow::OnCommandNotify(UINT uCommandId, LONG lFlag, VARIANT
         business::RefreshOnlineStatus();
 }
 
-void CKinohallPlayerWindow::OnShowTips(LONG lType, VARIANT*, VARIANT*, VARIANT*)
+void CKinohallPlayerWindow::OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2)
 {
-    if (lType == 1)
+    if (lType == 1) {
         KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]close tips");
-    else if (m_pEmptyFrame && IsHiddenFrame(m_pEmptyFrame))
+        m_pTipsProxy->Close();
+    } else if (m_pEmptyFrame && IsHiddenFrame(m_pEmptyFrame)) {
         KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]normal type tips");
+        const std::u16string strText = VariantText(pText);
+        m_pTipsProxy->ShowTips(static_cast<int>(lType), strText.c_str(), pValue1, pValue2, 1);
+    }
 }
 
 void CKinohallPlayerWindow::OnNetConnectionChanged(VARIANT_BOOL bConnected)
@@ -924,6 +972,7 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
             m_pCtrlWndBottom->SetCtrlFloating(TRUE);
             m_pCtrlWndBottom->m_bFullScreen = TRUE;
         }
+        m_pTipsProxy->Show(FALSE);
 
         KH_PLAYER_TRACEP(fn, u"[%s]开始全屏");
         ::GetWindowRect(m_hWnd, &m_rcWindowed);
@@ -953,6 +1002,9 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         ShowCtrlBars(SW_HIDE);
         if (m_pCtrlWndTop)
             m_pCtrlWndTop->SetFullScreenMode(0);
+        VARIANT v1 = ZeroI4(), v2 = ZeroI4();
+        m_pTipsProxy->ShowTips(2, u"已切换至全屏，按ESC退出全屏", &v1, &v2, 1);
+        m_pTipsProxy->Show(TRUE);
         if (m_pCtrlWndBottom)
             m_pCtrlWndBottom->ShowWindow(SW_HIDE);
         if (m_pMovieList)
@@ -967,6 +1019,8 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
             m_pCtrlWndBottom->SetCtrlFloating(TRUE);
             m_pCtrlWndBottom->m_bFullScreen = FALSE;
         }
+        VARIANT v1 = ZeroI4(), v2 = ZeroI4();
+        m_pTipsProxy->ShowTips(2, u"已退出全屏", &v1, &v2, 1);
         KH_PLAYER_TRACEP(fn, u"[%s]退出全屏");
 
         if (m_pWnd) {
@@ -1004,8 +1058,10 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
 void CKinohallPlayerWindow::ExitFullWindow()
 {
     KH_PLAYER_TRACEP(u"CKinohallPlayer::ExitFullWindow", u"[%s]响应NuvaroDlg来退出全屏,");
-    if (IsFullScreen())
+    if (IsFullScreen()) {
+        m_pTipsProxy->Close();
         _ExecMediaCommand(MediaCtrlCmd::LeaveFullScreen);
+    }
 }
 
 void CKinohallPlayerWindow::OnPlayNext()
@@ -1075,6 +1131,7 @@ void CKinohallPlayerWindow::OnShowNextVidDetailFrameTimeout()
 void CKinohallPlayerWindow::ShowPlayer(BOOL bShow)
 {
     if (!bShow) {
+        m_pTipsProxy->Close();
         ShowWindow(SW_MINIMIZE);
         ShowWindow(SW_HIDE);
         m_shadowWnd.ShowShadow(false);
@@ -1100,6 +1157,7 @@ void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
         ShowWindow(SW_HIDE);
         m_shadowWnd.ShowShadow(false);
         ShowCtrlBars(SW_HIDE);
+        m_pTipsProxy->Show(FALSE);
         HideSideButtonUnlessHovered();
         if (m_pCtrlWndBottom)
             m_pCtrlWndBottom->ShowWindow(SW_HIDE);
@@ -1113,6 +1171,7 @@ void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
     ShowWindow(SW_SHOW);
     ShowCtrlBars(SW_SHOWNOACTIVATE);
     ShowSideButton();
+    m_pTipsProxy->Show(TRUE);
     if (m_pCtrlWndBottom)
         m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
 }
@@ -1147,6 +1206,8 @@ BOOL CKinohallPlayerWindow::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM
 
     HWND hFocus = GetFocus();
     bool bOwnFocus = hFocus == nullptr || hFocus == m_hWnd;
+    if (!bOwnFocus && m_pCtrlWndBottom)
+        bOwnFocus = hFocus == m_pCtrlWndBottom->GetHWND();
     if (!bOwnFocus && m_btnRightSlide.HasFocus())
         bOwnFocus = true;
     if (!bOwnFocus && m_pPlayCtrl) {
@@ -1157,11 +1218,15 @@ BOOL CKinohallPlayerWindow::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM
     if (!bOwnFocus && m_pPlayCtrlContainer)
         bOwnFocus = hFocus == HostHwndOf(m_pPlayCtrlContainer);
     if (!bOwnFocus)
+        bOwnFocus = m_pTipsProxy->IsFocusInTips();
+    if (!bOwnFocus)
         return FALSE;
 
-    // Outside full screen a pop-up control of the window holds the keyboard.
+    // In full screen an input of the bottom window holds the keyboard; outside it a pop-up control does.
     bool bHeld = false;
-    if (!IsFullScreen() && m_pWnd) {
+    if (IsFullScreen()) {
+        bHeld = m_pCtrlWndBottom && m_pCtrlWndBottom->IsInputFocused();
+    } else if (m_pWnd) {
         CComPtr<IKPElement> spActive;
         m_pWnd->GetActiveElement(&spActive);
         bHeld = IsPopupControl(spActive);
@@ -1271,16 +1336,25 @@ void CKinohallPlayerWindow::StopPlayback()
 
 void CKinohallPlayerWindow::LightOn()
 {
+    if (m_pTopBar)
+        m_pTopBar->SetLightPicHidden(FALSE);
     SetHidden(m_pCloseLightMask, TRUE);
 }
 
 void CKinohallPlayerWindow::LightOff()
 {
+    if (m_pTopBar)
+        m_pTopBar->SetLightPicHidden(TRUE);
     SetHidden(m_pCloseLightMask, FALSE);
 }
 
 BOOL CKinohallPlayerWindow::Minimize()
 {
+    if (m_pCtrlWndTop)
+        m_pCtrlWndTop->ShowWindow(SW_HIDE);
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->ShowWindow(SW_HIDE);
+    m_pTipsProxy->Show(FALSE);
     HideSideButtonUnlessHovered();
     ShowWindow(SW_MINIMIZE);
     HWND hMain = business::GetNuvaroDlgHwnd();
@@ -1299,7 +1373,18 @@ void CKinohallPlayerWindow::ReadCoverThreshold()
 
 void CKinohallPlayerWindow::ClosePopupOfActiveElement()
 {
-    // The bottom control window's active element; nothing while that window is absent.
+    if (!m_pCtrlWndBottom)
+        return;
+    CComPtr<IKPElement> spActive;
+    m_pCtrlWndBottom->GetActiveElement(&spActive);
+    if (!IsPopupControl(spActive))
+        return;
+    CComQIPtr<IKPFrame> spFrame(static_cast<IUnknown*>(spActive.p));
+    if (PointIn(ScreenRectOf(spFrame), CursorPos()))
+        return;
+    CComPtr<IKPPopupPart> spPart;
+    if (spFrame && SUCCEEDED(spFrame->GetPopupPart(&spPart)) && spPart)
+        spPart->Hide(TRUE);
 }
 
 void CKinohallPlayerWindow::OnAwakenClick()
@@ -1363,6 +1448,19 @@ void CKinohallPlayerWindow::ShowRightPanel(int nCmdShow)
         Show(m_frmRightPanelWrapper, SW_HIDE);
     else
         Show(m_frmRightPanelWrapper, nCmdShow);
+    _AfterRightPanelChange();
+    m_pTipsProxy->UpdatePosition();
+    if (m_pMovieList)
+        m_pMovieList->UpdatePosition();
+}
+
+void CKinohallPlayerWindow::_AfterRightPanelChange()
+{
+    if (m_pCtrlWndTop)
+        m_pCtrlWndTop->UpdateLayout();
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->UpdatePosition();
+    m_pTipsProxy->SetRightPanelIsShow(IsRightPanelShow());
 }
 
 void CKinohallPlayerWindow::ShowSideButton()
@@ -1405,21 +1503,25 @@ void CKinohallPlayerWindow::PlaceSideButton()
     HWND hSide = HostHwndOf(m_pSideButtonWnd);
     SetWindowPos(hSide, nullptr, rcWnd.left, rcWnd.top, cx, cy,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    if (GetTopWindow(nullptr) != hSide && GetForegroundWindow() == m_hWnd) {
+    const HWND hForeground = GetForegroundWindow();
+    if (GetTopWindow(nullptr) != hSide && (hForeground == m_hWnd || m_pTipsProxy->IsForegroundTips())) {
         if (static_cast<DWORD>(GetWindowLongW(hSide, GWL_EXSTYLE)) & WS_EX_TOPMOST)
             MoveWindow(hSide, rcWnd.left, rcWnd.top, cx, cy, TRUE);
         SetForegroundWindow(m_hWnd);
     }
 }
 
-void CKinohallPlayerWindow::UpdateTipsOffset(BOOL)
+void CKinohallPlayerWindow::UpdateTipsOffset(BOOL bBarsShown)
 {
-    // The offset goes to the tips proxy (0 with hidden bars in full screen, else 40).
+    m_pTipsProxy->SetBottomOffset((!bBarsShown && m_bFullScreen) ? 0 : 40);
+    m_pTipsProxy->UpdatePosition();
 }
 
 void CKinohallPlayerWindow::UpdateLayoutBySize()
 {
     RECT rcPlayer = RectInWindowOf(m_frmPlayerContainer);
+    RECT rcArea = RectInWindowOf(m_frmPlayerArea);
+    m_pTipsProxy->SetSmallMode(rcArea.right - rcArea.left <= 500);
     if (rcPlayer.right - rcPlayer.left > 500) {
         SetHidden(m_imgBGLarge, FALSE);
         SetHidden(m_imgBGSmall, TRUE);
@@ -1495,10 +1597,16 @@ BOOL CKinohallPlayerWindow::GetPlayerAreaScreenRect(RECT* pRect)
     return TRUE;
 }
 
-BOOL CKinohallPlayerWindow::IsCtrlBarHeld(BOOL)
+BOOL CKinohallPlayerWindow::IsCtrlBarHeld(BOOL bBottom)
 {
-    // The control windows decide what holds them; none exists yet.
-    return FALSE;
+    const bool bInput = m_pCtrlWndBottom && m_pCtrlWndBottom->IsInputFocused();
+    if (bBottom)
+        return (m_pCtrlWndBottom &&
+                (m_pCtrlWndBottom->IsCursorInside() || m_pCtrlWndBottom->IsPopupOpen())) ||
+                       bInput
+                   ? TRUE
+                   : FALSE;
+    return ((m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside()) || bInput) ? TRUE : FALSE;
 }
 
 // ---- CRVKPWindow overrides ----
@@ -1597,10 +1705,20 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
     case kHideSideButton:
         HideSideButtonUnlessHovered();
         break;
-    case kHideCtrlBars:
-        // Nothing holds the bars while the control windows are absent.
-        ShowCtrlBars(SW_HIDE);
+    case kHideCtrlBars: {
+        // The bars stay while the bottom window is in use or the cursor is over either window.
+        const bool bHeld =
+            (m_pCtrlWndBottom && (m_pCtrlWndBottom->IsPopupOpen() || m_pCtrlWndBottom->IsCursorInside() ||
+                                  m_pCtrlWndBottom->IsInputFocused())) ||
+            (m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside());
+        if (bHeld) {
+            EraseTimer(kHideCtrlBars);
+            SetTimeout(kHideCtrlBars, 3000);
+        } else {
+            ShowCtrlBars(SW_HIDE);
+        }
         break;
+    }
     case kWin7DelayedStart:
         EraseTimer(kWin7DelayedStart);
         if (toolkit::GetOsVersion() >= 7 && !m_pWin7Feature)
@@ -1838,7 +1956,10 @@ int CKinohallPlayerWindow::OnKPMsg_LButtonDoubleClick(IKPElement* pSender, tagBa
 
 int CKinohallPlayerWindow::OnWndMessage806(tagBaseArg*, BOOL* pbHandled, BOOL* pbContinue)
 {
-    // The top bar's maximise handling runs here once the top bar exists.
+    if (m_pTopBar) {
+        m_pTopBar->SetMaxChecked(m_pTopBar->IsMaxChecked() ? FALSE : TRUE);
+        m_pTopBar->OnMaxClick();
+    }
     if (pbHandled)
         *pbHandled = TRUE;
     if (pbContinue)
@@ -1850,13 +1971,18 @@ int CKinohallPlayerWindow::OnKPMsg_Size(tagBaseArg* pArg)
 {
     if (kp::msg::SizeType(pArg) == 1)
         return 0;
+    const bool bBarShown = m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible();
+    UpdateTipsOffset(bBarShown);
     m_shadowWnd.UpdatePosition();
     PlaceSideButton();
     if (m_pCtrlWndBottom)
         m_pCtrlWndBottom->UpdatePosition();
     if (m_pCtrlWndTop)
         m_pCtrlWndTop->UpdateLayout();
+    UpdateTipsOffset(m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible());
     UpdateLayoutBySize();
+    if (m_pTipsProxy->IsAnyTipsVisible())
+        m_pTipsProxy->UpdatePosition();
     m_nWidth = kp::msg::Width(pArg);
     if (std::abs(m_nWidth - m_nNavWidth) >= 10) {
         m_nNavWidth = m_nWidth;
@@ -1883,6 +2009,7 @@ int CKinohallPlayerWindow::OnKPMsg_Move(tagBaseArg*)
         m_pCtrlWndTop->CancelDrag();
     if (m_pTopBar)
         m_pTopBar->RepositionTips();
+    m_pTipsProxy->UpdatePosition();
     if (m_pMovieList)
         m_pMovieList->UpdatePosition();
     return 0;
@@ -1902,8 +2029,12 @@ int CKinohallPlayerWindow::OnKPMsg_Activate(tagBaseArg* pArg)
     BOOL bMenuState = FALSE;
     if (!m_bClosedByUser) {
         // Coming from one of the player's own windows keeps the menu state off.
-        const bool bOwn = !hPrevious || hPrevious == m_hWnd || hPrevious == HostHwndOf(m_pSideButtonWnd) ||
-                          hPrevious == m_shadowWnd.GetHWND();
+        bool bOwn = !hPrevious || hPrevious == m_hWnd || hPrevious == HostHwndOf(m_pSideButtonWnd) ||
+                    hPrevious == m_shadowWnd.GetHWND() ||
+                    (m_pCtrlWndTop && hPrevious == m_pCtrlWndTop->GetHWND()) ||
+                    (m_pCtrlWndBottom && hPrevious == m_pCtrlWndBottom->GetHWND());
+        for (HWND hTips : m_pTipsProxy->GetTipsWindows())
+            bOwn = bOwn || (hTips && hPrevious == hTips);
         bMenuState = bOwn ? FALSE : TRUE;
     }
     SetXPMenuState(bMenuState);
@@ -1915,8 +2046,10 @@ int CKinohallPlayerWindow::OnKPMsg_Activate(tagBaseArg* pArg)
 
 int CKinohallPlayerWindow::OnWndMessage914(tagBaseArg* pArg)
 {
-    if (kp::msg::Flag(pArg) == 0)
+    if (kp::msg::Flag(pArg) == 0) {
         HideSideButtonUnlessHovered();
+        m_pTipsProxy->Show(FALSE);
+    }
     return 0;
 }
 
@@ -1925,8 +2058,14 @@ int CKinohallPlayerWindow::OnKPMsg_ShowWindow(tagBaseArg* pArg)
     LONG bShow = kp::msg::Flag(pArg);
     KH_PLAYER_TRACEP(u"CKinohallPlayer::OnKPMsg_ShowWindow", u"[%s] bShow=%d, uStatus=%d",
                      static_cast<int>(bShow), static_cast<int>(kp::msg::Status(pArg)));
+    if (!IsFullScreen() && m_pCtrlWndBottom)
+        m_pCtrlWndBottom->ShowWindow((bShow && !m_bLoadingShown && !m_bErrorShown) ? SW_SHOWNOACTIVATE
+                                                                                   : SW_HIDE);
     if (!bShow) {
         ShowSingleWndTips(FALSE);
+        m_pTipsProxy->Show(FALSE);
+        if (m_pCtrlWndBottom)
+            m_pCtrlWndBottom->HidePopups();
         return 0;
     }
     if (m_bPlayStateSaved && m_pPlayCtrl) {
@@ -1942,6 +2081,8 @@ int CKinohallPlayerWindow::OnKPMsg_ShowWindow(tagBaseArg* pArg)
         m_pWin7Feature->OnWindowShown(m_hWnd, 1);
     if (m_shadowWnd.GetKPWnd())
         m_shadowWnd.ShowShadow(true);
+    if (!IsFullScreen() && m_pCtrlWndBottom)
+        m_pCtrlWndBottom->UpdatePositionWhen(SW_SHOWNOACTIVATE);
     if (!m_bShowingLoadingNextVideoFrame)
         _ShowPlayCtrlWindow(SW_SHOWNOACTIVATE);
     business::SetNuvaroTopWindow(m_hWnd);
@@ -1957,10 +2098,6 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     switch (uCommand & 0xFFF0) {
     case KP_SC_MINIMIZE:
         KH_PLAYER_TRACEP(fn, u"[%s] SC_MINIMIZE");
-        if (m_pCtrlWndTop)
-            m_pCtrlWndTop->ShowWindow(SW_HIDE);
-        if (m_pCtrlWndBottom)
-            m_pCtrlWndBottom->ShowWindow(SW_HIDE);
         if (m_pNavigation)
             m_pNavigation->StopTimers();
         if (plResult)
@@ -1990,6 +2127,8 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
         if (m_shadowWnd.GetKPWnd())
             m_shadowWnd.ShowShadow(true);
         ShowCtrlBars(SW_SHOWNOACTIVATE);
+        if (!IsFullScreen() && !m_bLoadingShown && !m_bErrorShown && m_pCtrlWndBottom)
+            m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
         if (m_nPlacement == 1) {
             m_nPlacement = 0;
         } else if (m_nPlacement == 3) {
@@ -2003,6 +2142,7 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     default:
         break;
     }
+    m_pTipsProxy->UpdatePosition();
     if (m_pMovieList)
         m_pMovieList->UpdatePosition();
     return 0;
@@ -2023,10 +2163,13 @@ int CKinohallPlayerWindow::OnKPMsg_LocationChange(tagBaseArg*)
 int CKinohallPlayerWindow::OnWndMessage1500(tagBaseArg* pArg)
 {
     switch (kp::msg::CommandNumber(pArg)) {
-    case 116:
-        // The tips proxy shows "总在最前" or "取消在最前"; the pin itself changes here.
+    case 116: {
+        const bool bWasTop = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST;
         ToggleTopMost();
+        VARIANT v1 = ZeroI4(), v2 = ZeroI4();
+        m_pTipsProxy->ShowTips(3, bWasTop ? u"取消在最前" : u"总在最前", &v1, &v2, 1);
         break;
+    }
     case 435:
     case 436:
         UpdateLayoutBySize();
@@ -2090,6 +2233,13 @@ HRESULT CKinohallPlayerWindow::OnPlayerAreaMouseLeave(tagBaseArg*, BOOL*, LRESUL
     return S_OK;
 }
 
+HRESULT CKinohallPlayerWindow::OnCtrlBottomShowWindow(tagBaseArg* pArg, BOOL*, LRESULT*, BOOL*)
+{
+    if (m_pPlayCtrl)
+        m_pPlayCtrl->SetCtrlBarVisible(kp::msg::Flag(pArg) ? TRUE : FALSE);
+    return S_OK;
+}
+
 HRESULT CKinohallPlayerWindow::OnRetryClick(INRData*)
 {
     if (m_pCallback)
@@ -2107,8 +2257,11 @@ HRESULT CKinohallPlayerWindow::OnSideButtonClick(INRData*)
     Show(m_frmRightPanelWrapper, bVisible ? SW_HIDE : SW_SHOWNOACTIVATE);
     PlaceSideButton();
     ShowSideButton();
-    UpdateTipsOffset(FALSE);
+    UpdateTipsOffset(m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible());
     m_statReport.Report(bVisible ? u"聊天室页卡收起" : u"聊天室页卡展开", u"click", u"Kinohall");
+    _AfterRightPanelChange();
+    if (m_pMovieList)
+        m_pMovieList->UpdatePosition();
     UpdateLayoutBySize();
     return S_OK;
 }

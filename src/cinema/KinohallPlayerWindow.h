@@ -37,6 +37,7 @@ class CKinohallCtrlWndTop;
 class CKinohallCtrlWndBottom;
 class CKinohallCtrlTopBar;
 class CKinohallRightPanel;
+class CPlayerTipsWindowProxy;
 
 // Timer ids of the player window.
 namespace kinohall_player_timer {
@@ -108,6 +109,8 @@ public:
     void ShowSideButton();
     void HideSideButtonUnlessHovered();
     void PlaceSideButton();
+    // The control bars and the tips follow a change of the right panel.
+    void _AfterRightPanelChange();
     void UpdateTipsOffset(BOOL bBarsShown);
     void UpdateLayoutBySize();
     void UpdateNextTitleWidth();
@@ -149,6 +152,7 @@ public:
     CKinohallCtrlWndBottom* GetCtrlWndBottom() const { return m_pCtrlWndBottom.get(); }
     CKinohallCtrlTopBar* GetTopBar() const { return m_pTopBar.get(); }
     CKinohallRightPanel* GetRightPanel() const { return m_pRightPanel.get(); }
+    CPlayerTipsWindowProxy* GetTipsProxy() const { return m_pTipsProxy.get(); }
 
     // CRVKPWindow
     void Close() override;
@@ -231,6 +235,7 @@ private:
     HRESULT OnPlayerAreaMouseLeave(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnRetryClick(INRData* pData);
     HRESULT OnSideButtonClick(INRData* pData);
+    HRESULT OnCtrlBottomShowWindow(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
 
     CKinohallPlayer* m_pOwner = nullptr;
 
@@ -306,4 +311,5 @@ private:
     std::unique_ptr<CKinohallCtrlWndBottom> m_pCtrlWndBottom;
     std::unique_ptr<CKinohallCtrlTopBar> m_pTopBar;
     std::unique_ptr<CKinohallRightPanel> m_pRightPanel;
+    std::unique_ptr<CPlayerTipsWindowProxy> m_pTipsProxy; // made with the window object, never null
 };

@@ -103,9 +103,9 @@ TEST_F(PlayerCtrlWindowsTest, WindowsAndTopBarAreBuiltWithThePlayerAndGoWithIt)
     EXPECT_TRUE(Top()->GetHWND());
     EXPECT_TRUE(Bottom()->GetHWND());
     EXPECT_NE(Top()->GetHWND(), Bottom()->GetHWND());
-    // The bar floats in the bottom window, which waits hidden for playback.
+    // The bar floats in the bottom window, which the room list brings up.
     EXPECT_TRUE(Bottom()->IsFloating());
-    EXPECT_FALSE(Bottom()->GetKPWnd() && ::IsWindowVisible(Bottom()->GetHWND()));
+    EXPECT_TRUE(Bottom()->GetKPWnd() && ::IsWindowVisible(Bottom()->GetHWND()));
     EXPECT_FALSE(Top()->IsFullScreenMode());
     // The top bar lives in the window's top container.
     CComPtr<IKPFrame> topContainer = Frame(u"TopCtrlContainer");

@@ -5,6 +5,7 @@
 #include "cinema/KinohallMovieList.h"
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/data/MediaCtrlCommand.h"
+#include "controlbar/PlayerTipsWindowProxy.h"
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
 
@@ -183,6 +184,7 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
     EXPECT_TRUE(m_pPlayer->IsFullScreen());
     EXPECT_TRUE(Hidden(u"TopCtrlContainer"));
     EXPECT_TRUE(Hidden(u"RightPanelWrapper"));
+    EXPECT_EQ(u"已切换至全屏，按ESC退出全屏", W()->GetTipsProxy()->GetLastTips());
     RECT rcFull{};
     ::GetWindowRect(hWnd, &rcFull);
     EXPECT_EQ(1920, rcFull.right - rcFull.left);
@@ -196,6 +198,9 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
     EXPECT_TRUE(EqualRect(&rcBefore, &rcAfter));
     EXPECT_TRUE(W()->IsTopMost());
     EXPECT_TRUE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
+
+    // Each way ends with its toast on the tips.
+    EXPECT_EQ(u"已退出全屏", W()->GetTipsProxy()->GetLastTips());
 
     auto posted = PostedTo(m_hDaemon, uMsg);
     ASSERT_EQ(2u, posted.size());
@@ -354,4 +359,48 @@ TEST_F(PlayerTest, FullScreenHidesTheProgrammeList)
     MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
     khtest::KPTestDriver::PumpMessages();
     EXPECT_FALSE(W()->GetMovieList()->IsWindowVisible());
+}
+
+TEST_F(PlayerTest, MediaControlTipsReachTheTipsOnlyWithoutTheFailurePage)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    CPlayerTipsWindowProxy* pTips = W()->GetTipsProxy();
+    ASSERT_TRUE(pTips->IsCreated());
+    EXPECT_EQ(2, pTips->GetPlayerType());
+
+    CComVariant text(u"网络不给力"), none;
+    W()->OnShowTips(6, &text, &none, &none);
+    EXPECT_EQ(u"网络不给力", pTips->GetLastTips());
+    EXPECT_TRUE(pTips->IsAnyTipsVisible());
+    // Type 1 closes them.
+    W()->OnShowTips(1, &none, &none, &none);
+    EXPECT_FALSE(pTips->GeneralWindow().IsWindowVisible());
+    // Over the failure page nothing is shown.
+    m_pPlayer->ShowOrHideErrorFrame(TRUE);
+    CComVariant other(u"另一条");
+    W()->OnShowTips(6, &other, &none, &none);
+    EXPECT_EQ(u"网络不给力", pTips->GetLastTips());
+}
+
+TEST_F(PlayerTest, TipsSitFortyPixelsUpUnlessTheBarsHideInFullScreen)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    CPlayerTipsWindowProxy* pTips = W()->GetTipsProxy();
+    W()->UpdateTipsOffset(FALSE);
+    EXPECT_EQ(40, pTips->GetBottomOffset());
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
+    khtest::KPTestDriver::PumpMessages();
+    ASSERT_TRUE(m_pPlayer->IsFullScreen());
+    W()->OnShowCtrlBar(2);
+    EXPECT_EQ(0, pTips->GetBottomOffset());
+    W()->OnShowCtrlBar(1);
+    EXPECT_EQ(40, pTips->GetBottomOffset());
+    W()->UpdateTipsOffset(FALSE);
+    EXPECT_EQ(0, pTips->GetBottomOffset());
 }

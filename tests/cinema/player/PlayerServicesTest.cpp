@@ -117,10 +117,12 @@ TEST_F(PlayerTest, LightIsOnForFiveSecondsAfterAResult)
     EXPECT_FALSE(Hidden(u"closeLightMask"));
     m_pPlayer->LightOnForAWhile();
     EXPECT_TRUE(Hidden(u"closeLightMask"));
+    EXPECT_FALSE(Hidden(u"lightPic")); // the top bar's half of the light
     khtest::KPTestDriver::AdvanceClock(4999);
     EXPECT_TRUE(Hidden(u"closeLightMask"));
     khtest::KPTestDriver::AdvanceClock(1);
     EXPECT_FALSE(Hidden(u"closeLightMask"));
+    EXPECT_TRUE(Hidden(u"lightPic"));
 }
 
 TEST_F(PlayerTest, PosterRequestNeedsAPictureAndIgnoresOtherManagers)

@@ -169,8 +169,8 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     LONG nSinks = 0;
     spRec->GetSinkCount(&nSinks);
-    // The player, the top control window, the main control frame and the top bar.
-    EXPECT_EQ(4, nSinks);
+    // The player, both control windows, the main control frame, the top bar and the tips proxy.
+    EXPECT_EQ(6, nSinks);
 
     m_pPlayer->Destroy();
     EXPECT_FALSE(m_pPlayer->IsWindowCreated());
@@ -178,11 +178,15 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
     EXPECT_EQ(nTimers, NRTimer::TimerCount());
     EXPECT_EQ(nullptr, business::GetNuvaroKinohallPlayerDlgHwnd());
     EXPECT_TRUE(business::GetNuvaroDlgPopupWindows().empty());
+    // Only the tips proxy is still advised: it goes with the player object.
     spRec->GetSinkCount(&nSinks);
-    EXPECT_EQ(0, nSinks);
+    EXPECT_EQ(1, nSinks);
     // A second destroy finds nothing left to release.
     m_pPlayer->Destroy();
     m_pPlayer.reset();
+    spRec->GetSinkCount(&nSinks);
+    EXPECT_EQ(0, nSinks);
+    EXPECT_EQ(hostshell::RecordedAdvises().size(), hostshell::RecordedUnadvises().size());
     EXPECT_TRUE(core::AssertRecords().empty());
 }
 
