@@ -2,7 +2,8 @@
 // either player (the volume controls). AdviseCtrlEvent creates a fresh control
 // of the player type from the media-control library and advises the matching
 // sink on it; the destructor unadvises and lets go of the control. Owned by the
-// deriving object; UI thread.
+// deriving object; UI thread. Both bases have the sink operations, so callers
+// name the one they mean (CCtrlEvent::DispEventAdvise ...).
 #pragma once
 
 #include "com/ComPtr.h"
