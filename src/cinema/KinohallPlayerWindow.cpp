@@ -30,7 +30,6 @@
 #include "settings/VideoInfoKind.h"
 #include "toolkit/AsyncTask.h"
 #include "toolkit/NRNUPKPContainer.h"
-#include "toolkit/OsVersion.h"
 #include "toolkit/UtilKP.h"
 #include "web/CurrentPlayingInfo.h"
 #include "win/Icon.h"
@@ -275,7 +274,7 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     business::AddNuvaroDlgPopupWindow(m_hWnd);
     UpdateLayoutBySize();
 
-    if (toolkit::GetOsVersion() >= 7 && m_hWnd) {
+    if (base::GetOsVersion() >= 7 && m_hWnd) {
         if (m_pMainModule)
             m_pMainModule->AddPlayerWindow(m_hWnd, 0);
         _RegisterTouchWindow();
@@ -512,7 +511,7 @@ void CKinohallPlayerWindow::_AdviseCommandEvent()
 
 void CKinohallPlayerWindow::_CreateWin7Feature()
 {
-    if (toolkit::GetOsVersion() >= 7 && !m_pWin7Feature) {
+    if (base::GetOsVersion() >= 7 && !m_pWin7Feature) {
         HRESULT hr =
             FileCoCreateInstance(hostapi::kWin7FeatureLib, hostapi::CLSID_Win7Feature(), nullptr, 0x17,
                                  IidOf<IWin7Feature>(), reinterpret_cast<void**>(&m_pWin7Feature));
@@ -1721,7 +1720,7 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
     }
     case kWin7DelayedStart:
         EraseTimer(kWin7DelayedStart);
-        if (toolkit::GetOsVersion() >= 7 && !m_pWin7Feature)
+        if (base::GetOsVersion() >= 7 && !m_pWin7Feature)
             _CreateWin7Feature();
         if (m_pWin7Feature)
             m_pWin7Feature->OnDelayedStart();
