@@ -14,8 +14,8 @@
 
 namespace {
 
-using businesscontrol::IpcVideoFormatSpec;
-using hostshell::VideoFormatSpec;
+using businesscontrol::IpcVideoFormat;
+using hostshell::HostVideoFormat;
 
 std::u16string Describe(const LiveFormatInfo& f)
 {
@@ -64,13 +64,13 @@ protected:
         businesscontrol::Reset();
     }
 
-    static void PlayOnHost(LONG playType, std::vector<VideoFormatSpec> formats)
+    static void PlayOnHost(LONG playType, std::vector<HostVideoFormat> formats)
     {
         CComPtr<IAllVideoInfo> sp;
         sp.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v1"}}, 1, true, {playType, std::move(formats)}));
         hostshell::SetCurrentAllVideoInfo(sp);
     }
-    static void PlayInPlayerProcess(LONG playType, std::vector<IpcVideoFormatSpec> formats,
+    static void PlayInPlayerProcess(LONG playType, std::vector<IpcVideoFormat> formats,
                                     const char* text = "直播")
     {
         businesscontrol::SetToggle(u"IsMainPlayerEnableOpkPlayer", true);
@@ -114,10 +114,10 @@ TEST_F(VideoFormatInfoTest, HostLiveListNeedsALiveVideoAndStaysQuiet)
 
 TEST_F(VideoFormatInfoTest, PlayerProcessOnDemandListDropsUhdWhileTheKitRunsInTheHost)
 {
-    const std::vector<IpcVideoFormatSpec> formats = {{"hd", "", 0x100, 1, 2, 3},
-                                                     {"uhd", "", 1, 4, 5, 6},
-                                                     {"x", "", 0, 0, 0, 0, true},
-                                                     {"fhd", "", 0x1, 7, 8, 9}};
+    const std::vector<IpcVideoFormat> formats = {{"hd", "", 0x100, 1, 2, 3},
+                                                 {"uhd", "", 1, 4, 5, 6},
+                                                 {"x", "", 0, 0, 0, 0, true},
+                                                 {"fhd", "", 0x1, 7, 8, 9}};
     PlayInPlayerProcess(1, formats);
     // The host's object is not asked while the kit plays.
     PlayOnHost(1, {{u"host", u"", u"", 0, 0}});

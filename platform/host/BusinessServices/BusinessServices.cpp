@@ -350,29 +350,29 @@ namespace {
 class CIpcVideoFormat final : public IPCMVideoFormat
 {
 public:
-    explicit CIpcVideoFormat(businesscontrol::IpcVideoFormatSpec spec) : m_spec(std::move(spec)) {}
+    explicit CIpcVideoFormat(businesscontrol::IpcVideoFormat format) : m_format(std::move(format)) {}
     void AddRef() override { ++m_refs; }
     void Release() override
     {
         if (--m_refs == 0)
             delete this;
     }
-    const char* GetName() override { return m_spec.name.c_str(); }
-    const char* GetTextB() override { return m_spec.textB.c_str(); }
-    LONG GetVipFlag() override { return m_spec.vipFlag; }
-    LONG GetValue1() override { return m_spec.value1; }
-    LONG GetValue2() override { return m_spec.value2; }
-    LONG GetValue3() override { return m_spec.value3; }
+    const char* GetName() override { return m_format.name.c_str(); }
+    const char* GetTextB() override { return m_format.textB.c_str(); }
+    LONG GetVipFlag() override { return m_format.vipFlag; }
+    LONG GetValue1() override { return m_format.value1; }
+    LONG GetValue2() override { return m_format.value2; }
+    LONG GetValue3() override { return m_format.value3; }
 
 private:
-    businesscontrol::IpcVideoFormatSpec m_spec;
+    businesscontrol::IpcVideoFormat m_format;
     std::atomic<int> m_refs{1};
 };
 
 class CIpcVideoInfo final : public IPCMVideoInfo
 {
 public:
-    CIpcVideoInfo(std::map<std::string, std::string> values, businesscontrol::IpcVideoPlaySpec play)
+    CIpcVideoInfo(std::map<std::string, std::string> values, businesscontrol::IpcVideoPlay play)
         : m_values(std::move(values)), m_play(std::move(play))
     {
     }
@@ -416,7 +416,7 @@ public:
 
 private:
     std::map<std::string, std::string> m_values;
-    businesscontrol::IpcVideoPlaySpec m_play;
+    businesscontrol::IpcVideoPlay m_play;
     std::atomic<int> m_refs{1};
 };
 
@@ -424,7 +424,7 @@ class CIpcAllVideoInfo final : public IPCMAllVideoInfo
 {
 public:
     CIpcAllVideoInfo(std::map<std::string, std::string> values, LONG kind, bool withVideo,
-                     businesscontrol::IpcVideoPlaySpec play)
+                     businesscontrol::IpcVideoPlay play)
         : m_values(values), m_kind(kind),
           m_video(withVideo ? new CIpcVideoInfo(values, std::move(play)) : nullptr)
     {
@@ -469,7 +469,7 @@ IPCMAllVideoInfo* businesscontrol::CreateIPCMAllVideoInfo(const std::map<std::st
 
 IPCMAllVideoInfo* businesscontrol::CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values,
                                                           LONG kind, bool withCurrentVideo,
-                                                          const IpcVideoPlaySpec& play)
+                                                          const IpcVideoPlay& play)
 {
     return new CIpcAllVideoInfo(values, kind, withCurrentVideo, play);
 }

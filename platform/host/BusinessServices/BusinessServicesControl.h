@@ -27,7 +27,7 @@ void SetCurrentIPCMAllVideoInfo(IPCMAllVideoInfo* pInfo);
 IPCMAllVideoInfo* CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind = 1,
                                          bool withCurrentVideo = true);
 // One definition of the separate-process video; a missing one leaves its index empty.
-struct IpcVideoFormatSpec
+struct IpcVideoFormat
 {
     std::string name;
     std::string textB;
@@ -37,13 +37,13 @@ struct IpcVideoFormatSpec
 };
 // What the single-video object answers beyond its named values; its text
 // (GetText) is the value "text" when there is one.
-struct IpcVideoPlaySpec
+struct IpcVideoPlay
 {
     LONG playType = 1;
-    std::vector<IpcVideoFormatSpec> formats;
+    std::vector<IpcVideoFormat> formats;
 };
 IPCMAllVideoInfo* CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind,
-                                         bool withCurrentVideo, const IpcVideoPlaySpec& play);
+                                         bool withCurrentVideo, const IpcVideoPlay& play);
 // The JSON file read for remote values (a Linux path).
 std::string RemoteConfigPath();
 

@@ -100,7 +100,7 @@ void SetCurrentAllVideoInfo(IAllVideoInfo* info);
 IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>& values, LONG kind = 1,
                                   bool withCurrentVideo = true);
 // One definition of the host's video; a missing one leaves its index empty.
-struct VideoFormatSpec
+struct HostVideoFormat
 {
     std::u16string name;
     std::u16string textA;
@@ -110,13 +110,13 @@ struct VideoFormatSpec
     bool missing = false;
 };
 // What the single-video object answers beyond its named values.
-struct VideoPlaySpec
+struct HostVideoPlay
 {
     LONG playType = 1;
-    std::vector<VideoFormatSpec> formats;
+    std::vector<HostVideoFormat> formats;
 };
 IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>& values, LONG kind,
-                                  bool withCurrentVideo, const VideoPlaySpec& play);
+                                  bool withCurrentVideo, const HostVideoPlay& play);
 
 // Fires an event of _INuvaroCommandEvents at every advised sink. Arguments in
 // natural order (the first argument first); returns how many sinks were called.

@@ -52,7 +52,7 @@ protected:
 class CHostVideoFormat final : public IVideoFormat
 {
 public:
-    explicit CHostVideoFormat(hostshell::VideoFormatSpec spec) : m_spec(std::move(spec)) {}
+    explicit CHostVideoFormat(hostshell::HostVideoFormat format) : m_format(std::move(format)) {}
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
@@ -73,11 +73,11 @@ public:
             delete this;
         return n;
     }
-    HRESULT GetName(BSTR* p) override { return Text(m_spec.name, p); }
-    HRESULT GetTextA(BSTR* p) override { return Text(m_spec.textA, p); }
-    HRESULT GetTextB(BSTR* p) override { return Text(m_spec.textB, p); }
-    HRESULT GetVipFlag(LONG* p) override { return Number(m_spec.vipFlag, p); }
-    HRESULT GetEnhance(LONG* p) override { return Number(m_spec.enhance, p); }
+    HRESULT GetName(BSTR* p) override { return Text(m_format.name, p); }
+    HRESULT GetTextA(BSTR* p) override { return Text(m_format.textA, p); }
+    HRESULT GetTextB(BSTR* p) override { return Text(m_format.textB, p); }
+    HRESULT GetVipFlag(LONG* p) override { return Number(m_format.vipFlag, p); }
+    HRESULT GetEnhance(LONG* p) override { return Number(m_format.enhance, p); }
 
 private:
     ~CHostVideoFormat() = default;
@@ -95,14 +95,14 @@ private:
         *p = value;
         return S_OK;
     }
-    hostshell::VideoFormatSpec m_spec;
+    hostshell::HostVideoFormat m_format;
     std::atomic<ULONG> m_refs{1};
 };
 
 class CHostVideoInfo final : public CCountedInfo<IVideoInfo>
 {
 public:
-    CHostVideoInfo(std::map<std::u16string, std::u16string> values, hostshell::VideoPlaySpec play)
+    CHostVideoInfo(std::map<std::u16string, std::u16string> values, hostshell::HostVideoPlay play)
         : CCountedInfo(std::move(values)), m_play(std::move(play))
     {
     }
@@ -134,14 +134,14 @@ public:
     }
 
 private:
-    hostshell::VideoPlaySpec m_play;
+    hostshell::HostVideoPlay m_play;
 };
 
 class CHostAllVideoInfo final : public CCountedInfo<IAllVideoInfo>
 {
 public:
     CHostAllVideoInfo(std::map<std::u16string, std::u16string> values, LONG kind, bool withVideo,
-                      hostshell::VideoPlaySpec play)
+                      hostshell::HostVideoPlay play)
         : CCountedInfo(values), m_kind(kind),
           m_video(withVideo ? new CHostVideoInfo(values, std::move(play)) : nullptr)
     {
@@ -184,7 +184,7 @@ IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>
 }
 
 IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>& values, LONG kind,
-                                  bool withCurrentVideo, const VideoPlaySpec& play)
+                                  bool withCurrentVideo, const HostVideoPlay& play)
 {
     return new CHostAllVideoInfo(values, kind, withCurrentVideo, play);
 }
