@@ -89,6 +89,11 @@ protected:
 TEST_F(TipsProxyTest, CreateMakesTheThreeWindowsAndAdvisesTheCinemaControlOnce)
 {
     EXPECT_EQ(m_proxy->GetTipsWindows(), (std::vector<HWND>{nullptr, nullptr, nullptr}));
+    // Before Create requests find no windows and change nothing.
+    Tips(2, u"早到的提示");
+    Tips(16, u"", Bool(true));
+    m_proxy->Close();
+    EXPECT_FALSE(m_proxy->IsAnyTipsVisible());
     IUnknown* pCtrl = NU_GetKinohallMediaCtrl();
     const LONG nSinks = SinkCount(pCtrl);
     CreateProxy();
@@ -306,13 +311,42 @@ TEST_F(TipsProxyTest, OnceToastOverAVisibleTipsChangesNothingButTheText)
     EXPECT_TRUE(
         kp::inspect::Describe(kp::inspect::FindByName(General().GetKPWnd(), u"frm_multispeed_playing"))
             .hidden);
+    // A placement would have followed the moved player.
+    m_proxy->UpdatePosition();
+    EXPECT_EQ(WindowRectOf(General().GetHWND()).left, rcBefore.left + 200);
+}
 
-    // The identity-limit report went onto the second window.
-    size_t nReports = 0;
-    for (const auto& r : hostshell::RecordedElementReports())
-        nReports += r.method == u"SetElementId" && r.key == u"toast_identity_limit" &&
-                    r.target == static_cast<IUnknown*>(Second().GetKPWnd());
-    EXPECT_EQ(nReports, 1u);
+TEST_F(TipsProxyTest, EveryRequestTagsTheSecondWindowForTheIdentityLimitReport)
+{
+    CreateProxy();
+    IUnknown* pSecond = Second().GetKPWnd();
+    auto reportsOnSecond = [&] {
+        std::vector<std::u16string> out;
+        for (const auto& r : hostshell::RecordedElementReports())
+            if (r.target == pSecond)
+                out.push_back(r.method + u"(" + r.key + u"," + r.value + u")");
+        hostshell::Reset();
+        return out;
+    };
+    hostshell::Reset();
+    const std::u16string strLimit = u"您正在使用家庭卡附属账号，此功能将后续逐步支持";
+    struct Case
+    {
+        int type;
+        std::u16string text;
+        const char16_t* id;
+    };
+    for (const Case& c : {Case{5, strLimit, u"toast_identity_limit"}, Case{2, u"已退出全屏", u""},
+                          Case{15, strLimit, u"toast_identity_limit"}}) {
+        SCOPED_TRACE(c.type);
+        Tips(c.type, c.text);
+        EXPECT_EQ(reportsOnSecond(), (std::vector<std::u16string>{
+                                         u"SetElementId(" + std::u16string(c.id) + u",)",
+                                         u"SetElementParam(pgid,page_detail_left)",
+                                         u"SetElementParam(dt_pgid,page_detail_left)",
+                                         u"SetSecondReportPolicy(,3)",
+                                     }));
+    }
 }
 
 TEST_F(TipsProxyTest, EmptyLinkTipsAndTypeFifteenSkipTheTail)
