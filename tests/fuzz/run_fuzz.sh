@@ -13,7 +13,7 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -I"$root/src" -I"$root/platform" -I"$root/platform/host" -I"$root/include" \
   "$root/tests/fuzz/FuzzLaunchCommand.cpp" "$root/src/module/LaunchParams.cpp" \
   "$root/src/module/SharedServices.cpp" "$root/platform/host/NuvaroBase/NuvaroBase.cpp" \
-  -L"$build/bin" -Wl,-rpath,"$build/bin" -lHostShell -lPlatformWin -lCoreUtil -lLogWriter -lPlatformCom \
+  -L"$build/bin" -Wl,-rpath,"$build/bin" -lHostShell -lPlatformWin -lPlatformGfx -lCoreUtil -lLogWriter -lPlatformCom \
   -o "$out/fuzz_launch_command"
 ASAN_OPTIONS=detect_leaks=0 "$out/fuzz_launch_command" -max_total_time="$seconds" -max_len=4096 \
   -print_final_stats=1 "$out/corpus"
