@@ -84,6 +84,30 @@ TEST_F(NextInfoTipsTest, CreateBuildsAnOwnedToolPopupOnceAndListensToTheDetailSe
     EXPECT_EQ(m_wnd.GetNextVid(), u"v9");
 }
 
+TEST_F(NextInfoTipsTest, DetailEventsTakeTheirArgumentCountsAndOnlyTheFirstActs)
+{
+    struct Case
+    {
+        DISPID dispid;
+        UINT args;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {1, 6, S_OK}, {1, 5, DISP_E_BADPARAMCOUNT}, {2, 2, S_OK}, {3, 3, S_OK}, {4, 1, S_OK}, {5, 0, S_OK},
+        {6, 1, S_OK}, {6, 2, DISP_E_BADPARAMCOUNT}, {7, 3, S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dispid);
+        std::vector<CComVariant> args(c.args, CComVariant(u"x"));
+        DISPPARAMS params{args.empty() ? nullptr : &args[0], nullptr, c.args, 0};
+        EXPECT_EQ(m_wnd.SinkDispatch()->Invoke(c.dispid, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                                               nullptr, nullptr),
+                  c.expected);
+        EXPECT_EQ(m_wnd.GetNextVid(), c.dispid == 1 && c.expected == S_OK ? u"x" : u"");
+        NextInfo(u"", u"", u"");
+    }
+}
+
 TEST_F(NextInfoTipsTest, ShowsOnlyACompleteRecord)
 {
     ASSERT_TRUE(m_wnd.Create(PlayerFrame()));
