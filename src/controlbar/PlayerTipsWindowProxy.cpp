@@ -33,13 +33,15 @@ SHORT FlagWord(const VARIANT* pv)
     return pv ? pv->iVal : 0;
 }
 
-// A "[" followed later by a "]" with at least one character between them.
+// A "[" followed later by a "]" with at least one character between them, read
+// as the tips window splits its markup (the first "]" after the first "["), so
+// the steady path is taken exactly when the window will show a link.
 bool HasLinkPart(std::u16string_view text)
 {
     size_t nOpen = text.find(u'[');
     if (nOpen == std::u16string_view::npos)
         return false;
-    size_t nClose = text.rfind(u']');
+    size_t nClose = text.find(u']', nOpen + 1);
     return nClose != std::u16string_view::npos && nClose > nOpen + 1;
 }
 

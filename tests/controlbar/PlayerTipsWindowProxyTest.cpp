@@ -208,6 +208,8 @@ TEST_F(TipsProxyTest, EachTypeGoesToItsWindowAndForm)
         {"once toast", 5, u"一次", -1, false, 5, 0, 0},
         {"link", 12, u"开通[会员]观看", -1, false, 12, 12, 0},
         {"link brackets empty", 12, u"开通[]观看", -1, false, 13, 0, 0},
+        {"link first pair empty", 12, u"开通[]会员]观看", -1, false, 13, 0, 0},
+        {"link closing first", 12, u"开通]会员[观看", -1, false, 13, 0, 0},
         {"link plain", 12, u"开通会员观看", -1, false, 13, 0, 0},
         {"speed", 21, u"3倍速播放中", -1, false, 21, 0, 0},
         {"steady 0", 0, u"零", -1, false, 0, 0, 0},
