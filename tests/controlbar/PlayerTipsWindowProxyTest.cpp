@@ -173,6 +173,23 @@ TEST_F(TipsProxyTest, EachPlayerTypeAdvisesItsOwnSinkAndOthersNone)
     }
 }
 
+TEST_F(TipsProxyTest, ALaterCreateOfAnotherTypeKeepsTheFirstSinkAndTeardownUnadvisesIt)
+{
+    const LONG nMain = SinkCount(NU_GetMainMediaCtrl()), nCinema = SinkCount(NU_GetKinohallMediaCtrl());
+    ASSERT_TRUE(m_proxy->Create(PlayerFrame(), 1));
+    ASSERT_TRUE(m_proxy->Create(PlayerFrame(), 2));
+    EXPECT_EQ(m_proxy->GetPlayerType(), 2);
+    EXPECT_EQ(SinkCount(NU_GetMainMediaCtrl()), nMain + 1);
+    EXPECT_EQ(SinkCount(NU_GetKinohallMediaCtrl()), nCinema);
+    m_proxy.reset();
+    // No sink is left behind on the host's control to call a proxy that is gone.
+    EXPECT_EQ(SinkCount(NU_GetMainMediaCtrl()), nMain);
+    EXPECT_EQ(hostshell::RecordedAdvises(),
+              std::vector<std::u16string>{u"CPlayerTipsWindowProxy::CCtrlEvent"});
+    EXPECT_EQ(hostshell::RecordedUnadvises(),
+              std::vector<std::u16string>{u"CPlayerTipsWindowProxy::CCtrlEvent"});
+}
+
 TEST_F(TipsProxyTest, OnlyStatusZeroCloses)
 {
     CreateProxy();
