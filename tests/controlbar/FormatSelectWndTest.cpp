@@ -381,6 +381,28 @@ TEST_F(FormatSelectWndTest, ShowStandsOverTheButtonAndReportsTheExposureOnce)
     EXPECT_EQ(Exposures(), (std::vector<std::u16string>{u"dt_imp", u"dt_imp_end"}));
 }
 
+TEST_F(FormatSelectWndTest, TheWantedSizeAndTheOverlapFollowTheDisplayScale)
+{
+    kp::SetDpiScale(1.5);
+    CFormatSelectWnd wnd;
+    CreateAndAnchor(wnd);
+    wnd.Show(TRUE, FALSE);
+    ASSERT_TRUE(wnd.IsVisible());
+    SIZE wanted{};
+    CComQIPtr<IKPFrame>(
+        static_cast<IUnknown*>(kp::inspect::FindByName(wnd.GetWnd(), u"stackpanelCalculateSize").p))
+        ->GetSize(&wanted);
+    wanted.cx += 32;
+    wanted.cy += 43;
+    Util::KP::DPI::ScaleSIZE(&wanted);
+    // The native rectangle: the element's own one goes through design units and back.
+    RECT rc{};
+    ::GetWindowRect(wnd.GetHWND(), &rc);
+    EXPECT_EQ(rc.right - rc.left, wanted.cx);
+    EXPECT_EQ(rc.bottom - rc.top, wanted.cy);
+    EXPECT_EQ(rc.bottom, ButtonRect().top + 6);
+}
+
 TEST_F(FormatSelectWndTest, ShowAtRectPlacesAgainstTheGivenRectangleButNeedsAnAnchor)
 {
     CFormatSelectWnd wnd;
