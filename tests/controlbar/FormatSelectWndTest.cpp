@@ -15,6 +15,7 @@
 #include "hostapi/VideoInfo.h"
 #include "kp/KPDirect2D.h"
 #include "log/LogWriter.h"
+#include "win/KernelObject.h"
 #include "win/Library.h"
 
 #include <cstdio>
@@ -446,6 +447,31 @@ TEST_F(FormatSelectWndTest, HookedWindowClosesOnAPressOutsideAndThePressGoesOn)
     wnd.Show(TRUE, FALSE);
     PressAt(rc.right + 50, rc.top);
     EXPECT_TRUE(wnd.IsVisible());
+}
+
+std::vector<UINT> g_laterHookSaw;
+HHOOK g_laterHook = nullptr;
+LRESULT EarlierHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HC_ACTION && wParam == PM_REMOVE)
+        g_laterHookSaw.push_back(reinterpret_cast<MSG*>(lParam)->message);
+    return CallNextHookEx(g_laterHook, nCode, wParam, lParam);
+}
+
+TEST_F(FormatSelectWndTest, TheHookPassesEveryMessageOnToTheNextHook)
+{
+    g_laterHookSaw.clear();
+    g_laterHook = SetWindowsHookExW(WH_GETMESSAGE, &EarlierHook, nullptr, GetCurrentThreadId());
+    CFormatSelectWnd wnd;
+    CreateAndAnchor(wnd);
+    wnd.Show(TRUE, TRUE);
+    const RECT rc = wnd.GetWndRect();
+    PressAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    PressAt(5, 5, WM_MOUSEMOVE);
+    PressAt(5, 5); // closes, and still goes on
+    EXPECT_FALSE(wnd.IsVisible());
+    EXPECT_EQ(g_laterHookSaw, (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONDOWN}));
+    UnhookWindowsHookEx(g_laterHook);
 }
 
 TEST_F(FormatSelectWndTest, EveryButtonPressOutsideCloses)
