@@ -241,6 +241,10 @@ HRESULT CMediaCtrl::ExecCommand(UINT uCommandId)
     case 11303:
         SetFullScreen(false);
         break;
+    case kCtrlIdMute:
+        m_muted = !m_muted;
+        Fire(CtrlEventId::CheckChanged, {VariantUI4(kCtrlIdMute), VariantI4(m_muted ? 1 : 0)});
+        break;
     case 10003:
         m_speed = 0.5f;
         break;
@@ -359,7 +363,15 @@ HRESULT CMediaCtrl::GetVolume(LONG* plVolume)
 HRESULT CMediaCtrl::SetVolume(LONG lVolume)
 {
     Record(u"SetVolume(" + Num(lVolume) + u")");
-    m_volume = std::max<LONG>(0, std::min<LONG>(1000, lVolume));
+    const LONG volume = std::max<LONG>(0, std::min<LONG>(1000, lVolume));
+    if (volume == m_volume)
+        return S_OK;
+    m_volume = volume;
+    CComPtr<ICtrl> self(this);
+    CComVariant vDouble;
+    vDouble.vt = VT_R8;
+    vDouble.dblVal = volume;
+    Fire(CtrlEventId::ValueChanged, {VariantUI4(kCtrlIdVolume), VariantI4(volume), vDouble});
     return S_OK;
 }
 
@@ -601,6 +613,7 @@ HRESULT CMediaCtrl::Reset()
     m_hold = false;
     m_playerType = 0;
     m_volume = 500;
+    m_muted = false;
     m_videoScale = 1;
     m_windowSizeMode = 1;
     m_speed = 1.0f;

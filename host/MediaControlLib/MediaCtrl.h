@@ -117,6 +117,7 @@ private:
     bool m_hold = false;
     LONG m_playerType = 0;
     LONG m_volume = 500;
+    bool m_muted = false;
     LONG m_videoScale = 1;
     LONG m_windowSizeMode = 1;
     float m_speed = 1.0f;

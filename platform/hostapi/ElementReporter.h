@@ -22,5 +22,8 @@ struct IElementReporter : IUnknown
     virtual HRESULT GetTabExperimentId(BSTR* pbsValue) = 0;
     virtual HRESULT GetWifiMac(BSTR* pbsValue) = 0;
     virtual HRESULT GetWifiSsid(BSTR* pbsValue) = 0;
+    // Two more report settings of an element: a text one and a number one.
+    virtual HRESULT SetOption27(IUnknown* pElement, LPCWSTR pszValue) = 0;
+    virtual HRESULT SetOption32(IUnknown* pElement, LONG lValue) = 0;
 };
 KH_DECLARE_IID(IElementReporter, "{2D7E9B13-4A6C-4F08-B5E2-81C3F7A60D59}");

@@ -96,6 +96,10 @@ constexpr LONG Paused = 3;
 
 // Control id of the title text in TextChanged.
 constexpr UINT kCtrlIdTitle = 1113;
+// Control id of the volume in ValueChanged (value and its double alike).
+constexpr UINT kCtrlIdVolume = 1106;
+// The mute toggle command; CheckChanged with this id carries the new mute state.
+constexpr UINT kCtrlIdMute = 11257;
 
 namespace hostapi {
 inline const CLSID& CLSID_KinohallMediaCtrl()

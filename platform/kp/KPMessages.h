@@ -41,6 +41,7 @@ enum KPMessageId : UINT
     KPMsg_Command = 1500,
     KPMsg_Drag = 1603,
     KPMsg_DragStart = 1607,
+    KPMsg_DragEnd = 1608,
 };
 
 // Events delivered to IKPEventListener::OnKPEvent with a data bag.
@@ -77,7 +78,7 @@ enum KPEventId : UINT
 //  1109                    the element came under another host window (no words)
 //  1110 enabled changed    1 enabled flag
 //  command 1500            3 command number, 5 its value
-//  drag 1603, 1607         1 gesture id, 2 screen x, 3 screen y, 4 client x, 5 client y,
+//  drag 1603, 1607, 1608   1 gesture id, 2 screen x, 3 screen y, 4 client x, 5 client y,
 //                          6 gesture flags (1 begin, 2 update, 4 end)
 //
 // Window handles fit in one word: the window manager hands out small handle values.
@@ -239,7 +240,7 @@ inline bool IsMouseMessage(UINT id)
 }
 inline bool IsDragMessage(UINT id)
 {
-    return id == 1603 || id == 1607;
+    return id == 1603 || id == 1607 || id == 1608;
 }
 
 } // namespace kp::msg

@@ -64,6 +64,8 @@ public:
     HRESULT GetTabExperimentId(BSTR* p) override { return Value(u"tab_experiment_id", p); }
     HRESULT GetWifiMac(BSTR* p) override { return Value(u"wifi_mac", p); }
     HRESULT GetWifiSsid(BSTR* p) override { return Value(u"wifi_ssid", p); }
+    HRESULT SetOption27(IUnknown* e, LPCWSTR v) override { return Record(u"SetOption27", e, nullptr, v); }
+    HRESULT SetOption32(IUnknown* e, LONG n) override { return Policy(u"SetOption32", e, n); }
 
 private:
     static HRESULT Value(const char16_t* name, BSTR* out)

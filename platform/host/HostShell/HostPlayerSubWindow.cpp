@@ -33,6 +33,11 @@ void NU_SetPlayerSubWindow(LONG lKind, HWND hWnd)
         s.current.erase(lKind);
 }
 
+HWND NU_GetPlayerSubWindow(LONG lKind)
+{
+    return hostshell::PlayerSubWindow(lKind);
+}
+
 namespace hostshell {
 
 std::vector<RecordedPlayerSubWindow> RecordedPlayerSubWindows()

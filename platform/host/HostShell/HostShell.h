@@ -51,3 +51,9 @@ IAllVideoInfo* NU_GetCurrentIAllVideoInfo();
 // The player's sub-windows that the host keeps track of, by kind; a null window
 // removes the kind's registration. Recorded (hostshell::RecordedPlayerSubWindows).
 void NU_SetPlayerSubWindow(LONG lKind, HWND hWnd);
+// The window the host keeps for a kind, or null.
+HWND NU_GetPlayerSubWindow(LONG lKind);
+
+// A control-bar pop-up (volume, definition, settings) was shown or hidden.
+// Recorded (hostshell::RecordedCtrlPopWndVisible).
+void SetCtrlPopWndVisible(bool bVisible);

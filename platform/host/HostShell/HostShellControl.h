@@ -144,4 +144,8 @@ std::vector<RecordedPlayerSubWindow> RecordedPlayerSubWindows();
 HWND PlayerSubWindow(LONG kind);
 void ClearPlayerSubWindows();
 
+// SetCtrlPopWndVisible calls in order.
+std::vector<bool> RecordedCtrlPopWndVisible();
+void ClearCtrlPopWndVisible();
+
 } // namespace hostshell

@@ -63,6 +63,12 @@ void FocusToTop(HWND hWnd)
     SetFocus(hWnd);
 }
 
+void BringWndToTop(HWND hWnd)
+{
+    if (hWnd && IsWindow(hWnd))
+        SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 } // namespace base
 
 BOOL ZX_IsCoverByOtherWindow(HWND hWnd)

@@ -18,6 +18,8 @@ void SetNuvaroDaemonWnd(HWND hWnd);
 // Restores a minimised window, shows it, brings it to the top and to the
 // foreground and gives it the keyboard focus.
 void FocusToTop(HWND hWnd);
+// Puts the window at the top of the z-order without activating it.
+void BringWndToTop(HWND hWnd);
 // The major version of the system the host runs on: 10 on this platform unless
 // a test sets another (0 stands for a system that would not say).
 DWORD GetOsVersion();

@@ -1,0 +1,167 @@
+// Shared fixture of the volume suites: a shown bar window (600 x 80 at 100, 500)
+// holding the two-state button "btnVolume" (40 x 40 at 400, 520 on the screen),
+// a CVolumeButton of the cinema bound to it, the host's media controls and
+// notice centre reset, on the manual clock.
+#pragma once
+
+#include "toolkit/ToolkitFixture.h"
+
+#include "HostApi/HostApiControl.h"
+#include "controlbar/MediaCtrlCalls.h"
+#include "controlbar/VolumeButton.h"
+#include "controlbar/VolumeWnd.h"
+#include "gfx/CommCtrl.h"
+#include "hostapi/MediaCtrlRecorder.h"
+#include "log/LogWriter.h"
+#include "toolkit/UtilKP.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VolumeTest : public ToolkitTest
+{
+protected:
+    static constexpr RECT kButton{400, 520, 440, 560};
+    // Centred above the button, 30 pixels up: 58 x 163.
+    static constexpr RECT kPopup{391, 327, 449, 490};
+
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        logwriter::ClearLines();
+        hostapicontrol::Reset();
+        hostshell::ClearCtrlPopWndVisible();
+        hostshell::ClearPlayerSubWindows();
+        CVolumeWnd::ResetFirstUseReportForTests();
+        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
+                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
+            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
+                spRec->Reset();
+
+        ASSERT_TRUE(Util::KP::CreateWnd(&m_spBar));
+        m_spBar->SetSize(600, 80);
+        ASSERT_TRUE(Util::KP::CreateButton(&m_spButton));
+        m_spButton->SetParent(m_spBar, nullptr);
+        m_spButton->SetStateCount(2);
+        m_spButton->SetSize(40, 40);
+        m_spButton->SetMargin(300, 20, 0, 0);
+        m_spButton->SetName(CComBSTR(u"btnVolume"));
+        m_spBar->ShowWindow(SW_SHOW);
+        m_spBar->GetHostHwnd(&m_hBar);
+        SetWindowPos(m_hBar, nullptr, 100, 500, 600, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_spBar->EnsureLayout();
+    }
+    void TearDown() override
+    {
+        m_button.reset();
+        if (m_spBar)
+            m_spBar->Destroy();
+        m_spButton.Release();
+        m_spBar.Release();
+        ToolkitTest::TearDown();
+    }
+
+    void InitButton(LONG lPlayerType = 2)
+    {
+        m_button = std::make_unique<CVolumeButton>();
+        m_button->Init(m_spBar, u"btnVolume", lPlayerType);
+    }
+    // Hovers the button and lets the show timer run.
+    CVolumeWnd* OpenPopup()
+    {
+        if (kp::input::Hovered().p == static_cast<IKPElement*>(m_spButton.p))
+            m_driver.Leave(m_spButton);
+        m_driver.Enter(m_spButton);
+        core::AdvanceClock(1);
+        return m_button->GetVolumeWnd();
+    }
+    CComPtr<IKPElement> PopupElement(const char16_t* pszName) const
+    {
+        CVolumeWnd* pWnd = m_button ? m_button->GetVolumeWnd() : nullptr;
+        return pWnd && pWnd->GetKPWnd() ? kp::inspect::FindByName(pWnd->GetKPWnd(), pszName) : nullptr;
+    }
+
+    static ICtrl* Ctrl(LONG lPlayerType = 2)
+    {
+        return lPlayerType == 2 ? static_cast<ICtrl*>(NU_GetKinohallMediaCtrl()) : NU_GetMainMediaCtrl();
+    }
+    static std::vector<std::u16string> Calls(LONG lPlayerType = 2)
+    {
+        std::vector<std::u16string> calls;
+        CComQIPtr<IMediaCtrlRecorder> spRec{Ctrl(lPlayerType)};
+        LONG n = 0;
+        spRec->GetCallCount(&n);
+        for (LONG i = 0; i < n; ++i) {
+            CComBSTR bstr;
+            spRec->GetCall(i, &bstr);
+            calls.emplace_back(BstrView(bstr));
+        }
+        return calls;
+    }
+    static size_t CallsOf(const std::u16string& call, LONG lPlayerType = 2)
+    {
+        auto calls = Calls(lPlayerType);
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+    }
+    // Calls made after a mark.
+    static size_t Mark(LONG lPlayerType = 2) { return Calls(lPlayerType).size(); }
+    static std::vector<std::u16string> CallsSince(size_t nMark, LONG lPlayerType = 2)
+    {
+        auto calls = Calls(lPlayerType);
+        return std::vector<std::u16string>(calls.begin() + static_cast<long>(std::min(nMark, calls.size())),
+                                           calls.end());
+    }
+    // The host's volume as another part of the host sets it.
+    static void SetHostVolume(LONG v, LONG lPlayerType = 2) { Ctrl(lPlayerType)->SetVolume(v); }
+    static LONG HostVolume(LONG lPlayerType = 2) { return MediaCtrlCalls::GetVolume(Ctrl(lPlayerType)); }
+    // The host fires an event of the cinema control (arguments in natural order).
+    static void Fire(DISPID dispid, std::vector<CComVariant> args, LONG lPlayerType = 2)
+    {
+        CComQIPtr<IMediaCtrlRecorder> spRec{Ctrl(lPlayerType)};
+        std::reverse(args.begin(), args.end());
+        DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+        spRec->FireEvent(dispid, &params);
+    }
+    static std::vector<std::vector<std::u16string>> Events()
+    {
+        std::vector<std::vector<std::u16string>> events;
+        for (const auto& s : hostshell::RecordedStatistics())
+            if (s.call == hostshell::StatisticCall::ReportEvent)
+                events.push_back(s.event);
+        return events;
+    }
+    static size_t ActionReports(DWORD dwId)
+    {
+        size_t n = 0;
+        const std::u16string strWant = u"cmd=190&actionid=" + core::FromUtf8(std::to_string(dwId));
+        for (const auto& s : hostshell::RecordedStatistics())
+            n += s.call == hostshell::StatisticCall::Report && s.text == strWant;
+        return n;
+    }
+    static std::u16string Text(IKPElement* p) { return kp::inspect::Describe(p).text; }
+    static RECT WindowRectOf(HWND h)
+    {
+        RECT rc{0, 0, 0, 0};
+        ::GetWindowRect(h, &rc);
+        return rc;
+    }
+    static bool SameRect(const RECT& a, const RECT& b)
+    {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+    static size_t LogsWith(int nLevel, const std::u16string& strPart)
+    {
+        size_t n = 0;
+        for (const auto& l : logwriter::Lines())
+            n += l.level == nLevel && l.module == u"Kinohall.dll" &&
+                 l.text.find(strPart) != std::u16string::npos;
+        return n;
+    }
+
+    CComPtr<IKPNormalWindow> m_spBar;
+    CComPtr<IKPButton> m_spButton;
+    HWND m_hBar = nullptr;
+    std::unique_ptr<CVolumeButton> m_button;
+};
