@@ -149,6 +149,26 @@ TEST_F(VolumeWndTest, StaysThroughTheGapAndHidesOnTheCheckOnceThePointerLeftBoth
     DestroyWindow(hSub22);
 }
 
+TEST_F(VolumeWndTest, TheGapIsThirtyScaledPixelsAndCountsAsInside)
+{
+    kp::SetDpiScale(1.5);
+    m_spBar->EnsureLayout();
+    RECT rcOwner{};
+    m_spButton->GetScreenRect(&rcOwner);
+    CVolumeWnd* pWnd = OpenPopup();
+    ASSERT_NE(nullptr, pWnd);
+    const RECT rc = WindowRectOf(pWnd->GetHWND());
+    EXPECT_EQ(rcOwner.top - 45, rc.bottom);
+    EXPECT_EQ((rcOwner.left + rcOwner.right) / 2, (rc.left + rc.right) / 2);
+    m_driver.Leave(m_spButton);
+    PointerTo((rcOwner.left + rcOwner.right) / 2, rcOwner.top - 20);
+    core::AdvanceClock(400);
+    EXPECT_TRUE(pWnd->IsVisible());
+    PointerTo(rc.right + 1, rcOwner.top - 20);
+    core::AdvanceClock(200);
+    EXPECT_FALSE(pWnd->IsVisible());
+}
+
 TEST_F(VolumeWndTest, PointerGoneBeforeTheShowTimerLeavesItHidden)
 {
     m_driver.Enter(m_spButton);
