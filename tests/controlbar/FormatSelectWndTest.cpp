@@ -249,6 +249,7 @@ protected:
         std::string file =
             (std::filesystem::path(tmp ? tmp : "/tmp") / ("format-ad-" + std::to_string(::getpid()) + ".png"))
                 .string();
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         if (FILE* f = std::fopen(file.c_str(), "wb")) {
             std::fputs("png", f);
             std::fclose(f);
