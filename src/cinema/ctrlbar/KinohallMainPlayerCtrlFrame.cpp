@@ -7,6 +7,7 @@
 #include "cinema/ctrlbar/CtrlWndCommon.h"
 #include "cinema/data/MediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
+#include "core/NRTimer.h"
 #include "module/ReportStatistic.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
@@ -44,7 +45,7 @@ BOOL CKinohallMainPlayerCtrlFrame::BindBar(IKPElement* pParent, LPCWSTR pszBarNa
     m_btnFullScreen.BindByName(m_spBar, u"btnFullScreen");
     m_btnVideoFormat.BindByName(m_spBar, u"Btn_Video_Format");
     m_frmCtrlBar.BindByName(m_spBar, u"ctrlbar_frame");
-    // The volume button's own control joins here; until then the manager fits its element.
+    m_btnVolume.Init(m_spBar, u"btnVolume", 2);
     Util::KP::FindFrame(m_spBar, u"btnVolume", &m_spBtnVolume.p);
 
     using T = CKinohallMainPlayerCtrlFrame;
@@ -56,6 +57,7 @@ BOOL CKinohallMainPlayerCtrlFrame::BindBar(IKPElement* pParent, LPCWSTR pszBarNa
     m_listenerHelper.Listen(m_btnVideoFormat.GetButton(), KPEvent_MouseEnter, &T::OnVideoFormatEnter);
     m_listenerHelper.Listen(m_btnVideoFormat.GetButton(), KPEvent_MouseLeave, &T::OnVideoFormatLeave);
 
+    m_btnVolume.m_hOwnerWnd = Util::KP::TryGetHostHwnd(m_spWnd, nullptr).value;
     m_spTimer->Bind(&T::OnTimer);
     _ReadPlayer();
 
@@ -80,6 +82,8 @@ BOOL CKinohallMainPlayerCtrlFrame::BindBar(IKPElement* pParent, LPCWSTR pszBarNa
 
 BOOL CKinohallMainPlayerCtrlFrame::Destroy()
 {
+    m_formatWnd.Destroy();
+    m_btnVolume.DestroyVolumeWnd();
     ctrlwnd::ReleaseMediaCtrl(*this, m_spMediaCtrl, kSinkTag);
     m_pPlayer = nullptr;
     m_listenerHelper.UnlistenAll();
@@ -127,18 +131,22 @@ void CKinohallMainPlayerCtrlFrame::SetSkinMode(int nMode)
     m_btnPlayConfig.SetImages(u"platformres:ctrlbar_btn\\play_config_normal.png",
                               u"platformres:ctrlbar_btn\\play_config_select_hover.png",
                               u"platformres:ctrlbar_btn\\play_config_select_hover.png");
+    m_btnVolume.SetSkin(FALSE);
+    m_formatWnd.SetSkinMode(0);
 }
 
 void CKinohallMainPlayerCtrlFrame::HidePopups()
 {
-    // The settings, definition and volume pop-ups hide here once they exist.
+    // The settings float window belongs to the settings panel, which is not part of this build.
+    m_formatWnd.Show(FALSE, FALSE);
+    m_btnVolume.DestroyVolumeWnd();
     if (m_spMediaCtrl)
         MediaCtrlCalls::NotifyMouseInside(m_spMediaCtrl, u"PopWnd", FALSE);
 }
 
 BOOL CKinohallMainPlayerCtrlFrame::IsPopupOpen()
 {
-    return FALSE;
+    return (m_btnVolume.IsVolumeWndVisible() || m_formatWnd.IsVisible()) ? TRUE : FALSE;
 }
 
 BOOL CKinohallMainPlayerCtrlFrame::IsBarVisible()
@@ -285,23 +293,50 @@ HRESULT CKinohallMainPlayerCtrlFrame::OnVideoFormatEnter(INRData*)
 {
     if (!base::GetOnLine())
         return S_OK;
-    // The definition window opens here once it exists.
-    ReportActionId(177);
-    m_report.Report(u"切换清晰度", u"click", u"Kinohall");
+    if (!m_formatWnd.IsCreated()) {
+        m_formatWnd.Create(Util::KP::TryGetHostHwnd(m_spWnd, nullptr).value, 2);
+        m_formatWnd.SetAnchorElement(m_btnVideoFormat.GetButton());
+    }
+    if (!m_formatWnd.IsVisible()) {
+        m_formatWnd.SetFhdNeedLogin(FALSE);
+        m_formatWnd.Show(TRUE, FALSE);
+        NRTimer::SetInterval(200, m_spTimer.Get(), kTimerFormatHover);
+        ReportActionId(177);
+        m_report.Report(u"切换清晰度", u"click", u"Kinohall");
+    }
     return S_OK;
 }
 
 HRESULT CKinohallMainPlayerCtrlFrame::OnVideoFormatLeave(INRData*)
 {
+    _CheckFormatHover();
     return S_OK;
+}
+
+void CKinohallMainPlayerCtrlFrame::_CheckFormatHover()
+{
+    const RECT rcWnd = m_formatWnd.GetWndRect();
+    const RECT rcButton = Util::KP::TryGetScreenRect(m_btnVideoFormat.GetButton(), RECT{}).value;
+    if (m_spMediaCtrl)
+        MediaCtrlCalls::NotifyMouseInside(m_spMediaCtrl, u"PopWnd", TRUE);
+    POINT pt{};
+    GetCursorPos(&pt);
+    if (PtInRect(&rcWnd, pt) || PtInRect(&rcButton, pt))
+        return;
+    m_formatWnd.Show(FALSE, FALSE);
+    if (m_spMediaCtrl)
+        MediaCtrlCalls::NotifyMouseInside(m_spMediaCtrl, u"PopWnd", FALSE);
+    NRTimer::EraseTimerCallback(m_spTimer.Get(), kTimerFormatHover);
 }
 
 HRESULT CKinohallMainPlayerCtrlFrame::OnTimer(UINT nTimerId)
 {
     if (nTimerId == kTimerOne)
         NRTimer::EraseTimerCallback(m_spTimer.Get(), kTimerOne);
-    else if (nTimerId == kTimerFormatHover || nTimerId == kTimerConfigHover)
-        NRTimer::EraseTimerCallback(m_spTimer.Get(), nTimerId); // no pop-up to watch
+    else if (nTimerId == kTimerFormatHover)
+        _CheckFormatHover();
+    else if (nTimerId == kTimerConfigHover)
+        NRTimer::EraseTimerCallback(m_spTimer.Get(), nTimerId); // the settings window is not built
     return S_OK;
 }
 

@@ -3,15 +3,17 @@
 // pause, stop and full screen become media-control commands and reports, the
 // media control's enable, check, text, visibility and full-screen notices
 // reach the buttons, and the buttons are fitted to the bar's width by a
-// CCtrlFrameMgr. The definition window, the volume pop-up and the settings
-// float window are not part of this build: their hover paths send the
-// reports and open nothing, and no pop-up counts as open. UI thread only.
+// CCtrlFrameMgr. The volume button and the definition window are members; the
+// settings float window belongs to the settings panel, which is not part of
+// this build: its hover sends the report and opens nothing. UI thread only.
 #pragma once
 
 #include "cinema/IKinohallCallback.h"
 #include "com/ComPtr.h"
 #include "controlbar/CtrlFrameMgr.h"
+#include "controlbar/FormatSelectWnd.h"
 #include "controlbar/KinohallCtrlEvent.h"
+#include "controlbar/VolumeButton.h"
 #include "kp/KP.h"
 #include "module/StatReportContext.h"
 #include "toolkit/KPEventListenerHelper.h"
@@ -48,6 +50,8 @@ public:
     IKPFrame* GetBar() const { return m_spBar; }
     CCtrlFrameMgr& GetFrameMgr() { return m_frameMgr; }
     IKinohallCtrl* GetMediaCtrl() const { return m_spMediaCtrl; }
+    CVolumeButton& GetVolumeButton() { return m_btnVolume; }
+    CFormatSelectWnd& GetFormatWnd() { return m_formatWnd; }
 
 private:
     HRESULT OnStopFaceChanged(INRData* pData);
@@ -58,6 +62,8 @@ private:
     HRESULT OnVideoFormatEnter(INRData* pData);
     HRESULT OnVideoFormatLeave(INRData* pData);
     HRESULT OnTimer(UINT nTimerId);
+    // The definition window stays while the cursor is over it or its button.
+    void _CheckFormatHover();
 
     void _ReadPlayer();
     SIZE _GetPlayerArea();
@@ -73,6 +79,8 @@ private:
     CRVKPButton m_btnPlayConfig;
     CRVKPButton m_btnVideoFormat;
     CRVKPButton m_btnFullScreen;
+    CVolumeButton m_btnVolume;
+    CFormatSelectWnd m_formatWnd;
     CComPtr<IKPFrame> m_spBtnVolume;
     CKPEventListenerHelper<CKinohallMainPlayerCtrlFrame> m_listenerHelper;
     CNRTimerCallbackPtr<CKinohallMainPlayerCtrlFrame> m_spTimer;

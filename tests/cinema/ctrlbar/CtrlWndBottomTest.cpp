@@ -298,6 +298,28 @@ TEST_F(CtrlWndBottomTest, HoverReportsAndOfflineDefinitionHover)
     m_driver.Enter(u"Btn_Video_Format");
     EXPECT_TRUE(HasAction(177));
     EXPECT_TRUE(HasClickReport(u"切换清晰度"));
+    // The definition window opened over its button and counts as the bar's open pop-up.
+    CFormatSelectWnd& wnd = m_pBottom->GetCtrlFrame().GetFormatWnd();
+    ASSERT_TRUE(wnd.IsCreated());
+    EXPECT_TRUE(wnd.IsVisible());
+    EXPECT_EQ(2, wnd.GetPlayerType());
+    EXPECT_TRUE(m_pBottom->IsPopupOpen());
+    // Away from button and window, the 200 ms check closes it and lets the pointer go.
+    SetCursorPos(-500, -500);
+    khtest::KPTestDriver::AdvanceClock(200);
+    EXPECT_FALSE(wnd.IsVisible());
+    EXPECT_FALSE(m_pBottom->IsPopupOpen());
+    m_pBottom->HidePopups();
+}
+
+TEST_F(CtrlWndBottomTest, VolumeButtonIsTheBarsOwnWithThePlayerType)
+{
+    CVolumeButton& volume = m_pBottom->GetCtrlFrame().GetVolumeButton();
+    ASSERT_TRUE(volume.GetButton());
+    CComQIPtr<IKPButton> element = static_cast<IUnknown*>(BarElement(u"btnVolume").p);
+    EXPECT_EQ(element.p, volume.GetButton());
+    EXPECT_EQ(m_pBottom->GetHWND(), volume.m_hOwnerWnd);
+    EXPECT_FALSE(volume.IsVolumeWndVisible());
 }
 
 } // namespace

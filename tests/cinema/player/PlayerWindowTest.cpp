@@ -169,8 +169,9 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     LONG nSinks = 0;
     spRec->GetSinkCount(&nSinks);
-    // The player, both control windows, the main control frame, the top bar and the tips proxy.
-    EXPECT_EQ(6, nSinks);
+    // The player, both control windows, the main control frame and its volume button, the top bar and the
+    // tips proxy.
+    EXPECT_EQ(7, nSinks);
 
     m_pPlayer->Destroy();
     EXPECT_FALSE(m_pPlayer->IsWindowCreated());
