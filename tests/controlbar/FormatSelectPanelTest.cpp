@@ -166,7 +166,7 @@ protected:
         m_panel->SetCallback(&m_chooser);
         return *m_panel;
     }
-    kp::inspect::ElementInfo Part(int k, std::u16string_view name)
+    kp::inspect::ElementInfo ChildOf(int k, std::u16string_view name)
     {
         return kp::inspect::Describe(kp::inspect::FindByName(m_panel->Item(k).GetFrame(), name));
     }
@@ -181,7 +181,7 @@ protected:
     }
     std::vector<DWORD> Colors(int k)
     {
-        auto looks = Part(k, u"btnFormat").lookTextColors;
+        auto looks = ChildOf(k, u"btnFormat").lookTextColors;
         return {looks[0], looks[1], looks[2]};
     }
     static size_t ErrorLines(std::u16string_view text)
@@ -316,16 +316,16 @@ TEST_F(FormatSelectPanelTest, BadgesFollowKindMembershipAndTheLoginRule)
         businesscontrol::SetToggle(u"CheckAllowLoginPlayVideoFormat", c.bAllowLogin);
         item.SetFhdNeedLogin(c.nNeedLogin);
         item.SetFormatInfo(std::make_shared<Info>(c.info));
-        EXPECT_EQ(Part(0, u"imagestaticIcon").imagePath, c.badge);
+        EXPECT_EQ(ChildOf(0, u"imagestaticIcon").imagePath, c.badge);
         EXPECT_TRUE(Shown(0));
     }
     // Another kind leaves the badge as it was; no definition hides the entry and leaves it.
     item.SetFormatInfo(std::make_shared<Info>(Info{1, u"fhd", 1}));
     item.SetFormatInfo(std::make_shared<Info>(Info{3, u"fhd"}));
-    EXPECT_EQ(Part(0, u"imagestaticIcon").imagePath, kVip);
+    EXPECT_EQ(ChildOf(0, u"imagestaticIcon").imagePath, kVip);
     item.SetFormatInfo(nullptr);
     EXPECT_FALSE(Shown(0));
-    EXPECT_EQ(Part(0, u"imagestaticIcon").imagePath, kVip);
+    EXPECT_EQ(ChildOf(0, u"imagestaticIcon").imagePath, kVip);
     EXPECT_EQ(item.GetFormatName(), u"");
 }
 
@@ -333,8 +333,8 @@ TEST_F(FormatSelectPanelTest, CaptionNamesSizeThenKind)
 {
     PlayOnHost(Named({u"fhd", u"weird"}));
     Bind().Update(TRUE);
-    EXPECT_EQ(Part(0, u"btnFormat").text, u"1080P(蓝光)");
-    EXPECT_EQ(Part(1, u"btnFormat").text, u"weird()");
+    EXPECT_EQ(ChildOf(0, u"btnFormat").text, u"1080P(蓝光)");
+    EXPECT_EQ(ChildOf(1, u"btnFormat").text, u"weird()");
 }
 
 TEST_F(FormatSelectPanelTest, LoginBadgeOnFhdWidensEveryEntry)
@@ -364,7 +364,7 @@ TEST_F(FormatSelectPanelTest, LoginBadgeOnFhdWidensEveryEntry)
     PlayOnHost(Named({u"fhd"}));
     panel.SetFhdNeedLogin(TRUE);
     panel.Update(TRUE);
-    EXPECT_EQ(Part(0, u"imagestaticIcon").imagePath, kLogin);
+    EXPECT_EQ(ChildOf(0, u"imagestaticIcon").imagePath, kLogin);
 }
 
 TEST_F(FormatSelectPanelTest, TheCurrentDefinitionIsDrawnInTheHighlightOfItsSkin)
