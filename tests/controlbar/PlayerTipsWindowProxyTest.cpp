@@ -245,8 +245,9 @@ TEST_F(TipsProxyTest, EachTypeGoesToItsWindowAndForm)
         EXPECT_FALSE(other.IsWindowVisible());
         EXPECT_EQ(target.GetCurrentType(), c.currentType);
         EXPECT_EQ(target.GetSteadyType(), c.steadyType);
-        if (c.second)
+        if (c.second) {
             EXPECT_EQ(Second().GetTipsMode(), c.secondMode);
+        }
         EXPECT_EQ(General().GetTipsMode(), 0);
         EXPECT_EQ(m_proxy->GetLastTips(), c.text);
     }
