@@ -76,7 +76,9 @@ protected:
         com::SetRegistryFolder("");
         g_module = &module;
         const char* base = std::getenv("KH_TEST_TMP");
-        folder = std::string(base ? base : "/tmp") + "/com-module";
+        // One folder per test: the cases run as separate processes at the same time.
+        folder = std::string(base ? base : "/tmp") + "/com-module-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
