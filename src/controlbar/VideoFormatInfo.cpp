@@ -91,20 +91,30 @@ std::vector<VodFormatInfo> GetCurrentVodFormatInfo()
                                                    : GetVodFormatInfoFromHost();
 }
 
+// The separate-process player's current video (kept alive by spWrapper), or null
+// after the trace line of the step that failed.
+static IPCMVideoInfo* CurrentIpcVideoInfo(std::shared_ptr<VideoInfoPtrWrapper>& spWrapper,
+                                          const char16_t* kFunction)
+{
+    spWrapper = GetCurrentVideoInfo();
+    if (!spWrapper) {
+        TraceError(__LINE__, kFunction, u"wrapper error");
+        return nullptr;
+    }
+    IPCMVideoInfo* pVideoInfo = spWrapper->GetIpcInfo();
+    if (!pVideoInfo)
+        TraceError(__LINE__, kFunction, u"pVideoInfo error");
+    return pVideoInfo;
+}
+
 std::vector<LiveFormatInfo> GetCurrentLiveFormatInfoFromOpkPlayer()
 {
     constexpr const char16_t* kFunction = u"VideoInfoHelper::GetCurrentLiveFormatInfoFromOpkPlayer";
     std::vector<LiveFormatInfo> list;
-    std::shared_ptr<VideoInfoPtrWrapper> spWrapper = GetCurrentVideoInfo();
-    if (!spWrapper) {
-        TraceError(__LINE__, kFunction, u"wrapper error");
+    std::shared_ptr<VideoInfoPtrWrapper> spWrapper;
+    IPCMVideoInfo* pVideoInfo = CurrentIpcVideoInfo(spWrapper, kFunction);
+    if (!pVideoInfo)
         return list;
-    }
-    IPCMVideoInfo* pVideoInfo = spWrapper->GetIpcInfo();
-    if (!pVideoInfo) {
-        TraceError(__LINE__, kFunction, u"pVideoInfo error");
-        return list;
-    }
     if (pVideoInfo->GetPlayType() != 2) {
         TraceError(__LINE__, kFunction, u"GetPCMPlayType error");
         return list;
@@ -133,16 +143,10 @@ std::vector<VodFormatInfo> GetFormatInfoFromOpkPlayer()
 {
     constexpr const char16_t* kFunction = u"VideoInfoHelper::GetFormatInfoFromOpkPlayer";
     std::vector<VodFormatInfo> list;
-    std::shared_ptr<VideoInfoPtrWrapper> spWrapper = GetCurrentVideoInfo();
-    if (!spWrapper) {
-        TraceError(__LINE__, kFunction, u"wrapper error");
+    std::shared_ptr<VideoInfoPtrWrapper> spWrapper;
+    IPCMVideoInfo* pVideoInfo = CurrentIpcVideoInfo(spWrapper, kFunction);
+    if (!pVideoInfo)
         return list;
-    }
-    IPCMVideoInfo* pVideoInfo = spWrapper->GetIpcInfo();
-    if (!pVideoInfo) {
-        TraceError(__LINE__, kFunction, u"pVideoInfo error");
-        return list;
-    }
     // The kit inside the host's process cannot play "uhd".
     const bool bKeepUhd = business::IsMainOPKPlayerSubProcessEnable();
     for (LONG i = pVideoInfo->GetFormatCount() - 1; i >= 0; --i) {
