@@ -166,3 +166,57 @@ TEST_F(PlayerCtrlWindowsTest, PlayButtonOfTheMainControlFrameSendsPlayPause)
     EXPECT_EQ(before + 1, CountCommand(MediaCtrlCmd::PlayPause));
     EXPECT_EQ(11251u, MediaCtrlCmd::PlayPause);
 }
+
+TEST_F(PlayerCtrlWindowsTest, BarsInFullScreenStayWhileTheCursorIsOnAControlWindow)
+{
+    OpenWithRoomList();
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
+    khtest::KPTestDriver::PumpMessages();
+    ASSERT_TRUE(m_pPlayer->IsFullScreen());
+    W()->ShowCtrlBars(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(Bottom()->IsVisible());
+
+    // Over the bottom window the bars are held and timer 106 only looks again.
+    RECT rcBottom{};
+    ::GetWindowRect(Bottom()->GetHWND(), &rcBottom);
+    SetCursorPos((rcBottom.left + rcBottom.right) / 2, (rcBottom.top + rcBottom.bottom) / 2);
+    EXPECT_TRUE(m_pPlayer->IsCtrlBarHeld(TRUE));
+    W()->OnTimer(kinohall_player_timer::kHideCtrlBars);
+    EXPECT_TRUE(Bottom()->IsVisible());
+    // Away from both windows the next check hides them.
+    SetCursorPos(-500, -500);
+    EXPECT_FALSE(m_pPlayer->IsCtrlBarHeld(TRUE));
+    EXPECT_FALSE(m_pPlayer->IsCtrlBarHeld(FALSE));
+    khtest::KPTestDriver::AdvanceClock(3000);
+    EXPECT_FALSE(Bottom()->IsVisible());
+}
+
+TEST_F(PlayerCtrlWindowsTest, TheBottomWindowsShowAndHideReachThePlayControl)
+{
+    OpenWithRoomList();
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    ASSERT_TRUE(spPlay);
+    auto lastBarCall = [&] {
+        std::u16string last;
+        LONG n = 0;
+        spPlay->GetCallCount(&n);
+        for (LONG i = 0; i < n; ++i) {
+            CComBSTR c;
+            spPlay->GetCall(i, &c);
+            std::u16string call(BstrView(c));
+            if (call.rfind(u"SetCtrlBarVisible(", 0) == 0)
+                last = call;
+        }
+        return last;
+    };
+    Bottom()->ShowWindow(SW_HIDE);
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_EQ(u"SetCtrlBarVisible(0)", lastBarCall());
+    Bottom()->ShowWindow(SW_SHOWNOACTIVATE);
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_EQ(u"SetCtrlBarVisible(1)", lastBarCall());
+}
