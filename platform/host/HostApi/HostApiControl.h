@@ -33,4 +33,13 @@ void SetObserverCenterAvailable(bool available);
 // Forgets records and subscriptions; the centre becomes available again.
 void Reset();
 
+// The web API object: URL commands given to OpenCommandUrl, in order.
+std::vector<std::u16string> RecordedCommandUrls();
+// The out value OpenCommandUrl answers with (0, the host took it, by default).
+void SetCommandUrlResult(LONG result);
+// While unavailable, creating a web API object fails (E_FAIL).
+void SetHostWebApiAvailable(bool available);
+// Forgets the commands; the object becomes available and answers 0 again.
+void ResetHostWebApi();
+
 } // namespace hostapicontrol

@@ -1,9 +1,11 @@
 // The host API library's COM entry points: one class table, so that further
 // host API objects join it.
 #include "HostApi/HostObserverCenter.h"
+#include "HostApi/HostWebApi.h"
 
 #include "com/TComObject.h"
 #include "hostapi/HostObserverCenter.h"
+#include "hostapi/HostWebApi.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ struct ClassEntry
 
 const ClassEntry kClasses[] = {
     {&hostapi::CLSID_HostObserverCenter, &hostapilib::CreateObserverCenter},
+    {&hostapi::CLSID_HostWebApi, &hostapilib::CreateHostWebApi},
 };
 
 class CClassFactory final : public com::TComObject<IClassFactory>

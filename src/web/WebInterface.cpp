@@ -1,0 +1,95 @@
+#include "web/WebInterface.h"
+
+#include "NuvaroBase/NuvaroBase.h"
+#include "com/ComPtr.h"
+#include "controlbar/HostNoticeLink.h"
+#include "hostapi/HostWebApi.h"
+#include "log/LogWriter.h"
+#include "module/SharedServices.h"
+#include "module/WebResultBag.h"
+
+namespace {
+
+constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
+constexpr const char16_t* kSource = u"src\\web\\WebInterface.cpp";
+constexpr DWORD kInprocServer = 1;
+
+// The failure answers never change: made once, written afresh for each call.
+const WebResultBag& NotFoundBag()
+{
+    static const WebResultBag bag(-1, u"not found");
+    return bag;
+}
+
+const WebResultBag& NotImplementBag()
+{
+    static const WebResultBag bag(-1, u"not implement");
+    return bag;
+}
+
+const WebResultBag& ExceptionBag()
+{
+    static const WebResultBag bag(-1, u"exception!");
+    return bag;
+}
+
+BSTR RunHandler(const webinterface::WebHandlerTable& table,
+                const webinterface::ForwardedHandlerSet& forwarded, BSTR name, BSTR params, bool forward)
+{
+    CComBSTR bstrName(BstrView(name));
+    if (forward && forwarded.count(bstrName) && SysStringLen(name) > 0 && SysStringLen(params) > 0) {
+        std::u16string strCommand = u"nuvaro://WebCallHandler/handleName=" + base::UrlEncode(BstrView(name)) +
+                                    u"&handleParams=" + base::UrlEncode(BstrView(params));
+        OpenHostCommandUrl(strCommand);
+        return WebResultBagToBstr(WebResultBag());
+    }
+    auto it = table.find(bstrName);
+    if (it == table.end())
+        return WebResultBagToBstr(NotFoundBag());
+    if (!it->second)
+        return WebResultBagToBstr(NotImplementBag());
+    return it->second(params);
+}
+
+} // namespace
+
+namespace webinterface {
+
+BSTR DispatchHandler(const WebHandlerTable& table, const ForwardedHandlerSet& forwarded, BSTR name,
+                     BSTR params, bool forward)
+{
+    const char16_t* function = u"webinterface::callHandler";
+    std::u16string strName(BstrView(name)), strParams(BstrView(params));
+    logwriter::WriteLine(
+        u"", kModule, 1, kSource, __LINE__, function,
+        logwriter::FormatPrintf(u"[info][%s]name=%s,param=%s", function, strName.c_str(), strParams.c_str()));
+    try {
+        return RunHandler(table, forwarded, name, params, forward);
+    } catch (...) {
+        return WebResultBagToBstr(ExceptionBag());
+    }
+}
+
+BSTR callHandler(BSTR name, BSTR params, bool forward)
+{
+    return DispatchHandler(GetWebHandlerTable(), GetForwardedHandlerSet(), name, params, forward);
+}
+
+} // namespace webinterface
+
+bool OpenHostCommandUrl(const std::u16string& strCommand)
+{
+    // Made afresh each time: the host may have replaced its web API object meanwhile.
+    IHostWebApi* pApi = nullptr;
+    if (FAILED(CreateInstanceFromFile(HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi(), nullptr,
+                                      kInprocServer, IidOf<IHostWebApi>(), reinterpret_cast<void**>(&pApi),
+                                      nullptr)) ||
+        !pApi)
+        return false;
+    CComPtr<IHostWebApi> spApi;
+    spApi.Attach(pApi);
+    CComBSTR bstrCommand(strCommand);
+    LONG lResult = -1;
+    HRESULT hr = spApi->OpenCommandUrl(bstrCommand, &lResult);
+    return SUCCEEDED(hr) && lResult == 0;
+}
