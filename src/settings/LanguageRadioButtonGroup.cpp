@@ -2,8 +2,10 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "HostShell/HostShell.h"
+#include "cinema/data/DataObjects.h"
 #include "controlbar/HostNoticeLink.h"
 #include "core/Utf.h"
+#include "hostapi/PlaybackRecord.h"
 #include "hostapi/VideoInfo.h"
 
 namespace {
@@ -108,9 +110,22 @@ HRESULT CLanguageRadioButtonGroup::OnSelectionChanged(INRData* /*pData*/)
     m_report.Report(u"切换语言", u"click", u"播放语言设置浮层");
     const LanguageInfo& chosen = m_mapItems[m_rbgLanguage.GetSelectedName()];
 
-    // The host keeps no playback record here yet, so the new version starts
-    // from the beginning, as it does without a record.
+    // Resume where the user stopped, but only in the version the record is of.
     LONG lStart = 0;
+    CComBSTR bstrCid(CurrentVideoId(u"cid").c_str());
+    CComBSTR bstrVid(CurrentVideoId(u"vid").c_str());
+    CComPtr<IPlaybackRecordService> spService;
+    if (SUCCEEDED(kinohall::data::CreateHostObject(kinohall::data::kDataServiceLib,
+                                                   hostapi::CLSID_PlaybackRecordService(), &spService)) &&
+        spService) {
+        CComPtr<IPlaybackRecord> spRecord;
+        if (SUCCEEDED(spService->GetRecord(bstrCid, bstrVid, &spRecord)) && spRecord) {
+            CComBSTR bstrRecordVid;
+            spRecord->GetVid(&bstrRecordVid);
+            if (SameText(bstrRecordVid, bstrVid))
+                spRecord->GetStartPosition(&lStart);
+        }
+    }
 
     business::SetCommonInfo(u"change_language_tip", u"changing", 1, nullptr);
     std::u16string strCommand = u"nuvaro://sso/cid=" + std::u16string(BstrView(chosen.bstrCid)) + u"&vid=" +

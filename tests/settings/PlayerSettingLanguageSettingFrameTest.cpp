@@ -3,6 +3,7 @@
 #include "SettingsPageFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
+#include "DataServiceLib/PlaybackRecordControl.h"
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
 #include "settings/PlayerSettingLanguageSettingFrame.h"
@@ -18,12 +19,14 @@ protected:
     {
         SettingsPageTest::SetUp();
         CLanguageInfoHelper::ClearLanguageInfo();
+        playback_record::ClearRecords();
         MakeContainer(u"languageTypes");
     }
     void TearDown() override
     {
         m_section.reset();
         CLanguageInfoHelper::ClearLanguageInfo();
+        playback_record::ClearRecords();
         SettingsPageTest::TearDown();
     }
     void PlayVideo(const std::u16string& cid, const std::u16string& vid)
@@ -84,6 +87,34 @@ TEST_F(LanguageSectionTest, CurrentVersionSelectedAndChoiceReopensAtStart)
     ASSERT_EQ(stats.size(), 1u);
     EXPECT_EQ(stats[0].event, (std::vector<std::u16string>{u"player", u"player_normalmode", u"设置浮层",
                                                            u"切换语言", u"click", u"播放语言设置浮层"}));
+}
+
+TEST_F(LanguageSectionTest, SwitchResumesOnlyFromARecordOfTheCurrentVersion)
+{
+    struct Case
+    {
+        const char16_t* recordVid; // null: no record
+        const char16_t* command;
+    } const cases[] = {
+        {nullptr, u"nuvaro://sso/cid=c1&vid=v2&active=0&start=0&SkipAD=1"},
+        {u"v1", u"nuvaro://sso/cid=c1&vid=v2&active=0&start=95&SkipAD=1"},
+        {u"v7", u"nuvaro://sso/cid=c1&vid=v2&active=0&start=0&SkipAD=1"},
+    };
+    PlayVideo(u"c1", u"v1");
+    Open(uR"({"languages":[{"name":"普通话","cid":"c1","vid":"v1"},{"name":"粤语","cid":"c1","vid":"v2"}]})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(core::ToUtf8(c.command)));
+        playback_record::ClearRecords();
+        if (c.recordVid)
+            playback_record::SetRecord(u"c1", c.recordVid, 95);
+        hostshell::Reset();
+        PlayVideo(u"c1", u"v1");
+        m_section->Show(TRUE);
+        ASSERT_TRUE(m_driver.Click(Find(u"rbtn_2")));
+        auto commands = hostshell::RecordedCommands();
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].text, c.command);
+    }
 }
 
 TEST_F(LanguageSectionTest, ListsOnTheItems)
