@@ -292,6 +292,7 @@ void Reset()
     }
     if (old)
         old->Release();
+    ResetDanmu();
 }
 
 void SetRemoteConfig(const std::u16string& key, const std::u16string& value)

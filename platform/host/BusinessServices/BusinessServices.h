@@ -11,6 +11,7 @@
 
 struct IAllVideoInfo;
 struct IPCMAllVideoInfo;
+struct IKPFrame;
 
 namespace business {
 
@@ -64,6 +65,12 @@ std::u16string GetAppDataPath();
 // Set while a modal window of the component runs its loop.
 void SetRunInModalWindow(BOOL bModal);
 BOOL IsRunInModalWindow();
+
+// Hands the bullet-comment render settings (JSON, UTF-8) to the host player. Recorded
+// (businesscontrol::SentDanmuSettings).
+void SendDanmuSetting(const std::string& strJson);
+// The host's player-container frame, not referenced (the host owns it); null without one.
+IKPFrame* GetNuvaroPlayerContainerIKPFrame();
 
 } // namespace business
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct IPCMAllVideoInfo;
+struct IKPFrame;
 
 namespace businesscontrol {
 
@@ -44,6 +45,12 @@ struct IpcVideoPlay
 };
 IPCMAllVideoInfo* CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind,
                                          bool withCurrentVideo, const IpcVideoPlay& play);
+// Bullet-comment render settings handed to the host player, oldest first.
+std::vector<std::string> SentDanmuSettings();
+// The player-container frame the host answers with (not referenced; the caller keeps it alive).
+void SetNuvaroPlayerContainer(IKPFrame* pFrame);
+// Forgets the sent settings and the container (Reset does this too).
+void ResetDanmu();
 // The JSON file read for remote values (a Linux path).
 std::string RemoteConfigPath();
 
