@@ -1,0 +1,110 @@
+// The high-quality player's long-press rate section: the user's stored rate
+// selects an item, a choice sends its rate's command, and the normal player
+// has no such section.
+#include "SettingsPageFixture.h"
+
+#include "HostShell/HostShell.h"
+#include "NuvaroBase/UserGuid.h"
+#include "hostapi/MediaCtrl.h"
+#include "hostapi/MediaCtrlRecorder.h"
+#include "settings/PlayerSettingLongPressPlaySpeedRateFrame.h"
+
+#include <memory>
+
+namespace {
+
+class LongPressRateTest : public SettingsPageTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsPageTest::SetUp();
+        MakeContainer(u"LongPressPlaySpeedRateRadioGroup");
+        ASSERT_TRUE(NU_GetMainMediaCtrl());
+        Recorder()->Reset();
+        base::SetUserGuid("user-7");
+        businesscontrol::SetToggle(u"UseHighQualityPlayer", true);
+    }
+    void TearDown() override
+    {
+        m_section.reset();
+        if (Recorder())
+            Recorder()->Reset();
+        SettingsPageTest::TearDown();
+    }
+    CComQIPtr<IMediaCtrlRecorder> Recorder() { return CComQIPtr<IMediaCtrlRecorder>(NU_GetMainMediaCtrl()); }
+    std::vector<std::u16string> Commands()
+    {
+        std::vector<std::u16string> calls;
+        LONG n = 0;
+        Recorder()->GetCallCount(&n);
+        for (LONG i = 0; i < n; ++i) {
+            CComBSTR call;
+            Recorder()->GetCall(i, &call);
+            std::u16string text(BstrView(call));
+            if (text.starts_with(u"ExecCommand"))
+                calls.push_back(text);
+        }
+        return calls;
+    }
+    void StoreRate(LPCWSTR pszRate)
+    {
+        WriteConfigString(u"HotKeyPlaySpeed", u"user_hotkeyplayspeeduser-7", pszRate, 0);
+    }
+    void Open()
+    {
+        m_section = std::make_unique<CPlayerSettingLongPressPlaySpeedRateFrame>();
+        ASSERT_TRUE(m_section->Create(m_spContainer));
+        m_section->Show(TRUE);
+    }
+
+    std::unique_ptr<CPlayerSettingLongPressPlaySpeedRateFrame> m_section;
+};
+
+TEST_F(LongPressRateTest, StoredRateSelectsItsItem)
+{
+    struct Case
+    {
+        LPCWSTR stored;
+        std::u16string selected;
+    };
+    const Case cases[] = {{u"1.5", u"hotkeybtn_2"},
+                          {u"2.25", u"hotkeybtn_4"},
+                          {u"1.25", u"hotkeybtn_1"},
+                          {u"3", u""},
+                          {u"fast", u""},
+                          {u"", u""}};
+    for (const Case& c : cases) {
+        StoreRate(c.stored);
+        CLongPressPlaySpeedRateRadioButtonGroup group;
+        EXPECT_EQ(group.NameOfStoredRate(), c.selected) << std::string(core::ToUtf8(c.stored));
+    }
+    StoreRate(u"2");
+    Open();
+    EXPECT_FALSE(Hidden(u"frmLongPressPlaySpeedRateHighQuality"));
+    EXPECT_EQ(Selected(u"rgbLongPressPlaySpeedRate"), u"hotkeybtn_3");
+    EXPECT_EQ(Caption(u"hotkeybtn_4"), u"2.25X");
+}
+
+TEST_F(LongPressRateTest, ChoiceSendsTheRateCommand)
+{
+    Open();
+    Recorder()->Reset();
+    ASSERT_TRUE(m_driver.Click(Find(u"hotkeybtn_1")));
+    ASSERT_TRUE(m_driver.Click(Find(u"hotkeybtn_4")));
+    EXPECT_EQ(Commands(), (std::vector<std::u16string>{u"ExecCommand(12008)", u"ExecCommand(12011)"}));
+    EXPECT_EQ(m_section->Group().CommandOf(u"rhotkeybtn_1"), 11300u);
+}
+
+TEST_F(LongPressRateTest, NormalPlayerHasNoSection)
+{
+    businesscontrol::SetToggle(u"UseHighQualityPlayer", false);
+    CPlayerSettingLongPressPlaySpeedRateFrame section;
+    EXPECT_FALSE(section.Create(m_spContainer));
+    EXPECT_FALSE(Find(u"frmLongPressPlaySpeedRateHighQuality"));
+    section.Show(TRUE);
+    section.Group().OnSelectionChanged(nullptr);
+    EXPECT_TRUE(Commands().empty());
+}
+
+} // namespace
