@@ -5,6 +5,8 @@
 
 #include "cinema/PlayerLayoutSteps.h"
 
+#include <optional>
+
 namespace ui::settingsteps {
 
 inline void RadioItemLook(IKPCheckButton* p, LPCWSTR pszCaption, bool bHighQuality)
@@ -25,5 +27,39 @@ inline void RadioItemLook(IKPCheckButton* p, LPCWSTR pszCaption, bool bHighQuali
                                  : u"platformres:ctrlbar_btn\\player_setting\\rb_active.svg");
     p->SetImages(normal, hover, active, active, active, active);
 }
+
+// The head of a section whose radio group sits right in its root: the hidden root
+// frame filling its container and the group in it, both kept open for the items
+// until this object dies (the group closes first).
+class CRadioSectionBuild
+{
+public:
+    // False when an element cannot be made; Root() is set once the root exists.
+    bool Open(IKPElement* pParent, LPCWSTR pszRootName, LPCWSTR pszGroupName)
+    {
+        using namespace ui::steps;
+        if (!Util::KP::CreateFrame(&m_spRoot))
+            return false;
+        m_root.emplace(m_spRoot, pParent);
+        Util::KP::SetAlignment(m_spRoot, kTopLeftBottomRight);
+        m_spRoot->SetHidden(TRUE);
+        Name(m_spRoot, pszRootName);
+        if (!Util::KP::CreateRadioButtonGroup(&m_spGroup))
+            return false;
+        m_group.emplace(m_spGroup, m_spRoot);
+        Util::KP::SetAlignment(m_spGroup, kLeftCenter);
+        AutoSize(m_spGroup);
+        Name(m_spGroup, pszGroupName);
+        return true;
+    }
+    IKPFrame* Root() const { return m_spRoot; }
+    IKPRadioButtonGroup* Group() const { return m_spGroup; }
+
+private:
+    CComPtr<IKPFrame> m_spRoot;
+    std::optional<CUIElementScope> m_root;
+    CComPtr<IKPRadioButtonGroup> m_spGroup;
+    std::optional<CUIElementScope> m_group;
+};
 
 } // namespace ui::settingsteps

@@ -21,22 +21,13 @@ std::shared_ptr<UIFrmScaleHighQuality> UIFrmScaleHighQuality::Make()
 
 BOOL UIFrmScale::BuildTree(IKPElement* pParent)
 {
-    CComPtr<IKPFrame> spRoot;
-    if (!Util::KP::CreateFrame(&spRoot))
+    settingsteps::CRadioSectionBuild section;
+    const bool bOpened =
+        section.Open(pParent, m_bHighQuality ? u"frmScaleHighQuality" : u"frmScale", u"rbgScale");
+    m_pRoot = static_cast<IKPElement*>(section.Root());
+    if (!bOpened)
         return FALSE;
-    m_pRoot = static_cast<IKPElement*>(spRoot.p);
-    CUIElementScope root(spRoot, pParent);
-    Util::KP::SetAlignment(spRoot, kTopLeftBottomRight);
-    spRoot->SetHidden(TRUE);
-    Name(spRoot, m_bHighQuality ? u"frmScaleHighQuality" : u"frmScale");
-
-    CComPtr<IKPRadioButtonGroup> spGroup;
-    if (!Util::KP::CreateRadioButtonGroup(&spGroup))
-        return FALSE;
-    CUIElementScope group(spGroup, spRoot);
-    Util::KP::SetAlignment(spGroup, kLeftCenter);
-    AutoSize(spGroup);
-    Name(spGroup, u"rbgScale");
+    IKPRadioButtonGroup* spGroup = section.Group();
 
     struct Item
     {

@@ -15,22 +15,12 @@ std::shared_ptr<UIFrmWindowSizeModeHighQuality> UIFrmWindowSizeModeHighQuality::
 
 BOOL UIFrmWindowSizeModeHighQuality::BuildTree(IKPElement* pParent)
 {
-    CComPtr<IKPFrame> spRoot;
-    if (!Util::KP::CreateFrame(&spRoot))
+    settingsteps::CRadioSectionBuild section;
+    const bool bOpened = section.Open(pParent, u"frmWindowSizeModeHighQuality", u"rgbWindowSizeMode");
+    m_pRoot = static_cast<IKPElement*>(section.Root());
+    if (!bOpened)
         return FALSE;
-    m_pRoot = static_cast<IKPElement*>(spRoot.p);
-    CUIElementScope root(spRoot, pParent);
-    Util::KP::SetAlignment(spRoot, kTopLeftBottomRight);
-    spRoot->SetHidden(TRUE);
-    Name(spRoot, u"frmWindowSizeModeHighQuality");
-
-    CComPtr<IKPRadioButtonGroup> spGroup;
-    if (!Util::KP::CreateRadioButtonGroup(&spGroup))
-        return FALSE;
-    CUIElementScope group(spGroup, spRoot);
-    Util::KP::SetAlignment(spGroup, kLeftCenter);
-    AutoSize(spGroup);
-    Name(spGroup, u"rgbWindowSizeMode");
+    IKPRadioButtonGroup* spGroup = section.Group();
 
     struct Item
     {
