@@ -6,23 +6,42 @@
 
 namespace {
 
-constexpr auto IsKeyChar = LaunchKey::IsKeyChar;
+using launchkeys::IsKeyChar;
 
-uint32_t HashOf(std::u16string_view name)
+// The parser's keys by the hash of their names, chained in list order.
+struct KeyBuckets
 {
-    uint32_t h = LaunchKey::kHashSeed;
-    for (char16_t c : name)
-        h = (h ^ c) * 16777619u;
-    return h;
+    static constexpr uint32_t kBuckets = 128;
+    std::array<uint32_t, kBuckets> first{};
+    std::array<uint32_t, launchkeys::kCount> next{};
+    std::array<LaunchKey, launchkeys::kCount> keys{};
+};
+
+constexpr KeyBuckets MakeBuckets()
+{
+    KeyBuckets b;
+    b.first.fill(launchkeys::kNoKey);
+    b.next.fill(launchkeys::kNoKey);
+    std::array<uint32_t, KeyBuckets::kBuckets> last{};
+    for (uint32_t k = 0; k < launchkeys::kCount; ++k) {
+        b.keys[k] = LaunchKey(launchkeys::kKeys[k]);
+        uint32_t bucket = launchkeys::HashOf(b.keys[k].name) % KeyBuckets::kBuckets;
+        if (b.first[bucket] == launchkeys::kNoKey)
+            b.first[bucket] = k;
+        else
+            b.next[last[bucket]] = k;
+        last[bucket] = k;
+    }
+    return b;
 }
+
+constexpr KeyBuckets kBuckets = MakeBuckets();
 
 } // namespace
 
 CLaunchKeyIndex::CLaunchKeyIndex(std::u16string_view text) : m_text(text)
 {
-    m_entries.reserve(32);
-    std::fill(std::begin(m_first), std::end(m_first), kNone);
-    uint32_t last[kBuckets];
+    m_slots.fill(launchkeys::kNoKey);
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
@@ -37,34 +56,33 @@ CLaunchKeyIndex::CLaunchKeyIndex(std::u16string_view text) : m_text(text)
         while (end < n && IsKeyChar(text[end]))
             ++end;
         if (end < n && text[end] == u'=') {
-            std::u16string_view name = text.substr(i, end - i);
-            size_t bucket = HashOf(name) % kBuckets;
-            auto index = uint32_t(m_entries.size());
-            m_entries.push_back({name, i > 0 ? text[i - 1] : char16_t(0), uint32_t(end + 1), kNone});
-            if (m_first[bucket] == kNone)
-                m_first[bucket] = index;
-            else
-                m_entries[last[bucket]].next = index;
-            last[bucket] = index;
+            Entry entry{text.substr(i, end - i), uint32_t(end + 1)};
+            m_entries.push_back(entry);
+            _Claim(entry, i > 0 ? text[i - 1] : char16_t(0), uint32_t(m_entries.size() - 1));
         }
         i = end;
     }
 }
 
-bool CLaunchKeyIndex::Get(const LaunchKey& key, std::u16string& value) const
+void CLaunchKeyIndex::_Claim(const Entry& entry, char16_t before, uint32_t index)
 {
-    if (!key.indexed)
-        return _SearchText(key.text, value);
-    for (uint32_t k = m_first[key.hash % kBuckets]; k != kNone; k = m_entries[k].next) {
-        const Entry& e = m_entries[k];
-        if (e.name.size() != key.name.size() || (key.before && e.before != key.before) || e.name != key.name)
-            continue;
-        size_t stop = m_text.find(u'&', e.valueStart);
-        value.assign(
-            m_text.substr(e.valueStart, stop == std::u16string_view::npos ? stop : stop - e.valueStart));
-        return true;
+    uint32_t bucket = launchkeys::HashOf(entry.name) % KeyBuckets::kBuckets;
+    for (uint32_t k = kBuckets.first[bucket]; k != launchkeys::kNoKey; k = kBuckets.next[k]) {
+        const LaunchKey& key = kBuckets.keys[k];
+        if (m_slots[k] == launchkeys::kNoKey && key.name == entry.name &&
+            (!key.before || key.before == before))
+            m_slots[k] = index;
     }
-    return false;
+}
+
+bool CLaunchKeyIndex::_Get(const LaunchKey& key, std::u16string& value) const
+{
+    if (key.id == launchkeys::kNoKey)
+        return base::GetKeyValue(m_text, key.text, value);
+    size_t start = m_entries[m_slots[key.id]].valueStart;
+    size_t stop = m_text.find(u'&', start);
+    value.assign(m_text.substr(start, stop == std::u16string_view::npos ? stop : stop - start));
+    return true;
 }
 
 bool CLaunchKeyIndex::Contains(std::u16string_view what) const
@@ -82,9 +100,7 @@ bool CLaunchKeyIndex::Contains(std::u16string_view what) const
     // A key's characters followed by "=" end a run of key characters, so any
     // occurrence ends one of the entries' names.
     std::u16string_view name = what.substr(0, what.size() - 1);
-    bool bKeyShape = what.back() == u'=' && !name.empty();
-    for (char16_t c : name)
-        bKeyShape = bKeyShape && IsKeyChar(c);
+    bool bKeyShape = what.back() == u'=' && !name.empty() && std::all_of(name.begin(), name.end(), IsKeyChar);
     if (bKeyShape) {
         for (const Entry& e : m_entries)
             if (e.name.size() >= name.size() && e.name.substr(e.name.size() - name.size()) == name)
@@ -92,9 +108,4 @@ bool CLaunchKeyIndex::Contains(std::u16string_view what) const
         return false;
     }
     return m_text.find(what) != std::u16string_view::npos;
-}
-
-bool CLaunchKeyIndex::_SearchText(std::u16string_view key, std::u16string& value) const
-{
-    return base::GetKeyValue(m_text, key, value);
 }
