@@ -1,5 +1,9 @@
 #include "gfx/Pixels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -119,17 +123,49 @@ void FillRect(const PixelView& dst, RectF r, uint32_t color)
 
 } // namespace gfx
 
+namespace {
+
+// dst = src | 0xFF000000 over n pixels, four at a time.
+void ForceOpaque(const uint8_t* src, uint8_t* dst, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 16 <= n; i += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 32));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), _mm_or_si128(a, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 16), _mm_or_si128(b, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 32), _mm_or_si128(c, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 48), _mm_or_si128(d, alpha));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t px;
+        std::memcpy(&px, src + 4 * i, 4);
+        px |= 0xFF000000u;
+        std::memcpy(dst + 4 * i, &px, 4);
+    }
+}
+
+} // namespace
+
 int ARGBOrBitmap_IPP(const void* src, int srcStride, void* dst, int dstStride, int width, int height)
 {
     size_t bytes = 0;
     if (!src || !dst || !gfx::CheckedImageBytes(width, height, srcStride, &bytes) ||
         !gfx::CheckedImageBytes(width, height, dstStride, &bytes))
         return -1;
-    for (int y = 0; y < height; ++y) {
-        auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src) + size_t(y) * srcStride);
-        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + size_t(y) * dstStride);
-        for (int x = 0; x < width; ++x)
-            d[x] = s[x] | 0xFF000000u;
+    auto* s = static_cast<const uint8_t*>(src);
+    auto* d = static_cast<uint8_t*>(dst);
+    // Packed rows on both sides are one run of pixels.
+    if (srcStride == width * 4 && dstStride == width * 4) {
+        ForceOpaque(s, d, size_t(width) * size_t(height));
+        return 0;
     }
+    for (int y = 0; y < height; ++y)
+        ForceOpaque(s + size_t(y) * srcStride, d + size_t(y) * dstStride, size_t(width));
     return 0;
 }

@@ -147,6 +147,24 @@ TEST(Pixels, SizesThatOverflowOrAreEmptyAreRefused)
     EXPECT_EQ(ARGBOrBitmap_IPP(src, 8, dst, 8, 0, 1), -1);
     EXPECT_EQ(ARGBOrBitmap_IPP(src, 4, dst, 8, 2, 1), -1);
 
+    // Rows with padding on one side, widths that are not a multiple of the vector step:
+    // every pixel forced opaque, the padding left alone.
+    for (int width : {1, 15, 16, 17, 37}) {
+        const int h = 3, srcStride = width * 4 + 8, dstStride = width * 4;
+        std::vector<uint8_t> in(size_t(srcStride) * h), out(size_t(dstStride) * h + 4, 0xAB);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = uint8_t(i * 7);
+        ASSERT_EQ(ARGBOrBitmap_IPP(in.data(), srcStride, out.data(), dstStride, width, h), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t a, b;
+                std::memcpy(&a, &in[size_t(y) * srcStride + 4 * x], 4);
+                std::memcpy(&b, &out[size_t(y) * dstStride + 4 * x], 4);
+                ASSERT_EQ(b, a | 0xFF000000u) << width << " " << x << "," << y;
+            }
+        EXPECT_EQ(out.back(), 0xAB);
+    }
+
     EXPECT_EQ(CreateTexture(0, 5), nullptr);
     EXPECT_EQ(CreateTextureEx(5, 5, 24, 0), nullptr);
     BITMAPINFO info;
