@@ -153,6 +153,7 @@ bool CHost::RunCinema()
             CCinemaRun::DefaultSteps(rooms[0], rooms.size() > 1 ? rooms[1] : std::string(), m_options.playMs);
     }
     CCinemaRun run(m_spModel, m_transcript);
+    run.SetSnapshotDir(m_options.snapshotDir);
     return run.Run(steps);
 }
 
