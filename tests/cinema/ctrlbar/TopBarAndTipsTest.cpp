@@ -32,6 +32,14 @@ protected:
         m_pBar = nullptr;
         CtrlBarTest::TearDown();
     }
+    LONG CheckOf(const char16_t* name)
+    {
+        CComQIPtr<IKPButton> b = static_cast<IUnknown*>(Frame(name).p);
+        LONG n = -1;
+        if (b)
+            b->GetCheckState(&n);
+        return n;
+    }
     void ShowPlayer()
     {
         m_pPlayer->ShowPlayerWindow(TRUE);
@@ -69,7 +77,9 @@ TEST_F(TopBarTest, ButtonsSendCommandsAndReports)
     EXPECT_EQ(1u, CountCommand(11263));
     EXPECT_TRUE(HasAction(133));
     EXPECT_TRUE(HasClickReport(u"置顶"));
+    EXPECT_EQ(1, CheckOf(u"Btn_Topmost"));
     ASSERT_TRUE(m_driver.Click(u"Btn_Topmost"));
+    EXPECT_EQ(0, CheckOf(u"Btn_Topmost"));
     EXPECT_EQ(1u, CountCommand(11264));
     EXPECT_TRUE(HasAction(135));
     EXPECT_TRUE(HasClickReport(u"取消置顶"));
