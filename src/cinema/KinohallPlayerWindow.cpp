@@ -1389,8 +1389,11 @@ void CKinohallPlayerWindow::ClosePopupOfActiveElement()
 void CKinohallPlayerWindow::OnAwakenClick()
 {
     DWORD dwExStyle = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE));
-    if (dwExStyle & WS_EX_TOPMOST)
+    if (dwExStyle & WS_EX_TOPMOST) {
+        if (m_pTopBar)
+            m_pTopBar->SetTopmostChecked(FALSE);
         _ExecMediaCommand(MediaCtrlCmd::TopMostOff);
+    }
     if (m_pCallback)
         m_pCallback->WhenCloseKinohallDlg(FALSE);
 }

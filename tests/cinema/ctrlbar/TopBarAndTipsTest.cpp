@@ -113,6 +113,24 @@ TEST_F(TopBarTest, MaximiseStateOneMeansMaximised)
     EXPECT_TRUE(m_pBar->IsMaxChecked());
 }
 
+// The film-library click on a pinned window unpins it: command and pin button both.
+TEST_F(TopBarTest, AwakenOnAPinnedWindowClearsThePinButton)
+{
+    ASSERT_TRUE(m_driver.Click(u"Btn_Topmost"));
+    ASSERT_EQ(1, CheckOf(u"Btn_Topmost"));
+    // The host pins the window on the command.
+    SetWindowPos(W()->GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    ASSERT_TRUE(GetWindowLongW(W()->GetHWND(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    ASSERT_TRUE(m_driver.Click(u"Btn_Awaken"));
+    EXPECT_EQ(1u, CountCommand(11264));
+    EXPECT_EQ(0, CheckOf(u"Btn_Topmost"));
+    EXPECT_EQ(1u, m_callback.Count(u"WhenCloseKinohallDlg(0)"));
+    // The next pin click pins again.
+    ASSERT_TRUE(m_driver.Click(u"Btn_Topmost"));
+    EXPECT_EQ(2u, CountCommand(11263));
+}
+
 TEST_F(TopBarTest, CloseHidesTheLightAndPostsCloseToThePlayer)
 {
     ASSERT_TRUE(m_driver.Click(u"Btn_Close"));
