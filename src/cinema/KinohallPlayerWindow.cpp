@@ -819,6 +819,8 @@ void CKinohallPlayerWindow::OnMsg(LONG lCode, VARIANT* pValue)
             LONG lWidth = 0, lHeight = 0;
             m_pPlayCtrl->GetVideoWidth(&lWidth);
             m_pPlayCtrl->GetVideoHeight(&lHeight);
+            // The size goes no further: the bottom control window has no operation
+            // that takes it, and its placement follows the player's containers.
             m_fVideoRatio = lWidth != 0 ? static_cast<float>(lHeight) / static_cast<float>(lWidth) : 0.0f;
             KH_PLAYER_TRACEP(fn, u"[%s]画面比例为，ScaleVideo:%f", static_cast<double>(m_fVideoRatio));
         }
