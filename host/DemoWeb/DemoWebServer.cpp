@@ -5,6 +5,7 @@
 #include <boost/beast/http.hpp>
 
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -76,6 +77,8 @@ const char* StatusText(int status)
         return "request target too long\n";
     case 431:
         return "request header too large\n";
+    case 500:
+        return "server error\n";
     default:
         return "\n";
     }
@@ -118,7 +121,7 @@ private:
         const auto& request = m_parser->get();
         const std::string method(request.method_string());
         const std::string target(request.target());
-        const CDemoWebServer::Answer answer = m_server.Lookup(method, target);
+        const CDemoWebServer::Answer answer = m_server.Lookup(method, target, m_rendered);
         Reply(answer.status, answer.pResource, request.keep_alive(), request.method() == http::verb::head,
               request.version(), method, target);
     }
@@ -170,6 +173,7 @@ private:
     beast::flat_buffer m_buffer{CDemoWebServer::kMaxHeaderBytes + CDemoWebServer::kMaxBodyBytes};
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::optional<http::response<http::span_body<const char>>> m_response;
+    CDemoWebServer::Resource m_rendered; // a page made for this request, until it is written
     CDemoWebServer& m_server;
     size_t& m_connections;
     bool m_bCounted = true;
@@ -217,11 +221,11 @@ bool CDemoWebServer::Add(const std::string& path, Resource resource)
     return true;
 }
 
-bool CDemoWebServer::SelectByQuery(const std::string& path, const std::string& parameter)
+bool CDemoWebServer::AddPages(const std::string& path, const std::string& parameter, PageRenderer render)
 {
-    if (m_pImpl || path.empty() || path[0] != '/' || parameter.empty())
+    if (m_pImpl || path.empty() || path[0] != '/' || parameter.empty() || !render)
         return false;
-    m_selectors[path] = parameter;
+    m_pages[path] = {parameter, std::move(render)};
     return true;
 }
 
@@ -278,7 +282,8 @@ void CDemoWebServer::Record(Served served)
     m_served.push_back(std::move(served));
 }
 
-CDemoWebServer::Answer CDemoWebServer::Lookup(const std::string& method, const std::string& target) const
+CDemoWebServer::Answer CDemoWebServer::Lookup(const std::string& method, const std::string& target,
+                                              Resource& rendered) const
 {
     if (method != "GET" && method != "HEAD")
         return {405, nullptr};
@@ -287,12 +292,16 @@ CDemoWebServer::Answer CDemoWebServer::Lookup(const std::string& method, const s
     const size_t mark = target.find('?');
     const std::string path = target.substr(0, mark);
     const std::string query = mark == std::string::npos ? std::string() : target.substr(mark + 1);
-    if (auto selector = m_selectors.find(path); selector != m_selectors.end()) {
-        const std::optional<std::string> value = QueryValue(query, selector->second);
-        if (!value)
-            return {404, nullptr};
-        auto it = m_resources.find(path + "?" + selector->second + "=" + *value);
-        return it == m_resources.end() ? Answer{404, nullptr} : Answer{200, &it->second};
+    if (auto pages = m_pages.find(path); pages != m_pages.end()) {
+        const std::optional<std::string> value = QueryValue(query, pages->second.parameter);
+        rendered = {};
+        try {
+            if (!value || !pages->second.render(*value, rendered))
+                return {404, nullptr};
+        } catch (const std::exception&) {
+            return {500, nullptr}; // the server thread goes on
+        }
+        return {200, &rendered};
     }
     auto it = m_resources.find(path);
     return it == m_resources.end() ? Answer{404, nullptr} : Answer{200, &it->second};

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,9 +50,12 @@ public:
 
     // --- the table, before Start (false once started) ---
     bool Add(const std::string& path, Resource resource);
-    // Requests for path are answered by the resource added under
-    // path + "?" + parameter + "=" + the request's (decoded) value of parameter.
-    bool SelectByQuery(const std::string& path, const std::string& parameter);
+    // Pages made on request: render gets the request's (decoded) value of the
+    // query parameter and fills the page, or answers false for a 404. It runs
+    // on the server thread, so it may only read what does not change while the
+    // server runs.
+    using PageRenderer = std::function<bool(const std::string& value, Resource& page)>;
+    bool AddPages(const std::string& path, const std::string& parameter, PageRenderer render);
 
     // Binds 127.0.0.1 port 0 and starts the thread; false with *error when it cannot.
     bool Start(std::string* error = nullptr);
@@ -70,14 +74,20 @@ public:
         int status = 200;
         const Resource* pResource = nullptr; // null: a short text of the status
     };
-    Answer Lookup(const std::string& method, const std::string& target) const;
+    // A page made on request is put into rendered, which pResource then points at.
+    Answer Lookup(const std::string& method, const std::string& target, Resource& rendered) const;
     void Record(Served served);
 
 private:
     struct Impl;
 
     std::map<std::string, Resource> m_resources;
-    std::map<std::string, std::string> m_selectors; // path -> query parameter
+    struct Pages
+    {
+        std::string parameter;
+        PageRenderer render;
+    };
+    std::map<std::string, Pages> m_pages; // by path
     std::unique_ptr<Impl> m_pImpl;
     std::thread m_thread;
     uint16_t m_port = 0;

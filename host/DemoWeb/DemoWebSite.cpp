@@ -141,14 +141,11 @@ void CDemoWebSite::Stop()
 
 void CDemoWebSite::_Fill(const Json::Value& source)
 {
-    m_server.SelectByQuery(kBriefPath, "vid");
     ForEachProgramme(source, [this](const Json::Value& room, const Json::Value& programme) {
-        const std::string vid = programme["vid"].isString() ? programme["vid"].asString() : std::string();
-        if (!vid.empty() && m_server.Add(std::string(kBriefPath) + "?vid=" + vid,
-                                         {"text/html; charset=utf-8", BriefPage(room, programme)}))
+        BriefCard card = CardOf(room, programme);
+        const std::string path = card.picture;
+        if (!card.vid.empty() && m_mapCards.emplace(card.vid, std::move(card)).second)
             ++m_nBriefPages;
-        const std::string path =
-            programme["pic_640_360"].isString() ? programme["pic_640_360"].asString() : "";
         const std::string name = PosterFileName(path);
         if (name.empty())
             return;
@@ -159,39 +156,58 @@ void CDemoWebSite::_Fill(const Json::Value& source)
         else
             ++m_nMissingPosters;
     });
+    m_server.AddPages(kBriefPath, "vid", [this](const std::string& vid, CDemoWebServer::Resource& page) {
+        auto it = m_mapCards.find(vid);
+        if (it == m_mapCards.end())
+            return false;
+        page = {"text/html; charset=utf-8", BriefPage(it->second)};
+        return true;
+    });
 }
 
-std::string CDemoWebSite::BriefPage(const Json::Value& room, const Json::Value& programme)
+CDemoWebSite::BriefCard CDemoWebSite::CardOf(const Json::Value& room, const Json::Value& programme)
 {
     auto text = [](const Json::Value& node, const char* name) {
         const Json::Value& v = node[name];
-        return v.isString() ? v.asString() : v.isNumeric() ? v.asString() : std::string();
+        return v.isString() || v.isNumeric() ? v.asString() : std::string();
     };
-    const std::string title = text(programme, "title");
+    BriefCard card;
+    card.vid = text(programme, "vid");
+    card.title = text(programme, "title");
+    card.detail = text(programme, "c_title_detail");
+    card.start = text(programme, "start");
+    card.picture = text(programme, "pic_640_360");
+    card.minutes = programme["duration"].isNumeric() ? programme["duration"].asInt() / 60 : 0;
+    card.roomId = text(room, "room_id");
+    card.roomName = text(room, "strRoomName");
+    card.englishName = text(room, "strEnglishName");
+    card.targetId = text(room, "strTargetid");
+    return card;
+}
+
+std::string CDemoWebSite::BriefPage(const BriefCard& card)
+{
     Json::Value data(Json::objectValue);
-    data["vid"] = text(programme, "vid");
-    data["roomId"] = text(room, "room_id");
-    data["targetid"] = text(room, "strTargetid");
-    const int minutes = programme["duration"].isNumeric() ? programme["duration"].asInt() / 60 : 0;
-    const std::string picture =
-        programme["pic_640_360"].isString() ? programme["pic_640_360"].asString() : "";
+    data["vid"] = card.vid;
+    data["roomId"] = card.roomId;
+    data["targetid"] = card.targetId;
 
     std::string page;
     page += "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
-    page += "<title>" + HtmlEscape(title) + "</title>\n";
+    page += "<title>" + HtmlEscape(card.title) + "</title>\n";
     page += "<style>body{margin:0;background:#191919;color:#e8e8e8;font:14px sans-serif}"
             "img{display:block;width:100%}.info{padding:12px 16px}h1{font-size:18px;margin:0 0 8px}"
             ".meta{color:#9a9a9a;margin:4px 0}</style>\n</head>\n<body>\n";
     // Same origin: the poster path of the data is the server's own.
-    if (!PosterFileName(picture).empty())
-        page += "<img src=\"" + HtmlEscape(picture) + "\" alt=\"\">\n";
-    page += "<div class=\"info\">\n<h1>" + HtmlEscape(title) + "</h1>\n";
-    page += "<p class=\"meta\">" + HtmlEscape(text(room, "strRoomName")) + " · " +
-            HtmlEscape(text(room, "strEnglishName")) + "</p>\n";
-    if (const std::string detail = text(programme, "c_title_detail"); !detail.empty())
-        page += "<p class=\"meta\">" + HtmlEscape(detail) + "</p>\n";
-    page += "<p class=\"meta\">" + HtmlEscape(text(programme, "start")) + " 开始 · " +
-            std::to_string(minutes) + " 分钟</p>\n<p class=\"meta\" id=\"prev\"></p>\n</div>\n";
+    if (!PosterFileName(card.picture).empty())
+        page += "<img src=\"" + HtmlEscape(card.picture) + "\" alt=\"\">\n";
+    page += "<div class=\"info\">\n<h1>" + HtmlEscape(card.title) + "</h1>\n";
+    page +=
+        "<p class=\"meta\">" + HtmlEscape(card.roomName) + " · " + HtmlEscape(card.englishName) + "</p>\n";
+    if (!card.detail.empty())
+        page += "<p class=\"meta\">" + HtmlEscape(card.detail) + "</p>\n";
+    page += "<p class=\"meta\">" + HtmlEscape(card.start) + " 开始 · " + std::to_string(card.minutes) +
+            " 分钟</p>\n<p class=\"meta\" id=\"prev\"></p>\n</div>\n";
     page += "<script>\nvar programme = " + ScriptJson(data) + ";" + kBriefScript + "</script>\n";
     page += "</body>\n</html>\n";
     return page;

@@ -3,7 +3,7 @@
 // the build drew them into) and one brief page per programme for the cinema's
 // right panel. Start points the data services' channel data and the host's
 // brief-page setting ("URL_KINOHALL_RIGHTPAGE") at the server. Owned by the
-// host; UI thread (the server answers on its own thread).
+// host; UI thread (the server answers, and makes brief pages, on its own thread).
 #pragma once
 
 #include "DemoWeb/DemoWebServer.h"
@@ -11,6 +11,7 @@
 #include <json/json.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
 
 namespace demoweb {
@@ -38,8 +39,15 @@ public:
     size_t MissingPosterCount() const { return m_nMissingPosters; }
     size_t BriefPageCount() const { return m_nBriefPages; }
 
-    // The brief page of one programme of a room.
-    static std::string BriefPage(const Json::Value& room, const Json::Value& programme);
+    // What a brief page shows of one programme of a room.
+    struct BriefCard
+    {
+        std::string vid, title, detail, start, picture;
+        std::string roomId, roomName, englishName, targetId;
+        int minutes = 0;
+    };
+    static BriefCard CardOf(const Json::Value& room, const Json::Value& programme);
+    static std::string BriefPage(const BriefCard& card);
     // Every picture path under the poster prefix becomes origin + path; returns how many.
     static size_t PointPicturesAt(Json::Value& source, const std::string& origin);
 
@@ -47,6 +55,9 @@ private:
     void _Fill(const Json::Value& source);
 
     std::string m_strPostersFolder;
+    // Brief pages are made when asked for, from these cards; read by the server
+    // thread, so filled before it starts and kept unchanged while it runs.
+    std::map<std::string, BriefCard> m_mapCards; // by vid
     CDemoWebServer m_server;
     size_t m_nPosters = 0;
     size_t m_nMissingPosters = 0;
