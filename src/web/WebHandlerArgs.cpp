@@ -48,12 +48,17 @@ ParsedParams ParseParams(const char16_t* pszText, size_t cchText)
         result.status = ParamStatus::NoReader;
         return result;
     }
-    if (reader->parse(strUtf8.data(), strUtf8.data() + strUtf8.size(), &result.root, &result.strErrors)) {
-        result.status = ParamStatus::Parsed;
-    } else {
-        result.status = ParamStatus::NotJson;
-        result.root = Json::Value();
+    bool bParsed = false;
+    try {
+        bParsed =
+            reader->parse(strUtf8.data(), strUtf8.data() + strUtf8.size(), &result.root, &result.strErrors);
+    } catch (const Json::Exception& e) {
+        // Nesting deeper than the reader's limit: a text it cannot read, like any other.
+        result.strErrors = e.what();
     }
+    result.status = bParsed ? ParamStatus::Parsed : ParamStatus::NotJson;
+    if (!bParsed)
+        result.root = Json::Value();
     return result;
 }
 

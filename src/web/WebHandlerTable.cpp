@@ -48,7 +48,7 @@ const HandlerRow kRows[] = {
     {u"setAdRecommendationSwitch", &setAdRecommendationSwitch},
     {u"isTqMiniGameEnable", &isTqMiniGameEnable},
     {u"MainPlayerReplay", &MainPlayerReplay},
-    {u"getVelmi32", nullptr},
+    {u"getVelmi32", &getVelmi32},
     {u"getVelmi", &getVelmi},
     {u"getChannelInfo", &getChannelInfo},
     {u"getMacList", &getMacList},
