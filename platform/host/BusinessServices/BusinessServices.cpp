@@ -289,6 +289,7 @@ void Reset()
     if (old)
         old->Release();
     ResetDanmu();
+    ResetHostValues();
 }
 
 void SetRemoteConfig(const std::u16string& key, const std::u16string& value)
