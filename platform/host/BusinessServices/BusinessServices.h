@@ -12,6 +12,9 @@
 struct IAllVideoInfo;
 struct IPCMAllVideoInfo;
 struct IKPFrame;
+namespace Json {
+class Value;
+}
 
 namespace business {
 
@@ -71,6 +74,18 @@ BOOL IsRunInModalWindow();
 void SendDanmuSetting(const std::string& strJson);
 // The host's player-container frame, not referenced (the host owns it); null without one.
 IKPFrame* GetNuvaroPlayerContainerIKPFrame();
+
+// Player settings switches. Direct2D caching (toggle "GetCacheEnableD2D", default on)
+// and the video-manager edition (toggle "GetIsVideoManagerApp", default off) are read;
+// whether the player remembers the user's window size is a host setting (default
+// off, toggle "IsEnableRecordUserPlayerWndSize" seeds it) that the panel writes,
+// every write recorded (businesscontrol::RecordedRecordWndSizeWrites).
+BOOL GetCacheEnableD2D();
+bool GetIsVideoManagerApp();
+bool IsEnableRecordUserPlayerWndSize();
+void SetEnableRecordUserPlayerWndSize(bool bEnable);
+// Compact JSON text of a node, UTF-8.
+std::string GetStringFromJsonNode(const Json::Value& node);
 
 } // namespace business
 
