@@ -55,6 +55,8 @@ private:
     CTranscript& m_transcript;
     size_t m_dataCalls = 0;
     LONG m_mediaCalls = 0;
+    LONG m_mainMediaCalls = 0;
+    size_t m_notices = 0;
     HWND m_hDaemon = nullptr;
     BOOL m_bScratch = FALSE; // IsPlayerFullScreen answers by its result alone
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for tasks posted to the UI loop
