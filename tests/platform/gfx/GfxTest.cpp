@@ -130,6 +130,82 @@ TEST(ZinDecoder, BadFilesAndBadBuffersFailWithoutWriting)
     zinDeleteStub(stub);
 }
 
+uint32_t Crc32(const uint8_t* p, size_t n)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void PutBe(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = uint8_t(v >> (8 * (bytes - 1 - i)));
+}
+
+// A real small file whose header is rewritten to claim w x h.
+std::vector<uint8_t> LyingPng(uint32_t w, uint32_t h)
+{
+    std::vector<uint8_t> b;
+    gfx::EncodePng(gfx::Surface(2, 2, 0xFF808080u), b);
+    PutBe(b, 16, w, 4); // IHDR data follows the signature, length and type
+    PutBe(b, 20, h, 4);
+    PutBe(b, 29, Crc32(&b[12], 17), 4);
+    return b;
+}
+
+std::vector<uint8_t> LyingJpeg(uint32_t w, uint32_t h)
+{
+    std::vector<uint8_t> b;
+    gfx::EncodeJpeg(gfx::Surface(16, 16, 0xFF808080u), 90, b);
+    for (size_t i = 2; i + 9 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) { // start of frame: length, precision, height, width
+            PutBe(b, i + 5, h, 2);
+            PutBe(b, i + 7, w, 2);
+            break;
+        }
+    return b;
+}
+
+TEST(ImageCodec, HeadersThatLieAboutTheSizeAreRefusedBeforeAllocating)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } const cases[] = {
+        {"png 32768 x 32768", LyingPng(32768, 32768)},
+        {"png 8000 x 8000 in a few bytes", LyingPng(8000, 8000)},
+        {"jpeg 32768 x 32768", LyingJpeg(32768, 32768)},
+        {"jpeg 8000 x 8000 in a few bytes", LyingJpeg(8000, 8000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int w = 0, h = 0;
+        bool alpha = false;
+        ASSERT_FALSE(gfx::ReadImageSize(c.bytes.data(), c.bytes.size(), &w, &h, &alpha));
+        gfx::DecodedImage img;
+        EXPECT_FALSE(gfx::DecodeImage(c.bytes.data(), c.bytes.size(), img));
+        EXPECT_EQ(img.pixels.pixels.size(), 0u);
+        EXPECT_EQ(SkiaCreateBitmapFromStream(c.bytes.data(), c.bytes.size()), nullptr);
+        WriteFile(TempPath("lying.img"), c.bytes);
+        EXPECT_EQ(DecodeFile(TempPath("lying.img")).rc, ZIN_E_FORMAT);
+    }
+    // Large honest pictures of one colour still decode.
+    std::vector<uint8_t> png, jpg;
+    ASSERT_TRUE(gfx::EncodePng(gfx::Surface(3000, 2000, 0xFF808080u), png));
+    ASSERT_TRUE(gfx::EncodeJpeg(gfx::Surface(3000, 2000, 0xFF808080u), 75, jpg));
+    for (const auto* bytes : {&png, &jpg}) {
+        gfx::DecodedImage img;
+        ASSERT_TRUE(gfx::DecodeImage(bytes->data(), bytes->size(), img));
+        EXPECT_EQ(img.pixels.width, 3000);
+    }
+}
+
 TEST(Pixels, SizesThatOverflowOrAreEmptyAreRefused)
 {
     size_t bytes = 0;
