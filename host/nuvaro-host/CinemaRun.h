@@ -62,6 +62,8 @@ private:
     demoweb::CDemoWebServer* m_pWebServer = nullptr;
     size_t m_dataCalls = 0;
     LONG m_mediaCalls = 0;
+    LONG m_mainMediaCalls = 0;
+    size_t m_notices = 0;
     HWND m_hDaemon = nullptr;
     std::string m_snapshotDir;
     BOOL m_bScratch = FALSE; // IsPlayerFullScreen answers by its result alone
