@@ -137,12 +137,6 @@ bool IsHttpProtocol(LPCWSTR pszUrl)
     return pszUrl && (StartsWithNoCase(pszUrl, u"http://") || StartsWithNoCase(pszUrl, u"https://"));
 }
 
-std::u16string GetChannelInfo()
-{
-    Lock lock(S().lock);
-    return S().values.channelInfo;
-}
-
 ICBStorage* GetStorage()
 {
     return &S().storage;
@@ -179,14 +173,6 @@ LONG NU_GetIsPrivilegeOfNetBar()
     Lock lock(S().lock);
     return S().values.netBarPrivilege;
 }
-
-namespace DravikClient {
-std::string GetA3()
-{
-    Lock lock(S().lock);
-    return S().values.a3;
-}
-} // namespace DravikClient
 
 namespace businesswebcontrol {
 

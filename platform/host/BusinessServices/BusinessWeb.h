@@ -37,7 +37,6 @@ bool IsUrlIsAboutBlank(LPCWSTR pszUrl);
 // Begins with "http://" or "https://", case ignored.
 bool IsHttpProtocol(LPCWSTR pszUrl);
 
-std::u16string GetChannelInfo();
 // The host's storage; never null.
 ICBStorage* GetStorage();
 
@@ -51,8 +50,3 @@ std::u16string ZX_GetCataloxTab();
 std::u16string ZX_GetStaisicBasicInfo();
 // 1 when the client runs with the internet-café privilege.
 LONG NU_GetIsPrivilegeOfNetBar();
-
-namespace DravikClient {
-// The telemetry identifier, UTF-8.
-std::string GetA3();
-} // namespace DravikClient

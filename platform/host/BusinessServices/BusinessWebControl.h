@@ -18,11 +18,9 @@ void SetPortingAppPack(bool porting);
 
 struct WebValues
 {
-    std::u16string channelInfo = u"nuvaro_official";
     std::u16string cataloxTab = u"home";
     std::u16string statisicBasicInfo = u"a=1&b=two words";
     LONG netBarPrivilege = 0;
-    std::string a3 = "a3-demo";
 };
 void SetWebValues(const WebValues& values);
 // What pages stored, keyed by UTF-8 key.
