@@ -53,6 +53,13 @@ else
   tail -60 "$root/build/fuzz/fuzz.log"
   exit 1
 fi
+echo "=== fuzz web handler parameters (bounded, log in build/fuzz/fuzz-web-args.log)"
+if bash "$root/tests/fuzz/run_fuzz_web_args.sh" "$root/build" 20 > "$root/build/fuzz/fuzz-web-args.log" 2>&1; then
+  grep -E '^Done|stat::number_of_executed_units' "$root/build/fuzz/fuzz-web-args.log" || true
+else
+  tail -60 "$root/build/fuzz/fuzz-web-args.log"
+  exit 1
+fi
 # intercept_tls_get_addr=0: GCC 12's leak checker misreads the dynamic
 # thread-local blocks of this glibc and crashes its tracer at exit.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=intercept_tls_get_addr=0 \

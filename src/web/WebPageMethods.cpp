@@ -3,6 +3,7 @@
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessWeb.h"
 #include "BusinessServices/ReportIdentity.h"
+#include "DravikSdk/DravikClient.h"
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWeb.h"
@@ -204,7 +205,9 @@ void CallHandlerMethod(IWebViewContext& context, const PageArgs& args, VARIANT* 
         return;
     CComBSTR bstrParams(args.Count() >= 2 && args.IsText(1) ? args.Text(1) : std::u16string());
     CComBSTR bstrName(strName);
-    SetOwnedBstr(pResult, webinterface::callHandler(bstrName, bstrParams, false));
+    webinterface::HandlerCallContext handlerContext;
+    handlerContext.bTrustedPage = true; // the caller passed the trust check above
+    SetOwnedBstr(pResult, webinterface::callHandler(bstrName, bstrParams, false, handlerContext));
 }
 
 const std::vector<std::u16string>& PageShowNotices()
@@ -743,7 +746,7 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
         break;
     case 2339:
         if (GetCurrentPlayerState() == 1)
-            PlayVideo(context, std::u16string() /* MERGE-PENDING cid */, GetCurrentPlayingVid(), 0);
+            PlayVideo(context, GetCurrentPlayingCid(), GetCurrentPlayingVid(), 0);
         break;
     case 2343:
         SetText(pResult, ZX_GetCataloxTab());
@@ -767,8 +770,8 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
     }
     case 2356:
     case 2437:
-        break; // MERGE-PENDING channel info
-
+        SetText(pResult, business::GetChannelInfo());
+        break;
     case 2360:
         if (args.Count() == 2 && args.AllTexts(2) && !args.Text(0).empty())
             context.PostSetInfo(args.Text(0), args.Text(1));
@@ -835,8 +838,8 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
         }
         break;
     case 2405:
-        break; // MERGE-PENDING A3
-
+        SetText(pResult, core::FromUtf8(DravikClient::GetA3()));
+        break;
     case 2409:
         if (IUserData* pUserData = GetUserDataObject()) {
             std::u16string strType = MainLoginType(pUserData);

@@ -39,7 +39,10 @@ public:
         return S_OK;
     }
 
-    HRESULT GetVersion(LONG* plVersion) override { return Number(&hostapicontrol::HostWebApiValues::version, plVersion); }
+    HRESULT GetVersion(LONG* plVersion) override
+    {
+        return Number(&hostapicontrol::HostWebApiValues::version, plVersion);
+    }
     HRESULT GetVersionDescription(BSTR* pbstrDescription) override
     {
         if (!pbstrDescription)
@@ -57,7 +60,10 @@ public:
     {
         return Number(&hostapicontrol::HostWebApiValues::protocolVersion, plVersion);
     }
-    HRESULT GetZXFacePath(BSTR* pbstrPath) override { return Text(&hostapicontrol::HostWebApiValues::faceFolder, pbstrPath); }
+    HRESULT GetZXFacePath(BSTR* pbstrPath) override
+    {
+        return Text(&hostapicontrol::HostWebApiValues::faceFolder, pbstrPath);
+    }
     HRESULT GetNuvaroWebTemplPath(BSTR* pbstrPath) override
     {
         return Text(&hostapicontrol::HostWebApiValues::webTemplFolder, pbstrPath);
