@@ -1,7 +1,7 @@
 // The KP framework's two web elements (the legacy web control and the WebView2
 // element) and the page-call sinks they are given. Headless: the stand-in keeps
 // the URL, the settings and the calls, and tests play the page's side through
-// kp::web (KPStateView.h). Pure abstract, slot order fixed; UI thread only.
+// kp::web (KPWebDriver.h). Pure abstract, slot order fixed; UI thread only.
 #pragma once
 
 #include "com/Variant.h"
