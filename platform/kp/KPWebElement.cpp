@@ -448,7 +448,6 @@ HRESULT CKPWebElement::SetZoomFactor(double dZoom)
     if (!(dZoom > 0) || !std::isfinite(dZoom))
         return E_INVALIDARG;
     m_state.zoomFactor = dZoom;
-    m_zoomSet = true;
     PushViewport();
     return S_OK;
 }
@@ -518,10 +517,10 @@ void CKPWebElement::PushViewport()
     double dpi = Util::KP::DPI::GetDPIScale();
     if (!(dpi > 0))
         dpi = 1.0;
-    // The element covers its layout box in device pixels. The WebView2 element's
-    // zoom factor is the page's scale (the frame passes the DPI factor as zoom);
-    // the legacy control scales its page by the DPI scale.
-    double scale = (!Legacy() && m_zoomSet) ? m_state.zoomFactor : dpi;
+    // The element covers its layout box in device pixels. The WebView2 element
+    // scales its page by its zoom factor alone (1 until set; the frame passes the
+    // DPI factor); the legacy control by the DPI scale.
+    double scale = Legacy() ? dpi : m_state.zoomFactor;
     LONG width = std::lround(std::lround(m_layoutWidth * dpi) / scale);
     LONG height = std::lround(std::lround(m_layoutHeight * dpi) / scale);
     if (width == m_state.viewportWidth && height == m_state.viewportHeight && scale == m_state.viewportScale)

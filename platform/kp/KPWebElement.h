@@ -204,7 +204,6 @@ private:
     int m_noticeDepth = 0;
     int m_childFrames = 0;
     LONG m_layoutWidth = 0, m_layoutHeight = 0;
-    bool m_zoomSet = false;
     DWORD m_scriptedPid = 0;
     struct Failure
     {
