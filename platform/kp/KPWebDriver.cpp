@@ -201,6 +201,12 @@ void SetBrowserProcessId(IKPElement* web, DWORD pid)
         w->SetScriptedProcessId(pid);
 }
 
+void SetPageUrl(IKPElement* web, std::u16string_view url)
+{
+    if (CKPWebElement* w = WebOf(web))
+        w->SetScriptedPageUrl(std::u16string(url));
+}
+
 WebState State(IKPElement* web)
 {
     CKPWebElement* w = WebOf(web);

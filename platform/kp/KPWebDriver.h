@@ -101,6 +101,9 @@ HRESULT CallFromPageRaw(IKPElement* web, std::u16string_view name, const std::ve
 void FailNext(IKPElement* web, FailOp op, int nTimes = 1, HRESULT hr = E_FAIL);
 // The process id a scripted element reports after Start (7300 unless set).
 void SetBrowserProcessId(IKPElement* web, DWORD pid);
+// Where the scripted page is now (a redirect, an in-page link): GetUrl answers it
+// until the next navigation.
+void SetPageUrl(IKPElement* web, std::u16string_view url);
 // What the element was told (a default state for other elements).
 WebState State(IKPElement* web);
 bool IsWebElement(IKPElement* web);

@@ -210,6 +210,7 @@ HRESULT CKPWebElement::Navigate(BSTR bstrUrl)
         return hr;
     m_state.url = FromBstr(bstrUrl);
     m_state.navigations.push_back(m_state.url);
+    m_pageUrl.clear();
     if (!m_engine)
         return m_closed ? E_UNEXPECTED : S_OK;
     if (m_engineFailed)
@@ -240,7 +241,7 @@ std::u16string CKPWebElement::CurrentUrl() const
         if (!url.empty())
             return url;
     }
-    return m_state.url;
+    return m_pageUrl.empty() ? m_state.url : m_pageUrl;
 }
 
 HRESULT CKPWebElement::Reload(bool bIgnoreCache)
@@ -589,6 +590,21 @@ web::WebState CKPWebElement::State() const
 {
     web::WebState s = m_state;
     s.url = CurrentUrl();
+    CComPtr<INRData> props;
+    if (m_node && m_node->m_layoutParams &&
+        SUCCEEDED(m_node->m_layoutParams->GetDataW(u"properties", &props))) {
+        CComBSTR text;
+        if (props->GetStringW(u"UA", &text) == S_OK)
+            s.userAgent = FromBstr(text);
+        text.Empty();
+        if (props->GetStringW(u"cachePath", &text) == S_OK)
+            s.cachePath = FromBstr(text);
+        LONGLONG n = 0;
+        if (SUCCEEDED(props->GetIntW(u"windowless", &n)))
+            s.windowless = static_cast<LONG>(n);
+        if (SUCCEEDED(props->GetIntW(u"blendnone", &n)))
+            s.blendNone = static_cast<LONG>(n);
+    }
     return s;
 }
 

@@ -13,7 +13,16 @@
 // untouched" (see MakeUntouched). The legacy control delivers only the names
 // given to RegisterMethodNames; the WebView2 element delivers any name.
 //
-// Owned by its node (unique_ptr); owns its engine. UI thread only.
+// An engine raises only what a headless browser knows: navigation (main and
+// child frames), new windows, certificate errors, completion, source changes,
+// downloads, the context menu, console lines, crashes, start-up failure and page
+// calls. The rest of both tables (legacy plug-in download, escape key and full
+// screen; WebView2 close, child completion and error, error code, pointer, wheel,
+// bounds, visibility and script notices) comes only from the scripted driver,
+// which works on an element with an engine too.
+//
+// Owned by its node (shared_ptr: it may outlive the node by a turn of the UI loop
+// when the node ends inside an engine's notice); owns its engine. UI thread only.
 #pragma once
 
 #include "com/ComPtr.h"
@@ -72,6 +81,10 @@ struct WebState
     std::vector<std::u16string> methodNames;  // legacy: registered names, union in order
     std::vector<LONG> registerFlags;          // the third argument of each RegisterMethodNames
     bool hasJSHost = false;
+    // The creation properties handed over with the placement ("properties" bag of
+    // SetParent's data): "UA", "cachePath", "windowless", "blendnone"; -1 when absent.
+    std::u16string userAgent, cachePath;
+    LONG windowless = -1, blendNone = -1;
     int reloads = 0, reloadsIgnoringCache = 0, cacheCleans = 0, backs = 0, forwards = 0;
     HWND ownerWnd = nullptr;
     // Legacy control: its loading and error page, switches.
@@ -158,6 +171,8 @@ public:
     HRESULT TakeFailure(web::FailOp op);
     void FailNext(web::FailOp op, int nTimes, HRESULT hr);
     void SetScriptedProcessId(DWORD pid) { m_scriptedPid = pid; }
+    // Where a scripted page is now (after redirects); the next navigation clears it.
+    void SetScriptedPageUrl(std::u16string url) { m_pageUrl = std::move(url); }
     // A page call into the sink: the name filter, typed arguments in the page's order
     // (null args: no argument list), the result as the caller gave it (may be null).
     // DISP_E_UNKNOWNNAME for a legacy name never registered, E_NOTIMPL without a sink.
@@ -205,6 +220,7 @@ private:
     int m_childFrames = 0;
     LONG m_layoutWidth = 0, m_layoutHeight = 0;
     DWORD m_scriptedPid = 0;
+    std::u16string m_pageUrl;
     struct Failure
     {
         int remaining = 0;

@@ -345,6 +345,13 @@ TEST_F(KPWeb, InjectedFailuresRunOutAfterTheirCount)
     EXPECT_EQ(url.m_str, nullptr);
     EXPECT_EQ(view->GetUrl(&url), S_OK);
     EXPECT_EQ(BstrView(url), u"https://a.test/2");
+    // The page moved on by itself; the next navigation forgets that.
+    SetPageUrl(view, u"https://a.test/2#next");
+    view->GetUrl(&url);
+    EXPECT_EQ(BstrView(url), u"https://a.test/2#next");
+    view->put_url(CComBSTR(u"https://a.test/3"));
+    view->GetUrl(&url);
+    EXPECT_EQ(BstrView(url), u"https://a.test/3");
 
     FailNext(legacy, FailOp::CallFunction);
     CComBSTR args[] = {CComBSTR(u"onPageShow"), CComBSTR(u"{\"code\":0}"), CComBSTR(u"0")};
@@ -448,6 +455,21 @@ TEST_F(KPWeb, SettersKeepTheirStateAndRaiseNothing)
     EXPECT_EQ(kp::inspect::Describe(legacy).url, u"about:blank");
     EXPECT_TRUE(listener->seen.empty());
     CComQIPtr<IKPEventSupporter>(legacy)->RemoveEventListener(listener);
+
+    // Creation properties come with the placement.
+    auto placed = Make<IKPWebControl>(kp::kind::WebControl());
+    auto inner = core::NewNRData();
+    inner->PutStringW(u"UA", u" Nuvaro/9/2");
+    inner->PutIntW(u"windowless", 1);
+    inner->PutIntW(u"blendnone", 0);
+    auto outer = core::NewNRData();
+    outer->PutDataW(u"properties", inner);
+    Attach(placed, frame, outer);
+    EXPECT_EQ(State(placed).userAgent, u" Nuvaro/9/2");
+    EXPECT_EQ(State(placed).cachePath, u"");
+    EXPECT_EQ(State(placed).windowless, 1);
+    EXPECT_EQ(State(placed).blendNone, 0);
+    EXPECT_EQ(State(legacy).windowless, -1);
 
     view->SetOption301(TRUE);
     view->SetZoomFactor(1.5);
