@@ -150,6 +150,7 @@ ElementInfo Describe(IKPElement* element)
     info.destroyed = n->destroyed();
     if (n->Web())
         info.url = n->Web()->State().url;
+    info.custom = n->Face() != n->AsElement();
     return info;
 }
 
