@@ -120,7 +120,7 @@ std::span<const EventSpec> EventsOf(IKPElement* web)
     return w->kind() == BridgeKind::Legacy ? LegacyEvents() : WebviewEvents();
 }
 
-EventAnswer FireRawEvent(IKPElement* web, UINT id, INRData* bag)
+EventAnswer FireRawEvent(IKPElement* web, UINT id, INRData* bag, const PageCaller* from)
 {
     EventAnswer out;
     CKPWebElement* w = WebOf(web);
@@ -135,7 +135,7 @@ EventAnswer FireRawEvent(IKPElement* web, UINT id, INRData* bag)
         return out;
     }
     out.bag = bag;
-    node->FireWithData(id, bag);
+    w->FireFrom(id, bag, from);
     for (const char16_t* key : spec->answers) {
         LONGLONG v = 0;
         if (bag && SUCCEEDED(bag->GetIntW(key, &v)))
@@ -144,7 +144,7 @@ EventAnswer FireRawEvent(IKPElement* web, UINT id, INRData* bag)
     return out;
 }
 
-EventAnswer FireEvent(IKPElement* web, UINT id, const std::vector<BagEntry>& values)
+EventAnswer FireEvent(IKPElement* web, UINT id, const std::vector<BagEntry>& values, const PageCaller* from)
 {
     EventAnswer refused;
     refused.hr = E_INVALIDARG;
@@ -161,25 +161,26 @@ EventAnswer FireEvent(IKPElement* web, UINT id, const std::vector<BagEntry>& val
             return refused;
         Put(bag, e.key, e.value, type);
     }
-    return FireRawEvent(web, id, bag);
+    return FireRawEvent(web, id, bag, from);
 }
 
 HRESULT CallFromPageRaw(IKPElement* web, std::u16string_view name, const std::vector<PageValue>* args,
-                        VARIANT* result)
+                        VARIANT* result, const PageCaller& from)
 {
     CKPWebElement* w = WebOf(web);
     if (!w)
         return E_INVALIDARG;
     if (result)
         MakeUntouched(result);
-    return w->DeliverPageCall(name, args, result);
+    return w->DeliverPageCall(name, args, result, from);
 }
 
-PageCallResult CallFromPage(IKPElement* web, std::u16string_view name, const std::vector<PageValue>& args)
+PageCallResult CallFromPage(IKPElement* web, std::u16string_view name, const std::vector<PageValue>& args,
+                            const PageCaller& from)
 {
     PageCallResult out;
     VARIANT result;
-    out.hr = CallFromPageRaw(web, name, &args, &result);
+    out.hr = CallFromPageRaw(web, name, &args, &result, from);
     out.untouched = IsUntouched(result);
     if (!out.untouched) {
         out.value = FromVariant(result);

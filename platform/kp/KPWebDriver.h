@@ -77,10 +77,13 @@ struct EventAnswer
 std::span<const EventSpec> EventsOf(IKPElement* web);
 
 // Fires event id of the element's kind with a bag typed by its table; keys not
-// given are absent. Reads the answer keys back.
-EventAnswer FireEvent(IKPElement* web, UINT id, const std::vector<BagEntry>& values = {});
+// given are absent. Reads the answer keys back. With from, the event runs as a
+// link of that frame (GetCurrentPageCaller answers it during the event; an empty
+// URL means the page's current one).
+EventAnswer FireEvent(IKPElement* web, UINT id, const std::vector<BagEntry>& values = {},
+                      const PageCaller* from = nullptr);
 // Fires the bag as it is (for bad input: wrong types, stray keys, a null bag).
-EventAnswer FireRawEvent(IKPElement* web, UINT id, INRData* bag);
+EventAnswer FireRawEvent(IKPElement* web, UINT id, INRData* bag, const PageCaller* from = nullptr);
 
 struct PageCallResult
 {
@@ -90,12 +93,14 @@ struct PageCallResult
     PageValue value;       // the result as the page receives it (Undefined when untouched)
 };
 
-// The page calls name with args (in the page's order) and a result.
-PageCallResult CallFromPage(IKPElement* web, std::u16string_view name, const std::vector<PageValue>& args);
+// The page calls name with args (in the page's order) and a result, from the
+// frame from (default: the main frame at the page's current URL).
+PageCallResult CallFromPage(IKPElement* web, std::u16string_view name, const std::vector<PageValue>& args,
+                            const PageCaller& from = PageCaller{});
 // The same with a null argument list and/or a null result possible. A result given
 // here is made "left untouched" first (MakeUntouched).
 HRESULT CallFromPageRaw(IKPElement* web, std::u16string_view name, const std::vector<PageValue>* args,
-                        VARIANT* result);
+                        VARIANT* result, const PageCaller& from = PageCaller{});
 
 // The next nTimes calls of op on this element fail with hr (0 clears).
 void FailNext(IKPElement* web, FailOp op, int nTimes = 1, HRESULT hr = E_FAIL);

@@ -176,6 +176,24 @@ private:
     CComPtr<CKPNode> m_node;
 };
 
+// The frame behind the page call or link event in progress, for its duration.
+class CKPWebElement::CallerScope
+{
+public:
+    CallerScope(CKPWebElement* e, web::PageCaller from) : m_element(e)
+    {
+        if (from.frameUrl.empty())
+            from.frameUrl = e->CurrentUrl();
+        e->m_callers.push_back(std::move(from));
+    }
+    ~CallerScope() { m_element->m_callers.pop_back(); }
+    CallerScope(const CallerScope&) = delete;
+    CallerScope& operator=(const CallerScope&) = delete;
+
+private:
+    CKPWebElement* m_element;
+};
+
 CKPWebElement::CKPWebElement(CKPNode* node, BridgeKind kind)
     : m_node(node), m_scriptedPid(kScriptedBrowserPid)
 {
@@ -559,7 +577,7 @@ void CKPWebElement::FailNext(FailOp op, int nTimes, HRESULT hr)
 }
 
 HRESULT CKPWebElement::DeliverPageCall(std::u16string_view name, const std::vector<PageValue>* args,
-                                       VARIANT* result)
+                                       VARIANT* result, const web::PageCaller& from)
 {
     if (m_closed)
         return E_UNEXPECTED;
@@ -579,11 +597,33 @@ HRESULT CKPWebElement::DeliverPageCall(std::u16string_view name, const std::vect
     params.cArgs = static_cast<UINT>(values.size());
     CComBSTR bstrName(std::u16string(name).c_str());
     CComPtr<CKPNode> keep(m_node);
+    CallerScope caller(this, from);
     HRESULT hr = legacy ? legacy->JSInvoke(bstrName, args ? &params : nullptr, result)
                         : view->OnJSInvoke(bstrName, args ? &params : nullptr, result);
     for (auto& v : values)
         VariantClear(&v);
     return hr;
+}
+
+void CKPWebElement::FireFrom(UINT id, INRData* bag, const web::PageCaller* from)
+{
+    CComPtr<CKPNode> keep(m_node);
+    if (!from) {
+        m_node->FireWithData(id, bag);
+        return;
+    }
+    CallerScope caller(this, *from);
+    m_node->FireWithData(id, bag);
+}
+
+bool CKPWebElement::CurrentCaller(web::PageCaller* caller) const
+{
+    if (m_callers.empty()) {
+        *caller = web::PageCaller{CurrentUrl(), true};
+        return false;
+    }
+    *caller = m_callers.back();
+    return true;
 }
 
 web::WebState CKPWebElement::State() const
@@ -653,13 +693,15 @@ bool CKPWebElement::OnBeforeNavigate(const web::NavigationRequest& request)
     return bag && !Answered(bag, u"bCancel");
 }
 
-void CKPWebElement::OnCustomScheme(const std::u16string& url, bool bMainFrame)
+void CKPWebElement::OnCustomScheme(const std::u16string& url, const web::PageCaller& from)
 {
-    // The engine drops such links itself; the listeners still see them so that
-    // host command links reach the host.
+    // The engine drops such links itself; the listeners still see them, with the
+    // frame that holds the link as the caller, so that host command links reach the host.
+    NoticeScope scope(this);
+    CallerScope caller(this, from);
     web::NavigationRequest request;
     request.url = url;
-    request.bMainFrame = bMainFrame;
+    request.bMainFrame = from.bMainFrame;
     OnBeforeNavigate(request);
 }
 
@@ -837,15 +879,30 @@ void CKPWebElement::OnEngineFailed(const std::string& reason)
     });
 }
 
-PageValue CKPWebElement::OnPageCall(const std::u16string& name, const std::vector<PageValue>& args)
+PageValue CKPWebElement::OnPageCall(const std::u16string& name, const std::vector<PageValue>& args,
+                                    const web::PageCaller& from)
 {
     NoticeScope scope(this);
     VARIANT result;
     web::MakeUntouched(&result);
-    HRESULT hr = DeliverPageCall(name, &args, &result);
+    HRESULT hr = DeliverPageCall(name, &args, &result, from);
     PageValue out = SUCCEEDED(hr) ? web::FromVariant(result) : PageValue();
     VariantClear(&result);
     return out;
 }
 
 } // namespace kp
+
+namespace kp::web {
+
+HRESULT GetCurrentPageCaller(IKPElement* web, PageCaller* caller)
+{
+    if (!caller)
+        return E_POINTER;
+    CKPNode* n = CKPNode::From(web);
+    if (!n || !n->Web())
+        return E_INVALIDARG;
+    return n->Web()->CurrentCaller(caller) ? S_OK : S_FALSE;
+}
+
+} // namespace kp::web

@@ -176,8 +176,13 @@ public:
     // A page call into the sink: the name filter, typed arguments in the page's order
     // (null args: no argument list), the result as the caller gave it (may be null).
     // DISP_E_UNKNOWNNAME for a legacy name never registered, E_NOTIMPL without a sink.
+    // from: the calling frame (an empty URL means the page's current one).
     HRESULT DeliverPageCall(std::u16string_view name, const std::vector<web::PageValue>* args,
-                            VARIANT* result);
+                            VARIANT* result, const web::PageCaller& from);
+    // Fires a scripted event with from as the current caller (null: none).
+    void FireFrom(UINT id, INRData* bag, const web::PageCaller* from);
+    // The caller of the page call or link event in progress; false outside one.
+    bool CurrentCaller(web::PageCaller* caller) const;
     bool IsRegistered(std::u16string_view name) const;
     web::WebState State() const;
     web::BridgeKind kind() const { return m_state.kind; }
@@ -185,7 +190,7 @@ public:
 
     // IPageEvents (the engine's notices, mapped onto this kind's events)
     bool OnBeforeNavigate(const web::NavigationRequest& request) override;
-    void OnCustomScheme(const std::u16string& url, bool bMainFrame) override;
+    void OnCustomScheme(const std::u16string& url, const web::PageCaller& from) override;
     bool OnNewWindow(const std::u16string& url) override;
     bool OnCertificateError(const web::CertificateError& error) override;
     void OnNavigationCompleted(const std::u16string& url, bool bOk, int32_t nErrorCode) override;
@@ -197,10 +202,12 @@ public:
     void OnConsoleMessage(int32_t nLevel, const std::u16string& text) override;
     void OnRenderProcessGone(int32_t nStatus, int32_t nErrorCode) override;
     void OnEngineFailed(const std::string& reason) override;
-    web::PageValue OnPageCall(const std::u16string& name, const std::vector<web::PageValue>& args) override;
+    web::PageValue OnPageCall(const std::u16string& name, const std::vector<web::PageValue>& args,
+                              const web::PageCaller& from) override;
 
 private:
     class NoticeScope;
+    class CallerScope;
     bool Legacy() const { return m_state.kind == web::BridgeKind::Legacy; }
     // Fires the event with a fresh bag filled by fill; returns the bag for its answers.
     template <class Fill> CComPtr<INRData> Fire(UINT id, Fill fill);
@@ -221,6 +228,7 @@ private:
     LONG m_layoutWidth = 0, m_layoutHeight = 0;
     DWORD m_scriptedPid = 0;
     std::u16string m_pageUrl;
+    std::vector<web::PageCaller> m_callers; // innermost last
     struct Failure
     {
         int remaining = 0;

@@ -95,9 +95,14 @@ class ViewSink final : public com::TComObject<IWebkit3JSHost>
 {
 public:
     std::vector<std::vector<CComVariant>> calls;
+    std::vector<PageCaller> callers;
+    IKPElement* element = nullptr; // not a reference
     std::function<void(VARIANT*)> answer;
     STDMETHODIMP OnJSInvoke(BSTR, DISPPARAMS* args, VARIANT* result) override
     {
+        PageCaller from;
+        EXPECT_EQ(GetCurrentPageCaller(element, &from), S_OK);
+        callers.push_back(from);
         std::vector<CComVariant> a;
         for (UINT i = 0; args && i < args->cArgs; ++i)
             a.emplace_back(args->rgvarg[i]);
@@ -281,9 +286,15 @@ TEST_F(KPWebEngine, LegacyNoticesBecomeTheLegacyControlsEvents)
     EXPECT_FALSE(page->OnNewWindow(u"https://a.test/pop"));
     listener->answers.clear();
     EXPECT_TRUE(page->OnNewWindow(u"https://a.test/pop")) << "the legacy control's own behaviour applies";
-    // Links the engine drops still reach the listeners.
-    page->OnCustomScheme(u"nuvaro://sso/videoid=1", true);
+    // Links the engine drops still reach the listeners, with the frame that held the link.
+    PageCaller during;
+    listener->onEvent = [&](UINT) { EXPECT_EQ(GetCurrentPageCaller(web, &during), S_OK); };
+    page->OnCustomScheme(u"nuvaro://sso/videoid=1", PageCaller{u"https://ads.test/f", false});
+    listener->onEvent = nullptr;
     EXPECT_EQ(TextOf(listener->seen.back().second, u"URL"), u"nuvaro://sso/videoid=1");
+    EXPECT_EQ(IntOf(listener->seen.back().second, u"bMain"), 0);
+    EXPECT_EQ(during.frameUrl, u"https://ads.test/f");
+    EXPECT_FALSE(during.bMainFrame);
 
     listener->seen.clear();
     EXPECT_FALSE(page->OnCertificateError({u"https://bad.test/", -201, "ERR_CERT_DATE_INVALID"}));
@@ -407,8 +418,11 @@ TEST_F(KPWebEngine, PageCallsFromTheEngineFollowTheBridgesRules)
     auto view = Web<IKPWebkit3>(kp::kind::Webkit3(), log);
     CComPtr<ViewSink> sink(new ViewSink);
     view->SetJSHost(sink);
+    sink->element = view;
+    log->url = u"https://a.test/brief";
     PageValue out = log->events->OnPageCall(
-        u"getSystemInfo", {PageText(u"\"中\"\\"), PageInt(3), PageBool(false), PageNumber(0.25), PageNull()});
+        u"getSystemInfo", {PageText(u"\"中\"\\"), PageInt(3), PageBool(false), PageNumber(0.25), PageNull()},
+        PageCaller{u"https://ads.test/frame", false});
     EXPECT_EQ(out.type, PageValue::Type::Undefined) << "a result left untouched";
     ASSERT_EQ(sink->calls.size(), 1u);
     auto& a = sink->calls[0];
@@ -421,9 +435,19 @@ TEST_F(KPWebEngine, PageCallsFromTheEngineFollowTheBridgesRules)
     EXPECT_EQ(a[3].vt, VT_R8);
     EXPECT_EQ(a[4].vt, VT_NULL);
     sink->answer = [](VARIANT* r) { r->vt = 12, r->iVal = -1; };
-    out = log->events->OnPageCall(u"IsAutoRun", {});
+    out = log->events->OnPageCall(u"IsAutoRun", {}, PageCaller{});
     EXPECT_EQ(out.type, PageValue::Type::Bool);
     EXPECT_TRUE(out.b);
+    // The sink can ask which frame called: the engine's, or the main frame at the page's URL.
+    ASSERT_EQ(sink->callers.size(), 2u);
+    EXPECT_EQ(sink->callers[0].frameUrl, u"https://ads.test/frame");
+    EXPECT_FALSE(sink->callers[0].bMainFrame);
+    EXPECT_EQ(sink->callers[1].frameUrl, u"https://a.test/brief");
+    EXPECT_TRUE(sink->callers[1].bMainFrame);
+    PageCaller after{u"x", false};
+    EXPECT_EQ(GetCurrentPageCaller(view, &after), S_FALSE) << "no call in progress";
+    EXPECT_EQ(after.frameUrl, u"https://a.test/brief");
+    EXPECT_TRUE(after.bMainFrame);
 
     std::shared_ptr<EngineLog> legacyLog;
     auto legacy = Web<IKPWebControl>(kp::kind::WebControl(), legacyLog);
@@ -432,9 +456,9 @@ TEST_F(KPWebEngine, PageCallsFromTheEngineFollowTheBridgesRules)
     CComBSTR name(u"CallHandler");
     BSTR names[] = {name};
     legacy->RegisterMethodNames(names, 1, 1);
-    out = legacyLog->events->OnPageCall(u"GetVersion", {});
+    out = legacyLog->events->OnPageCall(u"GetVersion", {}, PageCaller{});
     EXPECT_EQ(out.type, PageValue::Type::Undefined);
-    out = legacyLog->events->OnPageCall(u"CallHandler", {PageText(u"getTraceInfo")});
+    out = legacyLog->events->OnPageCall(u"CallHandler", {PageText(u"getTraceInfo")}, PageCaller{});
     EXPECT_EQ(out.type, PageValue::Type::Text);
     EXPECT_EQ(out.text, u"{\"code\":0}");
     EXPECT_EQ(legacySink->names, (std::vector<std::u16string>{u"CallHandler"}));

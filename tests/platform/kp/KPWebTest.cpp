@@ -190,6 +190,48 @@ TEST_F(KPWeb, TheLegacyControlDeliversOnlyRegisteredNamesAndTheWebViewAnyName)
     EXPECT_EQ(CallFromPage(view, u"whatever", {}).hr, S_OK);
     EXPECT_EQ(viewSink->r.calls.size(), 2u);
 
+    // The sink asks which frame called; a link event can say the same.
+    view->put_url(CComBSTR(u"https://a.test/brief"));
+    std::vector<std::pair<HRESULT, PageCaller>> seen;
+    viewSink->r.answer = [&](VARIANT*) {
+        PageCaller c;
+        HRESULT hr = GetCurrentPageCaller(view, &c);
+        seen.emplace_back(hr, c);
+    };
+    CallFromPage(view, u"a", {}, PageCaller{u"https://ads.test/f", false});
+    CallFromPage(view, u"b", {});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, S_OK);
+    EXPECT_EQ(seen[0].second.frameUrl, u"https://ads.test/f");
+    EXPECT_FALSE(seen[0].second.bMainFrame);
+    EXPECT_EQ(seen[1].second.frameUrl, u"https://a.test/brief");
+    EXPECT_TRUE(seen[1].second.bMainFrame);
+    PageCaller c;
+    EXPECT_EQ(GetCurrentPageCaller(view, &c), S_FALSE);
+    EXPECT_EQ(GetCurrentPageCaller(frame, &c), E_INVALIDARG);
+    class CallerListener final : public DispatchBase<IKPEventListener>
+    {
+    public:
+        IKPElement* web = nullptr;
+        PageCaller caller;
+        HRESULT hr = E_FAIL;
+        STDMETHODIMP OnKPEvent(UINT, IKPElement*, INRData*) override
+        {
+            return hr = GetCurrentPageCaller(web, &caller), S_OK;
+        }
+        STDMETHODIMP OnKPNameEvent(BSTR, IKPElement*, INRData*) override { return S_OK; }
+    };
+    CComPtr<CallerListener> l(new CallerListener);
+    l->web = view;
+    CComQIPtr<IKPEventSupporter>(view)->AddEventListener(webview::ChildBeforeNavigate, l);
+    PageCaller from{u"https://ads.test/f", false};
+    FireEvent(view, webview::ChildBeforeNavigate, {{u"URL", u"nuvaro://sso/x"}, {u"bFrameID", 2}}, &from);
+    EXPECT_EQ(l->hr, S_OK);
+    EXPECT_EQ(l->caller.frameUrl, u"https://ads.test/f");
+    FireEvent(view, webview::ChildBeforeNavigate, {{u"URL", u"https://a.test/x"}, {u"bFrameID", 2}});
+    EXPECT_EQ(l->hr, S_FALSE);
+    CComQIPtr<IKPEventSupporter>(view)->RemoveEventListener(l);
+
     // No sink: not implemented.
     view->SetJSHost(nullptr);
     EXPECT_EQ(CallFromPage(view, u"x", {}).hr, E_NOTIMPL);
