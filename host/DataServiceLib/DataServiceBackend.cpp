@@ -147,7 +147,7 @@ bool CDataServiceBackend::LoadChannelFile(const std::string& path, std::string* 
             *error = message;
         return false;
     }
-    SetChannelSource(root);
+    SetChannelSource(std::move(root));
     return true;
 }
 
@@ -161,13 +161,14 @@ bool CDataServiceBackend::LoadChannelJson(const std::string& text, std::string* 
             *error = message;
         return false;
     }
-    SetChannelSource(root);
+    SetChannelSource(std::move(root));
     return true;
 }
 
-void CDataServiceBackend::SetChannelSource(const Json::Value& root)
+void CDataServiceBackend::SetChannelSource(Json::Value root)
 {
-    m_source = root.isObject() ? root : Json::Value(Json::objectValue);
+    // Moved, not copied: a large channel's tree is most of the host's memory.
+    m_source = root.isObject() ? std::move(root) : Json::Value(Json::objectValue);
     m_sourceLoaded = true;
     m_loadedRooms.clear();
     m_channelList->Clear();
