@@ -1603,14 +1603,16 @@ BOOL CKinohallPlayerWindow::GetPlayerAreaScreenRect(RECT* pRect)
 
 BOOL CKinohallPlayerWindow::IsCtrlBarHeld(BOOL bBottom)
 {
+    // Each window asks about the other one: the bottom window about the cursor over
+    // the top window, the top window about the bottom one's cursor and pop-ups; a
+    // focused input of the bottom window holds both.
     const bool bInput = m_pCtrlWndBottom && m_pCtrlWndBottom->IsInputFocused();
     if (bBottom)
-        return (m_pCtrlWndBottom &&
-                (m_pCtrlWndBottom->IsCursorInside() || m_pCtrlWndBottom->IsPopupOpen())) ||
-                       bInput
-                   ? TRUE
-                   : FALSE;
-    return ((m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside()) || bInput) ? TRUE : FALSE;
+        return ((m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside()) || bInput) ? TRUE : FALSE;
+    return (m_pCtrlWndBottom && (m_pCtrlWndBottom->IsCursorInside() || m_pCtrlWndBottom->IsPopupOpen())) ||
+                   bInput
+               ? TRUE
+               : FALSE;
 }
 
 // ---- CRVKPWindow overrides ----
