@@ -1990,7 +1990,9 @@ int CKinohallPlayerWindow::OnKPMsg_Size(tagBaseArg* pArg)
     if (m_pTipsProxy->IsAnyTipsVisible())
         m_pTipsProxy->UpdatePosition();
     m_nWidth = kp::msg::Width(pArg);
-    if (std::abs(m_nWidth - m_nNavWidth) >= 10) {
+    // 935 comes before the framework has laid the window out at its new size: the
+    // bar would measure its panel at the old width. 903 and 1101 follow the layout.
+    if (kp::msg::Id(pArg) != KPMsg_WindowPosChanged && std::abs(m_nWidth - m_nNavWidth) >= 10) {
         m_nNavWidth = m_nWidth;
         if (m_pNavigation)
             m_pNavigation->Relayout();
