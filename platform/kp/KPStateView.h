@@ -61,7 +61,8 @@ struct ElementInfo
     std::map<std::string, LONG_PTR> options; // every framework switch set, by operation name
     LONG updateDepth = 0, layoutSuspendDepth = 0;
     bool destroyed = false;
-    std::u16string url; // web elements
+    std::u16string url;  // web elements
+    bool custom = false; // the inner element of a custom control, which paints itself
     // Rich text runs in order: plain texts and links (a link's name is what a click reports).
     struct RunInfo
     {

@@ -7,6 +7,7 @@
 
 #include "com/ComPtr.h"
 #include "hostapi/AsyncTaskService.h"
+#include "module/ModuleLockRef.h"
 
 #include <atomic>
 #include <functional>
@@ -26,6 +27,8 @@ public:
 
 private:
     ~CAsyncTask() = default;
+    // The host's task thread may still run or drop the task after the host let go of everything else.
+    CModuleLockRef m_moduleLock;
     std::atomic<ULONG> m_nRef{0};
     std::function<void()> m_fn;
 };
