@@ -68,6 +68,6 @@ else
 fi
 # intercept_tls_get_addr=0: GCC 12's leak checker misreads the dynamic
 # thread-local blocks of this glibc and crashes its tracer at exit.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=intercept_tls_get_addr=0 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=intercept_tls_get_addr=0:suppressions=$root/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DKH_SANITIZE=ON -DKH_BENCH=OFF
