@@ -1,5 +1,6 @@
 #include "log/LogWriter.h"
 
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -48,7 +49,11 @@ std::u16string Widen(const char* s)
     for (size_t i = 0; i < v.size();) {
         auto b = static_cast<unsigned char>(v[i]);
         char32_t c = 0xFFFD;
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = b < 0x80             ? 0
+                    : (b & 0xE0) == 0xC0 ? 1
+                    : (b & 0xF0) == 0xE0 ? 2
+                    : (b & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra < 0 || i + extra >= v.size() + (extra == 0)) {
             ++i;
         } else {
@@ -94,21 +99,29 @@ LogState& State()
 void WriteLine(const char16_t* category, const char16_t* module, int level, const char16_t* source, int line,
                const char16_t* function, const std::u16string& text)
 {
-    LogLine l{category ? category : u"", module ? module : u"", level, source ? source : u"", line,
-              function ? function : u"", text};
+    LogLine l{category ? category : u"",
+              module ? module : u"",
+              level,
+              source ? source : u"",
+              line,
+              function ? function : u"",
+              text};
     std::function<void(const LogLine&)> observer;
     {
         std::lock_guard lock(State().mutex);
         auto& s = State();
         if (s.file.is_open()) {
-            s.file << "[" << Utf8(l.module) << "][" << l.level << "][" << Utf8(l.function) << "] " << Utf8(l.text)
-                   << "\n";
+            s.file << "[" << Utf8(l.module) << "][" << l.level << "][" << Utf8(l.function) << "] "
+                   << Utf8(l.text) << "\n";
             s.file.flush();
         }
-        s.lines.push_back(l);
+        observer = s.observer;
+        if (observer)
+            s.lines.push_back(l);
+        else
+            s.lines.push_back(std::move(l));
         while (s.lines.size() > s.limit)
             s.lines.pop_front();
-        observer = s.observer;
     }
     if (observer)
         observer(l);
@@ -128,14 +141,37 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
     std::u16string out;
     if (!pattern)
         return out;
+    out.reserve(96);
+    auto appendAscii = [&out](const char* b, const char* e) {
+        for (; b != e; ++b)
+            out += char16_t(static_cast<unsigned char>(*b));
+    };
     for (const char16_t* p = pattern; *p; ++p) {
         if (*p != u'%') {
-            out += *p;
+            // The literal run up to the next conversion in one piece.
+            const char16_t* end = p;
+            while (*end && *end != u'%')
+                ++end;
+            out.append(p, end);
+            p = end - 1;
             continue;
         }
         ++p;
         if (*p == u'%') {
             out += u'%';
+            continue;
+        }
+        // The plain conversions most trace lines use, without building a C format.
+        if (*p == u's') {
+            const char16_t* w = va_arg(args, const char16_t*);
+            out += w ? w : u"(null)";
+            continue;
+        }
+        if (*p == u'd' || *p == u'i' || *p == u'u') {
+            char digits[24];
+            auto r = *p == u'u' ? std::to_chars(digits, digits + sizeof digits, va_arg(args, unsigned))
+                                : std::to_chars(digits, digits + sizeof digits, va_arg(args, int));
+            appendAscii(digits, r.ptr);
             continue;
         }
         std::string format = "%";
@@ -158,7 +194,14 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
             number();
             precision = format.size() > before.size() ? std::stoi(format.substr(before.size())) : 0;
         }
-        enum { None, Short, Long, LongLong, Size } len = None;
+        enum
+        {
+            None,
+            Short,
+            Long,
+            LongLong,
+            Size
+        } len = None;
         if (*p == u'h') {
             len = Short, ++p;
         } else if (*p == u'l') {
@@ -191,7 +234,8 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
         case 'X':
         case 'o':
             if (len == LongLong)
-                std::snprintf(buf, sizeof buf, (format + "ll" + conv).c_str(), va_arg(args, unsigned long long));
+                std::snprintf(buf, sizeof buf, (format + "ll" + conv).c_str(),
+                              va_arg(args, unsigned long long));
             else if (len == Size)
                 std::snprintf(buf, sizeof buf, (format + "ll" + conv).c_str(),
                               (unsigned long long)va_arg(args, uintptr_t));
