@@ -216,8 +216,9 @@ std::string SelfFolder()
     return path.substr(0, path.rfind('/'));
 }
 
-// VmRSS in kB of the demo host while it plays the large channel; 0 when it cannot be run.
-long DemoHostResidentKb()
+// VmRSS in kB of the demo host while it plays the large channel (else its built-in
+// demo data); 0 when it cannot be run.
+long DemoHostResidentKb(bool largeChannel)
 {
     const std::string folder = SelfFolder();
     const std::string data = folder + "/bench-cinema-channel.json";
@@ -227,7 +228,10 @@ long DemoHostResidentKb()
     std::fflush(stdout); // or the child's copy of the buffer is written twice
     pid_t pid = fork();
     if (pid == 0) {
-        setenv("KH_CHANNEL_DATA", data.c_str(), 1);
+        if (largeChannel)
+            setenv("KH_CHANNEL_DATA", data.c_str(), 1);
+        else
+            unsetenv("KH_CHANNEL_DATA");
         if (!freopen("/dev/null", "w", stdout))
             _exit(127);
         const std::string host = folder + "/nuvaro-host";
@@ -265,11 +269,14 @@ int main(int argc, char** argv)
         std::printf("  %-22s %8.3f ms  %6.1f %%\n", name.c_str(), ms, 100.0 * ms / kFrameMs);
     const kp::layout::Counters layout = LayoutPerOpen(20);
     std::printf("Layout per open to play: %zu passes, %zu element visits\n", layout.passes, layout.visits);
-    const long kb = DemoHostResidentKb();
-    if (kb > 0)
-        std::printf("Demo host resident memory with the cinema open: %.1f MB\n", kb / 1024.0);
-    else
-        std::printf("Demo host resident memory: not measured (nuvaro-host did not run)\n");
+    for (bool large : {true, false}) {
+        const char* what = large ? "the large channel" : "the built-in demo data";
+        const long kb = DemoHostResidentKb(large);
+        if (kb > 0)
+            std::printf("Demo host resident memory with the cinema open on %s: %.1f MB\n", what, kb / 1024.0);
+        else
+            std::printf("Demo host resident memory on %s: not measured (nuvaro-host did not run)\n", what);
+    }
     benchmark::Shutdown();
     return 0;
 }
