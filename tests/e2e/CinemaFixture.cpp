@@ -69,6 +69,12 @@ public:
     {
         Component& c = Component::Get();
         if (c.library) {
+            // Work of real threads (picture downloads, decoders) still on its way back
+            // to the UI loop holds the module: let it arrive first, for a bounded time.
+            for (int i = 0; i < 200 && c.canUnloadNow() != S_OK; ++i) {
+                core::WaitForTask(10);
+                core::RunPending();
+            }
             EXPECT_EQ(c.canUnloadNow(), S_OK);
         }
     }
