@@ -2,6 +2,7 @@
 
 #include "cinema/KinohallMovieList.h"
 #include "cinema/KinohallNavigation.h"
+#include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "com/Bstr.h"
 
@@ -16,13 +17,15 @@ struct BstrOwner
 } // namespace
 
 CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback* pCallback)
-    : m_pWindow(std::make_unique<CKinohallPlayerWindow>(this, pCallback)), m_pCallback(pCallback)
+    : m_pPages(std::make_unique<CKinohallPlayerPages>(this)),
+      m_pWindow(std::make_unique<CKinohallPlayerWindow>(this, pCallback)), m_pCallback(pCallback)
 {
 }
 
 CKinohallPlayer::~CKinohallPlayer()
 {
     m_pWindow.reset();
+    m_pPages.reset();
     m_pCallback = nullptr;
 }
 
@@ -33,17 +36,17 @@ HRESULT CKinohallPlayer::Create(BOOL bDelayShow)
 
 void CKinohallPlayer::ShowOrHideLoadingFrame(BOOL bShow)
 {
-    m_pWindow->ShowOrHideLoadingFrame(bShow);
+    m_pPages->ShowOrHideLoadingFrame(bShow);
 }
 
 void CKinohallPlayer::ShowOrHideErrorFrame(BOOL bShow)
 {
-    m_pWindow->ShowOrHideErrorFrame(bShow);
+    m_pPages->ShowOrHideErrorFrame(bShow);
 }
 
 int CKinohallPlayer::ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag)
 {
-    return m_pWindow->ResetRoomList(pRoomData, strRoomId, bFlag);
+    return m_pPages->ResetRoomList(pRoomData, strRoomId, bFlag);
 }
 
 const std::u16string& CKinohallPlayer::GetCurrentVid() const
@@ -113,18 +116,18 @@ void CKinohallPlayer::ShowPlayerWindow(BOOL bShow)
 
 void CKinohallPlayer::RequestPoster()
 {
-    m_pWindow->RequestPoster();
+    m_pPages->RequestPoster();
 }
 
 void CKinohallPlayer::ResetNavigationPage()
 {
-    if (CKinohallNavigation* pNavigation = m_pWindow->GetNavigation())
+    if (CKinohallNavigation* pNavigation = m_pPages->GetNavigation())
         pNavigation->ResetPageContext();
 }
 
 void CKinohallPlayer::ResetNavigationByOffset()
 {
-    if (CKinohallNavigation* pNavigation = m_pWindow->GetNavigation())
+    if (CKinohallNavigation* pNavigation = m_pPages->GetNavigation())
         pNavigation->ResetChannelListByOffsetIndex();
 }
 
@@ -239,20 +242,20 @@ void CKinohallPlayer::RequestVideoDetail(BSTR) {}
 int CKinohallPlayer::GetRoomTabCenterX(BSTR bstrRoomId)
 {
     BstrOwner room{bstrRoomId};
-    CKinohallNavigation* pNavigation = m_pWindow->GetNavigation();
+    CKinohallNavigation* pNavigation = m_pPages->GetNavigation();
     return pNavigation ? pNavigation->GetRoomTabCenterX(bstrRoomId) : 0;
 }
 
 void CKinohallPlayer::NotifyTabChange(LONG nIndex, BSTR bstrRoomId)
 {
     BstrOwner room{bstrRoomId};
-    if (CKinohallMovieList* pMovieList = m_pWindow->GetMovieList())
+    if (CKinohallMovieList* pMovieList = m_pPages->GetMovieList())
         pMovieList->TabChange(nIndex, bstrRoomId);
 }
 
 void CKinohallPlayer::ShowMovieList(BOOL bShow)
 {
-    if (CKinohallMovieList* pMovieList = m_pWindow->GetMovieList())
+    if (CKinohallMovieList* pMovieList = m_pPages->GetMovieList())
         pMovieList->ShowMovieList(bShow);
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 class CKinohallPlayerWindow;
+class CKinohallPlayerPages;
 
 class CKinohallPlayer : public IPlayerTipsInfoProvider,
                         public IVideoDetailRequestHelper,
@@ -113,10 +114,16 @@ public:
     void RefreshPlayList() override;
     void SendRoomRequest(LONG nNumber, BSTR bstrRoomId) override;
 
-    // The window itself (framework hooks, timers, playback state); for tests.
+    // The owned parts behind this face; each holds a plain pointer back to it
+    // and reaches the others through it.
+    CKinohallPlayerWindow& Window() const { return *m_pWindow; }
+    CKinohallPlayerPages& Pages() const { return *m_pPages; }
+    // The window itself (framework hooks, timers); for tests.
     CKinohallPlayerWindow* GetWindowObject() const { return m_pWindow.get(); }
 
 private:
+    std::unique_ptr<CKinohallPlayerPages> m_pPages;
+    // Destroyed first (its destroy handling still uses the parts).
     std::unique_ptr<CKinohallPlayerWindow> m_pWindow;
     IKinohallPlayerCallback* m_pCallback = nullptr; // the model, not owned
 };

@@ -1,5 +1,7 @@
 #include "cinema/KinohallPlayerWindow.h"
 
+#include "cinema/KinohallPlayerParts.h"
+
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessWindows.h"
 #include "HostShell/HostShell.h"
@@ -9,6 +11,7 @@
 #include "cinema/KinohallMovieList.h"
 #include "cinema/KinohallNavigation.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/UIKinohallEmptyFrame.h"
 #include "cinema/UIKinohallLoadingFrame.h"
@@ -43,145 +46,12 @@
 
 using namespace kinohall_player_timer;
 
-namespace {
+using namespace player_parts;
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"src\\cinema\\KinohallPlayer.cpp";
-
-// fmt with a wide pattern; the patterns here are fixed texts.
-template <class... Args> std::u16string Fmt(std::u16string_view pattern, const Args&... args)
-{
-    return fmt::vformat(fmt::basic_string_view<char16_t>(pattern.data(), pattern.size()),
-                        fmt::make_format_args<fmt::buffer_context<char16_t>>(args...));
-}
-
-// "[{}]{}" with the function name (the newer trace form).
-void Trace(int level, int line, const char16_t* function, const std::u16string& text)
-{
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function,
-                         Fmt(u"[{}]{}", std::u16string(function), text));
-}
-
-// A printf pattern that starts with "[%s]", filled with the function name first.
-void TraceP(int level, int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::u16string text = logwriter::FormatPrintfV(pattern, args);
-    va_end(args);
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function, text);
-}
-
-#define KH_PLAYER_TRACE(fn, text) Trace(1, __LINE__, fn, text)
-#define KH_PLAYER_TRACEP(fn, pattern, ...) TraceP(1, __LINE__, fn, pattern, fn, ##__VA_ARGS__)
-
-std::u16string FromBstr(BSTR b)
-{
-    return b ? std::u16string(b, SysStringLen(b)) : std::u16string();
-}
-
-// The text of a tips request's VARIANT; anything but a string is no text.
-std::u16string VariantText(const VARIANT* p)
-{
-    if (p && p->vt == VT_BSTR)
-        return FromBstr(p->bstrVal);
-    if (p && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal && p->pvarVal->vt == VT_BSTR)
-        return FromBstr(p->pvarVal->bstrVal);
-    return {};
-}
-
-VARIANT ZeroI4()
-{
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = 0;
-    return v;
-}
-
-bool IsVisibleFrame(IKPFrame* p)
-{
-    BOOL bVisible = FALSE;
-    return p && SUCCEEDED(p->GetVisible(&bVisible)) && bVisible;
-}
-
-bool IsHiddenFrame(IKPFrame* p)
-{
-    BOOL bHidden = FALSE;
-    return p && SUCCEEDED(p->GetHidden(&bHidden)) && bHidden;
-}
-
-void Show(IKPFrame* p, int nCmdShow)
-{
-    if (p)
-        p->ShowWindow(nCmdShow);
-}
-
-void SetHidden(IKPFrame* p, BOOL bHidden)
-{
-    if (p)
-        p->SetHidden(bHidden);
-}
-
-void Repaint(IKPFrame* p)
-{
-    if (p)
-        p->Invalidate(TRUE);
-}
-
-RECT ScreenRectOf(IKPFrame* p)
-{
-    return Util::KP::TryGetScreenRect(p, RECT{}).value;
-}
-
-RECT RectInWindowOf(IKPFrame* p)
-{
-    RECT rc{};
-    if (p)
-        p->GetRectInWindow(&rc);
-    return rc;
-}
-
-bool PointIn(const RECT& rc, POINT pt)
-{
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
-POINT CursorPos()
-{
-    POINT pt{};
-    GetCursorPos(&pt);
-    return pt;
-}
-
-// A pop-up control holds the keyboard (an input or a combo box).
-bool IsPopupControl(IKPElement* p)
-{
-    if (!p)
-        return false;
-    CComPtr<IUnknown> spEdit, spCombo;
-    p->QueryInterface(IidOf<IKPEdit>(), reinterpret_cast<void**>(&spEdit));
-    p->QueryInterface(IidOf<IKPComboBox>(), reinterpret_cast<void**>(&spCombo));
-    return spEdit || spCombo;
-}
-
-std::u16string ErrorText(HRESULT hr)
-{
-    return logwriter::FormatPrintf(u"Unknown error 0x%0lX",
-                                   static_cast<unsigned long>(static_cast<ULONG>(hr)));
-}
-
-// The window's own element and its native window: the element reads its handle lazily.
-HWND HostHwndOf(IKPFrame* p)
-{
-    return Util::KP::TryGetHostHwnd(p, nullptr).value;
-}
-
-} // namespace
-
-CKinohallPlayerWindow::CKinohallPlayerWindow(CKinohallPlayer* pOwner, IKinohallPlayerCallback* pCallback)
-    : m_pOwner(pOwner), m_msgListener(this), m_statReport(u"channel_page", u"Kinohall", u""),
-      m_eventListener(this), m_pCallback(pCallback), m_picDownload(this),
-      m_pTipsProxy(std::make_unique<CPlayerTipsWindowProxy>(static_cast<IPlayerTipsInfoProvider*>(pOwner)))
+CKinohallPlayerWindow::CKinohallPlayerWindow(CKinohallPlayer* pPlayer, IKinohallPlayerCallback* pCallback)
+    : m_pPlayer(pPlayer), m_msgListener(this), m_statReport(u"channel_page", u"Kinohall", u""),
+      m_eventListener(this), m_pCallback(pCallback),
+      m_pTipsProxy(std::make_unique<CPlayerTipsWindowProxy>(static_cast<IPlayerTipsInfoProvider*>(pPlayer)))
 {
 }
 
@@ -191,6 +61,11 @@ CKinohallPlayerWindow::~CKinohallPlayerWindow()
     if (m_pWnd)
         Destroy();
     m_pCallback = nullptr;
+}
+
+CKinohallPlayerPages& CKinohallPlayerWindow::Pages() const
+{
+    return m_pPlayer->Pages();
 }
 
 // ---- Creation ----
@@ -210,21 +85,11 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     SetCaption(u"Nuvaro播放器");
 
     _FindElements();
-    _CreateBlurImage();
+    Pages().CreateBlurImage();
 
-    // The failure page and the loading page, both built hidden.
-    if (m_frmMainContainer) {
-        auto empty = MakeLayout<ui::UIKinohallEmptyFrame>();
-        empty->Create(m_frmMainContainer);
-        if (CComQIPtr<IKPFrame> spRoot = empty->GetRoot())
-            m_pEmptyFrame = spRoot;
-        auto loading = MakeLayout<ui::UIKinohallLoadingFrame>();
-        loading->Create(m_frmMainContainer);
-        if (CComQIPtr<IKPFrame> spRoot = loading->GetRoot())
-            m_pLoadingFrame = spRoot;
-    }
-    if (m_pEmptyFrame && Util::KP::FindButton(m_pEmptyFrame, u"ButtonRetry", &m_pRetryButton))
-        m_eventListener.Listen(m_pRetryButton, KPEvent_Click, &CKinohallPlayerWindow::OnRetryClick);
+    Pages().CreatePages(m_frames.mainContainer);
+    if (IKPButton* pRetry = Pages().GetRetryButton())
+        m_eventListener.Listen(pRetry, KPEvent_Click, &CKinohallPlayerWindow::OnRetryClick);
 
     if (!m_hWnd)
         m_hWnd = HostHwndOf(m_pWnd);
@@ -246,7 +111,7 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     }
     if (!m_pCtrlWndBottom) {
         m_pCtrlWndBottom =
-            std::make_unique<CKinohallCtrlWndBottom>(static_cast<IKinohallCallback*>(m_pOwner));
+            std::make_unique<CKinohallCtrlWndBottom>(static_cast<IKinohallCallback*>(m_pPlayer));
         m_pCtrlWndBottom->Create(m_pWnd);
         m_pCtrlWndBottom->SetCtrlFloating(TRUE);
         m_pCtrlWndBottom->ShowWindow(SW_HIDE);
@@ -267,9 +132,9 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     _CreateMainModule();
     _CreateTopBar();
 
-    Util::KP::FindFrame(m_pWnd, u"playerBG", &m_frmPlayerBG);
-    Util::KP::FindFrame(m_pWnd, u"BG_Large", &m_imgBGLarge);
-    Util::KP::FindFrame(m_pWnd, u"BG_Small", &m_imgBGSmall);
+    Util::KP::FindFrame(m_pWnd, u"playerBG", &m_frames.playerBG);
+    Util::KP::FindFrame(m_pWnd, u"BG_Large", &m_frames.bgLarge);
+    Util::KP::FindFrame(m_pWnd, u"BG_Small", &m_frames.bgSmall);
     SetTimeout(kDelayedParts, 1000);
     business::AddNuvaroDlgPopupWindow(m_hWnd);
     UpdateLayoutBySize();
@@ -285,52 +150,41 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     return S_OK;
 }
 
-void CKinohallPlayerWindow::_FindElements()
+void CKinohallPlayerWindow::RemoveFrame(CComPtr<IKPFrame>& spFrame)
 {
-    Util::KP::FindFrame(m_pWnd, u"TopCtrlContainer", &m_pTopCtrlContainer);
-    Util::KP::FindFrame(m_pWnd, u"BottomCtrlContainer", &m_pBottomCtrlContainer);
-    Util::KP::FindFrame(m_pWnd, u"TopNavigationFrame", &m_pTopNavigationFrame);
-    Util::KP::FindFrame(m_pWnd, u"BGFrm", &m_pBackgroundFrame);
-    Util::KP::FindFrame(m_pWnd, u"LoadingNextVideoFrame", &m_pLoadingNextVideoFrame);
-    if (m_pLoadingNextVideoFrame)
-        Util::KP::FindStatic(m_pLoadingNextVideoFrame, u"nextTitle", &m_pNextTitle);
-    if (m_pBackgroundFrame) {
-        Util::KP::FindFrame(m_pBackgroundFrame, u"blurMask", &m_pBlurMask);
-        Util::KP::FindFrame(m_pBackgroundFrame, u"closeLightMask", &m_pCloseLightMask);
+    if (spFrame) {
+        spFrame->Remove();
+        spFrame.Release();
     }
-
-    Util::KP::FindFrame(m_pWnd, u"MainContainer", &m_frmMainContainer);
-    Util::KP::FindFrame(m_pWnd, u"MainContainerContentWrapper", &m_frmMainContainerContent);
-    Util::KP::FindFrame(m_pWnd, u"MiddlePanelWrapper", &m_frmMiddlePanel);
-    if (m_frmMiddlePanel)
-        Util::KP::FindFrame(m_frmMiddlePanel, u"PlayerAreaContainer", &m_frmPlayerArea);
-    Util::KP::FindFrame(m_pWnd, u"PlayerContainer", &m_frmPlayerContainer);
-    Util::KP::FindFrame(m_pWnd, u"RightPanelWrapper", &m_frmRightPanelWrapper);
-    Util::KP::FindFrame(m_pWnd, u"BottomCtrlContainer", &m_frmBottomCtrlContainer);
-    SetHidden(m_frmBottomCtrlContainer, TRUE);
-    Util::KP::FindFrame(m_pWnd, u"PlayerWrapper", &m_pPlayerWrapper);
-    if (m_frmPlayerContainer)
-        m_frmPlayerContainer->SetExtraOption(1);
-    if (m_pPlayerWrapper)
-        m_pPlayerWrapper->SetExtraOption(1);
 }
 
-void CKinohallPlayerWindow::_CreateBlurImage()
+void CKinohallPlayerWindow::_FindElements()
 {
-    if (m_pBlurImage || !m_pBackgroundFrame)
-        return;
-    if (FAILED(com::CreatePlain<CNUBlurImageStatic>(nullptr, IidOf<INUBlurImageStatic>(),
-                                                    reinterpret_cast<void**>(&m_pBlurImage))) ||
-        !m_pBlurImage)
-        return;
-    m_pBlurImage->SetParent(m_pBackgroundFrame, nullptr);
-    m_pBlurImage->SetName(CComBSTR(u"NUBlurImageStatic"));
-    m_pBlurImage->SetLayoutOption(1);
-    m_pBlurImage->SetContainerOption(1);
-    m_pBlurImage->SetIntOption(9);
-    m_pBlurImage->SetBlurRadius(30, 30);
-    m_pBlurImage->SetMargins(0, 0, 0, 0);
-    m_pBlurImage->SetCallback(this);
+    Util::KP::FindFrame(m_pWnd, u"TopCtrlContainer", &m_frames.topCtrlContainer);
+    Util::KP::FindFrame(m_pWnd, u"BottomCtrlContainer", &m_frames.bottomCtrlContainer);
+    Util::KP::FindFrame(m_pWnd, u"TopNavigationFrame", &m_frames.topNavigationFrame);
+    Util::KP::FindFrame(m_pWnd, u"BGFrm", &m_frames.backgroundFrame);
+    Util::KP::FindFrame(m_pWnd, u"LoadingNextVideoFrame", &m_frames.loadingNextVideoFrame);
+    if (m_frames.loadingNextVideoFrame)
+        Util::KP::FindStatic(m_frames.loadingNextVideoFrame, u"nextTitle", &m_frames.nextTitle);
+    if (m_frames.backgroundFrame) {
+        Util::KP::FindFrame(m_frames.backgroundFrame, u"blurMask", &m_frames.blurMask);
+        Util::KP::FindFrame(m_frames.backgroundFrame, u"closeLightMask", &m_frames.closeLightMask);
+    }
+
+    Util::KP::FindFrame(m_pWnd, u"MainContainer", &m_frames.mainContainer);
+    Util::KP::FindFrame(m_pWnd, u"MainContainerContentWrapper", &m_frames.mainContainerContent);
+    Util::KP::FindFrame(m_pWnd, u"MiddlePanelWrapper", &m_frames.middlePanel);
+    if (m_frames.middlePanel)
+        Util::KP::FindFrame(m_frames.middlePanel, u"PlayerAreaContainer", &m_frames.playerArea);
+    Util::KP::FindFrame(m_pWnd, u"PlayerContainer", &m_frames.playerContainer);
+    Util::KP::FindFrame(m_pWnd, u"RightPanelWrapper", &m_frames.rightPanelWrapper);
+    SetHidden(m_frames.bottomCtrlContainer, TRUE);
+    Util::KP::FindFrame(m_pWnd, u"PlayerWrapper", &m_frames.playerWrapper);
+    if (m_frames.playerContainer)
+        m_frames.playerContainer->SetExtraOption(1);
+    if (m_frames.playerWrapper)
+        m_frames.playerWrapper->SetExtraOption(1);
 }
 
 void CKinohallPlayerWindow::_RegisterTouchWindow()
@@ -349,12 +203,12 @@ void CKinohallPlayerWindow::_SetWindowProperties()
 {
     if (!m_hWnd)
         return;
-    SetPropW(m_hWnd, u"KINOHALLPLAYER_DLG_OBJECT", reinterpret_cast<HANDLE>(m_pOwner));
+    SetPropW(m_hWnd, u"KINOHALLPLAYER_DLG_OBJECT", reinterpret_cast<HANDLE>(m_pPlayer));
     SetPropW(m_hWnd, u"KINOHALLPLAYER_DLG_IKPWIN", reinterpret_cast<HANDLE>(static_cast<IKPWnd*>(m_pWnd)));
     SetPropW(m_hWnd, u"NUVAROPLAYER_CONTAINER",
-             reinterpret_cast<HANDLE>(static_cast<IKPFrame*>(m_frmPlayerContainer)));
+             reinterpret_cast<HANDLE>(static_cast<IKPFrame*>(m_frames.playerContainer)));
     SetPropW(m_hWnd, u"NUVAROPLAYER_MainContainerWrapper",
-             reinterpret_cast<HANDLE>(static_cast<IKPFrame*>(m_frmPlayerArea)));
+             reinterpret_cast<HANDLE>(static_cast<IKPFrame*>(m_frames.playerArea)));
 }
 
 void CKinohallPlayerWindow::_CreateParts()
@@ -362,14 +216,11 @@ void CKinohallPlayerWindow::_CreateParts()
     if (m_bPartsCreated)
         return;
     m_pTipsProxy->Create(m_pWnd, 2);
-    m_pTipsProxy->SetOwnerElement(m_frmPlayerContainer);
-    if (!m_pMovieList) {
-        m_pMovieList = std::make_unique<CKinohallMovieList>();
-        m_pMovieList->Create(m_pWnd, m_frmMainContainerContent, m_pOwner);
-    }
+    m_pTipsProxy->SetOwnerElement(m_frames.playerContainer);
+    Pages().CreateMovieList();
     _CreateSideButtonWindow();
     _CreateRightPanel();
-    SetHidden(m_frmRightPanelWrapper, TRUE);
+    SetHidden(m_frames.rightPanelWrapper, TRUE);
     m_bPartsCreated = TRUE;
     if (IKPButton* pButton = m_btnRightSlide.GetButton())
         m_eventListener.Listen(pButton, KPEvent_FaceChanged, &CKinohallPlayerWindow::OnSideButtonClick);
@@ -380,19 +231,19 @@ void CKinohallPlayerWindow::_CreateTopBar()
     if (m_pTopBar)
         return;
     m_pTopBar = std::make_unique<CKinohallCtrlTopBar>();
-    if (m_pTopCtrlContainer)
-        m_pTopBar->Create(m_pTopCtrlContainer);
+    if (m_frames.topCtrlContainer)
+        m_pTopBar->Create(m_frames.topCtrlContainer);
 }
 
 void CKinohallPlayerWindow::_CreateRightPanel()
 {
     // Not over the loading or failure page; built once.
-    if (m_bLoadingShown || m_bErrorShown || !m_frmRightPanelWrapper)
+    if (Pages().IsLoadingShown() || Pages().IsErrorShown() || !m_frames.rightPanelWrapper)
         return;
     if (!m_pRightPanel)
         m_pRightPanel = std::make_unique<CKinohallRightPanel>();
     if (!m_pRightPanel->GetFrame())
-        m_pRightPanel->Create(m_frmRightPanelWrapper);
+        m_pRightPanel->Create(m_frames.rightPanelWrapper);
 }
 
 void CKinohallPlayerWindow::_CreateSideButtonWindow()
@@ -416,17 +267,17 @@ void CKinohallPlayerWindow::_CreateSideButtonWindow()
 void CKinohallPlayerWindow::_ListenPlayerAreaMessages()
 {
     using W = CKinohallPlayerWindow;
-    if (m_frmPlayerArea && SUCCEEDED(m_msgListener.Listen(m_frmPlayerArea))) {
-        m_msgListener.ListenMessage(m_frmPlayerArea, KPMsg_MouseMove, &W::OnPlayerAreaMouseMove);
-        m_msgListener.ListenMessage(m_frmPlayerArea, KPMsg_MouseLeave, &W::OnPlayerAreaMouseLeave);
+    if (m_frames.playerArea && SUCCEEDED(m_msgListener.Listen(m_frames.playerArea))) {
+        m_msgListener.ListenMessage(m_frames.playerArea, KPMsg_MouseMove, &W::OnPlayerAreaMouseMove);
+        m_msgListener.ListenMessage(m_frames.playerArea, KPMsg_MouseLeave, &W::OnPlayerAreaMouseLeave);
     }
     if (m_pCtrlWndBottom && m_pCtrlWndBottom->GetKPWnd()) {
         IKPWnd* pBottom = m_pCtrlWndBottom->GetKPWnd();
         if (SUCCEEDED(m_msgListener.Listen(pBottom)))
             m_msgListener.ListenMessage(pBottom, KPMsg_ShowWindow, &W::OnCtrlBottomShowWindow);
     }
-    if (m_frmPlayerContainer && SUCCEEDED(m_msgListener.Listen(m_frmPlayerContainer)))
-        m_msgListener.ListenMessage(m_frmPlayerContainer, KPMsg_MouseMove, &W::OnPlayerAreaMouseMove);
+    if (m_frames.playerContainer && SUCCEEDED(m_msgListener.Listen(m_frames.playerContainer)))
+        m_msgListener.ListenMessage(m_frames.playerContainer, KPMsg_MouseMove, &W::OnPlayerAreaMouseMove);
 }
 
 HRESULT CKinohallPlayerWindow::_CreateNuvaroPlayCtrl()
@@ -436,7 +287,7 @@ HRESULT CKinohallPlayerWindow::_CreateNuvaroPlayCtrl()
         return S_FALSE;
     // Set before anything else: a failed creation is not tried again.
     m_bPlayCtrlTried = TRUE;
-    if (m_pPlayCtrlContainer || !m_frmPlayerContainer)
+    if (m_pPlayCtrlContainer || !m_frames.playerContainer)
         return S_FALSE;
 
     CComPtr<IKPFrame> spContainer;
@@ -445,7 +296,7 @@ HRESULT CKinohallPlayerWindow::_CreateNuvaroPlayCtrl()
         Trace(3, __LINE__, fn, ErrorText(hr));
         return FAILED(hr) ? hr : E_FAIL;
     }
-    spContainer->SetParent(m_frmPlayerContainer, nullptr);
+    spContainer->SetParent(m_frames.playerContainer, nullptr);
     spContainer->SetName(CComBSTR(u"PlayCtrlContainer"));
     Util::KP::SetAlignment(spContainer, 18); // "TOPLEFT,BOTTOMRIGHT": fills its parent
     m_pPlayCtrlContainer = spContainer;
@@ -545,7 +396,7 @@ void CKinohallPlayerWindow::ShowPlayerWindow(BOOL bShow)
         }
         if (!m_pWnd)
             return;
-        SetHidden(m_frmMainContainer, FALSE);
+        SetHidden(m_frames.mainContainer, FALSE);
         m_pWnd->SetWindowRect(&m_rcInitial);
         CenterWindow(m_hWnd, nullptr, FALSE);
         ShowWindow(SW_SHOW);
@@ -559,8 +410,8 @@ void CKinohallPlayerWindow::ShowPlayerWindow(BOOL bShow)
         SwitchToUIThread([] { ReportActionId(393); });
         if (m_pCtrlWndBottom)
             m_pCtrlWndBottom->UpdatePosition();
-        if (m_pMovieList)
-            m_pMovieList->UpdatePosition();
+        if (Pages().GetMovieList())
+            Pages().GetMovieList()->UpdatePosition();
     } else {
         m_shadowWnd.ShowShadow(false);
         ShowCtrlBars(SW_HIDE);
@@ -610,73 +461,6 @@ RECT CKinohallPlayerWindow::CalcInitialRect()
     return rc;
 }
 
-void CKinohallPlayerWindow::_ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL bShow)
-{
-    bFlag = bShow;
-    SetHidden(pPage, bShow ? FALSE : TRUE);
-    if (!m_frmMiddlePanel || !IsHiddenFrame(m_frmMiddlePanel)) {
-        if (m_pCtrlWndBottom)
-            m_pCtrlWndBottom->ShowWindow(bShow ? SW_HIDE : SW_SHOWNOACTIVATE);
-        SetHidden(m_frmMiddlePanel, bShow);
-        if (m_pTopBar)
-            m_pTopBar->SetLoadingLook(TRUE);
-    }
-    Repaint(pPage);
-    Repaint(m_frmMiddlePanel);
-}
-
-void CKinohallPlayerWindow::ShowOrHideLoadingFrame(BOOL bShow)
-{
-    KH_PLAYER_TRACE(u"CKinohallPlayer::ShowOrHideLoadingFrame", Fmt(u"isShow={}", bShow));
-    _ShowOrHidePage(m_pLoadingFrame, m_bLoadingShown, bShow);
-}
-
-void CKinohallPlayerWindow::ShowOrHideErrorFrame(BOOL bShow)
-{
-    KH_PLAYER_TRACE(u"CKinohallPlayer::ShowOrHideErrorFrame", Fmt(u"isShow={}", bShow));
-    _ShowOrHidePage(m_pEmptyFrame, m_bErrorShown, bShow);
-}
-
-int CKinohallPlayerWindow::ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag)
-{
-    m_bLoadingShown = FALSE;
-    m_bErrorShown = FALSE;
-    SetHidden(m_pBackgroundFrame, FALSE);
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
-    Repaint(m_pWnd);
-    SetHidden(m_frmMiddlePanel, FALSE);
-    if (m_pTopBar)
-        m_pTopBar->SetLoadingLook(FALSE);
-
-    m_pRoomData = pRoomData;
-    CComBSTR bstrRoom(strRoomId.c_str());
-    m_nRoomIndex = FindRoomTabIndex(pRoomData, bstrRoom);
-    CComPtr<INRData> spColumn = GetListItemAt(pRoomData, 0);
-
-    int nResult = 0;
-    if (!m_pNavigation) {
-        m_pNavigation = std::make_unique<CKinohallNavigation>();
-        if (m_pTopNavigationFrame)
-            nResult =
-                m_pNavigation->Create(m_pTopNavigationFrame, spColumn, m_pOwner, m_nRoomIndex, bstrRoom);
-    } else {
-        m_pNavigation->ResetChannelList(spColumn, 0, m_nRoomIndex, bstrRoom, bFlag);
-    }
-    if (!m_pMovieList) {
-        m_pMovieList = std::make_unique<CKinohallMovieList>();
-        m_pMovieList->Create(m_pWnd, m_frmMainContainer, m_pOwner);
-    } else {
-        nResult = nResult && m_pMovieList->ResetMovieList(pRoomData, 0, bstrRoom, m_nRoomIndex, bFlag);
-    }
-    m_pMovieList->SetKeepOpen(FALSE);
-    m_pNavigation->StartCursorWatch();
-
-    EraseTimer(kRefreshRoomList);
-    SetInterval(kRefreshRoomList, 300000);
-    return nResult;
-}
-
 // ---- Playback ----
 
 void CKinohallPlayerWindow::PlayVideo(const std::u16string& strCommand)
@@ -695,7 +479,7 @@ void CKinohallPlayerWindow::PlayVideo(const std::u16string& strCommand)
     business::SetActivePlayerType(2);
     KH_PLAYER_TRACE(fn, Fmt(u"Play {}", strCommand));
 
-    SetHidden(m_frmPlayerBG, TRUE);
+    SetHidden(m_frames.playerBG, TRUE);
     ReadCoverThreshold();
     SetInterval(kCheckPlayerPos, 5000);
     _AdviseCommandEvent();
@@ -732,8 +516,8 @@ void CKinohallPlayerWindow::PlayVideo(const std::u16string& strCommand)
         if (params.dwCommand != 0 && m_pMediaCtrl)
             m_pMediaCtrl->ExecCommand(params.dwCommand);
     }
-    if (m_pMovieList)
-        m_pMovieList->RefreshPlayingMovie();
+    if (Pages().GetMovieList())
+        Pages().GetMovieList()->RefreshPlayingMovie();
 }
 
 LONG CKinohallPlayerWindow::GetPlayState()
@@ -793,7 +577,7 @@ void CKinohallPlayerWindow::OnMsg(LONG lCode, VARIANT* pValue)
         KH_PLAYER_TRACE(fn, u"CKinohallPlayer响应视频停止播放消息");
         _OnUpdateIsMainPlayerPlayed(FALSE);
         m_nPlayState = PlayStatus::Stopped;
-        Show(m_frmPlayerBG, SW_SHOWNOACTIVATE);
+        Show(m_frames.playerBG, SW_SHOWNOACTIVATE);
         UpdateLayoutBySize();
         EraseTimer(kDelayHidePlayer);
         SetTimeout(kDelayHidePlayer, 500);
@@ -806,7 +590,7 @@ void CKinohallPlayerWindow::OnMsg(LONG lCode, VARIANT* pValue)
         OnPlayerAreaMouseMove(nullptr, nullptr, nullptr, nullptr);
         break;
     case PlayerMsg::MouseLeave:
-        if (!PointIn(ScreenRectOf(m_frmPlayerContainer), CursorPos()))
+        if (!PointIn(ScreenRectOf(m_frames.playerContainer), CursorPos()))
             OnPlayerAreaMouseLeave(nullptr, nullptr, nullptr, nullptr);
         break;
     case PlayerMsg::Activate:
@@ -825,7 +609,7 @@ void CKinohallPlayerWindow::OnMsg(LONG lCode, VARIANT* pValue)
             KH_PLAYER_TRACEP(fn, u"[%s]画面比例为，ScaleVideo:%f", static_cast<double>(m_fVideoRatio));
         }
         m_bClosedByUser = FALSE;
-        SetHidden(m_frmPlayerBG, TRUE);
+        SetHidden(m_frames.playerBG, TRUE);
         KH_PLAYER_TRACE(fn, Fmt(u"m_bShowingLoadingNextVideoFrame={}", m_bShowingLoadingNextVideoFrame));
         if (!m_bShowingLoadingNextVideoFrame && m_pPlayCtrl) {
             m_pPlayCtrl->ShowWindow(SW_SHOW);
@@ -840,7 +624,7 @@ void CKinohallPlayerWindow::OnMsg(LONG lCode, VARIANT* pValue)
         m_nPlayState = PlayStatus::Playing;
         break;
     case PlayerMsg::HideBackground:
-        SetHidden(m_frmPlayerBG, TRUE);
+        SetHidden(m_frames.playerBG, TRUE);
         break;
     case PlayerMsg::ShowWindow:
         _ShowPlayCtrlWindow(SW_SHOWNOACTIVATE);
@@ -911,8 +695,8 @@ void CKinohallPlayerWindow::OnNuvaroPlayerGetVInfo(BSTR bstrText)
         EraseTimer(kDelayHidePlayer);
         if (!m_bShowingLoadingNextVideoFrame) {
             _ShowContainerWindow(SW_SHOWNOACTIVATE);
-            Show(m_frmPlayerArea, SW_SHOWNOACTIVATE);
-            SetHidden(m_frmPlayerBG, TRUE);
+            Show(m_frames.playerArea, SW_SHOWNOACTIVATE);
+            SetHidden(m_frames.playerBG, TRUE);
         }
     }
     ShowSideButton();
@@ -934,7 +718,7 @@ void CKinohallPlayerWindow::OnShowTips(LONG lType, VARIANT* pText, VARIANT* pVal
     if (lType == 1) {
         KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]close tips");
         m_pTipsProxy->Close();
-    } else if (m_pEmptyFrame && IsHiddenFrame(m_pEmptyFrame)) {
+    } else if (Pages().GetEmptyFrame() && IsHiddenFrame(Pages().GetEmptyFrame())) {
         KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]normal type tips");
         const std::u16string strText = VariantText(pText);
         m_pTipsProxy->ShowTips(static_cast<int>(lType), strText.c_str(), pValue1, pValue2, 1);
@@ -962,13 +746,13 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         return;
     const bool bEnter = pValue->boolVal != VARIANT_FALSE;
     if (bEnter) {
-        SetHidden(m_pTopCtrlContainer, TRUE);
-        SetHidden(m_pTopNavigationFrame, TRUE);
-        if (m_frmMainContainer)
-            m_frmMainContainer->SetMargin(0, 0, 0, 0);
+        SetHidden(m_frames.topCtrlContainer, TRUE);
+        SetHidden(m_frames.topNavigationFrame, TRUE);
+        if (m_frames.mainContainer)
+            m_frames.mainContainer->SetMargin(0, 0, 0, 0);
         ShowSingleWndTips(FALSE);
         HideSideButtonUnlessHovered();
-        SetHidden(m_frmBottomCtrlContainer, TRUE);
+        SetHidden(m_frames.bottomCtrlContainer, TRUE);
         if (m_pCtrlWndBottom) {
             m_pCtrlWndBottom->SetCtrlFloating(TRUE);
             m_pCtrlWndBottom->m_bFullScreen = TRUE;
@@ -981,7 +765,7 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
             m_pWnd->SetFrameMargins(0, 0, 0, 0);
             m_pWnd->SetOverlayFlag(1);
         }
-        m_bRightPanelBeforeFullScreen = IsVisibleFrame(m_frmRightPanelWrapper) ? TRUE : FALSE;
+        m_bRightPanelBeforeFullScreen = IsVisibleFrame(m_frames.rightPanelWrapper) ? TRUE : FALSE;
         ShowRightPanel(SW_HIDE);
         m_shadowWnd.ShowShadow(false);
 
@@ -1008,13 +792,13 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         m_pTipsProxy->Show(TRUE);
         if (m_pCtrlWndBottom)
             m_pCtrlWndBottom->ShowWindow(SW_HIDE);
-        if (m_pMovieList)
-            m_pMovieList->ShowWindow(SW_HIDE);
+        if (Pages().GetMovieList())
+            Pages().GetMovieList()->ShowWindow(SW_HIDE);
     } else {
-        SetHidden(m_pTopCtrlContainer, FALSE);
-        SetHidden(m_pTopNavigationFrame, FALSE);
-        if (m_frmMainContainer)
-            m_frmMainContainer->SetMargin(30, 0, 30, 30);
+        SetHidden(m_frames.topCtrlContainer, FALSE);
+        SetHidden(m_frames.topNavigationFrame, FALSE);
+        if (m_frames.mainContainer)
+            m_frames.mainContainer->SetMargin(30, 0, 30, 30);
         EraseTimer(kHideCtrlBars);
         if (m_pCtrlWndBottom) {
             m_pCtrlWndBottom->SetCtrlFloating(TRUE);
@@ -1083,17 +867,17 @@ void CKinohallPlayerWindow::OnPlayNext()
     std::u16string strNextVid = FromBstr(info.nextVid);
     KH_PLAYER_TRACE(fn, Fmt(u"bstrTitle={} bstrNextVid={}", strNextTitle, strNextVid));
     if (strNextVid.empty()) {
-        Show(m_frmPlayerArea, SW_SHOWNOACTIVATE);
-        SetHidden(m_pLoadingNextVideoFrame, TRUE);
+        Show(m_frames.playerArea, SW_SHOWNOACTIVATE);
+        SetHidden(m_frames.loadingNextVideoFrame, TRUE);
         return;
     }
     m_bShowingLoadingNextVideoFrame = TRUE;
-    Show(m_pLoadingNextVideoFrame, SW_SHOWNOACTIVATE);
-    SetHidden(m_frmPlayerArea, TRUE);
+    Show(m_frames.loadingNextVideoFrame, SW_SHOWNOACTIVATE);
+    SetHidden(m_frames.playerArea, TRUE);
     _ShowContainerWindow(SW_HIDE);
-    if (m_pNextTitle) {
-        m_pNextTitle->SetText(CComBSTR(strNextTitle.c_str()));
-        m_pNextTitle->SetToolTip(CComBSTR(strNextTitle.c_str()));
+    if (m_frames.nextTitle) {
+        m_frames.nextTitle->SetText(CComBSTR(strNextTitle.c_str()));
+        m_frames.nextTitle->SetToolTip(CComBSTR(strNextTitle.c_str()));
     }
     EraseTimer(kNextVideoFrame);
     SetTimeout(kNextVideoFrame, 3000);
@@ -1111,7 +895,7 @@ void CKinohallPlayerWindow::OnShowNextVidDetailFrameTimeout()
         std::u16string strVid = FromBstr(info.currentVid);
         KH_PLAYER_TRACE(fn, Fmt(u"inform.currentVid={}", strVid));
         if (!strVid.empty()) {
-            SetHidden(m_pLoadingNextVideoFrame, TRUE);
+            SetHidden(m_frames.loadingNextVideoFrame, TRUE);
             _ShowContainerWindow(SW_SHOWNOACTIVATE);
             if (m_pPlayCtrl) {
                 m_pPlayCtrl->ShowWindow(SW_SHOW);
@@ -1120,8 +904,8 @@ void CKinohallPlayerWindow::OnShowNextVidDetailFrameTimeout()
         } else {
             if (m_pPlayCtrl)
                 m_pPlayCtrl->Stop();
-            Show(m_frmPlayerArea, SW_SHOWNOACTIVATE);
-            SetHidden(m_pLoadingNextVideoFrame, TRUE);
+            Show(m_frames.playerArea, SW_SHOWNOACTIVATE);
+            SetHidden(m_frames.loadingNextVideoFrame, TRUE);
         }
     }
     m_bShowingLoadingNextVideoFrame = FALSE;
@@ -1235,9 +1019,9 @@ BOOL CKinohallPlayerWindow::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM
     if (bHeld && wParam != 27)
         return FALSE;
 
-    if (IsVisibleFrame(m_frmRightPanelWrapper)) {
+    if (IsVisibleFrame(m_frames.rightPanelWrapper)) {
         RECT rcWnd{};
-        ::GetWindowRect(HostHwndOf(m_frmRightPanelWrapper), &rcWnd);
+        ::GetWindowRect(HostHwndOf(m_frames.rightPanelWrapper), &rcWnd);
         SIZE sz{};
         GetRightPanelSize(&sz);
         RECT rcStrip{rcWnd.right - Util::KP::DPI::ScaleLONG(sz.cx), rcWnd.top, rcWnd.right, rcWnd.bottom};
@@ -1269,49 +1053,6 @@ void CKinohallPlayerWindow::LightOnForAWhile()
     SetTimeout(kLightOff, 5000);
 }
 
-void CKinohallPlayerWindow::RequestPoster()
-{
-    std::u16string strUrl;
-    if (m_pCallback) {
-        PlayingInformation info;
-        m_pCallback->GetCurrentPlayingInfromation(info);
-        strUrl = FromBstr(info.currentPic);
-    }
-    if (m_picDownload.GetState() == CPicDownloadMgr::kDownloading)
-        return;
-    if (!strUrl.empty())
-        m_picDownload.RequestPic(SysAllocString(strUrl.c_str()), SysAllocString(strUrl.c_str()),
-                                 SysAllocString(u""));
-}
-
-void CKinohallPlayerWindow::OnPicDownloadComplete(CPicDownloadMgr* pMgr)
-{
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::OnPicDownloadComplete", u"[%s] enter");
-    if (pMgr != &m_picDownload || !m_pBlurImage)
-        return;
-    CComBSTR bstrPath;
-    m_picDownload.GetPicFilePath(&bstrPath);
-    m_pBlurImage->SetImagePath(bstrPath.m_str ? bstrPath.m_str : u"");
-}
-
-void CKinohallPlayerWindow::OnImageDecodeFinished(INUBlurImageStatic* pImage)
-{
-    if (!pImage || pImage != m_pBlurImage || !m_pWnd)
-        return;
-    RECT rc{};
-    m_pWnd->GetLayoutRect(&rc);
-    // The control answers the strip's average grey level in the out value's low byte.
-    HBITMAP hLevel = nullptr;
-    pImage->GetRegionBitmap(rc.left, 0, rc.right, 72, &hLevel);
-    const int nLevel = static_cast<int>(reinterpret_cast<uintptr_t>(hLevel) & 0xFF);
-    if (nLevel > 204) {
-        SetHidden(m_pBlurMask, FALSE);
-        KH_PLAYER_TRACE(u"CKinohallPlayer::OnImageDecodeFinished", Fmt(u"avergeGray={}", nLevel));
-    } else {
-        SetHidden(m_pBlurMask, TRUE);
-    }
-}
-
 // ---- Window operations ----
 
 void CKinohallPlayerWindow::SwitchTopMost(BOOL bTop)
@@ -1339,14 +1080,14 @@ void CKinohallPlayerWindow::LightOn()
 {
     if (m_pTopBar)
         m_pTopBar->SetLightPicHidden(FALSE);
-    SetHidden(m_pCloseLightMask, TRUE);
+    SetHidden(m_frames.closeLightMask, TRUE);
 }
 
 void CKinohallPlayerWindow::LightOff()
 {
     if (m_pTopBar)
         m_pTopBar->SetLightPicHidden(TRUE);
-    SetHidden(m_pCloseLightMask, FALSE);
+    SetHidden(m_frames.closeLightMask, FALSE);
 }
 
 BOOL CKinohallPlayerWindow::Minimize()
@@ -1436,8 +1177,8 @@ void CKinohallPlayerWindow::ShowCtrlBars(int nCmdShow)
         if (m_pCtrlWndBottom)
             m_pCtrlWndBottom->UpdatePosition();
     }
-    if (m_pMovieList)
-        m_pMovieList->UpdatePosition();
+    if (Pages().GetMovieList())
+        Pages().GetMovieList()->UpdatePosition();
     if (nCmdShow == 0 && m_pCtrlWndBottom)
         m_pCtrlWndBottom->HidePopups();
     UpdateTipsOffset(nCmdShow != 0);
@@ -1448,14 +1189,14 @@ void CKinohallPlayerWindow::ShowRightPanel(int nCmdShow)
     if (IsFullScreen())
         nCmdShow = SW_HIDE;
     m_btnRightSlide.SetCheck(nCmdShow != 0 ? 0 : 1);
-    if (m_bLoadingShown || m_bErrorShown)
-        Show(m_frmRightPanelWrapper, SW_HIDE);
+    if (Pages().IsLoadingShown() || Pages().IsErrorShown())
+        Show(m_frames.rightPanelWrapper, SW_HIDE);
     else
-        Show(m_frmRightPanelWrapper, nCmdShow);
+        Show(m_frames.rightPanelWrapper, nCmdShow);
     _AfterRightPanelChange();
     m_pTipsProxy->UpdatePosition();
-    if (m_pMovieList)
-        m_pMovieList->UpdatePosition();
+    if (Pages().GetMovieList())
+        Pages().GetMovieList()->UpdatePosition();
 }
 
 void CKinohallPlayerWindow::_AfterRightPanelChange()
@@ -1493,7 +1234,7 @@ void CKinohallPlayerWindow::PlaceSideButton()
 {
     if (!m_pSideButtonWnd)
         return;
-    RECT rcArea = ScreenRectOf(m_frmPlayerArea);
+    RECT rcArea = ScreenRectOf(m_frames.playerArea);
     SIZE szButton{};
     m_btnRightSlide.GetSize(&szButton);
     Util::KP::DPI::ScaleSIZE(&szButton);
@@ -1523,15 +1264,15 @@ void CKinohallPlayerWindow::UpdateTipsOffset(BOOL bBarsShown)
 
 void CKinohallPlayerWindow::UpdateLayoutBySize()
 {
-    RECT rcPlayer = RectInWindowOf(m_frmPlayerContainer);
-    RECT rcArea = RectInWindowOf(m_frmPlayerArea);
+    RECT rcPlayer = RectInWindowOf(m_frames.playerContainer);
+    RECT rcArea = RectInWindowOf(m_frames.playerArea);
     m_pTipsProxy->SetSmallMode(rcArea.right - rcArea.left <= 500);
     if (rcPlayer.right - rcPlayer.left > 500) {
-        SetHidden(m_imgBGLarge, FALSE);
-        SetHidden(m_imgBGSmall, TRUE);
+        SetHidden(m_frames.bgLarge, FALSE);
+        SetHidden(m_frames.bgSmall, TRUE);
     } else {
-        SetHidden(m_imgBGLarge, TRUE);
-        SetHidden(m_imgBGSmall, FALSE);
+        SetHidden(m_frames.bgLarge, TRUE);
+        SetHidden(m_frames.bgSmall, FALSE);
     }
     if (!m_hWnd)
         return;
@@ -1557,17 +1298,17 @@ void CKinohallPlayerWindow::_SetMaximizedState(BOOL bMaximized)
 
 void CKinohallPlayerWindow::UpdateNextTitleWidth()
 {
-    SIZE sz = Util::KP::TryGetSize(m_pLoadingNextVideoFrame).value;
+    SIZE sz = Util::KP::TryGetSize(m_frames.loadingNextVideoFrame).value;
     LONG w = static_cast<LONG>(sz.cx * 0.6 - 50);
-    if (w > 0 && m_pNextTitle)
-        m_pNextTitle->SetTextMaxWidth(w);
+    if (w > 0 && m_frames.nextTitle)
+        m_frames.nextTitle->SetTextMaxWidth(w);
 }
 
 // ---- Services to the parts ----
 
 BOOL CKinohallPlayerWindow::IsRightPanelShow()
 {
-    return (m_frmRightPanelWrapper && !IsHiddenFrame(m_frmRightPanelWrapper)) ? TRUE : FALSE;
+    return (m_frames.rightPanelWrapper && !IsHiddenFrame(m_frames.rightPanelWrapper)) ? TRUE : FALSE;
 }
 
 void CKinohallPlayerWindow::GetRightPanelSize(SIZE* pSize)
@@ -1595,9 +1336,9 @@ void CKinohallPlayerWindow::SetRightPanelState(BOOL bInside)
 
 BOOL CKinohallPlayerWindow::GetPlayerAreaScreenRect(RECT* pRect)
 {
-    if (!m_frmPlayerArea || !pRect)
+    if (!m_frames.playerArea || !pRect)
         return FALSE;
-    m_frmPlayerArea->GetScreenRect(pRect);
+    m_frames.playerArea->GetScreenRect(pRect);
     return TRUE;
 }
 
@@ -1733,8 +1474,7 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
             m_pWin7Feature->OnDelayedStart();
         break;
     case kRefreshRoomList:
-        if (m_pCallback)
-            m_pCallback->RefreshRoomList();
+        Pages().OnRefreshRoomListTimer();
         break;
     case kDelayedParts:
         EraseTimer(kDelayedParts);
@@ -1754,9 +1494,9 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
     case kDelayHidePlayer:
         KH_PLAYER_TRACE(u"CKinohallPlayer::OnTimer", u"TIMER_ID_DELAY_HIDE_PLAYER");
         _ShowContainerWindow(SW_HIDE);
-        Show(m_frmPlayerArea, SW_SHOWNOACTIVATE);
-        SetHidden(m_pLoadingNextVideoFrame, TRUE);
-        Show(m_frmPlayerBG, SW_SHOWNOACTIVATE);
+        Show(m_frames.playerArea, SW_SHOWNOACTIVATE);
+        SetHidden(m_frames.loadingNextVideoFrame, TRUE);
+        Show(m_frames.playerBG, SW_SHOWNOACTIVATE);
         break;
     case kNextVideoFrame:
         OnShowNextVidDetailFrameTimeout();
@@ -1790,10 +1530,10 @@ BOOL CKinohallPlayerWindow::OnUserClose()
 
     if (business::GetActivePlayerType() == 2)
         business::SetActivePlayerType(0);
-    if (m_pNavigation)
-        m_pNavigation->ClearTabButtons();
-    if (m_pMovieList)
-        m_pMovieList->ShowWindow(SW_HIDE);
+    if (Pages().GetNavigation())
+        Pages().GetNavigation()->ClearTabButtons();
+    if (Pages().GetMovieList())
+        Pages().GetMovieList()->ShowWindow(SW_HIDE);
     if (IsFullScreen())
         ExitFullWindow();
     if (m_hWnd && IsZoomed(m_hWnd))
@@ -1819,10 +1559,10 @@ BOOL CKinohallPlayerWindow::OnUserClose()
     if (m_pRightPanel)
         m_pRightPanel->Clear();
     m_nPlayKind = 0;
-    Show(m_frmPlayerBG, SW_SHOWNOACTIVATE);
+    Show(m_frames.playerBG, SW_SHOWNOACTIVATE);
 
     m_bShowingLoadingNextVideoFrame = FALSE;
-    SetHidden(m_pLoadingNextVideoFrame, TRUE);
+    SetHidden(m_frames.loadingNextVideoFrame, TRUE);
     EraseTimer(kNextVideoFrame);
     if (m_pCtrlWndBottom)
         m_pCtrlWndBottom->ShowWindow(SW_HIDE);
@@ -1846,15 +1586,7 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
     EraseTimer(kDelayHidePlayer);
     EraseTimer(0);
 
-    // The parts' elements live in this window; they go before it does.
-    if (m_pNavigation) {
-        m_pNavigation->Destroy();
-        m_pNavigation.reset();
-    }
-    if (m_pMovieList) {
-        m_pMovieList->Destroy();
-        m_pMovieList.reset();
-    }
+    Pages().DestroyLists();
 
     if (m_pSideButtonWnd) {
         m_pSideButtonWnd->ShowWindow(SW_HIDE);
@@ -1890,12 +1622,8 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
         m_pRightPanel->Destroy();
         m_pRightPanel.reset();
     }
-    m_frmRightPanelWrapper.Release();
-    if (m_pBlurImage) {
-        m_pBlurImage->SetCallback(nullptr);
-        m_pBlurImage->Remove();
-        m_pBlurImage.Release();
-    }
+    m_frames.rightPanelWrapper.Release();
+    Pages().ReleaseBlurImage();
     if (m_pWin7Feature) {
         m_pWin7Feature->BindWindow(m_hWnd, 0);
         m_pWin7Feature.Release();
@@ -1914,32 +1642,19 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
         m_pTopBar->Destroy();
         m_pTopBar.reset();
     }
-    for (CComPtr<IKPFrame>* pp : {std::addressof(m_pTopCtrlContainer), std::addressof(m_pBottomCtrlContainer),
-                                  std::addressof(m_pTopNavigationFrame), std::addressof(m_pLoadingFrame),
-                                  std::addressof(m_pEmptyFrame), std::addressof(m_pBackgroundFrame),
-                                  std::addressof(m_pBlurMask), std::addressof(m_pCloseLightMask)}) {
-        if (*pp) {
-            (*pp)->Remove();
-            pp->Release();
-        }
-    }
-    m_pRetryButton.Release();
+    // Removed in this order: the pages sit between the navigation frame and the background.
+    RemoveFrame(m_frames.topCtrlContainer);
+    RemoveFrame(m_frames.bottomCtrlContainer);
+    RemoveFrame(m_frames.topNavigationFrame);
+    Pages().RemovePages();
+    RemoveFrame(m_frames.backgroundFrame);
+    RemoveFrame(m_frames.blurMask);
+    RemoveFrame(m_frames.closeLightMask);
     m_pPlayCtrlContainer.Release();
-    m_pNextTitle.Release();
-    m_pLoadingNextVideoFrame.Release();
-    m_frmMainContainer.Release();
-    m_frmMainContainerContent.Release();
-    m_frmMiddlePanel.Release();
-    m_frmPlayerArea.Release();
-    m_frmPlayerContainer.Release();
-    m_frmBottomCtrlContainer.Release();
-    m_frmPlayerBG.Release();
-    m_imgBGLarge.Release();
-    m_imgBGSmall.Release();
-    m_pPlayerWrapper.Release();
+    m_frames = PlayerFrames{};
 
     m_pCallback = nullptr;
-    m_pRoomData.Release();
+    Pages().ReleaseRoomData();
     m_pMainModule.Release();
 
     business::SetNuvaroKinohallPlayerDlgHwnd(nullptr);
@@ -1951,9 +1666,9 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
 
 int CKinohallPlayerWindow::OnKPMsg_LButtonDoubleClick(IKPElement* pSender, tagBaseArg*)
 {
-    if (!_IsSender(pSender, m_pPlayerWrapper) && !_IsSender(pSender, m_frmPlayerContainer))
+    if (!_IsSender(pSender, m_frames.playerWrapper) && !_IsSender(pSender, m_frames.playerContainer))
         return 0;
-    if (PointIn(ScreenRectOf(m_pPlayerWrapper), CursorPos()) && m_pMediaCtrl) {
+    if (PointIn(ScreenRectOf(m_frames.playerWrapper), CursorPos()) && m_pMediaCtrl) {
         KH_PLAYER_TRACE(u"CKinohallPlayer::OnKPMsg_LButtonDoubleClick", u"双击背景全屏");
         m_pMediaCtrl->ExecCommand(MediaCtrlCmd::FullScreen);
     }
@@ -1994,11 +1709,11 @@ int CKinohallPlayerWindow::OnKPMsg_Size(tagBaseArg* pArg)
     // bar would measure its panel at the old width. 903 and 1101 follow the layout.
     if (kp::msg::Id(pArg) != KPMsg_WindowPosChanged && std::abs(m_nWidth - m_nNavWidth) >= 10) {
         m_nNavWidth = m_nWidth;
-        if (m_pNavigation)
-            m_pNavigation->Relayout();
+        if (Pages().GetNavigation())
+            Pages().GetNavigation()->Relayout();
     }
-    if (m_pMovieList)
-        m_pMovieList->UpdatePosition();
+    if (Pages().GetMovieList())
+        Pages().GetMovieList()->UpdatePosition();
     UpdateNextTitleWidth();
     return 0;
 }
@@ -2018,8 +1733,8 @@ int CKinohallPlayerWindow::OnKPMsg_Move(tagBaseArg*)
     if (m_pTopBar)
         m_pTopBar->RepositionTips();
     m_pTipsProxy->UpdatePosition();
-    if (m_pMovieList)
-        m_pMovieList->UpdatePosition();
+    if (Pages().GetMovieList())
+        Pages().GetMovieList()->UpdatePosition();
     return 0;
 }
 
@@ -2067,8 +1782,8 @@ int CKinohallPlayerWindow::OnKPMsg_ShowWindow(tagBaseArg* pArg)
     KH_PLAYER_TRACEP(u"CKinohallPlayer::OnKPMsg_ShowWindow", u"[%s] bShow=%d, uStatus=%d",
                      static_cast<int>(bShow), static_cast<int>(kp::msg::Status(pArg)));
     if (!IsFullScreen() && m_pCtrlWndBottom)
-        m_pCtrlWndBottom->ShowWindow((bShow && !m_bLoadingShown && !m_bErrorShown) ? SW_SHOWNOACTIVATE
-                                                                                   : SW_HIDE);
+        m_pCtrlWndBottom->ShowWindow(
+            (bShow && !Pages().IsLoadingShown() && !Pages().IsErrorShown()) ? SW_SHOWNOACTIVATE : SW_HIDE);
     if (!bShow) {
         ShowSingleWndTips(FALSE);
         m_pTipsProxy->Show(FALSE);
@@ -2106,8 +1821,8 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     switch (uCommand & 0xFFF0) {
     case KP_SC_MINIMIZE:
         KH_PLAYER_TRACEP(fn, u"[%s] SC_MINIMIZE");
-        if (m_pNavigation)
-            m_pNavigation->StopTimers();
+        if (Pages().GetNavigation())
+            Pages().GetNavigation()->StopTimers();
         if (plResult)
             *plResult = Minimize();
         if (pbHandled)
@@ -2130,12 +1845,12 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     case KP_SC_RESTORE:
         KH_PLAYER_TRACEP(fn, u"[%s] SC_RESTORE");
         m_bMaximized = FALSE;
-        if (m_pNavigation)
-            m_pNavigation->StartCursorWatch();
+        if (Pages().GetNavigation())
+            Pages().GetNavigation()->StartCursorWatch();
         if (m_shadowWnd.GetKPWnd())
             m_shadowWnd.ShowShadow(true);
         ShowCtrlBars(SW_SHOWNOACTIVATE);
-        if (!IsFullScreen() && !m_bLoadingShown && !m_bErrorShown && m_pCtrlWndBottom)
+        if (!IsFullScreen() && !Pages().IsLoadingShown() && !Pages().IsErrorShown() && m_pCtrlWndBottom)
             m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
         if (m_nPlacement == 1) {
             m_nPlacement = 0;
@@ -2151,8 +1866,8 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
         break;
     }
     m_pTipsProxy->UpdatePosition();
-    if (m_pMovieList)
-        m_pMovieList->UpdatePosition();
+    if (Pages().GetMovieList())
+        Pages().GetMovieList()->UpdatePosition();
     return 0;
 }
 
@@ -2198,8 +1913,8 @@ int CKinohallPlayerWindow::OnKPMsg_MouseWheel(tagBaseArg* pArg, BOOL* pbHandled)
     if (!m_pMediaCtrl || !m_hWnd || !IsWindowEnabled(m_hWnd))
         return 0;
     RECT rcPanel{};
-    if (IsVisibleFrame(m_frmRightPanelWrapper)) {
-        rcPanel = RectInWindowOf(m_frmRightPanelWrapper);
+    if (IsVisibleFrame(m_frames.rightPanelWrapper)) {
+        rcPanel = RectInWindowOf(m_frames.rightPanelWrapper);
         Util::KP::DPI::ScaleRECT(&rcPanel);
     }
     POINT pt = CursorPos();
@@ -2227,7 +1942,7 @@ HRESULT CKinohallPlayerWindow::OnPlayerAreaMouseMove(tagBaseArg*, BOOL*, LRESULT
         SetTimeout(kHideSideButton, 3000);
     }
     EraseTimer(kHideCtrlBars);
-    if (IsFullScreen() && !IsVisibleFrame(m_frmRightPanelWrapper)) {
+    if (IsFullScreen() && !IsVisibleFrame(m_frames.rightPanelWrapper)) {
         ShowCtrlBars(SW_SHOWNOACTIVATE);
         SetTimeout(kHideCtrlBars, 3000);
     }
@@ -2250,8 +1965,7 @@ HRESULT CKinohallPlayerWindow::OnCtrlBottomShowWindow(tagBaseArg* pArg, BOOL*, L
 
 HRESULT CKinohallPlayerWindow::OnRetryClick(INRData*)
 {
-    if (m_pCallback)
-        m_pCallback->ReloadPlayList();
+    Pages().OnRetryClick();
     return S_OK;
 }
 
@@ -2259,17 +1973,17 @@ HRESULT CKinohallPlayerWindow::OnSideButtonClick(INRData*)
 {
     if (IsFullScreen())
         return S_OK; // the side panel takes the content in full screen
-    const bool bVisible = IsVisibleFrame(m_frmRightPanelWrapper);
+    const bool bVisible = IsVisibleFrame(m_frames.rightPanelWrapper);
     m_btnRightSlide.SetCheck(bVisible ? 1 : 0);
     HideSideButtonUnlessHovered();
-    Show(m_frmRightPanelWrapper, bVisible ? SW_HIDE : SW_SHOWNOACTIVATE);
+    Show(m_frames.rightPanelWrapper, bVisible ? SW_HIDE : SW_SHOWNOACTIVATE);
     PlaceSideButton();
     ShowSideButton();
     UpdateTipsOffset(m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible());
     m_statReport.Report(bVisible ? u"聊天室页卡收起" : u"聊天室页卡展开", u"click", u"Kinohall");
     _AfterRightPanelChange();
-    if (m_pMovieList)
-        m_pMovieList->UpdatePosition();
+    if (Pages().GetMovieList())
+        Pages().GetMovieList()->UpdatePosition();
     UpdateLayoutBySize();
     return S_OK;
 }

@@ -31,6 +31,7 @@
 #include <string>
 
 class CKinohallPlayer;
+class CKinohallPlayerPages;
 class CKinohallNavigation;
 class CKinohallMovieList;
 class CKinohallCtrlWndTop;
@@ -52,23 +53,30 @@ constexpr UINT kNextVideoFrame = 211;
 constexpr UINT kLightOff = 800;
 } // namespace kinohall_player_timer
 
+// The named elements of the player's layout, found once at creation. The window
+// holds them until its destroy handling; the parts read them.
+struct PlayerFrames
+{
+    CComPtr<IKPFrame> mainContainer, mainContainerContent, middlePanel, playerArea, playerContainer,
+        bottomCtrlContainer, playerWrapper, rightPanelWrapper;
+    CComPtr<IKPFrame> playerBG, bgLarge, bgSmall;
+    CComPtr<IKPFrame> topCtrlContainer, topNavigationFrame, backgroundFrame, blurMask, closeLightMask;
+    CComPtr<IKPFrame> loadingNextVideoFrame;
+    CComPtr<IKPStatic> nextTitle;
+};
+
 class CKinohallPlayerWindow : public CRVKPWindow,
                               public CPlayerEvent,
                               public CNuvaroCommandEvent,
-                              public CPlayerCtrlEventSink,
-                              public IPicDownloadMgrCallback,
-                              public nu_image::NUImageCallback
+                              public CPlayerCtrlEventSink
 {
 public:
-    CKinohallPlayerWindow(CKinohallPlayer* pOwner, IKinohallPlayerCallback* pCallback);
+    CKinohallPlayerWindow(CKinohallPlayer* pPlayer, IKinohallPlayerCallback* pCallback);
     ~CKinohallPlayerWindow() override;
 
     // Window set-up.
     HRESULT CreatePlayer(BOOL bDelayShow);
     void ShowPlayerWindow(BOOL bShow);
-    void ShowOrHideLoadingFrame(BOOL bShow);
-    void ShowOrHideErrorFrame(BOOL bShow);
-    int ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag);
     RECT CalcInitialRect();
 
     // Playback.
@@ -89,7 +97,6 @@ public:
     void ShowSingleWndTips(BOOL bShow);
     void LightOnForAWhile();
     void SetCloseFully(BOOL bCloseFully) { m_bCloseFully = bCloseFully; }
-    void RequestPoster();
 
     // Window operations.
     void SwitchTopMost(BOOL bTop);
@@ -125,6 +132,10 @@ public:
     BOOL IsCtrlBarHeld(BOOL bBottom);
     void SetUserStopClick() { m_bUserStopClick = TRUE; }
 
+    const PlayerFrames& Frames() const { return m_frames; }
+    // The model; null once the window was destroyed.
+    IKinohallPlayerCallback* GetModel() const { return m_pCallback; }
+
     // State the model and the tests read.
     const std::u16string& GetCurrentVid() const { return m_strCurrentVid; }
     BOOL GetIsMainPlayerPlayed() const { return m_bIsMainPlayerPlayed; }
@@ -134,8 +145,6 @@ public:
     int GetPlacement() const { return m_nPlacement; }
     int GetInternalPlayState() const { return m_nPlayState; }
     BOOL IsTopMost() const { return m_bTopMost; }
-    BOOL IsLoadingShown() const { return m_bLoadingShown; }
-    BOOL IsErrorShown() const { return m_bErrorShown; }
     BOOL IsShowingLoadingNextVideoFrame() const { return m_bShowingLoadingNextVideoFrame; }
     int GetCoverTime() const { return m_nCoverTime; }
     int GetCoverThreshold() const { return m_nCoverThreshold; }
@@ -146,8 +155,6 @@ public:
     INuvaroPlayCtrl* GetPlayCtrl() const { return m_pPlayCtrl; }
     IKinohallCtrl* GetMediaCtrl() const { return m_pMediaCtrl; }
     IKPFrame* GetPlayCtrlContainer() const { return m_pPlayCtrlContainer; }
-    CKinohallNavigation* GetNavigation() const { return m_pNavigation.get(); }
-    CKinohallMovieList* GetMovieList() const { return m_pMovieList.get(); }
     CKinohallCtrlWndTop* GetCtrlWndTop() const { return m_pCtrlWndTop.get(); }
     CKinohallCtrlWndBottom* GetCtrlWndBottom() const { return m_pCtrlWndBottom.get(); }
     CKinohallCtrlTopBar* GetTopBar() const { return m_pTopBar.get(); }
@@ -180,15 +187,6 @@ public:
     void OnCommandNotify(UINT uCommandId, LONG lFlag, VARIANT* pValue) override;
     void OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2) override;
 
-    // IPicDownloadMgrCallback
-    void OnPicDownloadComplete(CPicDownloadMgr* pMgr) override;
-
-    // nu_image::NUImageCallback
-    void OnImageReady(INUBlurImageStatic* pImage) override { OnImageDecodeFinished(pImage); }
-    void OnImageDecodeFinished(INUBlurImageStatic* pImage);
-
-    CPicDownloadMgr& GetPicDownload() { return m_picDownload; }
-    INUBlurImageStatic* GetBlurImage() const { return m_pBlurImage; }
     CPlayerShadowWnd& GetShadowWnd() { return m_shadowWnd; }
 
 private:
@@ -206,11 +204,9 @@ private:
     void _AdviseCommandEvent();
     void _CreateWin7Feature();
     void _CreateMainModule();
-    void _CreateBlurImage();
     void _RegisterTouchWindow();
     void _SetWindowProperties();
     void _OnUpdateIsMainPlayerPlayed(BOOL bPlayed);
-    void _ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL bShow);
     void _ExecMediaCommand(UINT uCommandId);
     void _ShowPlayCtrlWindow(int nCmdShow);
     void _ShowContainerWindow(int nCmdShow);
@@ -234,23 +230,19 @@ private:
     HRESULT OnPlayerAreaMouseMove(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnPlayerAreaMouseLeave(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnRetryClick(INRData* pData);
+    static void RemoveFrame(CComPtr<IKPFrame>& spFrame);
+    CKinohallPlayerPages& Pages() const;
     HRESULT OnSideButtonClick(INRData* pData);
     HRESULT OnCtrlBottomShowWindow(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
 
-    CKinohallPlayer* m_pOwner = nullptr;
+    CKinohallPlayer* m_pPlayer = nullptr; // owns this window
 
     HICON m_hIcon = nullptr;
     BOOL m_bShownOnce = FALSE;
-    CComPtr<IKPFrame> m_frmMainContainer, m_frmMainContainerContent, m_frmMiddlePanel, m_frmPlayerArea,
-        m_frmPlayerContainer;
-    CComPtr<IKPFrame> m_pPlayCtrlContainer;
-    CComPtr<IKPFrame> m_frmBottomCtrlContainer, m_frmPlayerBG;
-    CComPtr<IKPFrame> m_imgBGLarge, m_imgBGSmall;
+    PlayerFrames m_frames;
     CComPtr<IKPWnd> m_pSideButtonWnd;
     CPlayerShadowWnd m_shadowWnd;
     CRVKPButton m_btnRightSlide;
-    CComPtr<IKPFrame> m_frmRightPanelWrapper;
-    CComPtr<IKPFrame> m_pPlayerWrapper;
     CComPtr<INuvaroPlayCtrl> m_pPlayCtrl;
     CComPtr<IKinohallCtrl> m_pMediaCtrl;
     CComPtr<IWin7Feature> m_pWin7Feature;
@@ -281,23 +273,12 @@ private:
     int m_nCoverThreshold = 0;
     BOOL m_bCloseFully = TRUE;
     StatReportContext m_statReport;
-    CComPtr<IKPFrame> m_pTopCtrlContainer, m_pBottomCtrlContainer, m_pTopNavigationFrame,
-        m_pLoadingNextVideoFrame, m_pBackgroundFrame;
-    CComPtr<IKPStatic> m_pNextTitle;
-    CComPtr<IKPFrame> m_pBlurMask, m_pCloseLightMask;
-    CComPtr<IKPFrame> m_pLoadingFrame, m_pEmptyFrame;
-    CComPtr<IKPButton> m_pRetryButton;
+    CComPtr<IKPFrame> m_pPlayCtrlContainer;
     CKPEventListenerHelper<CKinohallPlayerWindow> m_eventListener;
-    int m_nRoomIndex = 0;
-    BOOL m_bLoadingShown = TRUE;
-    BOOL m_bErrorShown = TRUE;
     IKinohallPlayerCallback* m_pCallback = nullptr;
     BOOL m_bRightPanelBeforeFullScreen = TRUE;
-    CComPtr<INRData> m_pRoomData;
     BOOL m_bShowingLoadingNextVideoFrame = FALSE;
     BOOL m_bUserStopClick = FALSE;
-    CComPtr<INUBlurImageStatic> m_pBlurImage;
-    CPicDownloadMgr m_picDownload;
     int m_nWidth = 0;
     int m_nNavWidth = 0;
     CComPtr<INuvaroMainModule> m_pMainModule;
@@ -305,8 +286,6 @@ private:
     BOOL m_bPlayCtrlTried = FALSE;
     BOOL m_bMainModuleTried = FALSE;
     ULONG m_ulUserCloseCount = 0;
-    std::unique_ptr<CKinohallNavigation> m_pNavigation;
-    std::unique_ptr<CKinohallMovieList> m_pMovieList;
     std::unique_ptr<CKinohallCtrlWndTop> m_pCtrlWndTop;
     std::unique_ptr<CKinohallCtrlWndBottom> m_pCtrlWndBottom;
     std::unique_ptr<CKinohallCtrlTopBar> m_pTopBar;

@@ -358,12 +358,12 @@ TEST_F(PlayerTest, FullScreenHidesTheProgrammeList)
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    ASSERT_TRUE(W()->GetMovieList());
-    W()->GetMovieList()->ShowWindow(SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(W()->GetMovieList()->IsWindowVisible());
+    ASSERT_TRUE(Pages()->GetMovieList());
+    Pages()->GetMovieList()->ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(Pages()->GetMovieList()->IsWindowVisible());
     MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
     khtest::KPTestDriver::PumpMessages();
-    EXPECT_FALSE(W()->GetMovieList()->IsWindowVisible());
+    EXPECT_FALSE(Pages()->GetMovieList()->IsWindowVisible());
 }
 
 TEST_F(PlayerTest, MediaControlTipsReachTheTipsOnlyWithoutTheFailurePage)

@@ -129,15 +129,15 @@ TEST_F(PlayerTest, PosterRequestNeedsAPictureAndIgnoresOtherManagers)
 {
     CreatePlayer();
     m_pPlayer->RequestPoster(); // no picture URL: nothing starts
-    EXPECT_EQ(CPicDownloadMgr::kNone, W()->GetPicDownload().GetState());
-    CPicDownloadMgr other(W());
-    W()->OnPicDownloadComplete(&other);
+    EXPECT_EQ(CPicDownloadMgr::kNone, Pages()->GetPicDownload().GetState());
+    CPicDownloadMgr other(Pages());
+    Pages()->OnPicDownloadComplete(&other);
     CComBSTR bstrPath;
-    ASSERT_TRUE(W()->GetBlurImage());
-    W()->GetBlurImage()->GetImagePath(&bstrPath);
+    ASSERT_TRUE(Pages()->GetBlurImage());
+    Pages()->GetBlurImage()->GetImagePath(&bstrPath);
     EXPECT_TRUE(!bstrPath.m_str || !*bstrPath.m_str);
     // The blurred image answers no grey level: the mask ends hidden.
-    W()->OnImageDecodeFinished(W()->GetBlurImage());
+    Pages()->OnImageDecodeFinished(Pages()->GetBlurImage());
     EXPECT_TRUE(Hidden(u"blurMask"));
 }
 

@@ -30,8 +30,8 @@ TEST_F(PlayerTest, CreateBuildsEveryNamedElementWithPagesAndPanelsHidden)
     // The model's open sequence: the loading page is on and hides the middle panel.
     EXPECT_FALSE(Hidden(u"KinohallLoadingFrame"));
     EXPECT_TRUE(Hidden(u"MiddlePanelWrapper"));
-    EXPECT_TRUE(W()->IsLoadingShown());
-    EXPECT_FALSE(W()->IsErrorShown());
+    EXPECT_TRUE(Pages()->IsLoadingShown());
+    EXPECT_FALSE(Pages()->IsErrorShown());
 
     // The side button lives in its own pop-up window.
     khtest::KPTestDriver side(W()->GetSideButtonWnd());
@@ -145,8 +145,8 @@ TEST_F(PlayerTest, RoomListTurnsBothPagesOffAndRefreshesTheRoomsEveryFiveMinutes
 {
     CreatePlayer();
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    EXPECT_FALSE(W()->IsLoadingShown());
-    EXPECT_FALSE(W()->IsErrorShown());
+    EXPECT_FALSE(Pages()->IsLoadingShown());
+    EXPECT_FALSE(Pages()->IsErrorShown());
     EXPECT_FALSE(Hidden(u"MiddlePanelWrapper"));
     khtest::KPTestDriver::AdvanceClock(299999);
     EXPECT_EQ(0u, m_callback.Count(u"RefreshRoomList"));
