@@ -2,6 +2,7 @@
 
 #include "cinema/KinohallMovieList.h"
 #include "cinema/KinohallNavigation.h"
+#include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "com/Bstr.h"
@@ -18,6 +19,7 @@ struct BstrOwner
 
 CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback* pCallback)
     : m_pPages(std::make_unique<CKinohallPlayerPages>(this)),
+      m_pChrome(std::make_unique<CKinohallPlayerChrome>(this)),
       m_pWindow(std::make_unique<CKinohallPlayerWindow>(this, pCallback)), m_pCallback(pCallback)
 {
 }
@@ -25,6 +27,7 @@ CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback* pCallback)
 CKinohallPlayer::~CKinohallPlayer()
 {
     m_pWindow.reset();
+    m_pChrome.reset();
     m_pPages.reset();
     m_pCallback = nullptr;
 }
@@ -178,7 +181,7 @@ BOOL CKinohallPlayer::IsWindowCreated() const
 
 BOOL CKinohallPlayer::GetPlayerAreaScreenRect(RECT* pRect)
 {
-    return m_pWindow->GetPlayerAreaScreenRect(pRect);
+    return m_pChrome->GetPlayerAreaScreenRect(pRect);
 }
 
 HWND CKinohallPlayer::GetPlayCtrlVideoHwnd()
@@ -188,7 +191,7 @@ HWND CKinohallPlayer::GetPlayCtrlVideoHwnd()
 
 BOOL CKinohallPlayer::IsCtrlBarHeld(BOOL bBottom)
 {
-    return m_pWindow->IsCtrlBarHeld(bBottom);
+    return m_pChrome->IsCtrlBarHeld(bBottom);
 }
 
 void CKinohallPlayer::ClosePopupOfActiveElement()
@@ -205,12 +208,12 @@ void CKinohallPlayer::OnAwakenClick()
 
 BOOL CKinohallPlayer::IsRightPanelShow()
 {
-    return m_pWindow->IsRightPanelShow();
+    return m_pChrome->IsRightPanelShow();
 }
 
 void CKinohallPlayer::GetRightPanelSize(SIZE* pSize)
 {
-    m_pWindow->GetRightPanelSize(pSize);
+    m_pChrome->GetRightPanelSize(pSize);
 }
 
 BOOL CKinohallPlayer::IsFullScreen()
@@ -225,7 +228,7 @@ BOOL CKinohallPlayer::IsMaximized()
 
 void CKinohallPlayer::SetRightPanelState(BOOL bInside)
 {
-    m_pWindow->SetRightPanelState(bInside);
+    m_pChrome->SetRightPanelState(bInside);
 }
 
 HWND CKinohallPlayer::GetPlayerHwnd()

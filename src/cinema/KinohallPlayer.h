@@ -21,6 +21,7 @@
 
 class CKinohallPlayerWindow;
 class CKinohallPlayerPages;
+class CKinohallPlayerChrome;
 
 class CKinohallPlayer : public IPlayerTipsInfoProvider,
                         public IVideoDetailRequestHelper,
@@ -118,11 +119,13 @@ public:
     // and reaches the others through it.
     CKinohallPlayerWindow& Window() const { return *m_pWindow; }
     CKinohallPlayerPages& Pages() const { return *m_pPages; }
+    CKinohallPlayerChrome& Chrome() const { return *m_pChrome; }
     // The window itself (framework hooks, timers); for tests.
     CKinohallPlayerWindow* GetWindowObject() const { return m_pWindow.get(); }
 
 private:
     std::unique_ptr<CKinohallPlayerPages> m_pPages;
+    std::unique_ptr<CKinohallPlayerChrome> m_pChrome;
     // Destroyed first (its destroy handling still uses the parts).
     std::unique_ptr<CKinohallPlayerWindow> m_pWindow;
     IKinohallPlayerCallback* m_pCallback = nullptr; // the model, not owned

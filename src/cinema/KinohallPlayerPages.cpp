@@ -4,6 +4,7 @@
 #include "cinema/KinohallMovieList.h"
 #include "cinema/KinohallNavigation.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerParts.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "cinema/UIKinohallEmptyFrame.h"
@@ -75,10 +76,10 @@ void CKinohallPlayerPages::_ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL bS
     bFlag = bShow;
     SetHidden(pPage, bShow ? FALSE : TRUE);
     if (!frames.middlePanel || !IsHiddenFrame(frames.middlePanel)) {
-        if (CKinohallCtrlWndBottom* pBottom = m_pPlayer->Window().GetCtrlWndBottom())
+        if (CKinohallCtrlWndBottom* pBottom = m_pPlayer->Chrome().GetCtrlWndBottom())
             pBottom->ShowWindow(bShow ? SW_HIDE : SW_SHOWNOACTIVATE);
         SetHidden(frames.middlePanel, bShow);
-        if (CKinohallCtrlTopBar* pTopBar = m_pPlayer->Window().GetTopBar())
+        if (CKinohallCtrlTopBar* pTopBar = m_pPlayer->Chrome().GetTopBar())
             pTopBar->SetLoadingLook(TRUE);
     }
     Repaint(pPage);
@@ -104,11 +105,11 @@ int CKinohallPlayerPages::ResetRoomList(INRData* pRoomData, const std::u16string
     m_bLoadingShown = FALSE;
     m_bErrorShown = FALSE;
     SetHidden(frames.backgroundFrame, FALSE);
-    if (CKinohallCtrlWndBottom* pBottom = window.GetCtrlWndBottom())
+    if (CKinohallCtrlWndBottom* pBottom = m_pPlayer->Chrome().GetCtrlWndBottom())
         pBottom->ShowWindow(SW_SHOWNOACTIVATE);
     Repaint(window.GetKPWnd());
     SetHidden(frames.middlePanel, FALSE);
-    if (CKinohallCtrlTopBar* pTopBar = window.GetTopBar())
+    if (CKinohallCtrlTopBar* pTopBar = m_pPlayer->Chrome().GetTopBar())
         pTopBar->SetLoadingLook(FALSE);
 
     m_pRoomData = pRoomData;

@@ -11,6 +11,7 @@
 #include "cinema/KinohallMovieList.h"
 #include "cinema/KinohallNavigation.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/UIKinohallEmptyFrame.h"
@@ -49,9 +50,7 @@ using namespace kinohall_player_timer;
 using namespace player_parts;
 
 CKinohallPlayerWindow::CKinohallPlayerWindow(CKinohallPlayer* pPlayer, IKinohallPlayerCallback* pCallback)
-    : m_pPlayer(pPlayer), m_msgListener(this), m_statReport(u"channel_page", u"Kinohall", u""),
-      m_eventListener(this), m_pCallback(pCallback),
-      m_pTipsProxy(std::make_unique<CPlayerTipsWindowProxy>(static_cast<IPlayerTipsInfoProvider*>(pPlayer)))
+    : m_pPlayer(pPlayer), m_msgListener(this), m_eventListener(this), m_pCallback(pCallback)
 {
 }
 
@@ -61,6 +60,11 @@ CKinohallPlayerWindow::~CKinohallPlayerWindow()
     if (m_pWnd)
         Destroy();
     m_pCallback = nullptr;
+}
+
+CKinohallPlayerChrome& CKinohallPlayerWindow::Chrome() const
+{
+    return m_pPlayer->Chrome();
 }
 
 CKinohallPlayerPages& CKinohallPlayerWindow::Pages() const
@@ -104,18 +108,7 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     business::SetNuvaroKinohallPlayerDlgHwnd(m_hWnd);
     SetMinSize(860, 588);
 
-    // The top control window goes first: the bottom one places itself below it.
-    if (!m_pCtrlWndTop) {
-        m_pCtrlWndTop = std::make_unique<CKinohallCtrlWndTop>();
-        m_pCtrlWndTop->Create(m_pWnd);
-    }
-    if (!m_pCtrlWndBottom) {
-        m_pCtrlWndBottom =
-            std::make_unique<CKinohallCtrlWndBottom>(static_cast<IKinohallCallback*>(m_pPlayer));
-        m_pCtrlWndBottom->Create(m_pWnd);
-        m_pCtrlWndBottom->SetCtrlFloating(TRUE);
-        m_pCtrlWndBottom->ShowWindow(SW_HIDE);
-    }
+    Chrome().CreateCtrlWindows();
 
     _CreateWin7Feature();
     m_pWnd->SetFrameMargins(m_rcFrameMargins.left, m_rcFrameMargins.top, m_rcFrameMargins.right,
@@ -130,14 +123,14 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     }
 
     _CreateMainModule();
-    _CreateTopBar();
+    Chrome().CreateTopBar();
 
     Util::KP::FindFrame(m_pWnd, u"playerBG", &m_frames.playerBG);
     Util::KP::FindFrame(m_pWnd, u"BG_Large", &m_frames.bgLarge);
     Util::KP::FindFrame(m_pWnd, u"BG_Small", &m_frames.bgSmall);
     SetTimeout(kDelayedParts, 1000);
     business::AddNuvaroDlgPopupWindow(m_hWnd);
-    UpdateLayoutBySize();
+    Chrome().UpdateLayoutBySize();
 
     if (base::GetOsVersion() >= 7 && m_hWnd) {
         if (m_pMainModule)
@@ -215,53 +208,14 @@ void CKinohallPlayerWindow::_CreateParts()
 {
     if (m_bPartsCreated)
         return;
-    m_pTipsProxy->Create(m_pWnd, 2);
-    m_pTipsProxy->SetOwnerElement(m_frames.playerContainer);
+    Chrome().CreateTips();
     Pages().CreateMovieList();
-    _CreateSideButtonWindow();
-    _CreateRightPanel();
+    Chrome().CreateSideButtonWindow();
+    Chrome().CreateRightPanel();
     SetHidden(m_frames.rightPanelWrapper, TRUE);
     m_bPartsCreated = TRUE;
-    if (IKPButton* pButton = m_btnRightSlide.GetButton())
+    if (IKPButton* pButton = Chrome().SideButton().GetButton())
         m_eventListener.Listen(pButton, KPEvent_FaceChanged, &CKinohallPlayerWindow::OnSideButtonClick);
-}
-
-void CKinohallPlayerWindow::_CreateTopBar()
-{
-    if (m_pTopBar)
-        return;
-    m_pTopBar = std::make_unique<CKinohallCtrlTopBar>();
-    if (m_frames.topCtrlContainer)
-        m_pTopBar->Create(m_frames.topCtrlContainer);
-}
-
-void CKinohallPlayerWindow::_CreateRightPanel()
-{
-    // Not over the loading or failure page; built once.
-    if (Pages().IsLoadingShown() || Pages().IsErrorShown() || !m_frames.rightPanelWrapper)
-        return;
-    if (!m_pRightPanel)
-        m_pRightPanel = std::make_unique<CKinohallRightPanel>();
-    if (!m_pRightPanel->GetFrame())
-        m_pRightPanel->Create(m_frames.rightPanelWrapper);
-}
-
-void CKinohallPlayerWindow::_CreateSideButtonWindow()
-{
-    auto layout = MakeLayout<ui::UIRightSlideButtonWnd>();
-    layout->Create(m_pWnd);
-    CComQIPtr<IKPWnd> spWnd = layout->GetRoot();
-    if (!spWnd)
-        return;
-    m_pSideButtonWnd = spWnd;
-    if (m_btnRightSlide.BindByName(m_pSideButtonWnd, u"RightSlideButton"))
-        m_btnRightSlide.SetCursor(u"hand");
-    m_pSideButtonWnd->ModifyStyle(WS_CHILD, WS_POPUP, 0);
-    m_pSideButtonWnd->ModifyStyleEx(0, WS_EX_TOOLWINDOW, 0);
-    m_pSideButtonWnd->SetWindowOption(1);
-    if (HWND hSide = HostHwndOf(m_pSideButtonWnd))
-        SetWindowLongPtrW(hSide, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_hWnd));
-    m_pSideButtonWnd->SetFrameMargins(0, 0, 0, 0);
 }
 
 void CKinohallPlayerWindow::_ListenPlayerAreaMessages()
@@ -271,8 +225,8 @@ void CKinohallPlayerWindow::_ListenPlayerAreaMessages()
         m_msgListener.ListenMessage(m_frames.playerArea, KPMsg_MouseMove, &W::OnPlayerAreaMouseMove);
         m_msgListener.ListenMessage(m_frames.playerArea, KPMsg_MouseLeave, &W::OnPlayerAreaMouseLeave);
     }
-    if (m_pCtrlWndBottom && m_pCtrlWndBottom->GetKPWnd()) {
-        IKPWnd* pBottom = m_pCtrlWndBottom->GetKPWnd();
+    if (Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->GetKPWnd()) {
+        IKPWnd* pBottom = Chrome().GetCtrlWndBottom()->GetKPWnd();
         if (SUCCEEDED(m_msgListener.Listen(pBottom)))
             m_msgListener.ListenMessage(pBottom, KPMsg_ShowWindow, &W::OnCtrlBottomShowWindow);
     }
@@ -401,20 +355,20 @@ void CKinohallPlayerWindow::ShowPlayerWindow(BOOL bShow)
         CenterWindow(m_hWnd, nullptr, FALSE);
         ShowWindow(SW_SHOW);
         m_shadowWnd.ShowShadow(true);
-        ShowRightPanel(SW_SHOWNOACTIVATE);
-        ShowCtrlBars(SW_SHOW);
-        PlaceSideButton();
+        Chrome().ShowRightPanel(SW_SHOWNOACTIVATE);
+        Chrome().ShowCtrlBars(SW_SHOW);
+        Chrome().PlaceSideButton();
         ReportStatistic(u"player", u"", u"", u"player_right_panel", u"exposure", u"");
         BringWindowToTop(m_hWnd);
         SetForegroundWindow(m_hWnd);
         SwitchToUIThread([] { ReportActionId(393); });
-        if (m_pCtrlWndBottom)
-            m_pCtrlWndBottom->UpdatePosition();
+        if (Chrome().GetCtrlWndBottom())
+            Chrome().GetCtrlWndBottom()->UpdatePosition();
         if (Pages().GetMovieList())
             Pages().GetMovieList()->UpdatePosition();
     } else {
         m_shadowWnd.ShowShadow(false);
-        ShowCtrlBars(SW_HIDE);
+        Chrome().ShowCtrlBars(SW_HIDE);
         ShowWindow(SW_HIDE);
     }
 }
@@ -506,7 +460,7 @@ void CKinohallPlayerWindow::PlayVideo(const std::u16string& strCommand)
             m_strVBarId = params.GetVBarId();
         }
         if (m_bClosedByUser)
-            ShowRightPanel(SW_SHOWNOACTIVATE);
+            Chrome().ShowRightPanel(SW_SHOWNOACTIVATE);
         MediaCtrlCalls::SetPlayParam(m_pMediaCtrl, strCommand);
         if (m_pPlayCtrl) {
             KH_PLAYER_TRACE(fn, u"Start Play");
@@ -578,12 +532,12 @@ void CKinohallPlayerWindow::OnMsg(LONG lCode, VARIANT* pValue)
         _OnUpdateIsMainPlayerPlayed(FALSE);
         m_nPlayState = PlayStatus::Stopped;
         Show(m_frames.playerBG, SW_SHOWNOACTIVATE);
-        UpdateLayoutBySize();
+        Chrome().UpdateLayoutBySize();
         EraseTimer(kDelayHidePlayer);
         SetTimeout(kDelayHidePlayer, 500);
         break;
     case PlayerMsg::FullScreen:
-        ShowCtrlBars(SW_HIDE);
+        Chrome().ShowCtrlBars(SW_HIDE);
         OnPlayerFullScreen(pValue);
         break;
     case PlayerMsg::MouseMove:
@@ -655,18 +609,18 @@ void CKinohallPlayerWindow::OnTextChanged(UINT uCtrlId, BSTR bstrText)
 
 void CKinohallPlayerWindow::OnShowCtrlBar(UINT uKind)
 {
-    m_pTipsProxy->SetBottomOffset((uKind == 2 && m_bFullScreen) ? 0 : 40);
-    m_pTipsProxy->UpdatePosition();
+    Chrome().GetTipsProxy()->SetBottomOffset((uKind == 2 && m_bFullScreen) ? 0 : 40);
+    Chrome().GetTipsProxy()->UpdatePosition();
 }
 
 void CKinohallPlayerWindow::OnFullScreenChanged(LONG lFullScreen)
 {
     m_bFullScreen = lFullScreen ? TRUE : FALSE;
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->m_bFullScreen = m_bFullScreen;
-    const bool bBarShown = m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible();
-    m_pTipsProxy->SetBottomOffset((bBarShown || !m_bFullScreen) ? 40 : 0);
-    m_pTipsProxy->UpdatePosition();
+    if (Chrome().GetCtrlWndBottom())
+        Chrome().GetCtrlWndBottom()->m_bFullScreen = m_bFullScreen;
+    const bool bBarShown = Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsVisible();
+    Chrome().GetTipsProxy()->SetBottomOffset((bBarShown || !m_bFullScreen) ? 40 : 0);
+    Chrome().GetTipsProxy()->UpdatePosition();
 }
 
 void CKinohallPlayerWindow::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
@@ -678,14 +632,15 @@ void CKinohallPlayerWindow::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
     // Only the start of a play session (kind 1) brings the programme's brief page.
     if (GetCurrentVideoInfoKind() != 1)
         return;
-    _CreateRightPanel();
+    Chrome().CreateRightPanel();
     if (!base::GetOnLine() || !m_pCallback)
         return;
     PlayingInformation info;
     m_pCallback->GetCurrentPlayingInfromation(info);
     const std::u16string strRoomId = m_pCallback->GetCurrentRoomId();
-    if (m_pRightPanel && m_pRightPanel->GetFrame())
-        m_pRightPanel->OpenBriefPage(CComBSTR(strRoomId), CComBSTR(m_strCurrentVid), info.targetId);
+    if (Chrome().GetRightPanel() && Chrome().GetRightPanel()->GetFrame())
+        Chrome().GetRightPanel()->OpenBriefPage(CComBSTR(strRoomId), CComBSTR(m_strCurrentVid),
+                                                info.targetId);
 }
 
 void CKinohallPlayerWindow::OnNuvaroPlayerGetVInfo(BSTR bstrText)
@@ -699,7 +654,7 @@ void CKinohallPlayerWindow::OnNuvaroPlayerGetVInfo(BSTR bstrText)
             SetHidden(m_frames.playerBG, TRUE);
         }
     }
-    ShowSideButton();
+    Chrome().ShowSideButton();
     m_strCurrentVid = GetCurrentPlayingVid();
     if (!m_bShowingLoadingNextVideoFrame && m_pPlayCtrl) {
         m_pPlayCtrl->ShowWindow(SW_SHOW);
@@ -717,19 +672,19 @@ void CKinohallPlayerWindow::OnShowTips(LONG lType, VARIANT* pText, VARIANT* pVal
 {
     if (lType == 1) {
         KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]close tips");
-        m_pTipsProxy->Close();
+        Chrome().GetTipsProxy()->Close();
     } else if (Pages().GetEmptyFrame() && IsHiddenFrame(Pages().GetEmptyFrame())) {
         KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]normal type tips");
         const std::u16string strText = VariantText(pText);
-        m_pTipsProxy->ShowTips(static_cast<int>(lType), strText.c_str(), pValue1, pValue2, 1);
+        Chrome().GetTipsProxy()->ShowTips(static_cast<int>(lType), strText.c_str(), pValue1, pValue2, 1);
     }
 }
 
 void CKinohallPlayerWindow::OnNetConnectionChanged(VARIANT_BOOL bConnected)
 {
     // The panel hears the host itself too; a second reopen request only re-arms the same delay.
-    if (m_nPlayState == PlayStatus::Playing && m_pRightPanel)
-        m_pRightPanel->OnNetConnectionChanged(bConnected);
+    if (m_nPlayState == PlayStatus::Playing && Chrome().GetRightPanel())
+        Chrome().GetRightPanel()->OnNetConnectionChanged(bConnected);
     if (bConnected == VARIANT_TRUE) {
         if (m_bOffline && (m_nPlayKind == 8 || m_nPlayKind == 9) && GetPlayState() == PlayStatus::Playing)
             _ExecMediaCommand(MediaCtrlCmd::Stop);
@@ -751,13 +706,13 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         if (m_frames.mainContainer)
             m_frames.mainContainer->SetMargin(0, 0, 0, 0);
         ShowSingleWndTips(FALSE);
-        HideSideButtonUnlessHovered();
+        Chrome().HideSideButtonUnlessHovered();
         SetHidden(m_frames.bottomCtrlContainer, TRUE);
-        if (m_pCtrlWndBottom) {
-            m_pCtrlWndBottom->SetCtrlFloating(TRUE);
-            m_pCtrlWndBottom->m_bFullScreen = TRUE;
+        if (Chrome().GetCtrlWndBottom()) {
+            Chrome().GetCtrlWndBottom()->SetCtrlFloating(TRUE);
+            Chrome().GetCtrlWndBottom()->m_bFullScreen = TRUE;
         }
-        m_pTipsProxy->Show(FALSE);
+        Chrome().GetTipsProxy()->Show(FALSE);
 
         KH_PLAYER_TRACEP(fn, u"[%s]开始全屏");
         ::GetWindowRect(m_hWnd, &m_rcWindowed);
@@ -766,7 +721,7 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
             m_pWnd->SetOverlayFlag(1);
         }
         m_bRightPanelBeforeFullScreen = IsVisibleFrame(m_frames.rightPanelWrapper) ? TRUE : FALSE;
-        ShowRightPanel(SW_HIDE);
+        Chrome().ShowRightPanel(SW_HIDE);
         m_shadowWnd.ShowShadow(false);
 
         RECT rc = base::GetFullScreenRect(m_hWnd);
@@ -784,14 +739,14 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
 
         if (m_nPlacement == 1)
             m_nPlacement = 2;
-        ShowCtrlBars(SW_HIDE);
-        if (m_pCtrlWndTop)
-            m_pCtrlWndTop->SetFullScreenMode(0);
+        Chrome().ShowCtrlBars(SW_HIDE);
+        if (Chrome().GetCtrlWndTop())
+            Chrome().GetCtrlWndTop()->SetFullScreenMode(0);
         VARIANT v1 = ZeroI4(), v2 = ZeroI4();
-        m_pTipsProxy->ShowTips(2, u"已切换至全屏，按ESC退出全屏", &v1, &v2, 1);
-        m_pTipsProxy->Show(TRUE);
-        if (m_pCtrlWndBottom)
-            m_pCtrlWndBottom->ShowWindow(SW_HIDE);
+        Chrome().GetTipsProxy()->ShowTips(2, u"已切换至全屏，按ESC退出全屏", &v1, &v2, 1);
+        Chrome().GetTipsProxy()->Show(TRUE);
+        if (Chrome().GetCtrlWndBottom())
+            Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
         if (Pages().GetMovieList())
             Pages().GetMovieList()->ShowWindow(SW_HIDE);
     } else {
@@ -800,12 +755,12 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         if (m_frames.mainContainer)
             m_frames.mainContainer->SetMargin(30, 0, 30, 30);
         EraseTimer(kHideCtrlBars);
-        if (m_pCtrlWndBottom) {
-            m_pCtrlWndBottom->SetCtrlFloating(TRUE);
-            m_pCtrlWndBottom->m_bFullScreen = FALSE;
+        if (Chrome().GetCtrlWndBottom()) {
+            Chrome().GetCtrlWndBottom()->SetCtrlFloating(TRUE);
+            Chrome().GetCtrlWndBottom()->m_bFullScreen = FALSE;
         }
         VARIANT v1 = ZeroI4(), v2 = ZeroI4();
-        m_pTipsProxy->ShowTips(2, u"已退出全屏", &v1, &v2, 1);
+        Chrome().GetTipsProxy()->ShowTips(2, u"已退出全屏", &v1, &v2, 1);
         KH_PLAYER_TRACEP(fn, u"[%s]退出全屏");
 
         if (m_pWnd) {
@@ -819,21 +774,21 @@ void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
         m_shadowWnd.ShowShadow(true);
         if (m_bTopMost)
             ToggleTopMost();
-        if (m_pCtrlWndTop) {
-            m_pCtrlWndTop->SetFullScreenMode(4);
-            m_pCtrlWndTop->ShowWindow(SW_HIDE);
+        if (Chrome().GetCtrlWndTop()) {
+            Chrome().GetCtrlWndTop()->SetFullScreenMode(4);
+            Chrome().GetCtrlWndTop()->ShowWindow(SW_HIDE);
         }
         if (m_bRightPanelBeforeFullScreen)
-            ShowRightPanel(SW_SHOWNOACTIVATE);
-        PlaceSideButton();
-        ShowCtrlBars(SW_SHOWNOACTIVATE);
-        if (m_pCtrlWndBottom)
-            m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
+            Chrome().ShowRightPanel(SW_SHOWNOACTIVATE);
+        Chrome().PlaceSideButton();
+        Chrome().ShowCtrlBars(SW_SHOWNOACTIVATE);
+        if (Chrome().GetCtrlWndBottom())
+            Chrome().GetCtrlWndBottom()->ShowWindow(SW_SHOWNOACTIVATE);
         InvalidateRect(m_hWnd, nullptr, TRUE);
-        UpdateTipsOffset(m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible());
+        Chrome().UpdateTipsOffset(Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsVisible());
     }
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->HidePopups();
+    if (Chrome().GetCtrlWndBottom())
+        Chrome().GetCtrlWndBottom()->HidePopups();
 
     static const UINT uFullScreenMsg = RegisterWindowMessageW(u"WM_FULLSCREEN");
     if (HWND hDaemon = base::GetNuvaroDaemonWnd())
@@ -844,7 +799,7 @@ void CKinohallPlayerWindow::ExitFullWindow()
 {
     KH_PLAYER_TRACEP(u"CKinohallPlayer::ExitFullWindow", u"[%s]响应NuvaroDlg来退出全屏,");
     if (IsFullScreen()) {
-        m_pTipsProxy->Close();
+        Chrome().GetTipsProxy()->Close();
         _ExecMediaCommand(MediaCtrlCmd::LeaveFullScreen);
     }
 }
@@ -916,12 +871,12 @@ void CKinohallPlayerWindow::OnShowNextVidDetailFrameTimeout()
 void CKinohallPlayerWindow::ShowPlayer(BOOL bShow)
 {
     if (!bShow) {
-        m_pTipsProxy->Close();
+        Chrome().GetTipsProxy()->Close();
         ShowWindow(SW_MINIMIZE);
         ShowWindow(SW_HIDE);
         m_shadowWnd.ShowShadow(false);
-        ShowCtrlBars(SW_HIDE);
-        HideSideButtonUnlessHovered();
+        Chrome().ShowCtrlBars(SW_HIDE);
+        Chrome().HideSideButtonUnlessHovered();
         return;
     }
     if (m_nPlayState == PlayStatus::Stopped)
@@ -930,8 +885,8 @@ void CKinohallPlayerWindow::ShowPlayer(BOOL bShow)
         ShowWindow(SW_SHOWNOACTIVATE);
     if (m_shadowWnd.GetKPWnd())
         m_shadowWnd.ShowShadow(true);
-    ShowCtrlBars(SW_SHOWNOACTIVATE);
-    HideSideButtonUnlessHovered();
+    Chrome().ShowCtrlBars(SW_SHOWNOACTIVATE);
+    Chrome().HideSideButtonUnlessHovered();
 }
 
 void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
@@ -941,11 +896,11 @@ void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
             m_pWnd->OnBeforeHide();
         ShowWindow(SW_HIDE);
         m_shadowWnd.ShowShadow(false);
-        ShowCtrlBars(SW_HIDE);
-        m_pTipsProxy->Show(FALSE);
-        HideSideButtonUnlessHovered();
-        if (m_pCtrlWndBottom)
-            m_pCtrlWndBottom->ShowWindow(SW_HIDE);
+        Chrome().ShowCtrlBars(SW_HIDE);
+        Chrome().GetTipsProxy()->Show(FALSE);
+        Chrome().HideSideButtonUnlessHovered();
+        if (Chrome().GetCtrlWndBottom())
+            Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
         return;
     }
     // A stopped programme comes back only for the kind-2 video information.
@@ -954,11 +909,11 @@ void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
     if (!bShow)
         return;
     ShowWindow(SW_SHOW);
-    ShowCtrlBars(SW_SHOWNOACTIVATE);
-    ShowSideButton();
-    m_pTipsProxy->Show(TRUE);
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
+    Chrome().ShowCtrlBars(SW_SHOWNOACTIVATE);
+    Chrome().ShowSideButton();
+    Chrome().GetTipsProxy()->Show(TRUE);
+    if (Chrome().GetCtrlWndBottom())
+        Chrome().GetCtrlWndBottom()->ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void CKinohallPlayerWindow::SaveOrRestorePlayerState(BOOL bSave)
@@ -991,9 +946,9 @@ BOOL CKinohallPlayerWindow::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM
 
     HWND hFocus = GetFocus();
     bool bOwnFocus = hFocus == nullptr || hFocus == m_hWnd;
-    if (!bOwnFocus && m_pCtrlWndBottom)
-        bOwnFocus = hFocus == m_pCtrlWndBottom->GetHWND();
-    if (!bOwnFocus && m_btnRightSlide.HasFocus())
+    if (!bOwnFocus && Chrome().GetCtrlWndBottom())
+        bOwnFocus = hFocus == Chrome().GetCtrlWndBottom()->GetHWND();
+    if (!bOwnFocus && Chrome().SideButton().HasFocus())
         bOwnFocus = true;
     if (!bOwnFocus && m_pPlayCtrl) {
         HWND hInput = nullptr;
@@ -1003,14 +958,14 @@ BOOL CKinohallPlayerWindow::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM
     if (!bOwnFocus && m_pPlayCtrlContainer)
         bOwnFocus = hFocus == HostHwndOf(m_pPlayCtrlContainer);
     if (!bOwnFocus)
-        bOwnFocus = m_pTipsProxy->IsFocusInTips();
+        bOwnFocus = Chrome().GetTipsProxy()->IsFocusInTips();
     if (!bOwnFocus)
         return FALSE;
 
     // In full screen an input of the bottom window holds the keyboard; outside it a pop-up control does.
     bool bHeld = false;
     if (IsFullScreen()) {
-        bHeld = m_pCtrlWndBottom && m_pCtrlWndBottom->IsInputFocused();
+        bHeld = Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsInputFocused();
     } else if (m_pWnd) {
         CComPtr<IKPElement> spActive;
         m_pWnd->GetActiveElement(&spActive);
@@ -1023,7 +978,7 @@ BOOL CKinohallPlayerWindow::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM
         RECT rcWnd{};
         ::GetWindowRect(HostHwndOf(m_frames.rightPanelWrapper), &rcWnd);
         SIZE sz{};
-        GetRightPanelSize(&sz);
+        Chrome().GetRightPanelSize(&sz);
         RECT rcStrip{rcWnd.right - Util::KP::DPI::ScaleLONG(sz.cx), rcWnd.top, rcWnd.right, rcWnd.bottom};
         if (PointIn(rcStrip, CursorPos()))
             return FALSE;
@@ -1042,8 +997,8 @@ void CKinohallPlayerWindow::ForwardToMediaControl(LONG lNotice, LONG lValue)
 
 void CKinohallPlayerWindow::ShowSingleWndTips(BOOL bShow)
 {
-    if (!IsFullScreen() && m_pTopBar)
-        m_pTopBar->ShowSingleWndTips(bShow);
+    if (!IsFullScreen() && Chrome().GetTopBar())
+        Chrome().GetTopBar()->ShowSingleWndTips(bShow);
 }
 
 void CKinohallPlayerWindow::LightOnForAWhile()
@@ -1078,26 +1033,26 @@ void CKinohallPlayerWindow::StopPlayback()
 
 void CKinohallPlayerWindow::LightOn()
 {
-    if (m_pTopBar)
-        m_pTopBar->SetLightPicHidden(FALSE);
+    if (Chrome().GetTopBar())
+        Chrome().GetTopBar()->SetLightPicHidden(FALSE);
     SetHidden(m_frames.closeLightMask, TRUE);
 }
 
 void CKinohallPlayerWindow::LightOff()
 {
-    if (m_pTopBar)
-        m_pTopBar->SetLightPicHidden(TRUE);
+    if (Chrome().GetTopBar())
+        Chrome().GetTopBar()->SetLightPicHidden(TRUE);
     SetHidden(m_frames.closeLightMask, FALSE);
 }
 
 BOOL CKinohallPlayerWindow::Minimize()
 {
-    if (m_pCtrlWndTop)
-        m_pCtrlWndTop->ShowWindow(SW_HIDE);
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->ShowWindow(SW_HIDE);
-    m_pTipsProxy->Show(FALSE);
-    HideSideButtonUnlessHovered();
+    if (Chrome().GetCtrlWndTop())
+        Chrome().GetCtrlWndTop()->ShowWindow(SW_HIDE);
+    if (Chrome().GetCtrlWndBottom())
+        Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
+    Chrome().GetTipsProxy()->Show(FALSE);
+    Chrome().HideSideButtonUnlessHovered();
     ShowWindow(SW_MINIMIZE);
     HWND hMain = business::GetNuvaroDlgHwnd();
     if (hMain && ::IsWindowVisible(hMain))
@@ -1115,10 +1070,10 @@ void CKinohallPlayerWindow::ReadCoverThreshold()
 
 void CKinohallPlayerWindow::ClosePopupOfActiveElement()
 {
-    if (!m_pCtrlWndBottom)
+    if (!Chrome().GetCtrlWndBottom())
         return;
     CComPtr<IKPElement> spActive;
-    m_pCtrlWndBottom->GetActiveElement(&spActive);
+    Chrome().GetCtrlWndBottom()->GetActiveElement(&spActive);
     if (!IsPopupControl(spActive))
         return;
     CComQIPtr<IKPFrame> spFrame(static_cast<IUnknown*>(spActive.p));
@@ -1133,8 +1088,8 @@ void CKinohallPlayerWindow::OnAwakenClick()
 {
     DWORD dwExStyle = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE));
     if (dwExStyle & WS_EX_TOPMOST) {
-        if (m_pTopBar)
-            m_pTopBar->SetTopmostChecked(FALSE);
+        if (Chrome().GetTopBar())
+            Chrome().GetTopBar()->SetTopmostChecked(FALSE);
         _ExecMediaCommand(MediaCtrlCmd::TopMostOff);
     }
     if (m_pCallback)
@@ -1161,138 +1116,12 @@ void CKinohallPlayerWindow::OnCheckPlayerPos()
 
 // ---- Side button, right panel and control bars ----
 
-void CKinohallPlayerWindow::ShowCtrlBars(int nCmdShow)
+void CKinohallPlayerWindow::SetMaximizedState(BOOL bMaximized)
 {
-    if (IsFullScreen()) {
-        if (m_pCtrlWndTop)
-            m_pCtrlWndTop->ShowWindow(nCmdShow);
-        if (m_pCtrlWndBottom) {
-            m_pCtrlWndBottom->ShowWindow(nCmdShow);
-            if (nCmdShow != 0)
-                m_pCtrlWndBottom->UpdatePosition();
-        }
-    } else {
-        if (m_pCtrlWndTop)
-            m_pCtrlWndTop->UpdateLayout();
-        if (m_pCtrlWndBottom)
-            m_pCtrlWndBottom->UpdatePosition();
-    }
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
-    if (nCmdShow == 0 && m_pCtrlWndBottom)
-        m_pCtrlWndBottom->HidePopups();
-    UpdateTipsOffset(nCmdShow != 0);
-}
-
-void CKinohallPlayerWindow::ShowRightPanel(int nCmdShow)
-{
-    if (IsFullScreen())
-        nCmdShow = SW_HIDE;
-    m_btnRightSlide.SetCheck(nCmdShow != 0 ? 0 : 1);
-    if (Pages().IsLoadingShown() || Pages().IsErrorShown())
-        Show(m_frames.rightPanelWrapper, SW_HIDE);
-    else
-        Show(m_frames.rightPanelWrapper, nCmdShow);
-    _AfterRightPanelChange();
-    m_pTipsProxy->UpdatePosition();
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
-}
-
-void CKinohallPlayerWindow::_AfterRightPanelChange()
-{
-    if (m_pCtrlWndTop)
-        m_pCtrlWndTop->UpdateLayout();
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->UpdatePosition();
-    m_pTipsProxy->SetRightPanelIsShow(IsRightPanelShow());
-}
-
-void CKinohallPlayerWindow::ShowSideButton()
-{
-    if (m_pSideButtonWnd) {
-        PlaceSideButton();
-        m_pSideButtonWnd->ShowWindow(SW_SHOWNOACTIVATE);
-    }
-    EraseTimer(kHideSideButton);
-    SetTimeout(kHideSideButton, 3000);
-}
-
-void CKinohallPlayerWindow::HideSideButtonUnlessHovered()
-{
-    EraseTimer(kHideSideButton);
-    if (!m_pSideButtonWnd || !IsVisibleFrame(m_pSideButtonWnd))
-        return;
-    HWND hHost = HostHwndOf(m_pSideButtonWnd);
-    POINT pt = CursorPos();
-    ScreenToClient(hHost, &pt);
-    if (!PointIn(RectInWindowOf(m_pSideButtonWnd), pt))
-        m_pSideButtonWnd->ShowWindow(SW_HIDE);
-}
-
-void CKinohallPlayerWindow::PlaceSideButton()
-{
-    if (!m_pSideButtonWnd)
-        return;
-    RECT rcArea = ScreenRectOf(m_frames.playerArea);
-    SIZE szButton{};
-    m_btnRightSlide.GetSize(&szButton);
-    Util::KP::DPI::ScaleSIZE(&szButton);
-    RECT rcWnd = ScreenRectOf(m_pSideButtonWnd);
-    const LONG cx = rcWnd.right - rcWnd.left;
-    const LONG cy = rcWnd.bottom - rcWnd.top;
-    rcWnd.left = rcArea.right - szButton.cx;
-    rcWnd.top = rcArea.top + (rcArea.bottom - szButton.cy - rcArea.top) / 2;
-    rcWnd.right = rcWnd.left + cx;
-    rcWnd.bottom = rcWnd.top + cy;
-    HWND hSide = HostHwndOf(m_pSideButtonWnd);
-    SetWindowPos(hSide, nullptr, rcWnd.left, rcWnd.top, cx, cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    const HWND hForeground = GetForegroundWindow();
-    if (GetTopWindow(nullptr) != hSide && (hForeground == m_hWnd || m_pTipsProxy->IsForegroundTips())) {
-        if (static_cast<DWORD>(GetWindowLongW(hSide, GWL_EXSTYLE)) & WS_EX_TOPMOST)
-            MoveWindow(hSide, rcWnd.left, rcWnd.top, cx, cy, TRUE);
-        SetForegroundWindow(m_hWnd);
-    }
-}
-
-void CKinohallPlayerWindow::UpdateTipsOffset(BOOL bBarsShown)
-{
-    m_pTipsProxy->SetBottomOffset((!bBarsShown && m_bFullScreen) ? 0 : 40);
-    m_pTipsProxy->UpdatePosition();
-}
-
-void CKinohallPlayerWindow::UpdateLayoutBySize()
-{
-    RECT rcPlayer = RectInWindowOf(m_frames.playerContainer);
-    RECT rcArea = RectInWindowOf(m_frames.playerArea);
-    m_pTipsProxy->SetSmallMode(rcArea.right - rcArea.left <= 500);
-    if (rcPlayer.right - rcPlayer.left > 500) {
-        SetHidden(m_frames.bgLarge, FALSE);
-        SetHidden(m_frames.bgSmall, TRUE);
-    } else {
-        SetHidden(m_frames.bgLarge, TRUE);
-        SetHidden(m_frames.bgSmall, FALSE);
-    }
-    if (!m_hWnd)
-        return;
-    RECT rcWork = base::GetWindowWorkArea(m_hWnd);
-    RECT rcWnd{};
-    ::GetWindowRect(m_hWnd, &rcWnd);
-    const LONG workW = rcWork.right - rcWork.left, workH = rcWork.bottom - rcWork.top;
-    const LONG w = rcWnd.right - rcWnd.left, h = rcWnd.bottom - rcWnd.top;
-    if (h < workH || w < workW)
-        _SetMaximizedState(FALSE);
-    else if (w == workW && h == workH)
-        _SetMaximizedState(TRUE);
-}
-
-void CKinohallPlayerWindow::_SetMaximizedState(BOOL bMaximized)
-{
-    if (m_pCtrlWndTop)
-        m_pCtrlWndTop->SetMaximized(bMaximized);
-    if (m_pTopBar)
-        m_pTopBar->SetMaxChecked(bMaximized);
+    if (Chrome().GetCtrlWndTop())
+        Chrome().GetCtrlWndTop()->SetMaximized(bMaximized);
+    if (Chrome().GetTopBar())
+        Chrome().GetTopBar()->SetMaxChecked(bMaximized);
     m_bMaximized = bMaximized;
 }
 
@@ -1306,54 +1135,11 @@ void CKinohallPlayerWindow::UpdateNextTitleWidth()
 
 // ---- Services to the parts ----
 
-BOOL CKinohallPlayerWindow::IsRightPanelShow()
-{
-    return (m_frames.rightPanelWrapper && !IsHiddenFrame(m_frames.rightPanelWrapper)) ? TRUE : FALSE;
-}
-
-void CKinohallPlayerWindow::GetRightPanelSize(SIZE* pSize)
-{
-    if (!pSize)
-        return;
-    *pSize = SIZE{0, 0};
-    CComPtr<IKPFrame> spPanel;
-    if (m_pWnd && Util::KP::FindFrame(m_pWnd, u"RightPanelWrapper", &spPanel))
-        *pSize = Util::KP::TryGetSize(spPanel).value;
-}
-
 BOOL CKinohallPlayerWindow::IsFullScreen()
 {
     VARIANT_BOOL bFull = VARIANT_FALSE;
     return (m_pPlayCtrl && SUCCEEDED(m_pPlayCtrl->IsFullScreen(&bFull)) && bFull == VARIANT_TRUE) ? TRUE
                                                                                                   : FALSE;
-}
-
-void CKinohallPlayerWindow::SetRightPanelState(BOOL bInside)
-{
-    if (m_pMediaCtrl)
-        MediaCtrlCalls::NotifyMouseInside(m_pMediaCtrl, u"RightPanel", bInside);
-}
-
-BOOL CKinohallPlayerWindow::GetPlayerAreaScreenRect(RECT* pRect)
-{
-    if (!m_frames.playerArea || !pRect)
-        return FALSE;
-    m_frames.playerArea->GetScreenRect(pRect);
-    return TRUE;
-}
-
-BOOL CKinohallPlayerWindow::IsCtrlBarHeld(BOOL bBottom)
-{
-    // Each window asks about the other one: the bottom window about the cursor over
-    // the top window, the top window about the bottom one's cursor and pop-ups; a
-    // focused input of the bottom window holds both.
-    const bool bInput = m_pCtrlWndBottom && m_pCtrlWndBottom->IsInputFocused();
-    if (bBottom)
-        return ((m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside()) || bInput) ? TRUE : FALSE;
-    return (m_pCtrlWndBottom && (m_pCtrlWndBottom->IsCursorInside() || m_pCtrlWndBottom->IsPopupOpen())) ||
-                   bInput
-               ? TRUE
-               : FALSE;
 }
 
 // ---- CRVKPWindow overrides ----
@@ -1403,11 +1189,11 @@ int CKinohallPlayerWindow::OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL
     case KPMsg_WindowPosChanged:
     case KPMsg_SizeChanged:
         if (_IsWindowElement(pSender))
-            OnKPMsg_Size(pArg);
+            Chrome().OnWindowSize(pArg);
         break;
     case KPMsg_Move:
         if (_IsWindowElement(pSender))
-            OnKPMsg_Move(pArg);
+            Chrome().OnWindowMove();
         break;
     case KPMsg_Activate:
         if (_IsWindowElement(pSender))
@@ -1415,7 +1201,7 @@ int CKinohallPlayerWindow::OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL
         break;
     case KPMsg_ActivateApp:
         if (_IsWindowElement(pSender))
-            OnWndMessage914(pArg);
+            Chrome().OnActivateApp(pArg);
         break;
     case KPMsg_ShowWindow:
         if (_IsWindowElement(pSender))
@@ -1450,22 +1236,11 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
 {
     switch (nTimerId) {
     case kHideSideButton:
-        HideSideButtonUnlessHovered();
+        Chrome().HideSideButtonUnlessHovered();
         break;
-    case kHideCtrlBars: {
-        // The bars stay while the bottom window is in use or the cursor is over either window.
-        const bool bHeld =
-            (m_pCtrlWndBottom && (m_pCtrlWndBottom->IsPopupOpen() || m_pCtrlWndBottom->IsCursorInside() ||
-                                  m_pCtrlWndBottom->IsInputFocused())) ||
-            (m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside());
-        if (bHeld) {
-            EraseTimer(kHideCtrlBars);
-            SetTimeout(kHideCtrlBars, 3000);
-        } else {
-            ShowCtrlBars(SW_HIDE);
-        }
+    case kHideCtrlBars:
+        Chrome().OnHideCtrlBarsTimer();
         break;
-    }
     case kWin7DelayedStart:
         EraseTimer(kWin7DelayedStart);
         if (base::GetOsVersion() >= 7 && !m_pWin7Feature)
@@ -1478,7 +1253,7 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
         break;
     case kDelayedParts:
         EraseTimer(kDelayedParts);
-        _CreateRightPanel();
+        Chrome().CreateRightPanel();
         m_shadowWnd.Create(m_hWnd);
         if (m_hWnd && ::IsWindowVisible(m_hWnd))
             m_shadowWnd.ShowShadow(true);
@@ -1539,33 +1314,33 @@ BOOL CKinohallPlayerWindow::OnUserClose()
     if (m_hWnd && IsZoomed(m_hWnd))
         ShowWindow(SW_RESTORE);
     m_shadowWnd.ShowShadow(false);
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->ShowWindow(SW_HIDE);
+    if (Chrome().GetCtrlWndBottom())
+        Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
     ShowWindow(SW_HIDE);
 
     KH_PLAYER_TRACEP(fn, u"[%s]用户主动停止播放");
     m_bClosedByUser = TRUE;
     ++m_ulUserCloseCount;
-    HideSideButtonUnlessHovered();
+    Chrome().HideSideButtonUnlessHovered();
 
     _ExecMediaCommand(MediaCtrlCmd::Stop);
-    if (m_pSideButtonWnd)
-        m_pSideButtonWnd->ShowWindow(SW_HIDE);
+    if (Chrome().GetSideButtonWnd())
+        Chrome().GetSideButtonWnd()->ShowWindow(SW_HIDE);
     if (m_bActiveHome && m_pCallback)
         m_pCallback->WhenCloseKinohallDlg(TRUE);
     if (m_pMediaCtrl)
         m_pMediaCtrl->ExecCommand(MediaCtrlCmd::Stop);
 
-    if (m_pRightPanel)
-        m_pRightPanel->Clear();
+    if (Chrome().GetRightPanel())
+        Chrome().GetRightPanel()->Clear();
     m_nPlayKind = 0;
     Show(m_frames.playerBG, SW_SHOWNOACTIVATE);
 
     m_bShowingLoadingNextVideoFrame = FALSE;
     SetHidden(m_frames.loadingNextVideoFrame, TRUE);
     EraseTimer(kNextVideoFrame);
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->ShowWindow(SW_HIDE);
+    if (Chrome().GetCtrlWndBottom())
+        Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
     return FALSE;
 }
 
@@ -1588,12 +1363,7 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
 
     Pages().DestroyLists();
 
-    if (m_pSideButtonWnd) {
-        m_pSideButtonWnd->ShowWindow(SW_HIDE);
-        m_btnRightSlide.Detach();
-        m_pSideButtonWnd->Remove();
-        m_pSideButtonWnd.Release();
-    }
+    Chrome().DestroySideButton();
     m_shadowWnd.ShowShadow(false);
     m_shadowWnd.Destroy();
     m_msgListener.UnlistenAll();
@@ -1618,10 +1388,7 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
         m_pMediaCtrl.Release();
     }
 
-    if (m_pRightPanel) {
-        m_pRightPanel->Destroy();
-        m_pRightPanel.reset();
-    }
+    Chrome().DestroyRightPanel();
     m_frames.rightPanelWrapper.Release();
     Pages().ReleaseBlurImage();
     if (m_pWin7Feature) {
@@ -1629,19 +1396,7 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
         m_pWin7Feature.Release();
     }
 
-    if (m_pCtrlWndBottom) {
-        m_pCtrlWndBottom->Destroy();
-        m_pCtrlWndBottom.reset();
-    }
-    if (m_pCtrlWndTop) {
-        m_pCtrlWndTop->Destroy();
-        m_pCtrlWndTop.reset();
-    }
-    // The top bar sits in "TopCtrlContainer", which goes next.
-    if (m_pTopBar) {
-        m_pTopBar->Destroy();
-        m_pTopBar.reset();
-    }
+    Chrome().DestroyBars();
     // Removed in this order: the pages sit between the navigation frame and the background.
     RemoveFrame(m_frames.topCtrlContainer);
     RemoveFrame(m_frames.bottomCtrlContainer);
@@ -1677,64 +1432,14 @@ int CKinohallPlayerWindow::OnKPMsg_LButtonDoubleClick(IKPElement* pSender, tagBa
 
 int CKinohallPlayerWindow::OnWndMessage806(tagBaseArg*, BOOL* pbHandled, BOOL* pbContinue)
 {
-    if (m_pTopBar) {
-        m_pTopBar->SetMaxChecked(m_pTopBar->IsMaxChecked() ? FALSE : TRUE);
-        m_pTopBar->OnMaxClick();
+    if (Chrome().GetTopBar()) {
+        Chrome().GetTopBar()->SetMaxChecked(Chrome().GetTopBar()->IsMaxChecked() ? FALSE : TRUE);
+        Chrome().GetTopBar()->OnMaxClick();
     }
     if (pbHandled)
         *pbHandled = TRUE;
     if (pbContinue)
         *pbContinue = FALSE;
-    return 0;
-}
-
-int CKinohallPlayerWindow::OnKPMsg_Size(tagBaseArg* pArg)
-{
-    if (kp::msg::SizeType(pArg) == 1)
-        return 0;
-    const bool bBarShown = m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible();
-    UpdateTipsOffset(bBarShown);
-    m_shadowWnd.UpdatePosition();
-    PlaceSideButton();
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->UpdatePosition();
-    if (m_pCtrlWndTop)
-        m_pCtrlWndTop->UpdateLayout();
-    UpdateTipsOffset(m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible());
-    UpdateLayoutBySize();
-    if (m_pTipsProxy->IsAnyTipsVisible())
-        m_pTipsProxy->UpdatePosition();
-    m_nWidth = kp::msg::Width(pArg);
-    // 935 comes before the framework has laid the window out at its new size: the
-    // bar would measure its panel at the old width. 903 and 1101 follow the layout.
-    if (kp::msg::Id(pArg) != KPMsg_WindowPosChanged && std::abs(m_nWidth - m_nNavWidth) >= 10) {
-        m_nNavWidth = m_nWidth;
-        if (Pages().GetNavigation())
-            Pages().GetNavigation()->Relayout();
-    }
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
-    UpdateNextTitleWidth();
-    return 0;
-}
-
-int CKinohallPlayerWindow::OnKPMsg_Move(tagBaseArg*)
-{
-    if (m_hWnd && IsIconic(m_hWnd))
-        return 0;
-    PlaceSideButton();
-    m_shadowWnd.UpdatePosition();
-    if (m_pPlayCtrl)
-        m_pPlayCtrl->OnWindowMoved();
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->UpdatePosition();
-    if (m_pCtrlWndTop)
-        m_pCtrlWndTop->CancelDrag();
-    if (m_pTopBar)
-        m_pTopBar->RepositionTips();
-    m_pTipsProxy->UpdatePosition();
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
     return 0;
 }
 
@@ -1752,11 +1457,12 @@ int CKinohallPlayerWindow::OnKPMsg_Activate(tagBaseArg* pArg)
     BOOL bMenuState = FALSE;
     if (!m_bClosedByUser) {
         // Coming from one of the player's own windows keeps the menu state off.
-        bool bOwn = !hPrevious || hPrevious == m_hWnd || hPrevious == HostHwndOf(m_pSideButtonWnd) ||
+        bool bOwn = !hPrevious || hPrevious == m_hWnd ||
+                    hPrevious == HostHwndOf(Chrome().GetSideButtonWnd()) ||
                     hPrevious == m_shadowWnd.GetHWND() ||
-                    (m_pCtrlWndTop && hPrevious == m_pCtrlWndTop->GetHWND()) ||
-                    (m_pCtrlWndBottom && hPrevious == m_pCtrlWndBottom->GetHWND());
-        for (HWND hTips : m_pTipsProxy->GetTipsWindows())
+                    (Chrome().GetCtrlWndTop() && hPrevious == Chrome().GetCtrlWndTop()->GetHWND()) ||
+                    (Chrome().GetCtrlWndBottom() && hPrevious == Chrome().GetCtrlWndBottom()->GetHWND());
+        for (HWND hTips : Chrome().GetTipsProxy()->GetTipsWindows())
             bOwn = bOwn || (hTips && hPrevious == hTips);
         bMenuState = bOwn ? FALSE : TRUE;
     }
@@ -1767,28 +1473,19 @@ int CKinohallPlayerWindow::OnKPMsg_Activate(tagBaseArg* pArg)
     return 0;
 }
 
-int CKinohallPlayerWindow::OnWndMessage914(tagBaseArg* pArg)
-{
-    if (kp::msg::Flag(pArg) == 0) {
-        HideSideButtonUnlessHovered();
-        m_pTipsProxy->Show(FALSE);
-    }
-    return 0;
-}
-
 int CKinohallPlayerWindow::OnKPMsg_ShowWindow(tagBaseArg* pArg)
 {
     LONG bShow = kp::msg::Flag(pArg);
     KH_PLAYER_TRACEP(u"CKinohallPlayer::OnKPMsg_ShowWindow", u"[%s] bShow=%d, uStatus=%d",
                      static_cast<int>(bShow), static_cast<int>(kp::msg::Status(pArg)));
-    if (!IsFullScreen() && m_pCtrlWndBottom)
-        m_pCtrlWndBottom->ShowWindow(
+    if (!IsFullScreen() && Chrome().GetCtrlWndBottom())
+        Chrome().GetCtrlWndBottom()->ShowWindow(
             (bShow && !Pages().IsLoadingShown() && !Pages().IsErrorShown()) ? SW_SHOWNOACTIVATE : SW_HIDE);
     if (!bShow) {
         ShowSingleWndTips(FALSE);
-        m_pTipsProxy->Show(FALSE);
-        if (m_pCtrlWndBottom)
-            m_pCtrlWndBottom->HidePopups();
+        Chrome().GetTipsProxy()->Show(FALSE);
+        if (Chrome().GetCtrlWndBottom())
+            Chrome().GetCtrlWndBottom()->HidePopups();
         return 0;
     }
     if (m_bPlayStateSaved && m_pPlayCtrl) {
@@ -1804,8 +1501,8 @@ int CKinohallPlayerWindow::OnKPMsg_ShowWindow(tagBaseArg* pArg)
         m_pWin7Feature->OnWindowShown(m_hWnd, 1);
     if (m_shadowWnd.GetKPWnd())
         m_shadowWnd.ShowShadow(true);
-    if (!IsFullScreen() && m_pCtrlWndBottom)
-        m_pCtrlWndBottom->UpdatePositionWhen(SW_SHOWNOACTIVATE);
+    if (!IsFullScreen() && Chrome().GetCtrlWndBottom())
+        Chrome().GetCtrlWndBottom()->UpdatePositionWhen(SW_SHOWNOACTIVATE);
     if (!m_bShowingLoadingNextVideoFrame)
         _ShowPlayCtrlWindow(SW_SHOWNOACTIVATE);
     business::SetNuvaroTopWindow(m_hWnd);
@@ -1849,9 +1546,10 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
             Pages().GetNavigation()->StartCursorWatch();
         if (m_shadowWnd.GetKPWnd())
             m_shadowWnd.ShowShadow(true);
-        ShowCtrlBars(SW_SHOWNOACTIVATE);
-        if (!IsFullScreen() && !Pages().IsLoadingShown() && !Pages().IsErrorShown() && m_pCtrlWndBottom)
-            m_pCtrlWndBottom->ShowWindow(SW_SHOWNOACTIVATE);
+        Chrome().ShowCtrlBars(SW_SHOWNOACTIVATE);
+        if (!IsFullScreen() && !Pages().IsLoadingShown() && !Pages().IsErrorShown() &&
+            Chrome().GetCtrlWndBottom())
+            Chrome().GetCtrlWndBottom()->ShowWindow(SW_SHOWNOACTIVATE);
         if (m_nPlacement == 1) {
             m_nPlacement = 0;
         } else if (m_nPlacement == 3) {
@@ -1865,7 +1563,7 @@ int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled,
     default:
         break;
     }
-    m_pTipsProxy->UpdatePosition();
+    Chrome().GetTipsProxy()->UpdatePosition();
     if (Pages().GetMovieList())
         Pages().GetMovieList()->UpdatePosition();
     return 0;
@@ -1890,12 +1588,12 @@ int CKinohallPlayerWindow::OnWndMessage1500(tagBaseArg* pArg)
         const bool bWasTop = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST;
         ToggleTopMost();
         VARIANT v1 = ZeroI4(), v2 = ZeroI4();
-        m_pTipsProxy->ShowTips(3, bWasTop ? u"取消在最前" : u"总在最前", &v1, &v2, 1);
+        Chrome().GetTipsProxy()->ShowTips(3, bWasTop ? u"取消在最前" : u"总在最前", &v1, &v2, 1);
         break;
     }
     case 435:
     case 436:
-        UpdateLayoutBySize();
+        Chrome().UpdateLayoutBySize();
         break;
     case 439:
         if (kp::msg::CommandValue(pArg) == 0)
@@ -1933,29 +1631,6 @@ int CKinohallPlayerWindow::OnKPMsg_MouseWheel(tagBaseArg* pArg, BOOL* pbHandled)
 
 // ---- Listeners ----
 
-HRESULT CKinohallPlayerWindow::OnPlayerAreaMouseMove(tagBaseArg*, BOOL*, LRESULT*, BOOL*)
-{
-    if (!m_pSideButtonWnd || !IsVisibleFrame(m_pSideButtonWnd)) {
-        ShowSideButton();
-    } else {
-        EraseTimer(kHideSideButton);
-        SetTimeout(kHideSideButton, 3000);
-    }
-    EraseTimer(kHideCtrlBars);
-    if (IsFullScreen() && !IsVisibleFrame(m_frames.rightPanelWrapper)) {
-        ShowCtrlBars(SW_SHOWNOACTIVATE);
-        SetTimeout(kHideCtrlBars, 3000);
-    }
-    return S_OK;
-}
-
-HRESULT CKinohallPlayerWindow::OnPlayerAreaMouseLeave(tagBaseArg*, BOOL*, LRESULT*, BOOL*)
-{
-    EraseTimer(kHideSideButton);
-    HideSideButtonUnlessHovered();
-    return S_OK;
-}
-
 HRESULT CKinohallPlayerWindow::OnCtrlBottomShowWindow(tagBaseArg* pArg, BOOL*, LRESULT*, BOOL*)
 {
     if (m_pPlayCtrl)
@@ -1969,21 +1644,20 @@ HRESULT CKinohallPlayerWindow::OnRetryClick(INRData*)
     return S_OK;
 }
 
+HRESULT CKinohallPlayerWindow::OnPlayerAreaMouseMove(tagBaseArg*, BOOL*, LRESULT*, BOOL*)
+{
+    Chrome().OnPlayerAreaMouseMove();
+    return S_OK;
+}
+
+HRESULT CKinohallPlayerWindow::OnPlayerAreaMouseLeave(tagBaseArg*, BOOL*, LRESULT*, BOOL*)
+{
+    Chrome().OnPlayerAreaMouseLeave();
+    return S_OK;
+}
+
 HRESULT CKinohallPlayerWindow::OnSideButtonClick(INRData*)
 {
-    if (IsFullScreen())
-        return S_OK; // the side panel takes the content in full screen
-    const bool bVisible = IsVisibleFrame(m_frames.rightPanelWrapper);
-    m_btnRightSlide.SetCheck(bVisible ? 1 : 0);
-    HideSideButtonUnlessHovered();
-    Show(m_frames.rightPanelWrapper, bVisible ? SW_HIDE : SW_SHOWNOACTIVATE);
-    PlaceSideButton();
-    ShowSideButton();
-    UpdateTipsOffset(m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible());
-    m_statReport.Report(bVisible ? u"聊天室页卡收起" : u"聊天室页卡展开", u"click", u"Kinohall");
-    _AfterRightPanelChange();
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
-    UpdateLayoutBySize();
+    Chrome().OnSideButtonClick();
     return S_OK;
 }

@@ -32,6 +32,7 @@
 
 class CKinohallPlayer;
 class CKinohallPlayerPages;
+class CKinohallPlayerChrome;
 class CKinohallNavigation;
 class CKinohallMovieList;
 class CKinohallCtrlWndTop;
@@ -110,29 +111,17 @@ public:
     void OnAwakenClick();
     void OnCheckPlayerPos();
 
-    // Side button, right panel and control bars.
-    void ShowCtrlBars(int nCmdShow);
-    void ShowRightPanel(int nCmdShow);
-    void ShowSideButton();
-    void HideSideButtonUnlessHovered();
-    void PlaceSideButton();
-    // The control bars and the tips follow a change of the right panel.
-    void _AfterRightPanelChange();
-    void UpdateTipsOffset(BOOL bBarsShown);
-    void UpdateLayoutBySize();
     void UpdateNextTitleWidth();
 
     // Services to the parts.
-    BOOL IsRightPanelShow();
-    void GetRightPanelSize(SIZE* pSize);
     BOOL IsFullScreen();
     BOOL IsMaximized() const { return m_bMaximized; }
-    void SetRightPanelState(BOOL bInside);
-    BOOL GetPlayerAreaScreenRect(RECT* pRect);
-    BOOL IsCtrlBarHeld(BOOL bBottom);
     void SetUserStopClick() { m_bUserStopClick = TRUE; }
 
     const PlayerFrames& Frames() const { return m_frames; }
+    // Set by the media control's full-screen notice.
+    BOOL GetFullScreenFlag() const { return m_bFullScreen; }
+    void SetMaximizedState(BOOL bMaximized);
     // The model; null once the window was destroyed.
     IKinohallPlayerCallback* GetModel() const { return m_pCallback; }
 
@@ -151,15 +140,9 @@ public:
     float GetVideoRatio() const { return m_fVideoRatio; }
     const std::u16string& GetTitle() const { return m_strTitle; }
     RECT GetWindowedRect() const { return m_rcWindowed; }
-    IKPWnd* GetSideButtonWnd() const { return m_pSideButtonWnd; }
     INuvaroPlayCtrl* GetPlayCtrl() const { return m_pPlayCtrl; }
     IKinohallCtrl* GetMediaCtrl() const { return m_pMediaCtrl; }
     IKPFrame* GetPlayCtrlContainer() const { return m_pPlayCtrlContainer; }
-    CKinohallCtrlWndTop* GetCtrlWndTop() const { return m_pCtrlWndTop.get(); }
-    CKinohallCtrlWndBottom* GetCtrlWndBottom() const { return m_pCtrlWndBottom.get(); }
-    CKinohallCtrlTopBar* GetTopBar() const { return m_pTopBar.get(); }
-    CKinohallRightPanel* GetRightPanel() const { return m_pRightPanel.get(); }
-    CPlayerTipsWindowProxy* GetTipsProxy() const { return m_pTipsProxy.get(); }
 
     // CRVKPWindow
     void Close() override;
@@ -193,10 +176,6 @@ private:
     // Creation steps.
     void _FindElements();
     void _CreateParts();
-    void _CreateTopBar();
-    void _CreateRightPanel();
-    void _SetMaximizedState(BOOL bMaximized);
-    void _CreateSideButtonWindow();
     void _ListenPlayerAreaMessages();
     HRESULT _CreateNuvaroPlayCtrl();
     void _InitNuvaroPlayer();
@@ -216,10 +195,7 @@ private:
     // Framework messages.
     int OnKPMsg_LButtonDoubleClick(IKPElement* pSender, tagBaseArg* pArg);
     int OnWndMessage806(tagBaseArg* pArg, BOOL* pbHandled, BOOL* pbContinue);
-    int OnKPMsg_Size(tagBaseArg* pArg);
-    int OnKPMsg_Move(tagBaseArg* pArg);
     int OnKPMsg_Activate(tagBaseArg* pArg);
-    int OnWndMessage914(tagBaseArg* pArg);
     int OnKPMsg_ShowWindow(tagBaseArg* pArg);
     int OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     int OnKPMsg_LocationChange(tagBaseArg* pArg);
@@ -231,6 +207,7 @@ private:
     HRESULT OnPlayerAreaMouseLeave(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnRetryClick(INRData* pData);
     static void RemoveFrame(CComPtr<IKPFrame>& spFrame);
+    CKinohallPlayerChrome& Chrome() const;
     CKinohallPlayerPages& Pages() const;
     HRESULT OnSideButtonClick(INRData* pData);
     HRESULT OnCtrlBottomShowWindow(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
@@ -240,9 +217,7 @@ private:
     HICON m_hIcon = nullptr;
     BOOL m_bShownOnce = FALSE;
     PlayerFrames m_frames;
-    CComPtr<IKPWnd> m_pSideButtonWnd;
     CPlayerShadowWnd m_shadowWnd;
-    CRVKPButton m_btnRightSlide;
     CComPtr<INuvaroPlayCtrl> m_pPlayCtrl;
     CComPtr<IKinohallCtrl> m_pMediaCtrl;
     CComPtr<IWin7Feature> m_pWin7Feature;
@@ -272,23 +247,15 @@ private:
     int m_nCoverTime = 0;
     int m_nCoverThreshold = 0;
     BOOL m_bCloseFully = TRUE;
-    StatReportContext m_statReport;
     CComPtr<IKPFrame> m_pPlayCtrlContainer;
     CKPEventListenerHelper<CKinohallPlayerWindow> m_eventListener;
     IKinohallPlayerCallback* m_pCallback = nullptr;
     BOOL m_bRightPanelBeforeFullScreen = TRUE;
     BOOL m_bShowingLoadingNextVideoFrame = FALSE;
     BOOL m_bUserStopClick = FALSE;
-    int m_nWidth = 0;
-    int m_nNavWidth = 0;
     CComPtr<INuvaroMainModule> m_pMainModule;
     BOOL m_bPartsCreated = FALSE;
     BOOL m_bPlayCtrlTried = FALSE;
     BOOL m_bMainModuleTried = FALSE;
     ULONG m_ulUserCloseCount = 0;
-    std::unique_ptr<CKinohallCtrlWndTop> m_pCtrlWndTop;
-    std::unique_ptr<CKinohallCtrlWndBottom> m_pCtrlWndBottom;
-    std::unique_ptr<CKinohallCtrlTopBar> m_pTopBar;
-    std::unique_ptr<CKinohallRightPanel> m_pRightPanel;
-    std::unique_ptr<CPlayerTipsWindowProxy> m_pTipsProxy; // made with the window object, never null
 };

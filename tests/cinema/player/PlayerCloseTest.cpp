@@ -135,11 +135,11 @@ TEST_F(PlayerCloseTest, CommandOneSixteenTogglesThePin)
     m_driver.Send(Wnd(), KPMsg_Command, {0, 0, 116});
     EXPECT_TRUE(W()->IsTopMost());
     EXPECT_TRUE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
-    EXPECT_EQ(u"总在最前", W()->GetTipsProxy()->GetLastTips());
+    EXPECT_EQ(u"总在最前", Chrome()->GetTipsProxy()->GetLastTips());
     m_driver.Send(Wnd(), KPMsg_Command, {0, 0, 116});
     EXPECT_FALSE(W()->IsTopMost());
     EXPECT_FALSE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
-    EXPECT_EQ(u"取消在最前", W()->GetTipsProxy()->GetLastTips());
+    EXPECT_EQ(u"取消在最前", Chrome()->GetTipsProxy()->GetLastTips());
     // Command 439 with the value 0 stops the play.
     m_driver.Send(Wnd(), KPMsg_Command, {0, 0, 439, 0, 0});
     EXPECT_EQ(PlayStatus::Stopped, m_pPlayer->GetPlayState());

@@ -11,6 +11,7 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "cinema/data/MediaCtrlCalls.h"
@@ -147,6 +148,7 @@ protected:
 
     CKinohallPlayerWindow* W() const { return m_pPlayer->GetWindowObject(); }
     CKinohallPlayerPages* Pages() const { return &m_pPlayer->Pages(); }
+    CKinohallPlayerChrome* Chrome() const { return &m_pPlayer->Chrome(); }
     IKPWnd* Wnd() const { return W()->GetKPWnd(); }
     CComPtr<IKPFrame> Frame(std::u16string_view name) const { return m_driver.FindAs<IKPFrame>(name); }
     bool Hidden(std::u16string_view name) const

@@ -189,7 +189,7 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
     EXPECT_TRUE(m_pPlayer->IsFullScreen());
     EXPECT_TRUE(Hidden(u"TopCtrlContainer"));
     EXPECT_TRUE(Hidden(u"RightPanelWrapper"));
-    EXPECT_EQ(u"已切换至全屏，按ESC退出全屏", W()->GetTipsProxy()->GetLastTips());
+    EXPECT_EQ(u"已切换至全屏，按ESC退出全屏", Chrome()->GetTipsProxy()->GetLastTips());
     RECT rcFull{};
     ::GetWindowRect(hWnd, &rcFull);
     EXPECT_EQ(1920, rcFull.right - rcFull.left);
@@ -205,7 +205,7 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
     EXPECT_TRUE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
 
     // Each way ends with its toast on the tips.
-    EXPECT_EQ(u"已退出全屏", W()->GetTipsProxy()->GetLastTips());
+    EXPECT_EQ(u"已退出全屏", Chrome()->GetTipsProxy()->GetLastTips());
 
     auto posted = PostedTo(m_hDaemon, uMsg);
     ASSERT_EQ(2u, posted.size());
@@ -315,7 +315,7 @@ TEST_F(PlayerTest, PlaySessionOpensTheBriefPageOnlyForKindOneWhileOnline)
         m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
         m_pPlayer->PlayVideo(kPlay);
         khtest::KPTestDriver::PumpMessages();
-        ASSERT_TRUE(W()->GetRightPanel());
+        ASSERT_TRUE(Chrome()->GetRightPanel());
         // A new target makes the page of this session tell itself from the one the play opened.
         m_callback.current.targetId = u"t9";
         CComPtr<IAllVideoInfo> spInfo;
@@ -326,7 +326,7 @@ TEST_F(PlayerTest, PlaySessionOpensTheBriefPageOnlyForKindOneWhileOnline)
 
         W()->OnNuvaroPlayerStartPlaySession(CComBSTR(u"guid-1"));
         EXPECT_EQ(1, W()->GetInternalPlayState());
-        const std::u16string& url = W()->GetRightPanel()->GetBriefPageUrl();
+        const std::u16string& url = Chrome()->GetRightPanel()->GetBriefPageUrl();
         if (c.opened)
             EXPECT_EQ(u"https://live.example/brief?vid=v1&targetid=t9&roomId=1001", url);
         else
@@ -372,7 +372,7 @@ TEST_F(PlayerTest, MediaControlTipsReachTheTipsOnlyWithoutTheFailurePage)
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    CPlayerTipsWindowProxy* pTips = W()->GetTipsProxy();
+    CPlayerTipsWindowProxy* pTips = Chrome()->GetTipsProxy();
     ASSERT_TRUE(pTips->IsCreated());
     EXPECT_EQ(2, pTips->GetPlayerType());
 
@@ -396,8 +396,8 @@ TEST_F(PlayerTest, TipsSitFortyPixelsUpUnlessTheBarsHideInFullScreen)
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    CPlayerTipsWindowProxy* pTips = W()->GetTipsProxy();
-    W()->UpdateTipsOffset(FALSE);
+    CPlayerTipsWindowProxy* pTips = Chrome()->GetTipsProxy();
+    Chrome()->UpdateTipsOffset(FALSE);
     EXPECT_EQ(40, pTips->GetBottomOffset());
     MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
     khtest::KPTestDriver::PumpMessages();
@@ -406,6 +406,6 @@ TEST_F(PlayerTest, TipsSitFortyPixelsUpUnlessTheBarsHideInFullScreen)
     EXPECT_EQ(0, pTips->GetBottomOffset());
     W()->OnShowCtrlBar(1);
     EXPECT_EQ(40, pTips->GetBottomOffset());
-    W()->UpdateTipsOffset(FALSE);
+    Chrome()->UpdateTipsOffset(FALSE);
     EXPECT_EQ(0, pTips->GetBottomOffset());
 }

@@ -34,7 +34,7 @@ TEST_F(PlayerTest, CreateBuildsEveryNamedElementWithPagesAndPanelsHidden)
     EXPECT_FALSE(Pages()->IsErrorShown());
 
     // The side button lives in its own pop-up window.
-    khtest::KPTestDriver side(W()->GetSideButtonWnd());
+    khtest::KPTestDriver side(Chrome()->GetSideButtonWnd());
     EXPECT_TRUE(side.Find(u"RightSlideButton"));
 
     HWND hWnd = m_pPlayer->GetHWND();
