@@ -4,6 +4,7 @@
 #include "cinema/KinohallNavigation.h"
 #include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerPages.h"
+#include "cinema/KinohallPlayerPlayback.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "com/Bstr.h"
 
@@ -20,6 +21,7 @@ struct BstrOwner
 CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback* pCallback)
     : m_pPages(std::make_unique<CKinohallPlayerPages>(this)),
       m_pChrome(std::make_unique<CKinohallPlayerChrome>(this)),
+      m_pPlayback(std::make_unique<CKinohallPlayerPlayback>(this)),
       m_pWindow(std::make_unique<CKinohallPlayerWindow>(this, pCallback)), m_pCallback(pCallback)
 {
 }
@@ -27,6 +29,7 @@ CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback* pCallback)
 CKinohallPlayer::~CKinohallPlayer()
 {
     m_pWindow.reset();
+    m_pPlayback.reset();
     m_pChrome.reset();
     m_pPages.reset();
     m_pCallback = nullptr;
@@ -54,17 +57,17 @@ int CKinohallPlayer::ResetRoomList(INRData* pRoomData, const std::u16string& str
 
 const std::u16string& CKinohallPlayer::GetCurrentVid() const
 {
-    return m_pWindow->GetCurrentVid();
+    return m_pPlayback->GetCurrentVid();
 }
 
 void CKinohallPlayer::PlayVideo(LPCWSTR pszCommand)
 {
-    m_pWindow->PlayVideo(pszCommand ? std::u16string(pszCommand) : std::u16string());
+    m_pPlayback->PlayVideo(pszCommand ? std::u16string(pszCommand) : std::u16string());
 }
 
 void CKinohallPlayer::PlayVideo(const std::u16string& strCommand)
 {
-    m_pWindow->PlayVideo(strCommand);
+    m_pPlayback->PlayVideo(strCommand);
 }
 
 void CKinohallPlayer::ShowPlayer(BOOL bShow)
@@ -79,17 +82,17 @@ void CKinohallPlayer::HideTemporarily(BOOL bHide)
 
 void CKinohallPlayer::SaveOrRestorePlayerState(BOOL bSave)
 {
-    m_pWindow->SaveOrRestorePlayerState(bSave);
+    m_pPlayback->SaveOrRestorePlayerState(bSave);
 }
 
 void CKinohallPlayer::ForwardToMediaControl(LONG lNotice, LONG lValue)
 {
-    m_pWindow->ForwardToMediaControl(lNotice, lValue);
+    m_pPlayback->ForwardToMediaControl(lNotice, lValue);
 }
 
 BOOL CKinohallPlayer::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    return m_pWindow->TranslateKeyMessage(uMsg, wParam, lParam);
+    return m_pPlayback->TranslateKeyMessage(uMsg, wParam, lParam);
 }
 
 void CKinohallPlayer::ShowSingleWndTips(BOOL bShow)
@@ -109,7 +112,7 @@ void CKinohallPlayer::LightOnForAWhile()
 
 LONG CKinohallPlayer::GetPlayState()
 {
-    return m_pWindow->GetPlayState();
+    return m_pPlayback->GetPlayState();
 }
 
 void CKinohallPlayer::ShowPlayerWindow(BOOL bShow)
@@ -136,17 +139,17 @@ void CKinohallPlayer::ResetNavigationByOffset()
 
 BOOL CKinohallPlayer::GetIsMainPlayerPlayed() const
 {
-    return m_pWindow->GetIsMainPlayerPlayed();
+    return m_pPlayback->GetIsMainPlayerPlayed();
 }
 
 ULONG CKinohallPlayer::GetUserCloseCount() const
 {
-    return m_pWindow->GetUserCloseCount();
+    return m_pPlayback->GetUserCloseCount();
 }
 
 BOOL CKinohallPlayer::IsClosedByUser() const
 {
-    return m_pWindow->IsClosedByUser();
+    return m_pPlayback->IsClosedByUser();
 }
 
 void CKinohallPlayer::Close()
@@ -186,7 +189,7 @@ BOOL CKinohallPlayer::GetPlayerAreaScreenRect(RECT* pRect)
 
 HWND CKinohallPlayer::GetPlayCtrlVideoHwnd()
 {
-    return m_pWindow->GetPlayCtrlVideoHwnd();
+    return m_pPlayback->GetPlayCtrlVideoHwnd();
 }
 
 BOOL CKinohallPlayer::IsCtrlBarHeld(BOOL bBottom)
@@ -276,7 +279,7 @@ void CKinohallPlayer::EnterRoom(std::u16string strRoomId)
 
 void CKinohallPlayer::SetUserStopClick()
 {
-    m_pWindow->SetUserStopClick();
+    m_pPlayback->SetUserStopClick(TRUE);
 }
 
 void CKinohallPlayer::RefreshPlayList()

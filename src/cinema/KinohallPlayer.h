@@ -22,6 +22,7 @@
 class CKinohallPlayerWindow;
 class CKinohallPlayerPages;
 class CKinohallPlayerChrome;
+class CKinohallPlayerPlayback;
 
 class CKinohallPlayer : public IPlayerTipsInfoProvider,
                         public IVideoDetailRequestHelper,
@@ -120,12 +121,14 @@ public:
     CKinohallPlayerWindow& Window() const { return *m_pWindow; }
     CKinohallPlayerPages& Pages() const { return *m_pPages; }
     CKinohallPlayerChrome& Chrome() const { return *m_pChrome; }
+    CKinohallPlayerPlayback& Playback() const { return *m_pPlayback; }
     // The window itself (framework hooks, timers); for tests.
     CKinohallPlayerWindow* GetWindowObject() const { return m_pWindow.get(); }
 
 private:
     std::unique_ptr<CKinohallPlayerPages> m_pPages;
     std::unique_ptr<CKinohallPlayerChrome> m_pChrome;
+    std::unique_ptr<CKinohallPlayerPlayback> m_pPlayback;
     // Destroyed first (its destroy handling still uses the parts).
     std::unique_ptr<CKinohallPlayerWindow> m_pWindow;
     IKinohallPlayerCallback* m_pCallback = nullptr; // the model, not owned

@@ -8,6 +8,7 @@
 #include "cinema/KinohallPlayer.h"
 #include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerParts.h"
+#include "cinema/KinohallPlayerPlayback.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/UIRightSlideButtonWnd.h"
@@ -252,8 +253,8 @@ void CKinohallPlayerChrome::GetRightPanelSize(SIZE* pSize)
 
 void CKinohallPlayerChrome::SetRightPanelState(BOOL bInside)
 {
-    if (Wnd().GetMediaCtrl())
-        MediaCtrlCalls::NotifyMouseInside(Wnd().GetMediaCtrl(), u"RightPanel", bInside);
+    if (m_pPlayer->Playback().GetMediaCtrl())
+        MediaCtrlCalls::NotifyMouseInside(m_pPlayer->Playback().GetMediaCtrl(), u"RightPanel", bInside);
 }
 
 BOOL CKinohallPlayerChrome::GetPlayerAreaScreenRect(RECT* pRect)
@@ -304,7 +305,7 @@ void CKinohallPlayerChrome::OnWindowSize(tagBaseArg* pArg)
     }
     if (Pages().GetMovieList())
         Pages().GetMovieList()->UpdatePosition();
-    Wnd().UpdateNextTitleWidth();
+    m_pPlayer->Playback().UpdateNextTitleWidth();
 }
 
 void CKinohallPlayerChrome::OnWindowMove()
@@ -313,8 +314,8 @@ void CKinohallPlayerChrome::OnWindowMove()
         return;
     PlaceSideButton();
     Wnd().GetShadowWnd().UpdatePosition();
-    if (Wnd().GetPlayCtrl())
-        Wnd().GetPlayCtrl()->OnWindowMoved();
+    if (m_pPlayer->Playback().GetPlayCtrl())
+        m_pPlayer->Playback().GetPlayCtrl()->OnWindowMoved();
     if (m_pCtrlWndBottom)
         m_pCtrlWndBottom->UpdatePosition();
     if (m_pCtrlWndTop)

@@ -13,6 +13,7 @@
 #include "cinema/KinohallPlayer.h"
 #include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerPages.h"
+#include "cinema/KinohallPlayerPlayback.h"
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/UIKinohallEmptyFrame.h"
 #include "cinema/UIKinohallLoadingFrame.h"
@@ -60,6 +61,11 @@ CKinohallPlayerWindow::~CKinohallPlayerWindow()
     if (m_pWnd)
         Destroy();
     m_pCallback = nullptr;
+}
+
+CKinohallPlayerPlayback& CKinohallPlayerWindow::Playback() const
+{
+    return m_pPlayer->Playback();
 }
 
 CKinohallPlayerChrome& CKinohallPlayerWindow::Chrome() const
@@ -110,7 +116,7 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
 
     Chrome().CreateCtrlWindows();
 
-    _CreateWin7Feature();
+    CreateWin7Feature();
     m_pWnd->SetFrameMargins(m_rcFrameMargins.left, m_rcFrameMargins.top, m_rcFrameMargins.right,
                             m_rcFrameMargins.bottom);
 
@@ -234,94 +240,14 @@ void CKinohallPlayerWindow::_ListenPlayerAreaMessages()
         m_msgListener.ListenMessage(m_frames.playerContainer, KPMsg_MouseMove, &W::OnPlayerAreaMouseMove);
 }
 
-HRESULT CKinohallPlayerWindow::_CreateNuvaroPlayCtrl()
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::CreateNuvaroPlayCtrl";
-    if (m_bPlayCtrlTried)
-        return S_FALSE;
-    // Set before anything else: a failed creation is not tried again.
-    m_bPlayCtrlTried = TRUE;
-    if (m_pPlayCtrlContainer || !m_frames.playerContainer)
-        return S_FALSE;
-
-    CComPtr<IKPFrame> spContainer;
-    HRESULT hr = nrnupcontainer::CreateInstance(IidOf<IKPFrame>(), reinterpret_cast<void**>(&spContainer));
-    if (FAILED(hr) || !spContainer) {
-        Trace(3, __LINE__, fn, ErrorText(hr));
-        return FAILED(hr) ? hr : E_FAIL;
-    }
-    spContainer->SetParent(m_frames.playerContainer, nullptr);
-    spContainer->SetName(CComBSTR(u"PlayCtrlContainer"));
-    Util::KP::SetAlignment(spContainer, 18); // "TOPLEFT,BOTTOMRIGHT": fills its parent
-    m_pPlayCtrlContainer = spContainer;
-
-    CComQIPtr<INRNUPKPContainer> spHost = static_cast<IUnknown*>(spContainer.p);
-    hr = spHost ? spHost->QueryHostedObject(IidOf<INuvaroPlayCtrl>(), reinterpret_cast<void**>(&m_pPlayCtrl))
-                : E_NOINTERFACE;
-    if (FAILED(hr)) {
-        Trace(3, __LINE__, fn, ErrorText(hr));
-        return hr;
-    }
-    m_pPlayCtrl->SetPlayerKind(4);
-    m_pPlayCtrl->SetAutoStart(0);
-    m_pPlayCtrl->SetShowControls(1);
-    m_pPlayCtrl->SetAcceptInput(1);
-    if (SUCCEEDED(AdvisePlayer(m_pPlayCtrl)))
-        CheckAdvise(u"CKinohallPlayer::CPlayerEvent");
-    return S_OK;
-}
-
-void CKinohallPlayerWindow::_InitNuvaroPlayer()
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::InitNuvaroPlayer";
-    HRESULT hr = _CreateNuvaroPlayCtrl();
-    if (FAILED(hr)) {
-        KH_PLAYER_TRACEP(fn, u"[%s]create player failed!");
-        // No message box exists on this platform: the text goes to the trace instead.
-        Trace(3, __LINE__, fn, u"启动Nuvaro失败，可能您的安装程序已经损坏，请重新安装Nuvaro软件。");
-        Close();
-        return;
-    }
-    if (m_pPlayCtrl) {
-        _CreateMediaControl();
-        if (m_pMediaCtrl)
-            m_pMediaCtrl->SetPlayCtrl(m_pPlayCtrl);
-    }
-}
-
-void CKinohallPlayerWindow::_CreateMediaControl()
-{
-    if (m_pMediaCtrl)
-        return;
-    m_pMediaCtrl = MediaCtrlCalls::CreateKinohallMediaCtrl();
-    if (!m_pMediaCtrl)
-        return;
-    if (SUCCEEDED(AdviseCtrl(m_pMediaCtrl)))
-        CheckAdvise(u"CKinohallPlayer::CKinohallCtrlEvent");
-    m_pMediaCtrl->SubscribeCommand(MediaCtrlCmd::SubscribedNotice, 1);
-    m_pMediaCtrl->SubscribeCommand(MediaCtrlCmd::PlayPause, 1);
-    m_pMediaCtrl->SetPlayerType(2);
-}
-
-void CKinohallPlayerWindow::_AdviseCommandEvent()
-{
-    if (m_pCommand)
-        return;
-    GetCommuInst(&m_pCommand);
-    if (!m_pCommand)
-        return;
-    AdviseCommand(m_pCommand);
-    CheckAdvise(u"CKinohallPlayer::CNuvaroCommandEvent");
-}
-
-void CKinohallPlayerWindow::_CreateWin7Feature()
+void CKinohallPlayerWindow::CreateWin7Feature()
 {
     if (base::GetOsVersion() >= 7 && !m_pWin7Feature) {
         HRESULT hr =
             FileCoCreateInstance(hostapi::kWin7FeatureLib, hostapi::CLSID_Win7Feature(), nullptr, 0x17,
                                  IidOf<IWin7Feature>(), reinterpret_cast<void**>(&m_pWin7Feature));
         if (SUCCEEDED(hr) && m_pWin7Feature) {
-            _AdviseCommandEvent();
+            Playback().AdviseCommandEvent();
             if (VideoInfoHelper::GetCurrentAllVideoInfo())
                 SetTimeout(kWin7DelayedStart, 100000);
         }
@@ -416,283 +342,6 @@ RECT CKinohallPlayerWindow::CalcInitialRect()
 }
 
 // ---- Playback ----
-
-void CKinohallPlayerWindow::PlayVideo(const std::u16string& strCommand)
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::PlayVideo";
-    LONG lActive = business::GetActivePlayerType();
-    if (lActive != 2 && lActive != 0) {
-        KH_PLAYER_TRACE(fn, u"其他种类的播放器已打开，忽略此请求");
-        return;
-    }
-    LaunchParams params;
-    params.ParseLaunchCommand(strCommand, TRUE);
-    if (m_bClosedByUser)
-        m_bActiveHome = params.bActiveHome;
-
-    business::SetActivePlayerType(2);
-    KH_PLAYER_TRACE(fn, Fmt(u"Play {}", strCommand));
-
-    SetHidden(m_frames.playerBG, TRUE);
-    ReadCoverThreshold();
-    SetInterval(kCheckPlayerPos, 5000);
-    _AdviseCommandEvent();
-    _CreateWin7Feature();
-    if (m_pWin7Feature)
-        m_pWin7Feature->OnPlayStart();
-    _CreateMediaControl();
-
-    std::u16string strActive;
-    bool bFound = base::GetKeyValue(strCommand, u"active=", strActive, u"&");
-    if (!bFound || strActive.empty() || ParseIntStrict(strActive) != 0)
-        base::FocusToTop(m_hWnd);
-
-    m_bUserStopClick = FALSE;
-
-    if (params.GetPlayKind() != 0) {
-        if (!m_pPlayCtrl)
-            _InitNuvaroPlayer();
-        if (m_pPlayCtrl)
-            m_pPlayCtrl->Stop();
-        if (params.GetPlayKind() == 8) {
-            m_strCurrentVid = params.GetVideoId();
-            m_nPlayKind = 8;
-            m_strVBarId = params.GetVBarId();
-        }
-        if (m_bClosedByUser)
-            Chrome().ShowRightPanel(SW_SHOWNOACTIVATE);
-        MediaCtrlCalls::SetPlayParam(m_pMediaCtrl, strCommand);
-        if (m_pPlayCtrl) {
-            KH_PLAYER_TRACE(fn, u"Start Play");
-            m_pPlayCtrl->Play(CComBSTR(strCommand.c_str()));
-        }
-        KH_PLAYER_TRACEP(fn, u"[%s]播放完之后执行客户端命令 %d", static_cast<int>(params.dwCommand));
-        if (params.dwCommand != 0 && m_pMediaCtrl)
-            m_pMediaCtrl->ExecCommand(params.dwCommand);
-    }
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->RefreshPlayingMovie();
-}
-
-LONG CKinohallPlayerWindow::GetPlayState()
-{
-    LONG lState = 0;
-    if (m_pPlayCtrl)
-        m_pPlayCtrl->GetPlayState(&lState);
-    return lState;
-}
-
-HWND CKinohallPlayerWindow::GetPlayCtrlVideoHwnd()
-{
-    HWND hWnd = nullptr;
-    if (m_pPlayCtrl)
-        m_pPlayCtrl->GetVideoHwnd(&hWnd);
-    return hWnd;
-}
-
-void CKinohallPlayerWindow::_ShowPlayCtrlWindow(int nCmdShow)
-{
-    if (m_pPlayCtrl)
-        m_pPlayCtrl->ShowWindow(nCmdShow);
-}
-
-void CKinohallPlayerWindow::_ShowContainerWindow(int nCmdShow)
-{
-    if (m_pPlayCtrlContainer)
-        m_pPlayCtrlContainer->ShowWindow(nCmdShow);
-}
-
-void CKinohallPlayerWindow::_OnUpdateIsMainPlayerPlayed(BOOL bPlayed)
-{
-    m_bIsMainPlayerPlayed = bPlayed;
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::_OnUpdateIsMainPlayerPlayed", u"[%s] m_bIsMainPlayerPlayed = %d",
-                     static_cast<int>(bPlayed));
-}
-
-void CKinohallPlayerWindow::_ExecMediaCommand(UINT uCommandId)
-{
-    _CreateMediaControl();
-    MediaCtrlCalls::ExecCommand(m_pMediaCtrl, uCommandId);
-}
-
-void CKinohallPlayerWindow::OnMsg(LONG lCode, VARIANT* pValue)
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::OnMsg";
-    switch (lCode) {
-    case PlayerMsg::Playing:
-        m_nPlayState = PlayStatus::Playing;
-        EraseTimer(kDelayHidePlayer);
-        break;
-    case PlayerMsg::Paused:
-        KH_PLAYER_TRACE(fn, u"CKinohallPlayer响应视频暂停播放消息");
-        m_nPlayState = PlayStatus::Paused;
-        break;
-    case PlayerMsg::Stopped:
-        KH_PLAYER_TRACE(fn, u"CKinohallPlayer响应视频停止播放消息");
-        _OnUpdateIsMainPlayerPlayed(FALSE);
-        m_nPlayState = PlayStatus::Stopped;
-        Show(m_frames.playerBG, SW_SHOWNOACTIVATE);
-        Chrome().UpdateLayoutBySize();
-        EraseTimer(kDelayHidePlayer);
-        SetTimeout(kDelayHidePlayer, 500);
-        break;
-    case PlayerMsg::FullScreen:
-        Chrome().ShowCtrlBars(SW_HIDE);
-        OnPlayerFullScreen(pValue);
-        break;
-    case PlayerMsg::MouseMove:
-        OnPlayerAreaMouseMove(nullptr, nullptr, nullptr, nullptr);
-        break;
-    case PlayerMsg::MouseLeave:
-        if (!PointIn(ScreenRectOf(m_frames.playerContainer), CursorPos()))
-            OnPlayerAreaMouseLeave(nullptr, nullptr, nullptr, nullptr);
-        break;
-    case PlayerMsg::Activate:
-        SetActiveWindow(m_hWnd);
-        ClosePopupOfActiveElement();
-        break;
-    case PlayerMsg::DataReady: {
-        KH_PLAYER_TRACE(fn, u"CKinohallPlayer响应视频数据准备完毕消息");
-        if (m_pPlayCtrl) {
-            LONG lWidth = 0, lHeight = 0;
-            m_pPlayCtrl->GetVideoWidth(&lWidth);
-            m_pPlayCtrl->GetVideoHeight(&lHeight);
-            // The size goes no further: the bottom control window has no operation
-            // that takes it, and its placement follows the player's containers.
-            m_fVideoRatio = lWidth != 0 ? static_cast<float>(lHeight) / static_cast<float>(lWidth) : 0.0f;
-            KH_PLAYER_TRACEP(fn, u"[%s]画面比例为，ScaleVideo:%f", static_cast<double>(m_fVideoRatio));
-        }
-        m_bClosedByUser = FALSE;
-        SetHidden(m_frames.playerBG, TRUE);
-        KH_PLAYER_TRACE(fn, Fmt(u"m_bShowingLoadingNextVideoFrame={}", m_bShowingLoadingNextVideoFrame));
-        if (!m_bShowingLoadingNextVideoFrame && m_pPlayCtrl) {
-            m_pPlayCtrl->ShowWindow(SW_SHOW);
-            m_pPlayCtrl->Refresh();
-        }
-        break;
-    }
-    case PlayerMsg::RatioChanged:
-        KH_PLAYER_TRACE(fn, u"CKinohallPlayer响应视频画面比例发生变化消息");
-        break;
-    case PlayerMsg::Resumed:
-        m_nPlayState = PlayStatus::Playing;
-        break;
-    case PlayerMsg::HideBackground:
-        SetHidden(m_frames.playerBG, TRUE);
-        break;
-    case PlayerMsg::ShowWindow:
-        _ShowPlayCtrlWindow(SW_SHOWNOACTIVATE);
-        break;
-    case PlayerMsg::PlayNext:
-        OnPlayNext();
-        break;
-    default:
-        break;
-    }
-}
-
-void CKinohallPlayerWindow::OnTextChanged(UINT uCtrlId, BSTR bstrText)
-{
-    if (uCtrlId != kCtrlIdTitle)
-        return;
-    std::u16string strText = FromBstr(bstrText);
-    if (!strText.empty()) {
-        m_strTitle = strText;
-        SetCaption(m_strTitle.c_str());
-    } else {
-        SetCaption(u"Nuvaro");
-    }
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::OnTextChanged", u"[%s]更新标题：%s", strText.c_str());
-    if (m_pMainModule)
-        m_pMainModule->SetTitle(CComBSTR(strText.c_str()));
-}
-
-void CKinohallPlayerWindow::OnShowCtrlBar(UINT uKind)
-{
-    Chrome().GetTipsProxy()->SetBottomOffset((uKind == 2 && m_bFullScreen) ? 0 : 40);
-    Chrome().GetTipsProxy()->UpdatePosition();
-}
-
-void CKinohallPlayerWindow::OnFullScreenChanged(LONG lFullScreen)
-{
-    m_bFullScreen = lFullScreen ? TRUE : FALSE;
-    if (Chrome().GetCtrlWndBottom())
-        Chrome().GetCtrlWndBottom()->m_bFullScreen = m_bFullScreen;
-    const bool bBarShown = Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsVisible();
-    Chrome().GetTipsProxy()->SetBottomOffset((bBarShown || !m_bFullScreen) ? 40 : 0);
-    Chrome().GetTipsProxy()->UpdatePosition();
-}
-
-void CKinohallPlayerWindow::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
-{
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::OnNuvaroPlayerStartPlaySession", u"[%s]play_guid=%s",
-                     FromBstr(bstrPlayGuid).c_str());
-    m_nPlayState = PlayStatus::Playing;
-    _OnUpdateIsMainPlayerPlayed(TRUE);
-    // Only the start of a play session (kind 1) brings the programme's brief page.
-    if (GetCurrentVideoInfoKind() != 1)
-        return;
-    Chrome().CreateRightPanel();
-    if (!base::GetOnLine() || !m_pCallback)
-        return;
-    PlayingInformation info;
-    m_pCallback->GetCurrentPlayingInfromation(info);
-    const std::u16string strRoomId = m_pCallback->GetCurrentRoomId();
-    if (Chrome().GetRightPanel() && Chrome().GetRightPanel()->GetFrame())
-        Chrome().GetRightPanel()->OpenBriefPage(CComBSTR(strRoomId), CComBSTR(m_strCurrentVid),
-                                                info.targetId);
-}
-
-void CKinohallPlayerWindow::OnNuvaroPlayerGetVInfo(BSTR bstrText)
-{
-    KH_PLAYER_TRACE(u"CKinohallPlayer::OnNuvaroPlayerGetVInfo", Fmt(u"id={}", FromBstr(bstrText)));
-    if (m_pPlayCtrlContainer) {
-        EraseTimer(kDelayHidePlayer);
-        if (!m_bShowingLoadingNextVideoFrame) {
-            _ShowContainerWindow(SW_SHOWNOACTIVATE);
-            Show(m_frames.playerArea, SW_SHOWNOACTIVATE);
-            SetHidden(m_frames.playerBG, TRUE);
-        }
-    }
-    Chrome().ShowSideButton();
-    m_strCurrentVid = GetCurrentPlayingVid();
-    if (!m_bShowingLoadingNextVideoFrame && m_pPlayCtrl) {
-        m_pPlayCtrl->ShowWindow(SW_SHOW);
-        m_pPlayCtrl->Refresh();
-    }
-}
-
-void CKinohallPlayerWindow::OnCommandNotify(UINT uCommandId, LONG lFlag, VARIANT*)
-{
-    if (uCommandId == MediaCtrlCmd::PlayPause && lFlag != 0 && !base::GetOnLine())
-        business::RefreshOnlineStatus();
-}
-
-void CKinohallPlayerWindow::OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2)
-{
-    if (lType == 1) {
-        KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]close tips");
-        Chrome().GetTipsProxy()->Close();
-    } else if (Pages().GetEmptyFrame() && IsHiddenFrame(Pages().GetEmptyFrame())) {
-        KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]normal type tips");
-        const std::u16string strText = VariantText(pText);
-        Chrome().GetTipsProxy()->ShowTips(static_cast<int>(lType), strText.c_str(), pValue1, pValue2, 1);
-    }
-}
-
-void CKinohallPlayerWindow::OnNetConnectionChanged(VARIANT_BOOL bConnected)
-{
-    // The panel hears the host itself too; a second reopen request only re-arms the same delay.
-    if (m_nPlayState == PlayStatus::Playing && Chrome().GetRightPanel())
-        Chrome().GetRightPanel()->OnNetConnectionChanged(bConnected);
-    if (bConnected == VARIANT_TRUE) {
-        if (m_bOffline && (m_nPlayKind == 8 || m_nPlayKind == 9) && GetPlayState() == PlayStatus::Playing)
-            _ExecMediaCommand(MediaCtrlCmd::Stop);
-        m_bOffline = FALSE;
-    } else {
-        m_bOffline = TRUE;
-    }
-}
 
 void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
 {
@@ -800,70 +449,8 @@ void CKinohallPlayerWindow::ExitFullWindow()
     KH_PLAYER_TRACEP(u"CKinohallPlayer::ExitFullWindow", u"[%s]响应NuvaroDlg来退出全屏,");
     if (IsFullScreen()) {
         Chrome().GetTipsProxy()->Close();
-        _ExecMediaCommand(MediaCtrlCmd::LeaveFullScreen);
+        Playback().ExecMediaCommand(MediaCtrlCmd::LeaveFullScreen);
     }
-}
-
-void CKinohallPlayerWindow::OnPlayNext()
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::OnPlayNext";
-    m_strCurrentVid.clear();
-    m_nPlayKind = 0;
-    m_strVBarId.clear();
-    if (m_bShowingLoadingNextVideoFrame || m_bUserStopClick) {
-        KH_PLAYER_TRACE(fn, Fmt(u"m_bShowingLoadingNextVideoFrame={} m_bUserStopClick ={}",
-                                m_bShowingLoadingNextVideoFrame, m_bUserStopClick));
-        return;
-    }
-    PlayingInformation info;
-    if (m_pCallback)
-        m_pCallback->GetCurrentPlayingInfromation(info);
-    std::u16string strNextTitle = FromBstr(info.nextTitle);
-    std::u16string strNextVid = FromBstr(info.nextVid);
-    KH_PLAYER_TRACE(fn, Fmt(u"bstrTitle={} bstrNextVid={}", strNextTitle, strNextVid));
-    if (strNextVid.empty()) {
-        Show(m_frames.playerArea, SW_SHOWNOACTIVATE);
-        SetHidden(m_frames.loadingNextVideoFrame, TRUE);
-        return;
-    }
-    m_bShowingLoadingNextVideoFrame = TRUE;
-    Show(m_frames.loadingNextVideoFrame, SW_SHOWNOACTIVATE);
-    SetHidden(m_frames.playerArea, TRUE);
-    _ShowContainerWindow(SW_HIDE);
-    if (m_frames.nextTitle) {
-        m_frames.nextTitle->SetText(CComBSTR(strNextTitle.c_str()));
-        m_frames.nextTitle->SetToolTip(CComBSTR(strNextTitle.c_str()));
-    }
-    EraseTimer(kNextVideoFrame);
-    SetTimeout(kNextVideoFrame, 3000);
-    LightOn();
-}
-
-void CKinohallPlayerWindow::OnShowNextVidDetailFrameTimeout()
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::OnShowNextVidDetailFrameTimeout";
-    KH_PLAYER_TRACE(fn, Fmt(u"Enter, m_bShowingLoadingNextVideoFrame={}", m_bShowingLoadingNextVideoFrame));
-    PlayingInformation info;
-    if (m_pCallback)
-        m_pCallback->GetCurrentPlayingInfromation(info);
-    if (m_bShowingLoadingNextVideoFrame) {
-        std::u16string strVid = FromBstr(info.currentVid);
-        KH_PLAYER_TRACE(fn, Fmt(u"inform.currentVid={}", strVid));
-        if (!strVid.empty()) {
-            SetHidden(m_frames.loadingNextVideoFrame, TRUE);
-            _ShowContainerWindow(SW_SHOWNOACTIVATE);
-            if (m_pPlayCtrl) {
-                m_pPlayCtrl->ShowWindow(SW_SHOW);
-                m_pPlayCtrl->Refresh();
-            }
-        } else {
-            if (m_pPlayCtrl)
-                m_pPlayCtrl->Stop();
-            Show(m_frames.playerArea, SW_SHOWNOACTIVATE);
-            SetHidden(m_frames.loadingNextVideoFrame, TRUE);
-        }
-    }
-    m_bShowingLoadingNextVideoFrame = FALSE;
 }
 
 // ---- Model operations ----
@@ -879,7 +466,7 @@ void CKinohallPlayerWindow::ShowPlayer(BOOL bShow)
         Chrome().HideSideButtonUnlessHovered();
         return;
     }
-    if (m_nPlayState == PlayStatus::Stopped)
+    if (Playback().GetInternalPlayState() == PlayStatus::Stopped)
         return;
     if (m_pWnd)
         ShowWindow(SW_SHOWNOACTIVATE);
@@ -904,8 +491,10 @@ void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
         return;
     }
     // A stopped programme comes back only for the kind-2 video information.
-    const bool bShow = m_nPlayState == PlayStatus::Playing || m_nPlayState == PlayStatus::Paused ||
-                       (m_nPlayState == PlayStatus::Stopped && GetCurrentVideoInfoKind() == 2);
+    const bool bShow =
+        Playback().GetInternalPlayState() == PlayStatus::Playing ||
+        Playback().GetInternalPlayState() == PlayStatus::Paused ||
+        (Playback().GetInternalPlayState() == PlayStatus::Stopped && GetCurrentVideoInfoKind() == 2);
     if (!bShow)
         return;
     ShowWindow(SW_SHOW);
@@ -914,85 +503,6 @@ void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
     Chrome().GetTipsProxy()->Show(TRUE);
     if (Chrome().GetCtrlWndBottom())
         Chrome().GetCtrlWndBottom()->ShowWindow(SW_SHOWNOACTIVATE);
-}
-
-void CKinohallPlayerWindow::SaveOrRestorePlayerState(BOOL bSave)
-{
-    _CreateMediaControl();
-    if (!m_pPlayCtrl || !m_pMediaCtrl)
-        return;
-    if (bSave) {
-        if (m_nPlayState == PlayStatus::None || m_nPlayState == PlayStatus::Stopped)
-            return;
-        m_bPlayStateSaved = TRUE;
-        m_pPlayCtrl->SaveState(&m_nSavedPlayState);
-        m_pMediaCtrl->ExecCommand(MediaCtrlCmd::PlayStateSaveRestore);
-        return;
-    }
-    if (m_bPlayStateSaved) {
-        m_bPlayStateSaved = FALSE;
-        m_pPlayCtrl->RestoreState(m_nSavedPlayState);
-        m_pMediaCtrl->ExecCommand(MediaCtrlCmd::PlayStateSaveRestore);
-    }
-    if (m_pCallback)
-        m_pCallback->RefreshPlayList();
-}
-
-BOOL CKinohallPlayerWindow::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    _CreateMediaControl();
-    if (!m_hWnd || !IsWindowEnabled(m_hWnd))
-        return FALSE;
-
-    HWND hFocus = GetFocus();
-    bool bOwnFocus = hFocus == nullptr || hFocus == m_hWnd;
-    if (!bOwnFocus && Chrome().GetCtrlWndBottom())
-        bOwnFocus = hFocus == Chrome().GetCtrlWndBottom()->GetHWND();
-    if (!bOwnFocus && Chrome().SideButton().HasFocus())
-        bOwnFocus = true;
-    if (!bOwnFocus && m_pPlayCtrl) {
-        HWND hInput = nullptr;
-        m_pPlayCtrl->GetInputHwnd(&hInput);
-        bOwnFocus = hInput && hFocus == hInput;
-    }
-    if (!bOwnFocus && m_pPlayCtrlContainer)
-        bOwnFocus = hFocus == HostHwndOf(m_pPlayCtrlContainer);
-    if (!bOwnFocus)
-        bOwnFocus = Chrome().GetTipsProxy()->IsFocusInTips();
-    if (!bOwnFocus)
-        return FALSE;
-
-    // In full screen an input of the bottom window holds the keyboard; outside it a pop-up control does.
-    bool bHeld = false;
-    if (IsFullScreen()) {
-        bHeld = Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsInputFocused();
-    } else if (m_pWnd) {
-        CComPtr<IKPElement> spActive;
-        m_pWnd->GetActiveElement(&spActive);
-        bHeld = IsPopupControl(spActive);
-    }
-    if (bHeld && wParam != 27)
-        return FALSE;
-
-    if (IsVisibleFrame(m_frames.rightPanelWrapper)) {
-        RECT rcWnd{};
-        ::GetWindowRect(HostHwndOf(m_frames.rightPanelWrapper), &rcWnd);
-        SIZE sz{};
-        Chrome().GetRightPanelSize(&sz);
-        RECT rcStrip{rcWnd.right - Util::KP::DPI::ScaleLONG(sz.cx), rcWnd.top, rcWnd.right, rcWnd.bottom};
-        if (PointIn(rcStrip, CursorPos()))
-            return FALSE;
-    }
-    if (!m_pMediaCtrl)
-        return FALSE;
-    return m_pMediaCtrl->HandleWindowMessage(uMsg, wParam, lParam) == S_OK ? TRUE : FALSE;
-}
-
-void CKinohallPlayerWindow::ForwardToMediaControl(LONG lNotice, LONG lValue)
-{
-    _CreateMediaControl();
-    if (m_pMediaCtrl)
-        m_pMediaCtrl->ForwardNotice(lNotice, lValue);
 }
 
 void CKinohallPlayerWindow::ShowSingleWndTips(BOOL bShow)
@@ -1026,11 +536,6 @@ void CKinohallPlayerWindow::ToggleTopMost()
     SwitchTopMost((dwExStyle & WS_EX_TOPMOST) ? FALSE : TRUE);
 }
 
-void CKinohallPlayerWindow::StopPlayback()
-{
-    _ExecMediaCommand(MediaCtrlCmd::Stop);
-}
-
 void CKinohallPlayerWindow::LightOn()
 {
     if (Chrome().GetTopBar())
@@ -1058,7 +563,7 @@ BOOL CKinohallPlayerWindow::Minimize()
     if (hMain && ::IsWindowVisible(hMain))
         SetFocus(hMain);
     if (m_pCallback)
-        m_pCallback->OnKinohallMinimize(m_nPlayState);
+        m_pCallback->OnKinohallMinimize(Playback().GetInternalPlayState());
     return TRUE;
 }
 
@@ -1090,7 +595,7 @@ void CKinohallPlayerWindow::OnAwakenClick()
     if (dwExStyle & WS_EX_TOPMOST) {
         if (Chrome().GetTopBar())
             Chrome().GetTopBar()->SetTopmostChecked(FALSE);
-        _ExecMediaCommand(MediaCtrlCmd::TopMostOff);
+        Playback().ExecMediaCommand(MediaCtrlCmd::TopMostOff);
     }
     if (m_pCallback)
         m_pCallback->WhenCloseKinohallDlg(FALSE);
@@ -1125,21 +630,15 @@ void CKinohallPlayerWindow::SetMaximizedState(BOOL bMaximized)
     m_bMaximized = bMaximized;
 }
 
-void CKinohallPlayerWindow::UpdateNextTitleWidth()
-{
-    SIZE sz = Util::KP::TryGetSize(m_frames.loadingNextVideoFrame).value;
-    LONG w = static_cast<LONG>(sz.cx * 0.6 - 50);
-    if (w > 0 && m_frames.nextTitle)
-        m_frames.nextTitle->SetTextMaxWidth(w);
-}
-
 // ---- Services to the parts ----
 
 BOOL CKinohallPlayerWindow::IsFullScreen()
 {
     VARIANT_BOOL bFull = VARIANT_FALSE;
-    return (m_pPlayCtrl && SUCCEEDED(m_pPlayCtrl->IsFullScreen(&bFull)) && bFull == VARIANT_TRUE) ? TRUE
-                                                                                                  : FALSE;
+    return (Playback().GetPlayCtrl() && SUCCEEDED(Playback().GetPlayCtrl()->IsFullScreen(&bFull)) &&
+            bFull == VARIANT_TRUE)
+               ? TRUE
+               : FALSE;
 }
 
 // ---- CRVKPWindow overrides ----
@@ -1154,7 +653,7 @@ void CKinohallPlayerWindow::Close()
 void CKinohallPlayerWindow::ShowWindow(int nCmdShow)
 {
     if (nCmdShow != SW_HIDE)
-        _CreateWin7Feature();
+        CreateWin7Feature();
     CRVKPWindow::ShowWindow(nCmdShow);
 }
 
@@ -1166,20 +665,12 @@ bool CKinohallPlayerWindow::_IsWindowElement(IKPElement* pElement) const
     return spWnd && spWnd.p == static_cast<IKPWnd*>(m_pWnd);
 }
 
-bool CKinohallPlayerWindow::_IsSender(IKPElement* pSender, IKPFrame* pFrame) const
-{
-    if (!pSender || !pFrame)
-        return false;
-    CComQIPtr<IKPFrame> spSender(static_cast<IUnknown*>(pSender));
-    return spSender && spSender.p == pFrame;
-}
-
 int CKinohallPlayerWindow::OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL* pbHandled,
                                      LRESULT* plResult, BOOL* pbContinue, void* pReserved)
 {
     switch (kp::msg::Id(pArg)) {
     case KPMsg_LButtonDoubleClick:
-        OnKPMsg_LButtonDoubleClick(pSender, pArg);
+        Playback().OnLButtonDoubleClick(pSender);
         break;
     case KPMsg_CaptionDoubleClick:
         if (_IsWindowElement(pSender))
@@ -1228,7 +719,7 @@ int CKinohallPlayerWindow::OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL
 int CKinohallPlayerWindow::PreMessage(IKPElement*, tagBaseArg* pArg, BOOL* pbHandled, LRESULT*, BOOL*, void*)
 {
     if (kp::msg::Id(pArg) == KPMsg_MouseWheel)
-        OnKPMsg_MouseWheel(pArg, pbHandled);
+        Playback().OnMouseWheel(pArg, pbHandled);
     return 0;
 }
 
@@ -1244,7 +735,7 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
     case kWin7DelayedStart:
         EraseTimer(kWin7DelayedStart);
         if (base::GetOsVersion() >= 7 && !m_pWin7Feature)
-            _CreateWin7Feature();
+            CreateWin7Feature();
         if (m_pWin7Feature)
             m_pWin7Feature->OnDelayedStart();
         break;
@@ -1267,14 +758,10 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
         OnCheckPlayerPos();
         break;
     case kDelayHidePlayer:
-        KH_PLAYER_TRACE(u"CKinohallPlayer::OnTimer", u"TIMER_ID_DELAY_HIDE_PLAYER");
-        _ShowContainerWindow(SW_HIDE);
-        Show(m_frames.playerArea, SW_SHOWNOACTIVATE);
-        SetHidden(m_frames.loadingNextVideoFrame, TRUE);
-        Show(m_frames.playerBG, SW_SHOWNOACTIVATE);
+        Playback().OnDelayHidePlayerTimer();
         break;
     case kNextVideoFrame:
-        OnShowNextVidDetailFrameTimeout();
+        Playback().OnShowNextVidDetailFrameTimeout();
         EraseTimer(kNextVideoFrame);
         EraseTimer(kLightOff);
         LightOff();
@@ -1293,7 +780,7 @@ BOOL CKinohallPlayerWindow::OnUserClose()
 {
     constexpr const char16_t* fn = u"CKinohallPlayer::OnUserClose";
     KH_PLAYER_TRACE(fn, u"Enter");
-    m_bUserStopClick = FALSE;
+    Playback().SetUserStopClick(FALSE);
 
     if (IsSingleWindowModeEnabled() && GetConfigDword(u"Setup", u"close_mode", 1, 0) == 0 && m_bCloseFully &&
         business::GetActivePlayerType() == 2) {
@@ -1319,26 +806,20 @@ BOOL CKinohallPlayerWindow::OnUserClose()
     ShowWindow(SW_HIDE);
 
     KH_PLAYER_TRACEP(fn, u"[%s]用户主动停止播放");
-    m_bClosedByUser = TRUE;
-    ++m_ulUserCloseCount;
+    Playback().NoteUserClose();
     Chrome().HideSideButtonUnlessHovered();
 
-    _ExecMediaCommand(MediaCtrlCmd::Stop);
+    Playback().ExecMediaCommand(MediaCtrlCmd::Stop);
     if (Chrome().GetSideButtonWnd())
         Chrome().GetSideButtonWnd()->ShowWindow(SW_HIDE);
-    if (m_bActiveHome && m_pCallback)
+    if (Playback().IsActiveHome() && m_pCallback)
         m_pCallback->WhenCloseKinohallDlg(TRUE);
-    if (m_pMediaCtrl)
-        m_pMediaCtrl->ExecCommand(MediaCtrlCmd::Stop);
+    if (Playback().GetMediaCtrl())
+        Playback().GetMediaCtrl()->ExecCommand(MediaCtrlCmd::Stop);
 
     if (Chrome().GetRightPanel())
         Chrome().GetRightPanel()->Clear();
-    m_nPlayKind = 0;
-    Show(m_frames.playerBG, SW_SHOWNOACTIVATE);
-
-    m_bShowingLoadingNextVideoFrame = FALSE;
-    SetHidden(m_frames.loadingNextVideoFrame, TRUE);
-    EraseTimer(kNextVideoFrame);
+    Playback().ResetAfterUserClose();
     if (Chrome().GetCtrlWndBottom())
         Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
     return FALSE;
@@ -1369,24 +850,7 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
     m_msgListener.UnlistenAll();
     m_eventListener.UnlistenAll();
 
-    if (m_pPlayCtrl) {
-        m_pPlayCtrl->Stop();
-        m_pPlayCtrl->Destroy();
-        UnadvisePlayer(m_pPlayCtrl);
-        CheckUnadvise(u"CKinohallPlayer::CPlayerEvent");
-        m_pPlayCtrl.Release();
-    }
-    if (m_pCommand) {
-        UnadviseCommand(m_pCommand);
-        CheckUnadvise(u"CKinohallPlayer::CNuvaroCommandEvent");
-        m_pCommand.Release();
-    }
-    if (m_pMediaCtrl) {
-        m_pMediaCtrl->SetPlayCtrl(nullptr);
-        UnadviseCtrl(m_pMediaCtrl);
-        CheckUnadvise(u"CKinohallPlayer::CKinohallCtrlEvent");
-        m_pMediaCtrl.Release();
-    }
+    Playback().ReleaseControls();
 
     Chrome().DestroyRightPanel();
     m_frames.rightPanelWrapper.Release();
@@ -1405,7 +869,7 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
     RemoveFrame(m_frames.backgroundFrame);
     RemoveFrame(m_frames.blurMask);
     RemoveFrame(m_frames.closeLightMask);
-    m_pPlayCtrlContainer.Release();
+    Playback().ReleaseContainer();
     m_frames = PlayerFrames{};
 
     m_pCallback = nullptr;
@@ -1419,15 +883,14 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
 
 // ---- Framework messages ----
 
-int CKinohallPlayerWindow::OnKPMsg_LButtonDoubleClick(IKPElement* pSender, tagBaseArg*)
+void CKinohallPlayerWindow::OnFullScreenNotice(LONG lFullScreen)
 {
-    if (!_IsSender(pSender, m_frames.playerWrapper) && !_IsSender(pSender, m_frames.playerContainer))
-        return 0;
-    if (PointIn(ScreenRectOf(m_frames.playerWrapper), CursorPos()) && m_pMediaCtrl) {
-        KH_PLAYER_TRACE(u"CKinohallPlayer::OnKPMsg_LButtonDoubleClick", u"双击背景全屏");
-        m_pMediaCtrl->ExecCommand(MediaCtrlCmd::FullScreen);
-    }
-    return 0;
+    m_bFullScreen = lFullScreen ? TRUE : FALSE;
+    if (Chrome().GetCtrlWndBottom())
+        Chrome().GetCtrlWndBottom()->m_bFullScreen = m_bFullScreen;
+    const bool bBarShown = Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsVisible();
+    Chrome().GetTipsProxy()->SetBottomOffset((bBarShown || !m_bFullScreen) ? 40 : 0);
+    Chrome().GetTipsProxy()->UpdatePosition();
 }
 
 int CKinohallPlayerWindow::OnWndMessage806(tagBaseArg*, BOOL* pbHandled, BOOL* pbContinue)
@@ -1455,7 +918,7 @@ int CKinohallPlayerWindow::OnKPMsg_Activate(tagBaseArg* pArg)
     KH_PLAYER_TRACEP(fn, u"[%s] business::SetNuvaroTopWindow playerdlg m_hWnd=%d",
                      static_cast<int>(reinterpret_cast<uintptr_t>(m_hWnd)));
     BOOL bMenuState = FALSE;
-    if (!m_bClosedByUser) {
+    if (!Playback().IsClosedByUser()) {
         // Coming from one of the player's own windows keeps the menu state off.
         bool bOwn = !hPrevious || hPrevious == m_hWnd ||
                     hPrevious == HostHwndOf(Chrome().GetSideButtonWnd()) ||
@@ -1488,23 +951,15 @@ int CKinohallPlayerWindow::OnKPMsg_ShowWindow(tagBaseArg* pArg)
             Chrome().GetCtrlWndBottom()->HidePopups();
         return 0;
     }
-    if (m_bPlayStateSaved && m_pPlayCtrl) {
-        m_bPlayStateSaved = FALSE;
-        m_pPlayCtrl->RestoreState(m_nSavedPlayState);
-        if (m_pMediaCtrl) {
-            m_pPlayCtrl->Refresh();
-            m_pMediaCtrl->ExecCommand(MediaCtrlCmd::PlayStateSaveRestore);
-        }
-        m_pPlayCtrl->Refresh();
-    }
-    if (m_nPlayState == PlayStatus::Playing && m_pWin7Feature)
+    Playback().RestoreSavedStateOnShow();
+    if (Playback().GetInternalPlayState() == PlayStatus::Playing && m_pWin7Feature)
         m_pWin7Feature->OnWindowShown(m_hWnd, 1);
     if (m_shadowWnd.GetKPWnd())
         m_shadowWnd.ShowShadow(true);
     if (!IsFullScreen() && Chrome().GetCtrlWndBottom())
         Chrome().GetCtrlWndBottom()->UpdatePositionWhen(SW_SHOWNOACTIVATE);
-    if (!m_bShowingLoadingNextVideoFrame)
-        _ShowPlayCtrlWindow(SW_SHOWNOACTIVATE);
+    if (!Playback().IsShowingLoadingNextVideoFrame())
+        Playback().ShowPlayCtrlWindow(SW_SHOWNOACTIVATE);
     business::SetNuvaroTopWindow(m_hWnd);
     return 0;
 }
@@ -1575,8 +1030,8 @@ int CKinohallPlayerWindow::OnKPMsg_LocationChange(tagBaseArg*)
     if (hMonitor != m_hMonitor) {
         KH_PLAYER_TRACEP(u"CKinohallPlayer::OnKPMsg_LocationChange", u"[%s]Monitor Changed!");
         m_hMonitor = hMonitor;
-        if (m_pPlayCtrl)
-            m_pPlayCtrl->SetMonitor(hMonitor);
+        if (Playback().GetPlayCtrl())
+            Playback().GetPlayCtrl()->SetMonitor(hMonitor);
     }
     return 0;
 }
@@ -1597,7 +1052,7 @@ int CKinohallPlayerWindow::OnWndMessage1500(tagBaseArg* pArg)
         break;
     case 439:
         if (kp::msg::CommandValue(pArg) == 0)
-            StopPlayback();
+            Playback().StopPlayback();
         break;
     default:
         break;
@@ -1605,36 +1060,12 @@ int CKinohallPlayerWindow::OnWndMessage1500(tagBaseArg* pArg)
     return 0;
 }
 
-int CKinohallPlayerWindow::OnKPMsg_MouseWheel(tagBaseArg* pArg, BOOL* pbHandled)
-{
-    _CreateMediaControl();
-    if (!m_pMediaCtrl || !m_hWnd || !IsWindowEnabled(m_hWnd))
-        return 0;
-    RECT rcPanel{};
-    if (IsVisibleFrame(m_frames.rightPanelWrapper)) {
-        rcPanel = RectInWindowOf(m_frames.rightPanelWrapper);
-        Util::KP::DPI::ScaleRECT(&rcPanel);
-    }
-    POINT pt = CursorPos();
-    ScreenToClient(m_hWnd, &pt);
-    if (PointIn(rcPanel, pt) || m_nPlayState == PlayStatus::Stopped)
-        return 0;
-    const LONG x = kp::msg::ClientX(pArg), y = kp::msg::ClientY(pArg);
-    const LONG delta = kp::msg::WheelDelta(pArg), keys = kp::msg::MouseKeyFlags(pArg);
-    WPARAM wParam = (static_cast<WPARAM>(static_cast<ULONG>(delta) & 0xFFFF) << 16) | (keys & 0xFFFF);
-    LPARAM lParam =
-        static_cast<LPARAM>((static_cast<ULONG>(y) & 0xFFFF) << 16 | (static_cast<ULONG>(x) & 0xFFFF));
-    if (m_pMediaCtrl->HandleWindowMessage(WM_MOUSEWHEEL, wParam, lParam) == S_OK && pbHandled)
-        *pbHandled = TRUE;
-    return 0;
-}
-
 // ---- Listeners ----
 
 HRESULT CKinohallPlayerWindow::OnCtrlBottomShowWindow(tagBaseArg* pArg, BOOL*, LRESULT*, BOOL*)
 {
-    if (m_pPlayCtrl)
-        m_pPlayCtrl->SetCtrlBarVisible(kp::msg::Flag(pArg) ? TRUE : FALSE);
+    if (INuvaroPlayCtrl* pPlayCtrl = Playback().GetPlayCtrl())
+        pPlayCtrl->SetCtrlBarVisible(kp::msg::Flag(pArg) ? TRUE : FALSE);
     return S_OK;
 }
 

@@ -33,6 +33,7 @@
 class CKinohallPlayer;
 class CKinohallPlayerPages;
 class CKinohallPlayerChrome;
+class CKinohallPlayerPlayback;
 class CKinohallNavigation;
 class CKinohallMovieList;
 class CKinohallCtrlWndTop;
@@ -66,10 +67,7 @@ struct PlayerFrames
     CComPtr<IKPStatic> nextTitle;
 };
 
-class CKinohallPlayerWindow : public CRVKPWindow,
-                              public CPlayerEvent,
-                              public CNuvaroCommandEvent,
-                              public CPlayerCtrlEventSink
+class CKinohallPlayerWindow : public CRVKPWindow
 {
 public:
     CKinohallPlayerWindow(CKinohallPlayer* pPlayer, IKinohallPlayerCallback* pCallback);
@@ -81,20 +79,12 @@ public:
     RECT CalcInitialRect();
 
     // Playback.
-    void PlayVideo(const std::u16string& strCommand);
-    LONG GetPlayState();
-    HWND GetPlayCtrlVideoHwnd();
     void OnPlayerFullScreen(const VARIANT* pValue);
     void ExitFullWindow();
-    void OnPlayNext();
-    void OnShowNextVidDetailFrameTimeout();
 
     // Model operations.
     void ShowPlayer(BOOL bShow);
     void HideTemporarily(BOOL bHide);
-    void SaveOrRestorePlayerState(BOOL bSave);
-    BOOL TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    void ForwardToMediaControl(LONG lNotice, LONG lValue);
     void ShowSingleWndTips(BOOL bShow);
     void LightOnForAWhile();
     void SetCloseFully(BOOL bCloseFully) { m_bCloseFully = bCloseFully; }
@@ -102,7 +92,6 @@ public:
     // Window operations.
     void SwitchTopMost(BOOL bTop);
     void ToggleTopMost();
-    void StopPlayback();
     void LightOn();
     void LightOff();
     BOOL Minimize();
@@ -111,38 +100,29 @@ public:
     void OnAwakenClick();
     void OnCheckPlayerPos();
 
-    void UpdateNextTitleWidth();
-
     // Services to the parts.
     BOOL IsFullScreen();
     BOOL IsMaximized() const { return m_bMaximized; }
-    void SetUserStopClick() { m_bUserStopClick = TRUE; }
 
     const PlayerFrames& Frames() const { return m_frames; }
     // Set by the media control's full-screen notice.
     BOOL GetFullScreenFlag() const { return m_bFullScreen; }
     void SetMaximizedState(BOOL bMaximized);
+    void OnFullScreenNotice(LONG lFullScreen);
+    // Made on the first show or play from version 7 on.
+    void CreateWin7Feature();
+    IWin7Feature* GetWin7Feature() const { return m_pWin7Feature; }
+    INuvaroMainModule* GetMainModule() const { return m_pMainModule; }
     // The model; null once the window was destroyed.
     IKinohallPlayerCallback* GetModel() const { return m_pCallback; }
 
     // State the model and the tests read.
-    const std::u16string& GetCurrentVid() const { return m_strCurrentVid; }
-    BOOL GetIsMainPlayerPlayed() const { return m_bIsMainPlayerPlayed; }
-    ULONG GetUserCloseCount() const { return m_ulUserCloseCount; }
-    BOOL IsClosedByUser() const { return m_bClosedByUser; }
     BOOL IsWindowCreated() const { return m_pWnd != nullptr; }
     int GetPlacement() const { return m_nPlacement; }
-    int GetInternalPlayState() const { return m_nPlayState; }
     BOOL IsTopMost() const { return m_bTopMost; }
-    BOOL IsShowingLoadingNextVideoFrame() const { return m_bShowingLoadingNextVideoFrame; }
     int GetCoverTime() const { return m_nCoverTime; }
     int GetCoverThreshold() const { return m_nCoverThreshold; }
-    float GetVideoRatio() const { return m_fVideoRatio; }
-    const std::u16string& GetTitle() const { return m_strTitle; }
     RECT GetWindowedRect() const { return m_rcWindowed; }
-    INuvaroPlayCtrl* GetPlayCtrl() const { return m_pPlayCtrl; }
-    IKinohallCtrl* GetMediaCtrl() const { return m_pMediaCtrl; }
-    IKPFrame* GetPlayCtrlContainer() const { return m_pPlayCtrlContainer; }
 
     // CRVKPWindow
     void Close() override;
@@ -155,21 +135,6 @@ public:
     BOOL OnUserClose() override;
     HRESULT OnTimer(UINT nTimerId) override;
 
-    // CPlayerEvent
-    void OnMsg(LONG lCode, VARIANT* pValue) override;
-
-    // CNuvaroCommandEvent
-    void OnNetConnectionChanged(VARIANT_BOOL bConnected) override;
-
-    // CPlayerCtrlEventSink
-    void OnTextChanged(UINT uCtrlId, BSTR bstrText) override;
-    void OnShowCtrlBar(UINT uKind) override;
-    void OnFullScreenChanged(LONG lFullScreen) override;
-    void OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid) override;
-    void OnNuvaroPlayerGetVInfo(BSTR bstrText) override;
-    void OnCommandNotify(UINT uCommandId, LONG lFlag, VARIANT* pValue) override;
-    void OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2) override;
-
     CPlayerShadowWnd& GetShadowWnd() { return m_shadowWnd; }
 
 private:
@@ -177,36 +142,25 @@ private:
     void _FindElements();
     void _CreateParts();
     void _ListenPlayerAreaMessages();
-    HRESULT _CreateNuvaroPlayCtrl();
-    void _InitNuvaroPlayer();
-    void _CreateMediaControl();
-    void _AdviseCommandEvent();
-    void _CreateWin7Feature();
     void _CreateMainModule();
     void _RegisterTouchWindow();
     void _SetWindowProperties();
-    void _OnUpdateIsMainPlayerPlayed(BOOL bPlayed);
-    void _ExecMediaCommand(UINT uCommandId);
-    void _ShowPlayCtrlWindow(int nCmdShow);
-    void _ShowContainerWindow(int nCmdShow);
     bool _IsWindowElement(IKPElement* pElement) const;
-    bool _IsSender(IKPElement* pSender, IKPFrame* pFrame) const;
 
     // Framework messages.
-    int OnKPMsg_LButtonDoubleClick(IKPElement* pSender, tagBaseArg* pArg);
     int OnWndMessage806(tagBaseArg* pArg, BOOL* pbHandled, BOOL* pbContinue);
     int OnKPMsg_Activate(tagBaseArg* pArg);
     int OnKPMsg_ShowWindow(tagBaseArg* pArg);
     int OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     int OnKPMsg_LocationChange(tagBaseArg* pArg);
     int OnWndMessage1500(tagBaseArg* pArg);
-    int OnKPMsg_MouseWheel(tagBaseArg* pArg, BOOL* pbHandled);
 
     // Listeners of the player area, the retry button and the side button.
     HRESULT OnPlayerAreaMouseMove(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnPlayerAreaMouseLeave(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnRetryClick(INRData* pData);
     static void RemoveFrame(CComPtr<IKPFrame>& spFrame);
+    CKinohallPlayerPlayback& Playback() const;
     CKinohallPlayerChrome& Chrome() const;
     CKinohallPlayerPages& Pages() const;
     HRESULT OnSideButtonClick(INRData* pData);
@@ -218,44 +172,24 @@ private:
     BOOL m_bShownOnce = FALSE;
     PlayerFrames m_frames;
     CPlayerShadowWnd m_shadowWnd;
-    CComPtr<INuvaroPlayCtrl> m_pPlayCtrl;
-    CComPtr<IKinohallCtrl> m_pMediaCtrl;
     CComPtr<IWin7Feature> m_pWin7Feature;
-    CComPtr<INuvaroCommand> m_pCommand;
-    std::u16string m_strCurrentVid;
-    int m_nPlayKind = 0;
-    std::u16string m_strVBarId;
     RECT m_rcInitial{};
     CKPMessageListenerHelper<CKinohallPlayerWindow> m_msgListener;
     RECT m_rcWindowed{0, 0, 860, 588};
-    int m_nPlayState = 0;
     BOOL m_bTopMost = FALSE;
-    BOOL m_bIsMainPlayerPlayed = FALSE;
     HMONITOR m_hMonitor = nullptr;
-    BOOL m_bOffline = FALSE;
-    LONG m_nSavedPlayState = 0;
-    BOOL m_bPlayStateSaved = FALSE;
-    BOOL m_bClosedByUser = TRUE;
     int m_nPlacement = 0;
     WINDOWPLACEMENT m_wpNormal{};
-    float m_fVideoRatio = 0.0f;
     BOOL m_bMaximized = FALSE;
     BOOL m_bFullScreen = FALSE;
-    std::u16string m_strTitle;
     RECT m_rcFrameMargins{3, 2, 3, 2};
-    BOOL m_bActiveHome = TRUE;
     int m_nCoverTime = 0;
     int m_nCoverThreshold = 0;
     BOOL m_bCloseFully = TRUE;
-    CComPtr<IKPFrame> m_pPlayCtrlContainer;
     CKPEventListenerHelper<CKinohallPlayerWindow> m_eventListener;
     IKinohallPlayerCallback* m_pCallback = nullptr;
     BOOL m_bRightPanelBeforeFullScreen = TRUE;
-    BOOL m_bShowingLoadingNextVideoFrame = FALSE;
-    BOOL m_bUserStopClick = FALSE;
     CComPtr<INuvaroMainModule> m_pMainModule;
     BOOL m_bPartsCreated = FALSE;
-    BOOL m_bPlayCtrlTried = FALSE;
     BOOL m_bMainModuleTried = FALSE;
-    ULONG m_ulUserCloseCount = 0;
 };

@@ -199,7 +199,7 @@ TEST_F(PlayerCtrlWindowsTest, TheBottomWindowsShowAndHideReachThePlayControl)
     OpenWithRoomList();
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     ASSERT_TRUE(spPlay);
     auto lastBarCall = [&] {
         std::u16string last;

@@ -13,6 +13,7 @@
 #include "cinema/KinohallPlayer.h"
 #include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerPages.h"
+#include "cinema/KinohallPlayerPlayback.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "cinema/data/MediaCtrlCalls.h"
 #include "com/ComPtr.h"
@@ -149,6 +150,7 @@ protected:
     CKinohallPlayerWindow* W() const { return m_pPlayer->GetWindowObject(); }
     CKinohallPlayerPages* Pages() const { return &m_pPlayer->Pages(); }
     CKinohallPlayerChrome* Chrome() const { return &m_pPlayer->Chrome(); }
+    CKinohallPlayerPlayback* Playback() const { return &m_pPlayer->Playback(); }
     IKPWnd* Wnd() const { return W()->GetKPWnd(); }
     CComPtr<IKPFrame> Frame(std::u16string_view name) const { return m_driver.FindAs<IKPFrame>(name); }
     bool Hidden(std::u16string_view name) const
@@ -181,7 +183,7 @@ protected:
     // Fires one _IPlayerEvents message from the hosted play control.
     void FirePlayerMsg(LONG code, VARIANT value = VARIANT())
     {
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(W()->GetPlayCtrl());
+        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
         ASSERT_TRUE(spRec);
         VARIANT args[2];
         args[0] = value; // last argument first

@@ -106,7 +106,7 @@ TEST_F(PlayerTest, NextTitleWidthIsSixTenthsOfTheFrameLessFifty)
     for (const Case& c : cases) {
         spTitle->SetTextMaxWidth(777);
         spFrame->SetSize(c.width, 100);
-        W()->UpdateNextTitleWidth();
+        Playback()->UpdateNextTitleWidth();
         EXPECT_EQ(c.expected ? c.expected : 777, kp::inspect::Describe(spTitle).textMaxWidth) << c.width;
     }
 }
@@ -291,7 +291,7 @@ TEST_F(PlayerTest, LeavingTheApplicationHidesTheSideButtonAndAMonitorChangeReach
     SetWindowPos(m_pPlayer->GetHWND(), nullptr, 2000, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_driver.Send(Wnd(), KPMsg_LocationChange, {});
     EXPECT_TRUE(HasLogText(u"Monitor Changed!"));
-    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     LONG n = 0, monitors = 0;
     spPlay->GetCallCount(&n);
     for (LONG i = 0; i < n; ++i) {

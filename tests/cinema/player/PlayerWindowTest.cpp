@@ -165,7 +165,7 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
     HWND hWnd = m_pPlayer->GetHWND();
-    ASSERT_TRUE(W()->GetMediaCtrl());
+    ASSERT_TRUE(Playback()->GetMediaCtrl());
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     LONG nSinks = 0;
     spRec->GetSinkCount(&nSinks);
@@ -256,7 +256,7 @@ TEST_F(PlayerTest, FailingPlayControlIsTriedOnceAndTheWindowCloses)
     HWND hWnd = m_pPlayer->GetHWND();
     m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
     EXPECT_TRUE(HasLogText(u"create player failed!"));
-    EXPECT_EQ(nullptr, W()->GetPlayCtrl());
+    EXPECT_EQ(nullptr, Playback()->GetPlayCtrl());
     EXPECT_FALSE(::IsWindowVisible(hWnd)); // closed: hidden, not destroyed
     EXPECT_TRUE(::IsWindow(hWnd));
     // The media control still gets the command; the creation is not tried again.
