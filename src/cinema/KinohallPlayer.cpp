@@ -5,6 +5,7 @@
 #include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerPlayback.h"
+#include "cinema/KinohallPlayerScreen.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "com/Bstr.h"
 
@@ -22,6 +23,7 @@ CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback* pCallback)
     : m_pPages(std::make_unique<CKinohallPlayerPages>(this)),
       m_pChrome(std::make_unique<CKinohallPlayerChrome>(this)),
       m_pPlayback(std::make_unique<CKinohallPlayerPlayback>(this)),
+      m_pScreen(std::make_unique<CKinohallPlayerScreen>(this)),
       m_pWindow(std::make_unique<CKinohallPlayerWindow>(this, pCallback)), m_pCallback(pCallback)
 {
 }
@@ -29,6 +31,7 @@ CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback* pCallback)
 CKinohallPlayer::~CKinohallPlayer()
 {
     m_pWindow.reset();
+    m_pScreen.reset();
     m_pPlayback.reset();
     m_pChrome.reset();
     m_pPages.reset();
@@ -72,12 +75,12 @@ void CKinohallPlayer::PlayVideo(const std::u16string& strCommand)
 
 void CKinohallPlayer::ShowPlayer(BOOL bShow)
 {
-    m_pWindow->ShowPlayer(bShow);
+    m_pScreen->ShowPlayer(bShow);
 }
 
 void CKinohallPlayer::HideTemporarily(BOOL bHide)
 {
-    m_pWindow->HideTemporarily(bHide);
+    m_pScreen->HideTemporarily(bHide);
 }
 
 void CKinohallPlayer::SaveOrRestorePlayerState(BOOL bSave)
@@ -97,17 +100,17 @@ BOOL CKinohallPlayer::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
 
 void CKinohallPlayer::ShowSingleWndTips(BOOL bShow)
 {
-    m_pWindow->ShowSingleWndTips(bShow);
+    m_pScreen->ShowSingleWndTips(bShow);
 }
 
 void CKinohallPlayer::SetCloseFully(BOOL bCloseFully)
 {
-    m_pWindow->SetCloseFully(bCloseFully);
+    m_pScreen->SetCloseFully(bCloseFully);
 }
 
 void CKinohallPlayer::LightOnForAWhile()
 {
-    m_pWindow->LightOnForAWhile();
+    m_pScreen->LightOnForAWhile();
 }
 
 LONG CKinohallPlayer::GetPlayState()
@@ -204,7 +207,7 @@ void CKinohallPlayer::ClosePopupOfActiveElement()
 
 void CKinohallPlayer::OnAwakenClick()
 {
-    m_pWindow->OnAwakenClick();
+    m_pScreen->OnAwakenClick();
 }
 
 // IPlayerTipsInfoProvider and IRightPanelPlayerInformationProvider
@@ -221,12 +224,12 @@ void CKinohallPlayer::GetRightPanelSize(SIZE* pSize)
 
 BOOL CKinohallPlayer::IsFullScreen()
 {
-    return m_pWindow->IsFullScreen();
+    return m_pScreen->IsFullScreen();
 }
 
 BOOL CKinohallPlayer::IsMaximized()
 {
-    return m_pWindow->IsMaximized();
+    return m_pScreen->IsMaximized();
 }
 
 void CKinohallPlayer::SetRightPanelState(BOOL bInside)

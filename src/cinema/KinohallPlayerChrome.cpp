@@ -9,6 +9,7 @@
 #include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerParts.h"
 #include "cinema/KinohallPlayerPlayback.h"
+#include "cinema/KinohallPlayerScreen.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/UIRightSlideButtonWnd.h"
@@ -111,7 +112,7 @@ void CKinohallPlayerChrome::CreateSideButtonWindow()
 
 void CKinohallPlayerChrome::ShowCtrlBars(int nCmdShow)
 {
-    if (Wnd().IsFullScreen()) {
+    if (m_pPlayer->Screen().IsFullScreen()) {
         if (m_pCtrlWndTop)
             m_pCtrlWndTop->ShowWindow(nCmdShow);
         if (m_pCtrlWndBottom) {
@@ -134,7 +135,7 @@ void CKinohallPlayerChrome::ShowCtrlBars(int nCmdShow)
 
 void CKinohallPlayerChrome::ShowRightPanel(int nCmdShow)
 {
-    if (Wnd().IsFullScreen())
+    if (m_pPlayer->Screen().IsFullScreen())
         nCmdShow = SW_HIDE;
     m_btnRightSlide.SetCheck(nCmdShow != 0 ? 0 : 1);
     if (Pages().IsLoadingShown() || Pages().IsErrorShown())
@@ -207,7 +208,7 @@ void CKinohallPlayerChrome::PlaceSideButton()
 
 void CKinohallPlayerChrome::UpdateTipsOffset(BOOL bBarsShown)
 {
-    m_pTipsProxy->SetBottomOffset((!bBarsShown && Wnd().GetFullScreenFlag()) ? 0 : 40);
+    m_pTipsProxy->SetBottomOffset((!bBarsShown && m_pPlayer->Screen().GetFullScreenFlag()) ? 0 : 40);
     m_pTipsProxy->UpdatePosition();
 }
 
@@ -231,9 +232,9 @@ void CKinohallPlayerChrome::UpdateLayoutBySize()
     const LONG workW = rcWork.right - rcWork.left, workH = rcWork.bottom - rcWork.top;
     const LONG w = rcWnd.right - rcWnd.left, h = rcWnd.bottom - rcWnd.top;
     if (h < workH || w < workW)
-        Wnd().SetMaximizedState(FALSE);
+        m_pPlayer->Screen().SetMaximizedState(FALSE);
     else if (w == workW && h == workH)
-        Wnd().SetMaximizedState(TRUE);
+        m_pPlayer->Screen().SetMaximizedState(TRUE);
 }
 
 BOOL CKinohallPlayerChrome::IsRightPanelShow()
@@ -285,7 +286,7 @@ void CKinohallPlayerChrome::OnWindowSize(tagBaseArg* pArg)
         return;
     const bool bBarShown = m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible();
     UpdateTipsOffset(bBarShown);
-    Wnd().GetShadowWnd().UpdatePosition();
+    m_pPlayer->Screen().GetShadowWnd().UpdatePosition();
     PlaceSideButton();
     if (m_pCtrlWndBottom)
         m_pCtrlWndBottom->UpdatePosition();
@@ -313,7 +314,7 @@ void CKinohallPlayerChrome::OnWindowMove()
     if (Wnd().GetHWND() && IsIconic(Wnd().GetHWND()))
         return;
     PlaceSideButton();
-    Wnd().GetShadowWnd().UpdatePosition();
+    m_pPlayer->Screen().GetShadowWnd().UpdatePosition();
     if (m_pPlayer->Playback().GetPlayCtrl())
         m_pPlayer->Playback().GetPlayCtrl()->OnWindowMoved();
     if (m_pCtrlWndBottom)
@@ -344,7 +345,7 @@ void CKinohallPlayerChrome::OnPlayerAreaMouseMove()
         Wnd().SetTimeout(kHideSideButton, 3000);
     }
     Wnd().EraseTimer(kHideCtrlBars);
-    if (Wnd().IsFullScreen() && !IsVisibleFrame(Frames().rightPanelWrapper)) {
+    if (m_pPlayer->Screen().IsFullScreen() && !IsVisibleFrame(Frames().rightPanelWrapper)) {
         ShowCtrlBars(SW_SHOWNOACTIVATE);
         Wnd().SetTimeout(kHideCtrlBars, 3000);
     }
@@ -358,7 +359,7 @@ void CKinohallPlayerChrome::OnPlayerAreaMouseLeave()
 
 void CKinohallPlayerChrome::OnSideButtonClick()
 {
-    if (Wnd().IsFullScreen())
+    if (m_pPlayer->Screen().IsFullScreen())
         return; // the side panel takes the content in full screen
     const bool bVisible = IsVisibleFrame(Frames().rightPanelWrapper);
     m_btnRightSlide.SetCheck(bVisible ? 1 : 0);

@@ -1,4 +1,5 @@
 #include "cinema/KinohallPlayerPlayback.h"
+#include "cinema/KinohallPlayerScreen.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessWindows.h"
@@ -197,7 +198,7 @@ void CKinohallPlayerPlayback::PlayVideo(const std::u16string& strCommand)
     KH_PLAYER_TRACE(fn, Fmt(u"Play {}", strCommand));
 
     SetHidden(Frames().playerBG, TRUE);
-    Wnd().ReadCoverThreshold();
+    m_pPlayer->Screen().ReadCoverThreshold();
     Wnd().SetInterval(kCheckPlayerPos, 5000);
     AdviseCommandEvent();
     Wnd().CreateWin7Feature();
@@ -301,7 +302,7 @@ void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
         break;
     case PlayerMsg::FullScreen:
         Chrome().ShowCtrlBars(SW_HIDE);
-        Wnd().OnPlayerFullScreen(pValue);
+        m_pPlayer->Screen().OnPlayerFullScreen(pValue);
         break;
     case PlayerMsg::MouseMove:
         Chrome().OnPlayerAreaMouseMove();
@@ -372,13 +373,14 @@ void CKinohallPlayerPlayback::OnTextChanged(UINT uCtrlId, BSTR bstrText)
 
 void CKinohallPlayerPlayback::OnShowCtrlBar(UINT uKind)
 {
-    Chrome().GetTipsProxy()->SetBottomOffset((uKind == 2 && Wnd().GetFullScreenFlag()) ? 0 : 40);
+    Chrome().GetTipsProxy()->SetBottomOffset((uKind == 2 && m_pPlayer->Screen().GetFullScreenFlag()) ? 0
+                                                                                                     : 40);
     Chrome().GetTipsProxy()->UpdatePosition();
 }
 
 void CKinohallPlayerPlayback::OnFullScreenChanged(LONG lFullScreen)
 {
-    Wnd().OnFullScreenNotice(lFullScreen);
+    m_pPlayer->Screen().OnFullScreenNotice(lFullScreen);
 }
 
 void CKinohallPlayerPlayback::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
@@ -484,7 +486,7 @@ void CKinohallPlayerPlayback::OnPlayNext()
     }
     Wnd().EraseTimer(kNextVideoFrame);
     Wnd().SetTimeout(kNextVideoFrame, 3000);
-    Wnd().LightOn();
+    m_pPlayer->Screen().LightOn();
 }
 
 void CKinohallPlayerPlayback::OnShowNextVidDetailFrameTimeout()
@@ -562,7 +564,7 @@ BOOL CKinohallPlayerPlayback::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPAR
 
     // In full screen an input of the bottom window holds the keyboard; outside it a pop-up control does.
     bool bHeld = false;
-    if (Wnd().IsFullScreen()) {
+    if (m_pPlayer->Screen().IsFullScreen()) {
         bHeld = Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsInputFocused();
     } else if (Wnd().GetKPWnd()) {
         CComPtr<IKPElement> spActive;

@@ -14,6 +14,7 @@
 #include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerPlayback.h"
+#include "cinema/KinohallPlayerScreen.h"
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/UIKinohallEmptyFrame.h"
 #include "cinema/UIKinohallLoadingFrame.h"
@@ -61,6 +62,11 @@ CKinohallPlayerWindow::~CKinohallPlayerWindow()
     if (m_pWnd)
         Destroy();
     m_pCallback = nullptr;
+}
+
+CKinohallPlayerScreen& CKinohallPlayerWindow::Screen() const
+{
+    return m_pPlayer->Screen();
 }
 
 CKinohallPlayerPlayback& CKinohallPlayerWindow::Playback() const
@@ -117,8 +123,8 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
     Chrome().CreateCtrlWindows();
 
     CreateWin7Feature();
-    m_pWnd->SetFrameMargins(m_rcFrameMargins.left, m_rcFrameMargins.top, m_rcFrameMargins.right,
-                            m_rcFrameMargins.bottom);
+    m_pWnd->SetFrameMargins(Screen().FrameMargins().left, Screen().FrameMargins().top,
+                            Screen().FrameMargins().right, Screen().FrameMargins().bottom);
 
     if (!bDelayShow) {
         KH_PLAYER_TRACEP(fn, u"[%s]显示界面");
@@ -280,7 +286,7 @@ void CKinohallPlayerWindow::ShowPlayerWindow(BOOL bShow)
         m_pWnd->SetWindowRect(&m_rcInitial);
         CenterWindow(m_hWnd, nullptr, FALSE);
         ShowWindow(SW_SHOW);
-        m_shadowWnd.ShowShadow(true);
+        Screen().GetShadowWnd().ShowShadow(true);
         Chrome().ShowRightPanel(SW_SHOWNOACTIVATE);
         Chrome().ShowCtrlBars(SW_SHOW);
         Chrome().PlaceSideButton();
@@ -293,7 +299,7 @@ void CKinohallPlayerWindow::ShowPlayerWindow(BOOL bShow)
         if (Pages().GetMovieList())
             Pages().GetMovieList()->UpdatePosition();
     } else {
-        m_shadowWnd.ShowShadow(false);
+        Screen().GetShadowWnd().ShowShadow(false);
         Chrome().ShowCtrlBars(SW_HIDE);
         ShowWindow(SW_HIDE);
     }
@@ -343,235 +349,9 @@ RECT CKinohallPlayerWindow::CalcInitialRect()
 
 // ---- Playback ----
 
-void CKinohallPlayerWindow::OnPlayerFullScreen(const VARIANT* pValue)
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::OnPlayerFullScreen";
-    if (!pValue || pValue->vt != VT_BOOL)
-        return;
-    const bool bEnter = pValue->boolVal != VARIANT_FALSE;
-    if (bEnter) {
-        SetHidden(m_frames.topCtrlContainer, TRUE);
-        SetHidden(m_frames.topNavigationFrame, TRUE);
-        if (m_frames.mainContainer)
-            m_frames.mainContainer->SetMargin(0, 0, 0, 0);
-        ShowSingleWndTips(FALSE);
-        Chrome().HideSideButtonUnlessHovered();
-        SetHidden(m_frames.bottomCtrlContainer, TRUE);
-        if (Chrome().GetCtrlWndBottom()) {
-            Chrome().GetCtrlWndBottom()->SetCtrlFloating(TRUE);
-            Chrome().GetCtrlWndBottom()->m_bFullScreen = TRUE;
-        }
-        Chrome().GetTipsProxy()->Show(FALSE);
-
-        KH_PLAYER_TRACEP(fn, u"[%s]开始全屏");
-        ::GetWindowRect(m_hWnd, &m_rcWindowed);
-        if (m_pWnd) {
-            m_pWnd->SetFrameMargins(0, 0, 0, 0);
-            m_pWnd->SetOverlayFlag(1);
-        }
-        m_bRightPanelBeforeFullScreen = IsVisibleFrame(m_frames.rightPanelWrapper) ? TRUE : FALSE;
-        Chrome().ShowRightPanel(SW_HIDE);
-        m_shadowWnd.ShowShadow(false);
-
-        RECT rc = base::GetFullScreenRect(m_hWnd);
-        SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX));
-        ::SetParent(m_hWnd, GetDesktopWindow());
-        if (GetFocus() != m_hWnd)
-            SetFocus(m_hWnd);
-        SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                     SWP_NOSENDCHANGING | SWP_SHOWWINDOW);
-        SetActiveWindow(m_hWnd);
-        SetForegroundWindow(m_hWnd);
-        BringWindowToTop(m_hWnd);
-        SetFocus(m_hWnd);
-        InvalidateRect(m_hWnd, nullptr, TRUE);
-
-        if (m_nPlacement == 1)
-            m_nPlacement = 2;
-        Chrome().ShowCtrlBars(SW_HIDE);
-        if (Chrome().GetCtrlWndTop())
-            Chrome().GetCtrlWndTop()->SetFullScreenMode(0);
-        VARIANT v1 = ZeroI4(), v2 = ZeroI4();
-        Chrome().GetTipsProxy()->ShowTips(2, u"已切换至全屏，按ESC退出全屏", &v1, &v2, 1);
-        Chrome().GetTipsProxy()->Show(TRUE);
-        if (Chrome().GetCtrlWndBottom())
-            Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
-        if (Pages().GetMovieList())
-            Pages().GetMovieList()->ShowWindow(SW_HIDE);
-    } else {
-        SetHidden(m_frames.topCtrlContainer, FALSE);
-        SetHidden(m_frames.topNavigationFrame, FALSE);
-        if (m_frames.mainContainer)
-            m_frames.mainContainer->SetMargin(30, 0, 30, 30);
-        EraseTimer(kHideCtrlBars);
-        if (Chrome().GetCtrlWndBottom()) {
-            Chrome().GetCtrlWndBottom()->SetCtrlFloating(TRUE);
-            Chrome().GetCtrlWndBottom()->m_bFullScreen = FALSE;
-        }
-        VARIANT v1 = ZeroI4(), v2 = ZeroI4();
-        Chrome().GetTipsProxy()->ShowTips(2, u"已退出全屏", &v1, &v2, 1);
-        KH_PLAYER_TRACEP(fn, u"[%s]退出全屏");
-
-        if (m_pWnd) {
-            m_pWnd->SetOverlayFlag(0);
-            m_pWnd->SetFrameMargins(m_rcFrameMargins.left, m_rcFrameMargins.top, m_rcFrameMargins.right,
-                                    m_rcFrameMargins.bottom);
-        }
-        SetWindowPos(m_hWnd, HWND_NOTOPMOST, m_rcWindowed.left, m_rcWindowed.top,
-                     m_rcWindowed.right - m_rcWindowed.left, m_rcWindowed.bottom - m_rcWindowed.top,
-                     SWP_NOSENDCHANGING | SWP_SHOWWINDOW);
-        m_shadowWnd.ShowShadow(true);
-        if (m_bTopMost)
-            ToggleTopMost();
-        if (Chrome().GetCtrlWndTop()) {
-            Chrome().GetCtrlWndTop()->SetFullScreenMode(4);
-            Chrome().GetCtrlWndTop()->ShowWindow(SW_HIDE);
-        }
-        if (m_bRightPanelBeforeFullScreen)
-            Chrome().ShowRightPanel(SW_SHOWNOACTIVATE);
-        Chrome().PlaceSideButton();
-        Chrome().ShowCtrlBars(SW_SHOWNOACTIVATE);
-        if (Chrome().GetCtrlWndBottom())
-            Chrome().GetCtrlWndBottom()->ShowWindow(SW_SHOWNOACTIVATE);
-        InvalidateRect(m_hWnd, nullptr, TRUE);
-        Chrome().UpdateTipsOffset(Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsVisible());
-    }
-    if (Chrome().GetCtrlWndBottom())
-        Chrome().GetCtrlWndBottom()->HidePopups();
-
-    static const UINT uFullScreenMsg = RegisterWindowMessageW(u"WM_FULLSCREEN");
-    if (HWND hDaemon = base::GetNuvaroDaemonWnd())
-        PostMessageW(hDaemon, uFullScreenMsg, bEnter ? 1 : 0, 0);
-}
-
-void CKinohallPlayerWindow::ExitFullWindow()
-{
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::ExitFullWindow", u"[%s]响应NuvaroDlg来退出全屏,");
-    if (IsFullScreen()) {
-        Chrome().GetTipsProxy()->Close();
-        Playback().ExecMediaCommand(MediaCtrlCmd::LeaveFullScreen);
-    }
-}
-
 // ---- Model operations ----
 
-void CKinohallPlayerWindow::ShowPlayer(BOOL bShow)
-{
-    if (!bShow) {
-        Chrome().GetTipsProxy()->Close();
-        ShowWindow(SW_MINIMIZE);
-        ShowWindow(SW_HIDE);
-        m_shadowWnd.ShowShadow(false);
-        Chrome().ShowCtrlBars(SW_HIDE);
-        Chrome().HideSideButtonUnlessHovered();
-        return;
-    }
-    if (Playback().GetInternalPlayState() == PlayStatus::Stopped)
-        return;
-    if (m_pWnd)
-        ShowWindow(SW_SHOWNOACTIVATE);
-    if (m_shadowWnd.GetKPWnd())
-        m_shadowWnd.ShowShadow(true);
-    Chrome().ShowCtrlBars(SW_SHOWNOACTIVATE);
-    Chrome().HideSideButtonUnlessHovered();
-}
-
-void CKinohallPlayerWindow::HideTemporarily(BOOL bHide)
-{
-    if (bHide) {
-        if (m_pWnd)
-            m_pWnd->OnBeforeHide();
-        ShowWindow(SW_HIDE);
-        m_shadowWnd.ShowShadow(false);
-        Chrome().ShowCtrlBars(SW_HIDE);
-        Chrome().GetTipsProxy()->Show(FALSE);
-        Chrome().HideSideButtonUnlessHovered();
-        if (Chrome().GetCtrlWndBottom())
-            Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
-        return;
-    }
-    // A stopped programme comes back only for the kind-2 video information.
-    const bool bShow =
-        Playback().GetInternalPlayState() == PlayStatus::Playing ||
-        Playback().GetInternalPlayState() == PlayStatus::Paused ||
-        (Playback().GetInternalPlayState() == PlayStatus::Stopped && GetCurrentVideoInfoKind() == 2);
-    if (!bShow)
-        return;
-    ShowWindow(SW_SHOW);
-    Chrome().ShowCtrlBars(SW_SHOWNOACTIVATE);
-    Chrome().ShowSideButton();
-    Chrome().GetTipsProxy()->Show(TRUE);
-    if (Chrome().GetCtrlWndBottom())
-        Chrome().GetCtrlWndBottom()->ShowWindow(SW_SHOWNOACTIVATE);
-}
-
-void CKinohallPlayerWindow::ShowSingleWndTips(BOOL bShow)
-{
-    if (!IsFullScreen() && Chrome().GetTopBar())
-        Chrome().GetTopBar()->ShowSingleWndTips(bShow);
-}
-
-void CKinohallPlayerWindow::LightOnForAWhile()
-{
-    LightOn();
-    EraseTimer(kLightOff);
-    SetTimeout(kLightOff, 5000);
-}
-
 // ---- Window operations ----
-
-void CKinohallPlayerWindow::SwitchTopMost(BOOL bTop)
-{
-    m_bTopMost = bTop;
-    if (bTop && GetFocus() != m_hWnd)
-        SetFocus(m_hWnd);
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::SwitchTopMost", u"[%s]是否置顶：%d", static_cast<int>(bTop));
-    SetWindowPos(m_hWnd, bTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-}
-
-void CKinohallPlayerWindow::ToggleTopMost()
-{
-    DWORD dwExStyle = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE));
-    SwitchTopMost((dwExStyle & WS_EX_TOPMOST) ? FALSE : TRUE);
-}
-
-void CKinohallPlayerWindow::LightOn()
-{
-    if (Chrome().GetTopBar())
-        Chrome().GetTopBar()->SetLightPicHidden(FALSE);
-    SetHidden(m_frames.closeLightMask, TRUE);
-}
-
-void CKinohallPlayerWindow::LightOff()
-{
-    if (Chrome().GetTopBar())
-        Chrome().GetTopBar()->SetLightPicHidden(TRUE);
-    SetHidden(m_frames.closeLightMask, FALSE);
-}
-
-BOOL CKinohallPlayerWindow::Minimize()
-{
-    if (Chrome().GetCtrlWndTop())
-        Chrome().GetCtrlWndTop()->ShowWindow(SW_HIDE);
-    if (Chrome().GetCtrlWndBottom())
-        Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
-    Chrome().GetTipsProxy()->Show(FALSE);
-    Chrome().HideSideButtonUnlessHovered();
-    ShowWindow(SW_MINIMIZE);
-    HWND hMain = business::GetNuvaroDlgHwnd();
-    if (hMain && ::IsWindowVisible(hMain))
-        SetFocus(hMain);
-    if (m_pCallback)
-        m_pCallback->OnKinohallMinimize(Playback().GetInternalPlayState());
-    return TRUE;
-}
-
-void CKinohallPlayerWindow::ReadCoverThreshold()
-{
-    // The installation's "nuvaro.ini" is the configuration's store kind 1.
-    m_nCoverThreshold = static_cast<int>(GetConfigInt(u"PlayerCover", u"ThresholdTime", 600, 1));
-}
 
 void CKinohallPlayerWindow::ClosePopupOfActiveElement()
 {
@@ -589,57 +369,9 @@ void CKinohallPlayerWindow::ClosePopupOfActiveElement()
         spPart->Hide(TRUE);
 }
 
-void CKinohallPlayerWindow::OnAwakenClick()
-{
-    DWORD dwExStyle = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE));
-    if (dwExStyle & WS_EX_TOPMOST) {
-        if (Chrome().GetTopBar())
-            Chrome().GetTopBar()->SetTopmostChecked(FALSE);
-        Playback().ExecMediaCommand(MediaCtrlCmd::TopMostOff);
-    }
-    if (m_pCallback)
-        m_pCallback->WhenCloseKinohallDlg(FALSE);
-}
-
-void CKinohallPlayerWindow::OnCheckPlayerPos()
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::OnCheckPlayerPos";
-    if (ZX_IsCoverByOtherWindow(m_hWnd)) {
-        m_nCoverTime += 5;
-        KH_PLAYER_TRACEP(fn, u"[%s]be covered by other wnd,covertime:%d", m_nCoverTime);
-    } else {
-        m_nCoverTime = 0;
-    }
-    if (m_nCoverTime >= m_nCoverThreshold) {
-        if (m_pWin7Feature) {
-            KH_PLAYER_TRACEP(fn, u"[%s]set BlinkBlink");
-            m_pWin7Feature->Blink();
-        }
-        m_nCoverTime = 0;
-    }
-}
-
 // ---- Side button, right panel and control bars ----
 
-void CKinohallPlayerWindow::SetMaximizedState(BOOL bMaximized)
-{
-    if (Chrome().GetCtrlWndTop())
-        Chrome().GetCtrlWndTop()->SetMaximized(bMaximized);
-    if (Chrome().GetTopBar())
-        Chrome().GetTopBar()->SetMaxChecked(bMaximized);
-    m_bMaximized = bMaximized;
-}
-
 // ---- Services to the parts ----
-
-BOOL CKinohallPlayerWindow::IsFullScreen()
-{
-    VARIANT_BOOL bFull = VARIANT_FALSE;
-    return (Playback().GetPlayCtrl() && SUCCEEDED(Playback().GetPlayCtrl()->IsFullScreen(&bFull)) &&
-            bFull == VARIANT_TRUE)
-               ? TRUE
-               : FALSE;
-}
 
 // ---- CRVKPWindow overrides ----
 
@@ -674,7 +406,7 @@ int CKinohallPlayerWindow::OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL
         break;
     case KPMsg_CaptionDoubleClick:
         if (_IsWindowElement(pSender))
-            OnWndMessage806(pArg, pbHandled, pbContinue);
+            Screen().OnCaptionDoubleClick(pbHandled, pbContinue);
         break;
     case KPMsg_Size:
     case KPMsg_WindowPosChanged:
@@ -688,7 +420,7 @@ int CKinohallPlayerWindow::OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL
         break;
     case KPMsg_Activate:
         if (_IsWindowElement(pSender))
-            OnKPMsg_Activate(pArg);
+            Screen().OnActivate(pArg);
         break;
     case KPMsg_ActivateApp:
         if (_IsWindowElement(pSender))
@@ -696,15 +428,15 @@ int CKinohallPlayerWindow::OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL
         break;
     case KPMsg_ShowWindow:
         if (_IsWindowElement(pSender))
-            OnKPMsg_ShowWindow(pArg);
+            Screen().OnShowWindowMessage(pArg);
         break;
     case KPMsg_SysCommand:
         if (_IsWindowElement(pSender))
-            OnKPMsg_SysCommand(pArg, pbHandled, plResult, pbContinue);
+            Screen().OnSysCommand(pArg, pbHandled, plResult, pbContinue);
         break;
     case KPMsg_LocationChange:
         if (_IsWindowElement(pSender))
-            OnKPMsg_LocationChange(pArg);
+            Screen().OnLocationChange();
         break;
     case KPMsg_Command:
         if (_IsWindowElement(pSender))
@@ -745,17 +477,17 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
     case kDelayedParts:
         EraseTimer(kDelayedParts);
         Chrome().CreateRightPanel();
-        m_shadowWnd.Create(m_hWnd);
+        Screen().GetShadowWnd().Create(m_hWnd);
         if (m_hWnd && ::IsWindowVisible(m_hWnd))
-            m_shadowWnd.ShowShadow(true);
+            Screen().GetShadowWnd().ShowShadow(true);
         if (m_pMainModule) {
             const RECT rcMargins{30, 30, 30, 30};
             const LONG edges[8] = {15, 15, 15, 15, 15, 15, 15, 15};
-            m_pMainModule->AddShadowWindow(m_shadowWnd.GetHWND(), m_hWnd, &rcMargins, edges, 8);
+            m_pMainModule->AddShadowWindow(Screen().GetShadowWnd().GetHWND(), m_hWnd, &rcMargins, edges, 8);
         }
         break;
     case kCheckPlayerPos:
-        OnCheckPlayerPos();
+        Screen().OnCheckPlayerPos();
         break;
     case kDelayHidePlayer:
         Playback().OnDelayHidePlayerTimer();
@@ -764,11 +496,11 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
         Playback().OnShowNextVidDetailFrameTimeout();
         EraseTimer(kNextVideoFrame);
         EraseTimer(kLightOff);
-        LightOff();
+        Screen().LightOff();
         break;
     case kLightOff:
         EraseTimer(kLightOff);
-        LightOff();
+        Screen().LightOff();
         break;
     default:
         break;
@@ -782,13 +514,8 @@ BOOL CKinohallPlayerWindow::OnUserClose()
     KH_PLAYER_TRACE(fn, u"Enter");
     Playback().SetUserStopClick(FALSE);
 
-    if (IsSingleWindowModeEnabled() && GetConfigDword(u"Setup", u"close_mode", 1, 0) == 0 && m_bCloseFully &&
-        business::GetActivePlayerType() == 2) {
-        KH_PLAYER_TRACE(fn, u"Post Exit Message");
-        if (HWND hDaemon = base::GetNuvaroDaemonWnd())
-            PostMessageW(hDaemon, WM_COMMAND, 111, 0);
+    if (Screen().PostExitOnClose())
         return FALSE;
-    }
 
     if (business::GetActivePlayerType() == 2)
         business::SetActivePlayerType(0);
@@ -796,11 +523,11 @@ BOOL CKinohallPlayerWindow::OnUserClose()
         Pages().GetNavigation()->ClearTabButtons();
     if (Pages().GetMovieList())
         Pages().GetMovieList()->ShowWindow(SW_HIDE);
-    if (IsFullScreen())
-        ExitFullWindow();
+    if (Screen().IsFullScreen())
+        Screen().ExitFullWindow();
     if (m_hWnd && IsZoomed(m_hWnd))
         ShowWindow(SW_RESTORE);
-    m_shadowWnd.ShowShadow(false);
+    Screen().GetShadowWnd().ShowShadow(false);
     if (Chrome().GetCtrlWndBottom())
         Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
     ShowWindow(SW_HIDE);
@@ -832,11 +559,12 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
     if (m_pMainModule && m_hWnd)
         m_pMainModule->RemovePlayerWindow(m_hWnd);
     business::RemoveNuvaroDlgPopupWindow(m_hWnd);
-    if (m_pMainModule && m_shadowWnd.GetHWND())
-        m_pMainModule->RemoveShadowWindow(m_shadowWnd.GetHWND());
+    if (m_pMainModule && Screen().GetShadowWnd().GetHWND())
+        m_pMainModule->RemoveShadowWindow(Screen().GetShadowWnd().GetHWND());
     if (m_hWnd)
         RemovePropW(m_hWnd, u"KINOHALLPLAYER_DLG_OBJECT");
 
+    // The order below is what the host and the framework see: keep it.
     EraseTimer(kHideSideButton);
     EraseTimer(kCheckPlayerPos);
     EraseTimer(kDelayHidePlayer);
@@ -845,8 +573,8 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
     Pages().DestroyLists();
 
     Chrome().DestroySideButton();
-    m_shadowWnd.ShowShadow(false);
-    m_shadowWnd.Destroy();
+    Screen().GetShadowWnd().ShowShadow(false);
+    Screen().GetShadowWnd().Destroy();
     m_msgListener.UnlistenAll();
     m_eventListener.UnlistenAll();
 
@@ -883,169 +611,12 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
 
 // ---- Framework messages ----
 
-void CKinohallPlayerWindow::OnFullScreenNotice(LONG lFullScreen)
-{
-    m_bFullScreen = lFullScreen ? TRUE : FALSE;
-    if (Chrome().GetCtrlWndBottom())
-        Chrome().GetCtrlWndBottom()->m_bFullScreen = m_bFullScreen;
-    const bool bBarShown = Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsVisible();
-    Chrome().GetTipsProxy()->SetBottomOffset((bBarShown || !m_bFullScreen) ? 40 : 0);
-    Chrome().GetTipsProxy()->UpdatePosition();
-}
-
-int CKinohallPlayerWindow::OnWndMessage806(tagBaseArg*, BOOL* pbHandled, BOOL* pbContinue)
-{
-    if (Chrome().GetTopBar()) {
-        Chrome().GetTopBar()->SetMaxChecked(Chrome().GetTopBar()->IsMaxChecked() ? FALSE : TRUE);
-        Chrome().GetTopBar()->OnMaxClick();
-    }
-    if (pbHandled)
-        *pbHandled = TRUE;
-    if (pbContinue)
-        *pbContinue = FALSE;
-    return 0;
-}
-
-int CKinohallPlayerWindow::OnKPMsg_Activate(tagBaseArg* pArg)
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::OnKPMsg_Activate";
-    LONG bActivate = kp::msg::Flag(pArg);
-    HWND hPrevious = kp::msg::OtherWindow(pArg);
-    KH_PLAYER_TRACEP(fn, u"[%s] bActivate=%d, hWndPrevious=%d", static_cast<int>(bActivate),
-                     static_cast<int>(reinterpret_cast<uintptr_t>(hPrevious)));
-    if (!bActivate)
-        return 0;
-    KH_PLAYER_TRACEP(fn, u"[%s] business::SetNuvaroTopWindow playerdlg m_hWnd=%d",
-                     static_cast<int>(reinterpret_cast<uintptr_t>(m_hWnd)));
-    BOOL bMenuState = FALSE;
-    if (!Playback().IsClosedByUser()) {
-        // Coming from one of the player's own windows keeps the menu state off.
-        bool bOwn = !hPrevious || hPrevious == m_hWnd ||
-                    hPrevious == HostHwndOf(Chrome().GetSideButtonWnd()) ||
-                    hPrevious == m_shadowWnd.GetHWND() ||
-                    (Chrome().GetCtrlWndTop() && hPrevious == Chrome().GetCtrlWndTop()->GetHWND()) ||
-                    (Chrome().GetCtrlWndBottom() && hPrevious == Chrome().GetCtrlWndBottom()->GetHWND());
-        for (HWND hTips : Chrome().GetTipsProxy()->GetTipsWindows())
-            bOwn = bOwn || (hTips && hPrevious == hTips);
-        bMenuState = bOwn ? FALSE : TRUE;
-    }
-    SetXPMenuState(bMenuState);
-    if (IsFullScreen())
-        SetXPMenuState(FALSE);
-    business::SetNuvaroTopWindow(m_hWnd);
-    return 0;
-}
-
-int CKinohallPlayerWindow::OnKPMsg_ShowWindow(tagBaseArg* pArg)
-{
-    LONG bShow = kp::msg::Flag(pArg);
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::OnKPMsg_ShowWindow", u"[%s] bShow=%d, uStatus=%d",
-                     static_cast<int>(bShow), static_cast<int>(kp::msg::Status(pArg)));
-    if (!IsFullScreen() && Chrome().GetCtrlWndBottom())
-        Chrome().GetCtrlWndBottom()->ShowWindow(
-            (bShow && !Pages().IsLoadingShown() && !Pages().IsErrorShown()) ? SW_SHOWNOACTIVATE : SW_HIDE);
-    if (!bShow) {
-        ShowSingleWndTips(FALSE);
-        Chrome().GetTipsProxy()->Show(FALSE);
-        if (Chrome().GetCtrlWndBottom())
-            Chrome().GetCtrlWndBottom()->HidePopups();
-        return 0;
-    }
-    Playback().RestoreSavedStateOnShow();
-    if (Playback().GetInternalPlayState() == PlayStatus::Playing && m_pWin7Feature)
-        m_pWin7Feature->OnWindowShown(m_hWnd, 1);
-    if (m_shadowWnd.GetKPWnd())
-        m_shadowWnd.ShowShadow(true);
-    if (!IsFullScreen() && Chrome().GetCtrlWndBottom())
-        Chrome().GetCtrlWndBottom()->UpdatePositionWhen(SW_SHOWNOACTIVATE);
-    if (!Playback().IsShowingLoadingNextVideoFrame())
-        Playback().ShowPlayCtrlWindow(SW_SHOWNOACTIVATE);
-    business::SetNuvaroTopWindow(m_hWnd);
-    return 0;
-}
-
-int CKinohallPlayerWindow::OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult,
-                                              BOOL* pbContinue)
-{
-    constexpr const char16_t* fn = u"CKinohallPlayer::OnKPMsg_SysCommand";
-    LONG uCommand = kp::msg::SysCommand(pArg);
-    KH_PLAYER_TRACEP(fn, u"[%s] uCommand = %d", static_cast<int>(uCommand));
-    switch (uCommand & 0xFFF0) {
-    case KP_SC_MINIMIZE:
-        KH_PLAYER_TRACEP(fn, u"[%s] SC_MINIMIZE");
-        if (Pages().GetNavigation())
-            Pages().GetNavigation()->StopTimers();
-        if (plResult)
-            *plResult = Minimize();
-        if (pbHandled)
-            *pbHandled = TRUE;
-        if (pbContinue)
-            *pbContinue = FALSE;
-        if (m_nPlacement == 2)
-            m_nPlacement = 3;
-        break;
-    case KP_SC_MAXIMIZE:
-        KH_PLAYER_TRACEP(fn, u"[%s] SC_MAXIMIZE");
-        m_shadowWnd.ShowShadow(false);
-        m_shadowWnd.ShowShadow(true);
-        m_nPlacement = 1;
-        m_wpNormal.length = 44;
-        ::GetWindowRect(m_hWnd, &m_wpNormal.rcNormalPosition);
-        m_bMaximized = TRUE;
-        ReportStatistic(u"player", u"", u"", u"player_maxmode", u"exposure", u"");
-        break;
-    case KP_SC_RESTORE:
-        KH_PLAYER_TRACEP(fn, u"[%s] SC_RESTORE");
-        m_bMaximized = FALSE;
-        if (Pages().GetNavigation())
-            Pages().GetNavigation()->StartCursorWatch();
-        if (m_shadowWnd.GetKPWnd())
-            m_shadowWnd.ShowShadow(true);
-        Chrome().ShowCtrlBars(SW_SHOWNOACTIVATE);
-        if (!IsFullScreen() && !Pages().IsLoadingShown() && !Pages().IsErrorShown() &&
-            Chrome().GetCtrlWndBottom())
-            Chrome().GetCtrlWndBottom()->ShowWindow(SW_SHOWNOACTIVATE);
-        if (m_nPlacement == 1) {
-            m_nPlacement = 0;
-        } else if (m_nPlacement == 3) {
-            m_nPlacement = 2;
-        } else if (m_nPlacement == 2) {
-            m_wpNormal.showCmd = SW_SHOWNORMAL;
-            SetWindowPlacement(m_hWnd, &m_wpNormal);
-            m_nPlacement = 0;
-        }
-        break;
-    default:
-        break;
-    }
-    Chrome().GetTipsProxy()->UpdatePosition();
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
-    return 0;
-}
-
-int CKinohallPlayerWindow::OnKPMsg_LocationChange(tagBaseArg*)
-{
-    HMONITOR hMonitor = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
-    if (hMonitor != m_hMonitor) {
-        KH_PLAYER_TRACEP(u"CKinohallPlayer::OnKPMsg_LocationChange", u"[%s]Monitor Changed!");
-        m_hMonitor = hMonitor;
-        if (Playback().GetPlayCtrl())
-            Playback().GetPlayCtrl()->SetMonitor(hMonitor);
-    }
-    return 0;
-}
-
 int CKinohallPlayerWindow::OnWndMessage1500(tagBaseArg* pArg)
 {
     switch (kp::msg::CommandNumber(pArg)) {
-    case 116: {
-        const bool bWasTop = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST;
-        ToggleTopMost();
-        VARIANT v1 = ZeroI4(), v2 = ZeroI4();
-        Chrome().GetTipsProxy()->ShowTips(3, bWasTop ? u"取消在最前" : u"总在最前", &v1, &v2, 1);
+    case 116:
+        Screen().OnTopMostCommand();
         break;
-    }
     case 435:
     case 436:
         Chrome().UpdateLayoutBySize();

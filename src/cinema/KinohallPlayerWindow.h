@@ -1,10 +1,10 @@
-// CKinohallPlayerWindow: the framework window behind CKinohallPlayer. It owns
-// the player's window element (through CRVKPWindow), its named elements, the
-// hosted play control, the cinema media control and the host registrations,
-// and it answers the framework's messages, events and timers, the play
-// control's and the media control's events and the command object's network
-// notice. CKinohallPlayer owns it and forwards the model's and the parts'
-// calls to it. UI thread only.
+// CKinohallPlayerWindow: the framework window behind CKinohallPlayer. It builds
+// the window from its layout, finds the layout's named elements, holds the host
+// registrations (main module, Win7 feature, the window's properties and icon)
+// and the listeners, and tears everything down in its destroy handling. Its
+// message switch and timer switch route each case to the part that owns it
+// (pages, chrome, screen, playback; all reached through the player).
+// CKinohallPlayer owns it; a plain back-pointer here. UI thread only.
 #pragma once
 
 #include "cinema/IKinohallPlayerCallback.h"
@@ -34,6 +34,7 @@ class CKinohallPlayer;
 class CKinohallPlayerPages;
 class CKinohallPlayerChrome;
 class CKinohallPlayerPlayback;
+class CKinohallPlayerScreen;
 class CKinohallNavigation;
 class CKinohallMovieList;
 class CKinohallCtrlWndTop;
@@ -79,36 +80,15 @@ public:
     RECT CalcInitialRect();
 
     // Playback.
-    void OnPlayerFullScreen(const VARIANT* pValue);
-    void ExitFullWindow();
 
     // Model operations.
-    void ShowPlayer(BOOL bShow);
-    void HideTemporarily(BOOL bHide);
-    void ShowSingleWndTips(BOOL bShow);
-    void LightOnForAWhile();
-    void SetCloseFully(BOOL bCloseFully) { m_bCloseFully = bCloseFully; }
 
     // Window operations.
-    void SwitchTopMost(BOOL bTop);
-    void ToggleTopMost();
-    void LightOn();
-    void LightOff();
-    BOOL Minimize();
-    void ReadCoverThreshold();
     void ClosePopupOfActiveElement();
-    void OnAwakenClick();
-    void OnCheckPlayerPos();
 
     // Services to the parts.
-    BOOL IsFullScreen();
-    BOOL IsMaximized() const { return m_bMaximized; }
 
     const PlayerFrames& Frames() const { return m_frames; }
-    // Set by the media control's full-screen notice.
-    BOOL GetFullScreenFlag() const { return m_bFullScreen; }
-    void SetMaximizedState(BOOL bMaximized);
-    void OnFullScreenNotice(LONG lFullScreen);
     // Made on the first show or play from version 7 on.
     void CreateWin7Feature();
     IWin7Feature* GetWin7Feature() const { return m_pWin7Feature; }
@@ -118,11 +98,6 @@ public:
 
     // State the model and the tests read.
     BOOL IsWindowCreated() const { return m_pWnd != nullptr; }
-    int GetPlacement() const { return m_nPlacement; }
-    BOOL IsTopMost() const { return m_bTopMost; }
-    int GetCoverTime() const { return m_nCoverTime; }
-    int GetCoverThreshold() const { return m_nCoverThreshold; }
-    RECT GetWindowedRect() const { return m_rcWindowed; }
 
     // CRVKPWindow
     void Close() override;
@@ -135,8 +110,6 @@ public:
     BOOL OnUserClose() override;
     HRESULT OnTimer(UINT nTimerId) override;
 
-    CPlayerShadowWnd& GetShadowWnd() { return m_shadowWnd; }
-
 private:
     // Creation steps.
     void _FindElements();
@@ -148,11 +121,6 @@ private:
     bool _IsWindowElement(IKPElement* pElement) const;
 
     // Framework messages.
-    int OnWndMessage806(tagBaseArg* pArg, BOOL* pbHandled, BOOL* pbContinue);
-    int OnKPMsg_Activate(tagBaseArg* pArg);
-    int OnKPMsg_ShowWindow(tagBaseArg* pArg);
-    int OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
-    int OnKPMsg_LocationChange(tagBaseArg* pArg);
     int OnWndMessage1500(tagBaseArg* pArg);
 
     // Listeners of the player area, the retry button and the side button.
@@ -160,6 +128,7 @@ private:
     HRESULT OnPlayerAreaMouseLeave(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnRetryClick(INRData* pData);
     static void RemoveFrame(CComPtr<IKPFrame>& spFrame);
+    CKinohallPlayerScreen& Screen() const;
     CKinohallPlayerPlayback& Playback() const;
     CKinohallPlayerChrome& Chrome() const;
     CKinohallPlayerPages& Pages() const;
@@ -171,24 +140,11 @@ private:
     HICON m_hIcon = nullptr;
     BOOL m_bShownOnce = FALSE;
     PlayerFrames m_frames;
-    CPlayerShadowWnd m_shadowWnd;
     CComPtr<IWin7Feature> m_pWin7Feature;
     RECT m_rcInitial{};
     CKPMessageListenerHelper<CKinohallPlayerWindow> m_msgListener;
-    RECT m_rcWindowed{0, 0, 860, 588};
-    BOOL m_bTopMost = FALSE;
-    HMONITOR m_hMonitor = nullptr;
-    int m_nPlacement = 0;
-    WINDOWPLACEMENT m_wpNormal{};
-    BOOL m_bMaximized = FALSE;
-    BOOL m_bFullScreen = FALSE;
-    RECT m_rcFrameMargins{3, 2, 3, 2};
-    int m_nCoverTime = 0;
-    int m_nCoverThreshold = 0;
-    BOOL m_bCloseFully = TRUE;
     CKPEventListenerHelper<CKinohallPlayerWindow> m_eventListener;
     IKinohallPlayerCallback* m_pCallback = nullptr;
-    BOOL m_bRightPanelBeforeFullScreen = TRUE;
     CComPtr<INuvaroMainModule> m_pMainModule;
     BOOL m_bPartsCreated = FALSE;
     BOOL m_bMainModuleTried = FALSE;

@@ -14,6 +14,7 @@
 #include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerPlayback.h"
+#include "cinema/KinohallPlayerScreen.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "cinema/data/MediaCtrlCalls.h"
 #include "com/ComPtr.h"
@@ -151,6 +152,7 @@ protected:
     CKinohallPlayerPages* Pages() const { return &m_pPlayer->Pages(); }
     CKinohallPlayerChrome* Chrome() const { return &m_pPlayer->Chrome(); }
     CKinohallPlayerPlayback* Playback() const { return &m_pPlayer->Playback(); }
+    CKinohallPlayerScreen* Screen() const { return &m_pPlayer->Screen(); }
     IKPWnd* Wnd() const { return W()->GetKPWnd(); }
     CComPtr<IKPFrame> Frame(std::u16string_view name) const { return m_driver.FindAs<IKPFrame>(name); }
     bool Hidden(std::u16string_view name) const

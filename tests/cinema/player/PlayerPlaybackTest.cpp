@@ -178,7 +178,7 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     HWND hWnd = m_pPlayer->GetHWND();
-    W()->SwitchTopMost(TRUE);
+    Screen()->SwitchTopMost(TRUE);
     RECT rcBefore{};
     ::GetWindowRect(hWnd, &rcBefore);
     const UINT uMsg = RegisterWindowMessageW(u"WM_FULLSCREEN");
@@ -201,7 +201,7 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
     RECT rcAfter{};
     ::GetWindowRect(hWnd, &rcAfter);
     EXPECT_TRUE(EqualRect(&rcBefore, &rcAfter));
-    EXPECT_TRUE(W()->IsTopMost());
+    EXPECT_TRUE(Screen()->IsTopMost());
     EXPECT_TRUE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
 
     // Each way ends with its toast on the tips.

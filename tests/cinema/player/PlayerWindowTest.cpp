@@ -204,7 +204,7 @@ TEST_F(PlayerTest, HostRegistrationsComeAndGoWithTheWindow)
     EXPECT_EQ(u"BindWindow(" + h + u",1)", win7feature::Calls().at(0));
     // One second later the shadow window is made and registered with its margins.
     khtest::KPTestDriver::AdvanceClock(1000);
-    HWND hShadow = W()->GetShadowWnd().GetHWND();
+    HWND hShadow = Screen()->GetShadowWnd().GetHWND();
     ASSERT_TRUE(hShadow);
     const std::u16string s = core::FromUtf8(std::to_string(reinterpret_cast<uintptr_t>(hShadow)));
     main = hostmainmodule::Calls();
