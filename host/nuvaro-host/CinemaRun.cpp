@@ -4,7 +4,6 @@
 #include "nuvaro-host/NavigationSteps.h"
 
 #include "BusinessServices/BusinessServices.h"
-#include "BusinessServices/BusinessServicesControl.h"
 #include "DataServiceLib/DataServiceBackend.h"
 #include "HostApi/HostApiControl.h"
 #include "HostShell/HostShellControl.h"
@@ -96,8 +95,8 @@ bool IsCinemaCommand(const std::u16string& command)
 
 } // namespace
 
-CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
-    : m_spModel(pModel), m_transcript(transcript)
+CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript, demoweb::CDemoWebServer* pWebServer)
+    : m_spModel(pModel), m_transcript(transcript), m_pWebServer(pWebServer)
 {
     // Everything the component sends to the host, as it happens.
     hostshell::SetRecordObserver(
@@ -122,8 +121,6 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
     // The host's configured attributes that the report texts read: the item's own "cid" and "vid".
     business::SetCommonInfo(u"cid", u"cid");
     business::SetCommonInfo(u"vid", u"vid");
-    // The live server's brief page of a room's programme (no browser opens it here).
-    businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"http://127.0.0.1:8089/kinohall/brief");
     // Cinema commands come back to the model, later on the UI thread, as the host routes them.
     hostshell::SetOpenNuvaroHandler([this, alive = m_alive](const std::u16string& command) {
         if (!IsCinemaCommand(command))
@@ -351,6 +348,11 @@ void CCinemaRun::Flush()
         m_dataCalls = 0;
     for (; m_dataCalls < calls.size(); ++m_dataCalls)
         m_transcript.Detail("data service: " + N(calls[m_dataCalls]));
+    if (m_pWebServer)
+        for (const demoweb::CDemoWebServer::Served& served : m_pWebServer->TakeServed())
+            m_transcript.Detail("web server: " + served.method + " " + served.target + " " +
+                                std::to_string(served.status) + " (" + std::to_string(served.bytes) +
+                                " bytes)");
     const auto notices = hostapicontrol::RecordedNotices();
     for (; m_notices < notices.size(); ++m_notices)
         m_transcript.Detail("notice " + N(notices[m_notices].name) + ": " + N(notices[m_notices].value));

@@ -289,6 +289,7 @@ void Reset()
     if (old)
         old->Release();
     ResetDanmu();
+    ResetHostValues();
     ResetPlayerSettings();
 }
 

@@ -58,4 +58,20 @@ void ResetPlayerSettings();
 // The JSON file read for remote values (a Linux path).
 std::string RemoteConfigPath();
 
+// What the device and installation getters answer (Reset clears them).
+struct HostValues
+{
+    std::u16string deviceGuid;
+    std::u16string channelInfo;
+    std::u16string netBarSession;
+    std::string velmi36;
+    std::string adSdkVersion;
+    std::string adSdkUnionId;
+    std::string gamrikSdkVersion;
+    LONG adTqGameAuthStatus = 0;
+    LONG certification = 0; // PortingAppBusiness::CheckCertification
+};
+void SetHostValues(const HostValues& values);
+void ResetHostValues();
+
 } // namespace businesscontrol
