@@ -6,6 +6,7 @@
 #include "MediaControlLib/RecorderReads.h"
 #include "core/Utf.h"
 #include "hostapi/MediaCtrl.h"
+#include "log/Recording.h"
 #include "win/WindowManager.h"
 
 namespace mediactrl {
@@ -149,6 +150,7 @@ ULONG CNuvaroPlayCtrl::Release()
 void CNuvaroPlayCtrl::Record(std::u16string call)
 {
     m_calls.push_back(std::move(call));
+    records::Keep(m_calls);
 }
 
 HWND CNuvaroPlayCtrl::Live(HWND hWnd)
