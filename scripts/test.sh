@@ -50,6 +50,12 @@ run_suite() {
 }
 
 run_suite "$root/build" -DKH_BENCH=ON
+echo "=== install to build/install-prefix; a consumer project builds against it and opens a room"
+rm -rf "$root/build/install-prefix" "$root/build/consumer"
+cmake --install "$root/build" --prefix "$root/build/install-prefix" >/dev/null
+cmake -S "$root/tests/consumer" -B "$root/build/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$root/build/install-prefix" >/dev/null
+cmake --build "$root/build/consumer" >/dev/null
+"$root/build/consumer/kinohall-consumer"
 # Every fuzz target of tests/fuzz/run_fuzz.sh's table, bounded (logs in build/fuzz/).
 bash "$root/tests/fuzz/run_fuzz.sh" "$root/build" 12
 # intercept_tls_get_addr=0: GCC 12's leak checker misreads the dynamic

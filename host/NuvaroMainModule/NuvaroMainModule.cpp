@@ -62,6 +62,11 @@ public:
         records::Keep(Record());
         return S_OK;
     }
+    HRESULT OpenHintBrowser(BSTR bstrUrl) override
+    {
+        Record().push_back(u"OpenHintBrowser(" + std::u16string(BstrView(bstrUrl)) + u")");
+        return S_OK;
+    }
 };
 
 } // namespace

@@ -3,10 +3,11 @@
 // runs the UI loop on the host clock, and drives the script's steps: hover and
 // click of rooms, the next programme, full screen, minimise and close. While it runs it
 // prints what reached the host: URL commands and other host calls, data
-// requests, media-control commands, events (through the event printer) and the
-// component's trace lines. Single-threaded (the host's UI thread).
+// requests, media-control commands, the demo web server's answers, events
+// (through the event printer) and the component's trace lines. Single-threaded (the host's UI thread).
 #pragma once
 
+#include "DemoWeb/DemoWebServer.h"
 #include "Kinohall/IKinohallModel.h"
 #include "com/ComPtr.h"
 #include "nuvaro-host/Transcript.h"
@@ -27,7 +28,9 @@ struct CinemaStep
 class CCinemaRun
 {
 public:
-    CCinemaRun(IKinohallModel* pModel, CTranscript& transcript);
+    // pWebServer (may be null) is the host's; it outlives the run.
+    CCinemaRun(IKinohallModel* pModel, CTranscript& transcript,
+               demoweb::CDemoWebServer* pWebServer = nullptr);
     ~CCinemaRun();
     CCinemaRun(const CCinemaRun&) = delete;
     CCinemaRun& operator=(const CCinemaRun&) = delete;
@@ -43,6 +46,8 @@ public:
 
     // Runs the steps; false when a step failed (the run stops there).
     bool Run(const std::vector<CinemaStep>& steps);
+    // After every step, DIR/NN-step.png shows the whole screen; empty: no pictures.
+    void SetSnapshotDir(std::string dir) { m_snapshotDir = std::move(dir); }
 
 private:
     bool RunStep(const CinemaStep& step);
@@ -50,12 +55,17 @@ private:
     void Wait(uint64_t ms);
     void Flush();
     void Minimize();
+    void Snapshot(size_t index, const CinemaStep& step);
 
     CComPtr<IKinohallModel> m_spModel;
     CTranscript& m_transcript;
+    demoweb::CDemoWebServer* m_pWebServer = nullptr;
     size_t m_dataCalls = 0;
     LONG m_mediaCalls = 0;
+    LONG m_mainMediaCalls = 0;
+    size_t m_notices = 0;
     HWND m_hDaemon = nullptr;
+    std::string m_snapshotDir;
     BOOL m_bScratch = FALSE; // IsPlayerFullScreen answers by its result alone
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for tasks posted to the UI loop
 };

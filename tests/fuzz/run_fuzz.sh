@@ -16,10 +16,11 @@ mkdir -p "$out"
 # sources of the code under test (compiled with the fuzzer, for coverage) |
 # libraries of BUILD_DIR/bin and the system to link.
 targets=(
-  "launch_command|FuzzLaunchCommand.cpp|launch_corpus|src/module/LaunchParams.cpp src/module/SharedServices.cpp platform/host/NuvaroBase/NuvaroBase.cpp|HostShell PlatformWin PlatformGfx CoreUtil LogWriter PlatformCom"
+  "launch_command|FuzzLaunchCommand.cpp|launch_corpus|src/module/LaunchParams.cpp src/module/LaunchKeyIndex.cpp src/module/SharedServices.cpp platform/host/NuvaroBase/NuvaroBase.cpp|HostShell PlatformWin PlatformGfx CoreUtil LogWriter PlatformCom"
   "json_text|FuzzJsonText.cpp|json_corpus|platform/core/JsonText.cpp|CoreUtil LogWriter PlatformCom jsoncpp"
   "image_decoders|FuzzImageDecoders.cpp|image_corpus|platform/gfx/ImageCodec.cpp platform/gfx/Pixels.cpp|png jpeg"
   "registry_file|FuzzRegistryFile.cpp|registry_corpus|platform/com/Registry.cpp|PlatformCom LogWriter"
+  "web_handler_args|FuzzWebHandlerArgs.cpp|web_args_corpus|src/web/WebHandlerArgs.cpp platform/host/NuvaroBase/NuvaroBase.cpp|PlatformWin PlatformGfx CoreUtil LogWriter PlatformCom jsoncpp"
   "ini_reader|FuzzIniReader.cpp|ini_corpus|platform/host/HostShell/HostConfig.cpp|HostShell PlatformWin CoreUtil LogWriter PlatformCom"
 )
 
