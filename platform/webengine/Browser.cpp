@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -43,6 +44,12 @@ bool TraceProtocol()
 {
     static bool on = getenv("KH_WEB_ENGINE_TRACE") != nullptr;
     return on;
+}
+
+double TraceClock()
+{
+    static auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -139,7 +146,7 @@ bool CBrowser::Send(const std::string& method, Json::Value params, const std::st
     writer["emitUTF8"] = true;
     std::string text = Json::writeString(writer, message);
     if (TraceProtocol())
-        fprintf(stderr, "webengine > %s\n", text.substr(0, 400).c_str());
+        fprintf(stderr, "webengine %6.1f > %s\n", TraceClock(), text.substr(0, 400).c_str());
     if (!m_process.Send(text))
         return false;
     if (reply)
@@ -173,7 +180,8 @@ void CBrowser::_OnMessage(const Json::Value& message)
     if (TraceProtocol()) {
         Json::StreamWriterBuilder writer;
         writer["indentation"] = "";
-        fprintf(stderr, "webengine < %s\n", Json::writeString(writer, message).substr(0, 400).c_str());
+        fprintf(stderr, "webengine %6.1f < %s\n", TraceClock(),
+                Json::writeString(writer, message).substr(0, 400).c_str());
     }
     if (message.isMember("id")) {
         if (!message["id"].isInt())
