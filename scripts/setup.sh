@@ -6,6 +6,7 @@ packages=(
   libfmt-dev libboost1.81-dev libboost-url1.81-dev libjsoncpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev
+  libcairo2-dev libpango1.0-dev fonts-wqy-microhei
   python3 binutils clang libclang-rt-14-dev
   libnss3-tools openssl
 )

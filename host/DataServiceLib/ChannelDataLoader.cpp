@@ -1,5 +1,6 @@
 #include "DataServiceLib/ChannelDataLoader.h"
 
+#include "core/JsonText.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
 
@@ -44,14 +45,11 @@ std::string ScalarText(const Json::Value& v)
 
 bool ParseChannelJson(const std::string& text, Json::Value& root, std::string* error)
 {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
-    std::string message;
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &message)) {
+    std::string reason;
+    if (!core::ParseJsonText(text, &parsed, u"DataServiceLib.dll", u"ParseChannelJson", {}, &reason)) {
         if (error)
-            *error = "broken channel data: " + message;
+            *error = "broken channel data: " + reason;
         return false;
     }
     if (!parsed.isObject()) {

@@ -1,4 +1,6 @@
 #include "nuvaro-host/CinemaRun.h"
+
+#include "kppaint/KPPainter.h"
 #include "nuvaro-host/NavigationSteps.h"
 
 #include "BusinessServices/BusinessServices.h"
@@ -222,11 +224,27 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
 
 bool CCinemaRun::Run(const std::vector<CinemaStep>& steps)
 {
-    for (const CinemaStep& step : steps)
-        if (!RunStep(step))
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (!RunStep(steps[i]))
             return false;
+        Snapshot(i + 1, steps[i]);
+    }
     Flush();
     return true;
+}
+
+void CCinemaRun::Snapshot(size_t index, const CinemaStep& step)
+{
+    if (m_snapshotDir.empty())
+        return;
+    Flush();
+    char name[32];
+    std::snprintf(name, sizeof name, "%02zu-%s.png", index, step.verb.c_str());
+    const std::string path = m_snapshotDir + "/" + name;
+    if (kp::paint::SavePng(kp::paint::PaintScreen(), path))
+        m_transcript.Step("snapshot " + path);
+    else
+        m_transcript.Step("snapshot not written: " + path);
 }
 
 bool CCinemaRun::RunStep(const CinemaStep& step)

@@ -43,6 +43,8 @@ public:
 
     // Runs the steps; false when a step failed (the run stops there).
     bool Run(const std::vector<CinemaStep>& steps);
+    // After every step, DIR/NN-step.png shows the whole screen; empty: no pictures.
+    void SetSnapshotDir(std::string dir) { m_snapshotDir = std::move(dir); }
 
 private:
     bool RunStep(const CinemaStep& step);
@@ -50,12 +52,14 @@ private:
     void Wait(uint64_t ms);
     void Flush();
     void Minimize();
+    void Snapshot(size_t index, const CinemaStep& step);
 
     CComPtr<IKinohallModel> m_spModel;
     CTranscript& m_transcript;
     size_t m_dataCalls = 0;
     LONG m_mediaCalls = 0;
     HWND m_hDaemon = nullptr;
+    std::string m_snapshotDir;
     BOOL m_bScratch = FALSE; // IsPlayerFullScreen answers by its result alone
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for tasks posted to the UI loop
 };

@@ -2,11 +2,17 @@
 
 #include "Kinohall/IKinohallEvents.h"
 #include "com/Registry.h"
+#include "core/Clock.h"
 #include "core/Utf.h"
 
+#include <chrono>
 #include <dlfcn.h>
 
 namespace host {
+
+namespace {
+constexpr uint64_t kUnloadWaitMs = 5000;
+} // namespace
 
 CHost::CHost(HostOptions options, CTranscript& transcript)
     : m_options(std::move(options)), m_transcript(transcript), m_eventPrinter(transcript)
@@ -153,6 +159,7 @@ bool CHost::RunCinema()
             CCinemaRun::DefaultSteps(rooms[0], rooms.size() > 1 ? rooms[1] : std::string(), m_options.playMs);
     }
     CCinemaRun run(m_spModel, m_transcript);
+    run.SetSnapshotDir(m_options.snapshotDir);
     return run.Run(steps);
 }
 
@@ -168,8 +175,21 @@ void CHost::Shutdown()
     m_spModel = nullptr;
     m_spFactory = nullptr;
     HRESULT hr = m_transcript.Result("DllCanUnloadNow after releasing everything", m_pfnCanUnloadNow());
-    if (hr != S_OK)
-        m_transcript.Fail("the component is still locked");
+    // Work the component still has on the host's threads (a picture being
+    // decoded, a task on its way to the UI thread) keeps it locked: let that
+    // finish, for a bounded time, before the library goes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUnloadWaitMs);
+    while (hr != S_OK && std::chrono::steady_clock::now() < deadline) {
+        core::WaitForTask(10);
+        core::RunPending();
+        hr = m_pfnCanUnloadNow();
+    }
+    if (hr != S_OK) {
+        m_transcript.Fail("the component is still locked after " + std::to_string(kUnloadWaitMs) +
+                          " ms; it stays loaded");
+        m_library = nullptr; // unmapping it under running work would crash the process
+        return;
+    }
     dlclose(m_library);
     m_library = nullptr;
     m_transcript.Detail("unloaded");

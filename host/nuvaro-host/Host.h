@@ -23,7 +23,8 @@ struct HostOptions
     std::string registryFolder;  // the registry stand-in's folder for this run
     // The cinema's steps; empty: the built-in demonstration over the demo data.
     std::vector<CinemaStep> steps;
-    int playMs = 2000; // how long the built-in demonstration plays each room
+    int playMs = 2000;       // how long the built-in demonstration plays each room
+    std::string snapshotDir; // when set, a picture of the screen after every step
 };
 
 class CHost

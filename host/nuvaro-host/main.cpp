@@ -1,10 +1,11 @@
 // The demo host: loads the component the way the real host does and prints a
 // transcript of what it did.
-// Usage: nuvaro-host [--registry-dir DIR] [--script FILE] [--play-ms MS]
+// Usage: nuvaro-host [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR]
 #include "nuvaro-host/Host.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,6 +45,14 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s: %s\n", argv[i], error.c_str());
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) {
+            options.snapshotDir = argv[++i];
+            std::error_code ec;
+            std::filesystem::create_directories(options.snapshotDir, ec);
+            if (ec) {
+                std::fprintf(stderr, "cannot make the snapshot folder %s\n", options.snapshotDir.c_str());
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--play-ms") == 0 && i + 1 < argc) {
             char* end = nullptr;
             long ms = std::strtol(argv[++i], &end, 10);
@@ -55,7 +64,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(
                 stderr,
-                "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS]\n"
+                "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR]\n"
                 "script steps, one a line: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off,\n"
                 "minimize, close, wait MS\n",
                 argv[0]);

@@ -410,14 +410,21 @@ HRESULT CRegObject::Run(std::u16string_view script, bool bRegister)
     std::vector<Root> roots;
     if (!Parser(std::move(tokens)).ParseScript(roots, m_error))
         return DISP_E_EXCEPTION;
-    // The whole script parsed: only now is the registry touched.
+    // The whole script parsed: only now is the registry touched, and its file written once.
     Executor exec(bRegister);
+    BeginRegistryBatch();
+    LONG err = ERROR_SUCCESS;
     for (const Root& r : roots) {
-        LONG err = exec.Run(r.key, r.children, std::u16string());
-        if (err != ERROR_SUCCESS) {
-            m_error = "registry error " + std::to_string(err);
-            return HRESULT_FROM_WIN32(DWORD(err));
-        }
+        err = exec.Run(r.key, r.children, std::u16string());
+        if (err != ERROR_SUCCESS)
+            break;
+    }
+    LONG saved = EndRegistryBatch();
+    if (err == ERROR_SUCCESS)
+        err = saved;
+    if (err != ERROR_SUCCESS) {
+        m_error = "registry error " + std::to_string(err);
+        return HRESULT_FROM_WIN32(DWORD(err));
     }
     return S_OK;
 }

@@ -21,6 +21,12 @@ constexpr char16_t kHeader[] = u"Windows Registry Editor Version 5.00";
 constexpr const char16_t* kRootNames[] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE",
                                           u"HKEY_USERS"};
 constexpr int kRootCount = 4;
+// Windows' limits: a key name of 255 characters, a tree 512 levels deep, a
+// value name of 16,383 characters, a value of 1 MB (standard hive format).
+constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxDepth = 512;
+constexpr size_t kMaxValueName = 16383;
+constexpr size_t kMaxValueBytes = size_t(1) << 20;
 
 std::u16string Fold(std::u16string_view s)
 {
@@ -66,6 +72,9 @@ struct State
     std::string folder;
     bool corrupt = false;
     std::string error;
+    int batchDepth = 0;
+    bool dirty = false;
+    size_t fileWrites = 0;
 };
 
 State& S()
@@ -157,23 +166,26 @@ std::u16string ValueText(const Value& v)
     return out;
 }
 
-void WriteKey(const Key& k, const std::u16string& path, bool includeSelf, std::u16string& out)
+// impliedToo false (the file): a key without values whose subkeys name it in
+// their own paths is left out, so a deep chain is written once, not once a level.
+void WriteKey(const Key& k, const std::u16string& path, bool includeSelf, bool impliedToo,
+              std::u16string& out)
 {
-    if (includeSelf) {
+    if (includeSelf && (impliedToo || !k.values.empty() || k.subkeys.empty())) {
         out += u"[" + path + u"]\n";
         for (const auto& [_, v] : k.values)
             out += ValueText(v) + u"\n";
         out += u"\n";
     }
     for (const auto& [_, sub] : k.subkeys)
-        WriteKey(*sub, path + u"\\" + sub->name, true, out);
+        WriteKey(*sub, path + u"\\" + sub->name, true, impliedToo, out);
 }
 
 std::u16string Serialize(const State& s)
 {
     std::u16string out = std::u16string(kHeader) + u"\n\n";
     for (int r = 0; r < kRootCount; ++r)
-        WriteKey(s.roots[r], kRootNames[r], !s.roots[r].values.empty(), out);
+        WriteKey(s.roots[r], kRootNames[r], !s.roots[r].values.empty(), false, out);
     return out;
 }
 
@@ -203,7 +215,28 @@ LONG Save(State& s)
     }
     if (std::rename(tmp.c_str(), file.c_str()) != 0)
         return LONG(ERROR_CANTWRITE);
+    ++s.fileWrites;
     return ERROR_SUCCESS;
+}
+
+// After a change: written at once, or at the end of the batch it belongs to.
+LONG Changed(State& s)
+{
+    if (s.batchDepth > 0) {
+        s.dirty = true;
+        return ERROR_SUCCESS;
+    }
+    return Save(s);
+}
+
+bool KeyPathFits(const std::vector<std::pair<std::u16string, std::u16string>>& parts)
+{
+    if (parts.size() > kMaxDepth)
+        return false;
+    for (const auto& p : parts)
+        if (p.second.size() > kMaxKeyName)
+            return false;
+    return true;
 }
 
 bool ParseQuoted(std::u16string_view line, size_t& pos, std::u16string& out)
@@ -365,14 +398,21 @@ bool Parse(std::u16string_view text, Key (&roots)[kRootCount], std::string& erro
             }
             if (root < 0)
                 return fail("unknown root key");
-            current = Descend(roots[root], SplitPath(path), true);
+            auto parts = SplitPath(path);
+            if (!KeyPathFits(parts))
+                return fail("key deeper than 512 levels or with a name longer than 255 characters");
+            current = Descend(roots[root], parts, true);
             continue;
         }
         if (!current)
             return fail("value outside a key");
         Value v;
+        if (line.size() > 4 * kMaxValueBytes + kMaxValueName + 16)
+            return fail("value larger than 1 MB");
         if (!ParseValue(line, v))
             return fail("malformed value");
+        if (v.name.size() > kMaxValueName || v.data.size() > kMaxValueBytes)
+            return fail("value name longer than 16383 characters or value larger than 1 MB");
         current->values[Fold(v.name)] = std::move(v);
     }
     if (!headerSeen) {
@@ -384,6 +424,7 @@ bool Parse(std::u16string_view text, Key (&roots)[kRootCount], std::string& erro
 
 void Load(State& s)
 {
+    s.dirty = false;
     s.corrupt = false;
     s.error.clear();
     for (Key& r : s.roots)
@@ -524,11 +565,13 @@ LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM, 
     std::vector<std::pair<std::u16string, std::u16string>> parts;
     if (!Resolve(s, hKey, lpSubKey, root, parts))
         return LONG(ERROR_INVALID_HANDLE);
+    if (!KeyPathFits(parts))
+        return LONG(ERROR_INVALID_PARAMETER);
     bool existed = Descend(s.roots[root], parts, false) != nullptr;
     Descend(s.roots[root], parts, true);
     if (lpdwDisposition)
         *lpdwDisposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-    LONG err = existed ? LONG(ERROR_SUCCESS) : Save(s);
+    LONG err = existed ? LONG(ERROR_SUCCESS) : Changed(s);
     *phkResult = NewHandle(s, root, parts);
     return err;
 }
@@ -564,7 +607,8 @@ LONG RegCloseKey(HKEY hKey)
 
 LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData)
 {
-    if (!lpData && cbData)
+    if ((!lpData && cbData) || cbData > kMaxValueBytes ||
+        (lpValueName && std::u16string_view(lpValueName).size() > kMaxValueName))
         return LONG(ERROR_INVALID_PARAMETER);
     KH_REG_LOCK
     LONG err;
@@ -584,7 +628,7 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
         v.data.push_back(0);
     }
     k->values[Fold(v.name)] = std::move(v);
-    return Save(s);
+    return Changed(s);
 }
 
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD*, DWORD* lpType, BYTE* lpData, DWORD* lpcbData)
@@ -614,7 +658,7 @@ LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
         return err;
     if (!k->values.erase(Fold(lpValueName ? std::u16string_view(lpValueName) : std::u16string_view())))
         return LONG(ERROR_FILE_NOT_FOUND);
-    return Save(s);
+    return Changed(s);
 }
 
 namespace {
@@ -630,7 +674,7 @@ LONG DeleteKey(HKEY hKey, LPCWSTR lpSubKey, bool tree)
         if (!tree)
             return LONG(ERROR_ACCESS_DENIED); // a root key cannot be deleted
         s.roots[root].Empty();
-        return Save(s);
+        return Changed(s);
     }
     auto last = parts.back();
     parts.pop_back();
@@ -643,7 +687,7 @@ LONG DeleteKey(HKEY hKey, LPCWSTR lpSubKey, bool tree)
     if (!tree && !it->second->subkeys.empty())
         return LONG(ERROR_ACCESS_DENIED);
     parent->subkeys.erase(it);
-    return Save(s);
+    return Changed(s);
 }
 
 } // namespace
@@ -666,7 +710,7 @@ LONG RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey)
     if (!k)
         return err;
     k->Empty();
-    return Save(s);
+    return Changed(s);
 }
 
 LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD* lpcchName, DWORD*, LPWSTR, DWORD*, void*)
@@ -771,7 +815,31 @@ void ClearRegistryRoot(HKEY root)
     if (r < 0 || s.corrupt)
         return;
     s.roots[r].Empty();
-    Save(s);
+    Changed(s);
+}
+
+void BeginRegistryBatch()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.batchDepth;
+}
+
+LONG EndRegistryBatch()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.batchDepth == 0 || --s.batchDepth > 0 || !s.dirty)
+        return ERROR_SUCCESS;
+    s.dirty = false;
+    return Save(s);
+}
+
+size_t RegistryFileWrites()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.fileWrites;
 }
 
 std::u16string DumpRegistry(HKEY root, std::u16string_view subKey)
@@ -790,7 +858,7 @@ std::u16string DumpRegistry(HKEY root, std::u16string_view subKey)
     for (const auto& p : parts)
         path += u"\\" + p.second;
     std::u16string out;
-    WriteKey(*k, path, !parts.empty() || !k->values.empty(), out);
+    WriteKey(*k, path, !parts.empty() || !k->values.empty(), true, out);
     return out;
 }
 

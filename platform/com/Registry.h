@@ -4,11 +4,16 @@
 // without regard to case and keep the case they were created with.
 // Persistence: when a registry folder is set (SetRegistryFolder, else the
 // environment variable KH_REGISTRY_DIR at first use) the tree is loaded from
-// "registry.reg" in it and written back after every change (a .reg text file,
-// UTF-16LE with BOM, as the registry editor exports). Without a folder the tree
+// "registry.reg" in it and written back after every change, or once at the end
+// of a batch of changes (a .reg text file, UTF-16LE with BOM, as the registry
+// editor exports; keys that only lead to deeper keys are implied by their
+// paths and not written themselves). Without a folder the tree
 // lives in memory only. A registry file that cannot be read is reported (log
 // line, RegistryLoadError) and never written over: every call then fails with
-// ERROR_BADDB until another folder is set. Thread-safe.
+// ERROR_BADDB until another folder is set. Windows' limits hold: a key name of
+// 255 characters, 512 levels, a value name of 16,383 characters and a value of
+// 1 MB; beyond them a call fails with ERROR_INVALID_PARAMETER and a file that
+// holds more is treated as corrupt. Thread-safe.
 #pragma once
 
 #include "com/Types.h"
@@ -78,6 +83,20 @@ std::string RegistryFile();
 HRESULT RegistryStatus();
 // What was wrong with the file (line number and reason); empty when nothing.
 std::string RegistryLoadError();
+// Changes between Begin and End (nested: the outermost End) write the file
+// once; End returns that write's result.
+void BeginRegistryBatch();
+LONG EndRegistryBatch();
+class CRegistryBatch
+{
+public:
+    CRegistryBatch() { BeginRegistryBatch(); }
+    ~CRegistryBatch() { EndRegistryBatch(); }
+    CRegistryBatch(const CRegistryBatch&) = delete;
+    CRegistryBatch& operator=(const CRegistryBatch&) = delete;
+};
+// How often the registry file has been written in this process (tests).
+size_t RegistryFileWrites();
 // Empties the tree of a root key in memory and in the file (tests, demo).
 void ClearRegistryRoot(HKEY root);
 // The subtree at root\subKey in .reg text ("[HKEY_CLASSES_ROOT\A]", "@=\"...\"",

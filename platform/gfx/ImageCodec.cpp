@@ -41,6 +41,26 @@ int ImageTypeOf(const void* data, size_t size)
 
 namespace {
 
+// The fewest bytes a PNG of w x h can take: one bit a pixel plus a filter byte
+// a row, at deflate's best ratio (about 1032 to 1).
+bool PlausiblePng(uint32_t w, uint32_t h, size_t fileSize)
+{
+    if (int64_t(w) * h > kMaxImageArea)
+        return false;
+    const uint64_t raw = uint64_t(h) * (1 + (uint64_t(w) + 7) / 8);
+    return fileSize >= raw / 1100;
+}
+
+// Huffman-coded JPEG spends at least one bit on each 8 x 8 block; an eighth of
+// that leaves room for arithmetic coding.
+bool PlausibleJpeg(uint32_t w, uint32_t h, size_t fileSize)
+{
+    if (int64_t(w) * h > kMaxImageArea)
+        return false;
+    const uint64_t blocks = ((uint64_t(w) + 7) / 8) * ((uint64_t(h) + 7) / 8);
+    return fileSize >= blocks / 64;
+}
+
 bool DecodePng(const void* data, size_t size, DecodedImage* out, int* w, int* h, bool* alpha)
 {
     png_image img;
@@ -48,7 +68,8 @@ bool DecodePng(const void* data, size_t size, DecodedImage* out, int* w, int* h,
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, data, size))
         return false;
-    bool ok = img.width > 0 && img.height > 0 && img.width <= kMaxEdge && img.height <= kMaxEdge;
+    bool ok = img.width > 0 && img.height > 0 && img.width <= kMaxEdge && img.height <= kMaxEdge &&
+              PlausiblePng(img.width, img.height, size);
     if (ok) {
         *w = int(img.width);
         *h = int(img.height);
@@ -97,7 +118,8 @@ bool DecodeJpegInto(const void* data, size_t size, bool headerOnly, int* w, int*
     jpeg_mem_src(&cinfo, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || cinfo.image_width == 0 ||
         cinfo.image_height == 0 || cinfo.image_width > unsigned(kMaxEdge) ||
-        cinfo.image_height > unsigned(kMaxEdge)) {
+        cinfo.image_height > unsigned(kMaxEdge) ||
+        !PlausibleJpeg(cinfo.image_width, cinfo.image_height, size)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

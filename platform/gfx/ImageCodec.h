@@ -32,10 +32,15 @@ struct DecodedImage
     bool hasAlpha = false; // false: every pixel is opaque
 };
 
+// Pictures come from servers and pages: a header may promise far more pixels
+// than its file could hold. Above this area, or above what the file's size can
+// plausibly encode, an image is refused before anything is allocated.
+constexpr int64_t kMaxImageArea = int64_t(8192) * 8192;
+
 // Decodes a whole PNG or JPEG file held in memory. False for any other type,
-// a truncated or corrupt file, or dimensions above kMaxEdge.
+// a truncated or corrupt file, dimensions above kMaxEdge, or a size refused as above.
 bool DecodeImage(const void* data, size_t size, DecodedImage& out);
-// Only reads the header: width and height of a PNG or JPEG.
+// Only reads the header: width and height of a PNG or JPEG (refused as above).
 bool ReadImageSize(const void* data, size_t size, int* width, int* height, bool* hasAlpha);
 
 // Test and tool helpers: encode straight-alpha BGRA pixels.

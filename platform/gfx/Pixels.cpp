@@ -1,5 +1,9 @@
 #include "gfx/Pixels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -117,119 +121,36 @@ void FillRect(const PixelView& dst, RectF r, uint32_t color)
     }
 }
 
+} // namespace gfx
+
 namespace {
 
-// Box widths whose three passes approximate a Gaussian of the given sigma.
-void BoxesForGauss(float sigma, int boxes[3])
+// dst = src | 0xFF000000 over n pixels, four at a time.
+void ForceOpaque(const uint8_t* src, uint8_t* dst, size_t n)
 {
-    float wIdeal = std::sqrt(12.0f * sigma * sigma / 3 + 1);
-    int wl = int(std::floor(wIdeal));
-    if (wl % 2 == 0)
-        --wl;
-    int wu = wl + 2;
-    float mIdeal = (12 * sigma * sigma - 3.0f * wl * wl - 12.0f * wl - 9) / (-4.0f * wl - 4);
-    int m = int(std::lround(mIdeal));
-    for (int i = 0; i < 3; ++i)
-        boxes[i] = ((i < m ? wl : wu) - 1) / 2;
-}
-
-// Fixed-point reciprocal of a box width: (sum * mul + half) >> 24 divides by it.
-struct Divider
-{
-    explicit Divider(unsigned div) : mul((1u << 24) / div + 1) {}
-    unsigned operator()(uint64_t sum) const { return unsigned((sum * mul) >> 24); }
-    uint64_t mul;
-};
-
-// One horizontal box pass of radius r over every row; edges extend the border pixel.
-void BoxPassRows(const PixelView& img, int r, std::vector<uint32_t>& line)
-{
-    const int n = img.width;
-    line.resize(size_t(n) + 2 * size_t(r) + 1);
-    const Divider d(unsigned(2 * r + 1));
-    for (int y = 0; y < img.height; ++y) {
-        uint32_t* p = img.Row(y);
-        // The row with r copies of its border pixel on each side.
-        for (int i = 0; i < r; ++i)
-            line[size_t(i)] = p[0];
-        std::memcpy(line.data() + r, p, size_t(n) * 4);
-        for (int i = 0; i <= r; ++i)
-            line[size_t(r + n + i)] = p[n - 1];
-        uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        for (int i = 0; i <= 2 * r; ++i) {
-            uint32_t c = line[size_t(i)];
-            s0 += c & 255, s1 += (c >> 8) & 255, s2 += (c >> 16) & 255, s3 += c >> 24;
-        }
-        for (int i = 0; i < n; ++i) {
-            p[i] = d(s3) << 24 | d(s2) << 16 | d(s1) << 8 | d(s0);
-            uint32_t in = line[size_t(i + 2 * r + 1)], out = line[size_t(i)];
-            s0 += (in & 255) - (out & 255);
-            s1 += ((in >> 8) & 255) - ((out >> 8) & 255);
-            s2 += ((in >> 16) & 255) - ((out >> 16) & 255);
-            s3 += (in >> 24) - (out >> 24);
-        }
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 16 <= n; i += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 32));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), _mm_or_si128(a, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 16), _mm_or_si128(b, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 32), _mm_or_si128(c, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 48), _mm_or_si128(d, alpha));
     }
-}
-
-// One vertical box pass of radius r, row by row with a running sum per column
-// (sequential memory access); src is a copy of the image before the pass.
-void BoxPassColumns(const PixelView& img, int r, std::vector<uint32_t>& src, std::vector<uint32_t>& sums)
-{
-    const int w = img.width, h = img.height;
-    src.resize(size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(src.data() + size_t(y) * w, img.Row(y), size_t(w) * 4);
-    auto row = [&](int y) { return src.data() + size_t(std::clamp(y, 0, h - 1)) * w; };
-    sums.assign(size_t(w) * 4, 0);
-    for (int i = -r; i <= r; ++i) {
-        const uint32_t* p = row(i);
-        for (int x = 0; x < w; ++x) {
-            uint32_t c = p[x];
-            uint32_t* s = &sums[size_t(x) * 4];
-            s[0] += c & 255, s[1] += (c >> 8) & 255, s[2] += (c >> 16) & 255, s[3] += c >> 24;
-        }
-    }
-    const Divider d(unsigned(2 * r + 1));
-    for (int y = 0; y < h; ++y) {
-        uint32_t* out = img.Row(y);
-        const uint32_t* add = row(y + r + 1);
-        const uint32_t* sub = row(y - r);
-        for (int x = 0; x < w; ++x) {
-            uint32_t* s = &sums[size_t(x) * 4];
-            out[x] = d(s[3]) << 24 | d(s[2]) << 16 | d(s[1]) << 8 | d(s[0]);
-            uint32_t in = add[x], o = sub[x];
-            s[0] += (in & 255) - (o & 255);
-            s[1] += ((in >> 8) & 255) - ((o >> 8) & 255);
-            s[2] += ((in >> 16) & 255) - ((o >> 16) & 255);
-            s[3] += (in >> 24) - (o >> 24);
-        }
+#endif
+    for (; i < n; ++i) {
+        uint32_t px;
+        std::memcpy(&px, src + 4 * i, 4);
+        px |= 0xFF000000u;
+        std::memcpy(dst + 4 * i, &px, 4);
     }
 }
 
 } // namespace
-
-void GaussianBlur(const PixelView& img, float sigmaX, float sigmaY)
-{
-    if (!img.Valid())
-        return;
-    std::vector<uint32_t> line, src, sums;
-    if (sigmaX > 0) {
-        int b[3];
-        BoxesForGauss(sigmaX, b);
-        for (int r : b)
-            if (r > 0)
-                BoxPassRows(img, r, line);
-    }
-    if (sigmaY > 0) {
-        int b[3];
-        BoxesForGauss(sigmaY, b);
-        for (int r : b)
-            if (r > 0)
-                BoxPassColumns(img, r, src, sums);
-    }
-}
-
-} // namespace gfx
 
 int ARGBOrBitmap_IPP(const void* src, int srcStride, void* dst, int dstStride, int width, int height)
 {
@@ -237,11 +158,14 @@ int ARGBOrBitmap_IPP(const void* src, int srcStride, void* dst, int dstStride, i
     if (!src || !dst || !gfx::CheckedImageBytes(width, height, srcStride, &bytes) ||
         !gfx::CheckedImageBytes(width, height, dstStride, &bytes))
         return -1;
-    for (int y = 0; y < height; ++y) {
-        auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src) + size_t(y) * srcStride);
-        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + size_t(y) * dstStride);
-        for (int x = 0; x < width; ++x)
-            d[x] = s[x] | 0xFF000000u;
+    auto* s = static_cast<const uint8_t*>(src);
+    auto* d = static_cast<uint8_t*>(dst);
+    // Packed rows on both sides are one run of pixels.
+    if (srcStride == width * 4 && dstStride == width * 4) {
+        ForceOpaque(s, d, size_t(width) * size_t(height));
+        return 0;
     }
+    for (int y = 0; y < height; ++y)
+        ForceOpaque(s + size_t(y) * srcStride, d + size_t(y) * dstStride, size_t(width));
     return 0;
 }

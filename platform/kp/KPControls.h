@@ -25,7 +25,7 @@ struct IKPButton : IKPControl
     STDMETHOD(SetIconNormal)(IKPImage* pImage) = 0;
     STDMETHOD(SetIconHover)(IKPImage* pImage) = 0;
     STDMETHOD(SetIconPressed)(IKPImage* pImage) = 0;
-    // 1 plain button, 2 two-state button (a click toggles the check state and raises 290).
+    // 1 plain button, 2 two-state button (a click raises 290 and leaves the check state as it was).
     STDMETHOD(SetStateCount)(LONG nStates) = 0;
     STDMETHOD(SetCheckState)(LONG nState) = 0;
     STDMETHOD(GetCheckState)(LONG* pnState) = 0;

@@ -50,7 +50,8 @@ enum KPEventId : UINT
     KPEvent_MenuItemChosen = 102, // data "name": the chosen item's name
     KPEvent_Close = 256,          // data "bCancelClose": a listener sets it to veto the close
     KPEvent_Destroy = 257,
-    // data "nFace": the face a two-state button now shows after a user click:
+    // Raised by a user click on a two-state button before anything changes: the
+    // check state still reads the clicked state; data "nFace" is the face clicked,
     // 0 its checked (state 1) face, 1 its normal (state 0) face.
     KPEvent_FaceChanged = 290,
     KPEvent_SelectionChanged = 640, // data "name": the selected item's name

@@ -103,8 +103,9 @@ void CKPNode::DoClickAction()
 {
     CComPtr<CKPNode> keep(this);
     if (m_kind == Kind::Button && m_stateCount >= 2) {
-        m_checkState = m_checkState ? 0 : 1;
-        // Face 0 is the checked look, face 1 the normal one.
+        // The face event comes first and the framework never moves the check state
+        // itself: listeners read the state that was clicked, and whoever keeps the
+        // new state sets it. Face 0 is the checked look, face 1 the normal one.
         CComPtr<INRData> face = core::NewNRData();
         face->PutIntW(u"nFace", m_checkState ? 0 : 1);
         FireWithData(KPEvent_FaceChanged, face);

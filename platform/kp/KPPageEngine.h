@@ -54,6 +54,13 @@ struct NavigationRequest
     bool bUserGesture = false;
 };
 
+// The frame a page call or a link came from.
+struct PageCaller
+{
+    std::u16string frameUrl; // the URL of the calling frame's document
+    bool bMainFrame = true;  // false for a child frame
+};
+
 struct CertificateError
 {
     std::u16string url;
@@ -69,7 +76,7 @@ public:
     // leaves. True lets it go; false cancels it and the page stays where it was.
     virtual bool OnBeforeNavigate(const NavigationRequest& request) = 0;
     // A link to a scheme the engine does not load (the engine drops it itself).
-    virtual void OnCustomScheme(const std::u16string& url, bool bMainFrame) = 0;
+    virtual void OnCustomScheme(const std::u16string& url, const PageCaller& from) = 0;
     // window.open or a target=_blank link. True would allow; engines refuse either way
     // when the answer is false.
     virtual bool OnNewWindow(const std::u16string& url) = 0;
@@ -89,7 +96,8 @@ public:
     virtual void OnEngineFailed(const std::string& reason) = 0;
     // A synchronous page call through the bridge (argument 0 is the page's first).
     // The returned value goes back to the page; Undefined when the host wrote none.
-    virtual PageValue OnPageCall(const std::u16string& name, const std::vector<PageValue>& args) = 0;
+    virtual PageValue OnPageCall(const std::u16string& name, const std::vector<PageValue>& args,
+                                 const PageCaller& from) = 0;
 
 protected:
     ~IPageEvents() = default;

@@ -148,6 +148,7 @@ ElementInfo Describe(IKPElement* element)
     info.layoutSuspendDepth = n->m_suspendDepth;
     info.destroyed = n->destroyed();
     info.url = n->m_url;
+    info.custom = n->Face() != n->AsElement();
     return info;
 }
 

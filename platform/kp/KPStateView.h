@@ -61,7 +61,8 @@ struct ElementInfo
     std::map<std::string, LONG_PTR> options; // every framework switch set, by operation name
     LONG updateDepth = 0, layoutSuspendDepth = 0;
     bool destroyed = false;
-    std::u16string url; // web elements
+    std::u16string url;  // web elements
+    bool custom = false; // the inner element of a custom control, which paints itself
     // Rich text runs in order: plain texts and links (a link's name is what a click reports).
     struct RunInfo
     {
@@ -124,7 +125,7 @@ namespace kp::input {
 //     registration order, until one consumes it (handled 1 and continue 0);
 //  2. the element's handler (its outer object's IKPMessageHandler when it has one),
 //     whose standard part does the control's default action (hover events 4103/4104,
-//     click 4099 on button up, check toggle with 290, selection 640, slider 1056,
+//     click 4099 on button up, face event 290, selection 640, slider 1056,
 //     menu choice 102, Space/Enter clicks a button);
 //  3. OnMessage of the same listeners, unless consumed before.
 // Returns the handled flag; *plResult gets the result value.

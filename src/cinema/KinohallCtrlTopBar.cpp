@@ -143,7 +143,10 @@ HRESULT CKinohallCtrlTopBar::OnTopmostChanged(INRData*)
 {
     if (!m_spMediaCtrl)
         return S_OK;
-    if (StateOf(m_spBtnTopmost) == 1)
+    // The state as clicked; the bar moves the button to its new state itself.
+    const LONG nNew = StateOf(m_spBtnTopmost) ? 0 : 1;
+    m_spBtnTopmost->SetCheckState(nNew);
+    if (nNew == 1)
         _Command(MediaCtrlCmd::TopMostOn, 133, u"置顶");
     else
         _Command(MediaCtrlCmd::TopMostOff, 135, u"取消置顶");
@@ -160,6 +163,10 @@ HRESULT CKinohallCtrlTopBar::OnMinClick(INRData*)
 
 HRESULT CKinohallCtrlTopBar::OnMaxChanged(INRData*)
 {
+    if (!m_spMediaCtrl)
+        return S_OK;
+    // As for the pin: the new state first, then the action that reads it.
+    m_spBtnMax->SetCheckState(StateOf(m_spBtnMax) ? 0 : 1);
     OnMaxClick();
     return S_OK;
 }

@@ -272,6 +272,7 @@ HRESULT CKinohallModel::_OpenPlain(const std::u16string& strRoomId, bool bKeepRo
     KH_MODEL_TRACE(1, fn, u"Send request");
     if (!bKeepRoom)
         m_strRoomId = strRoomId;
+    m_strReplayRoomId = bKeepRoom ? strRoomId : std::u16string();
     if (CreatePlayerIfNeeded()) {
         m_pPlayer->ShowOrHideLoadingFrame(TRUE);
         m_pPlayer->ShowOrHideErrorFrame(FALSE);
@@ -300,6 +301,7 @@ HRESULT CKinohallModel::_OpenClick(const std::u16string& strRoomId)
                        m_strRoomId, strRoomId, nIndex));
     m_nRoomIndex = nIndex;
     m_strRoomId = strRoomId;
+    m_strReplayRoomId.clear();
     PlayingInformation info;
     GetPlayingInfromation(info, nIndex);
     std::u16string strStat;
@@ -438,6 +440,7 @@ HRESULT CKinohallModel::Uninitialize()
     m_strRoomId.clear();
     m_strEnteredRoomId.clear();
     m_strHoverRoomId.clear();
+    m_strReplayRoomId.clear();
     m_strPlayUrl.clear();
     m_strVidWhenRefresh.clear();
     m_strClosingRoomId.clear();
@@ -488,6 +491,13 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
     KH_MODEL_TRACE(1, fn,
                    Fmt(u"lErrorCode={}, emType={}, roomId={}, current_roomId={}", lErrorCode, emType, roomId,
                        m_strRoomId));
+    // A failure for a room left behind changes nothing, as its success would not.
+    if (lErrorCode != 0 && emType != KinohallRequest_HoverRoom && emType != KinohallRequest_RoomList &&
+        _IsForAnotherRoom(roomId, emType)) {
+        KH_MODEL_TRACE(1, fn,
+                       Fmt(u"roomId={} is not the current room {}, failure dropped", roomId, m_strRoomId));
+        return S_OK;
+    }
     if (lErrorCode != 0 && emType == KinohallRequest_PlayList && CreatePlayerIfNeeded()) {
         m_pPlayer->ShowOrHideLoadingFrame(FALSE);
         m_pPlayer->ShowOrHideErrorFrame(TRUE);
@@ -513,7 +523,7 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
     // A result for a room that is no longer current, or one that arrives after
     // the user closed the player, must not bring a programme back; nor may it
     // cancel the retries that belong to the current room.
-    if (!_MayStartPlayback(roomId))
+    if (!_MayStartPlayback(roomId, emType))
         return S_OK;
 
     NRTimer::EraseTimerCallback(m_spTimer, kTimerDelayCheckError);
@@ -588,10 +598,17 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
     return S_OK;
 }
 
-bool CKinohallModel::_MayStartPlayback(const std::u16string& strResultRoomId)
+bool CKinohallModel::_IsForAnotherRoom(const std::u16string& strResultRoomId, LONG emType) const
+{
+    if (strResultRoomId.empty() || strResultRoomId == m_strRoomId)
+        return false;
+    return emType != KinohallRequest_PlayList || strResultRoomId != m_strReplayRoomId;
+}
+
+bool CKinohallModel::_MayStartPlayback(const std::u16string& strResultRoomId, LONG emType)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::OnPlayListCallback";
-    if (!strResultRoomId.empty() && strResultRoomId != m_strRoomId) {
+    if (_IsForAnotherRoom(strResultRoomId, emType)) {
         KH_MODEL_TRACE(
             1, fn,
             Fmt(u"roomId={} is not the current room {}, result dropped", strResultRoomId, m_strRoomId));
@@ -603,6 +620,9 @@ bool CKinohallModel::_MayStartPlayback(const std::u16string& strResultRoomId)
             Fmt(u"player closed by the user since the open, result of roomId={} dropped", strResultRoomId));
         return false;
     }
+    // The replay's answer is taken once; later ones for that room are stale again.
+    if (emType == KinohallRequest_PlayList && strResultRoomId == m_strReplayRoomId)
+        m_strReplayRoomId.clear();
     return true;
 }
 
@@ -712,6 +732,7 @@ void CKinohallModel::Clear()
     m_spChannelListData.Release();
     m_strRoomId.clear();
     m_strHoverRoomId.clear();
+    m_strReplayRoomId.clear();
     m_strPlayUrl.clear();
     m_nRoomIndex = 0;
     m_fixTimeCount = 0;

@@ -162,7 +162,9 @@ private:
     void _NoteOpen();
     // Hands m_strPlayUrl to the player (there must be one).
     void _PlayVideo();
-    bool _MayStartPlayback(const std::u16string& strResultRoomId);
+    bool _MayStartPlayback(const std::u16string& strResultRoomId, LONG emType);
+    // A result for a room that is neither current nor the one a replay open asked for.
+    bool _IsForAnotherRoom(const std::u16string& strResultRoomId, LONG emType) const;
     CComPtr<INRData> _ControlList() const;
     void _OnFixTimeTimer();
 
@@ -174,6 +176,9 @@ private:
     std::u16string m_strRoomId;
     std::u16string m_strEnteredRoomId;
     std::u16string m_strHoverRoomId;
+    // The room that an open with "FromMainDlgReplay=1" asked for while keeping the
+    // current room; its first play-list result plays. Empty when none is awaited.
+    std::u16string m_strReplayRoomId;
     CComPtr<IPlayerPageDetailInfoMgr> m_spDetailInfoMgr;
     int m_nRoomIndex = 0;
     std::u16string m_strPlayUrl;

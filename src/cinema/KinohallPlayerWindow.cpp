@@ -819,6 +819,8 @@ void CKinohallPlayerWindow::OnMsg(LONG lCode, VARIANT* pValue)
             LONG lWidth = 0, lHeight = 0;
             m_pPlayCtrl->GetVideoWidth(&lWidth);
             m_pPlayCtrl->GetVideoHeight(&lHeight);
+            // The size goes no further: the bottom control window has no operation
+            // that takes it, and its placement follows the player's containers.
             m_fVideoRatio = lWidth != 0 ? static_cast<float>(lHeight) / static_cast<float>(lWidth) : 0.0f;
             KH_PLAYER_TRACEP(fn, u"[%s]画面比例为，ScaleVideo:%f", static_cast<double>(m_fVideoRatio));
         }
@@ -1389,8 +1391,11 @@ void CKinohallPlayerWindow::ClosePopupOfActiveElement()
 void CKinohallPlayerWindow::OnAwakenClick()
 {
     DWORD dwExStyle = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE));
-    if (dwExStyle & WS_EX_TOPMOST)
+    if (dwExStyle & WS_EX_TOPMOST) {
+        if (m_pTopBar)
+            m_pTopBar->SetTopmostChecked(FALSE);
         _ExecMediaCommand(MediaCtrlCmd::TopMostOff);
+    }
     if (m_pCallback)
         m_pCallback->WhenCloseKinohallDlg(FALSE);
 }

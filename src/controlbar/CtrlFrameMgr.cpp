@@ -74,6 +74,16 @@ int CCtrlFrameMgr::GetFramePriority(IKPFrame* pElement) const
     return nPriority;
 }
 
+int CCtrlFrameMgr::FindFrame(IKPFrame* pElement) const
+{
+    if (!pElement)
+        return -1;
+    for (size_t i = 0; i < m_vecSpManagedObject.size(); ++i)
+        if (m_vecSpManagedObject[i].spElement.p == pElement)
+            return static_cast<int>(i);
+    return -1;
+}
+
 int CCtrlFrameMgr::GetFrameWidth(const FrameManagerEntry& entry) const
 {
     if (entry.fnWidth)

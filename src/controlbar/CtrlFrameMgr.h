@@ -43,6 +43,8 @@ public:
     void SetFramePriority(IKPFrame* pElement, int nPriority);
     void SetFrameHidden(IKPFrame* pElement, BOOL bHidden, BOOL bApply);
     int GetFramePriority(IKPFrame* pElement) const;
+    // Index of the element's (first) entry in priority order; -1 when it has none.
+    int FindFrame(IKPFrame* pElement) const;
     int GetFrameWidth(const FrameManagerEntry& entry) const;
     int SumFrameWidths(const std::vector<IKPFrame*>& vecExclude, BOOL bIncludeHidden) const;
     void AdjustFrame(int nWidth, int nHeight);

@@ -76,13 +76,10 @@ void CDanmuShowTypeFrame::OnFaceChanged(CRVKPButton& button, bool& bHideFlag, LP
 {
     if (m_nUpdating)
         return;
-    // The click has already toggled the button when its face changes: the state
-    // before the click is the opposite of the one it shows now.
-    const LONG nBefore = button.GetCheck() ? 0 : 1;
-    {
-        UpdatingFlagGuard guard(m_nUpdating);
-        button.SetCheck(!nBefore);
-    }
+    // The face event arrives before the state moves: the state read is the one
+    // clicked, and this row moves it.
+    const LONG nBefore = button.GetCheck();
+    button.SetCheck(nBefore ? 0 : 1);
     bHideFlag = nBefore != 0;
     DanmuSettingHelper::NotifyDanmuPageDisplay();
     m_statReport.Report(nBefore ? pszHiddenText : pszShownText, u"click", u"弹幕设置浮层");

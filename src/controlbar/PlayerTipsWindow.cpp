@@ -493,6 +493,24 @@ void CPlayerTipsWindow::HidePlayerTipsWindow()
     m_nCurrentType = 0;
 }
 
+void CPlayerTipsWindow::HideForAWhile()
+{
+    // A running toast would bring the steady tips back at its end.
+    StopAutoHide();
+    HidePlayerTipsWindow();
+}
+
+void CPlayerTipsWindow::ShowSteadyTipsAgain()
+{
+    if (m_strSteadyTips.empty() || !IsOwnerShown())
+        return;
+    // Copies: SetSteadyTips replaces the stored values.
+    std::u16string strTips = m_strSteadyTips;
+    CComVariant vFirst = m_vSteadyFirst, vSecond = m_vSteadySecond;
+    SetSteadyTips(m_nSteadyType, strTips.c_str(), &vFirst, &vSecond);
+    ShowPersistentTips(1);
+}
+
 void CPlayerTipsWindow::HideSpeedHint()
 {
     m_frmSpeed.Show(0);

@@ -72,6 +72,10 @@ public:
     int CloseTypeTips(int nType);
     // Hides the toast; the steady tips stay stored.
     void HidePlayerTipsWindow();
+    // The player hides its tips for a while: the toast ends, the steady tips stay stored.
+    void HideForAWhile();
+    // Shows the stored steady tips again, over a shown owner only.
+    void ShowSteadyTipsAgain();
     void InternalShow(BOOL bShow);
     void HideSpeedHint();
 

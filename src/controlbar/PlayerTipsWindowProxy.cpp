@@ -144,6 +144,7 @@ void CPlayerTipsWindowProxy::ShowTips(int nType, LPCWSTR pszTips, VARIANT* pvFir
         m_wndGeneral.CloseTypeTips(14);
         return;
     case 16:
+        m_bRestoreNextInfo = false; // the newest request decides
         m_wndNextInfo.Show(FlagWord(pvFirst) ? TRUE : FALSE);
         break;
     case 21:
@@ -190,12 +191,34 @@ void CPlayerTipsWindowProxy::Close()
         m_wndSecond.Close();
     }
     m_wndNextInfo.Show(FALSE);
+    m_bRestoreNextInfo = false;
 }
 
 void CPlayerTipsWindowProxy::Show(BOOL bShow)
 {
     static constexpr const char16_t* kFunction = u"CPlayerTipsWindowProxy::Show";
     PROXY_TRACE(kFunction, u"[%s] Enter, bShow=%d", kFunction, bShow);
+    if (!bShow) {
+        // A second hide must not forget what the first one hid.
+        auto steadyShown = [](CPlayerTipsWindow& wnd) {
+            return wnd.IsWindowVisible() && !wnd.GetSteadyText().empty();
+        };
+        m_bRestoreGeneral = m_bRestoreGeneral || steadyShown(m_wndGeneral);
+        m_bRestoreSecond = m_bRestoreSecond || steadyShown(m_wndSecond);
+        m_bRestoreNextInfo = m_bRestoreNextInfo || m_wndNextInfo.IsWindowVisible();
+        m_wndGeneral.HideForAWhile();
+        m_wndSecond.HideForAWhile();
+        if (m_wndNextInfo.IsWindowVisible())
+            m_wndNextInfo.Show(FALSE);
+    } else {
+        if (m_bRestoreGeneral)
+            m_wndGeneral.ShowSteadyTipsAgain();
+        if (m_bRestoreSecond)
+            m_wndSecond.ShowSteadyTipsAgain();
+        if (m_bRestoreNextInfo)
+            m_wndNextInfo.Show(TRUE);
+        m_bRestoreGeneral = m_bRestoreSecond = m_bRestoreNextInfo = false;
+    }
     UpdatePosition();
 }
 

@@ -34,7 +34,8 @@ public:
     void ShowTips(int nType, LPCWSTR pszTips, VARIANT* pvFirst, VARIANT* pvSecond, int nShow);
     // Closes both tips windows unless a language change is under way; always hides the next-episode window.
     void Close();
-    // Repositions the windows; the flag changes nothing else.
+    // 0 hides the tips for a while (a toast ends, the steady tips stay stored);
+    // 1 shows again what was shown then. Both reposition the windows.
     void Show(BOOL bShow);
     void SetTipsMode(int nMode);
     void SetSmallMode(BOOL bSmall);
@@ -79,4 +80,8 @@ private:
     int m_nCtrlType = 0;
     BOOL m_bCreated = FALSE;
     std::u16string m_strLastTips;
+    // What Show(0) hid, for Show(1) to bring back.
+    bool m_bRestoreGeneral = false;
+    bool m_bRestoreSecond = false;
+    bool m_bRestoreNextInfo = false;
 };

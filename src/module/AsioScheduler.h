@@ -9,6 +9,8 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "module/ModuleLockRef.h"
+
 #include <memory>
 #include <thread>
 
@@ -29,6 +31,8 @@ public:
     std::unique_ptr<std::thread> m_pThread;
 
 private:
+    // The thread runs the component's code until the destructor has joined it.
+    CModuleLockRef m_moduleLock;
     static void _ThreadProc(std::shared_ptr<boost::asio::io_context> spIoContext, const void* pOwner);
 };
 

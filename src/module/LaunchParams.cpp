@@ -1,6 +1,7 @@
 #include "module/LaunchParams.h"
 
 #include "NuvaroBase/NuvaroBase.h"
+#include "module/LaunchKeyIndex.h"
 #include "module/SharedServices.h"
 
 namespace {
@@ -10,59 +11,59 @@ bool IsBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 
-bool Contains(const std::u16string& text, std::u16string_view what)
+bool Contains(const CLaunchKeyIndex& keys, std::u16string_view what)
 {
-    return text.find(what) != std::u16string::npos;
+    return keys.Contains(what);
 }
 
 // An absent key leaves the field as it was.
-bool Get(const std::u16string& text, std::u16string_view key, std::u16string& field)
+bool Get(const CLaunchKeyIndex& keys, const LaunchKey& key, std::u16string& field)
 {
-    return base::GetKeyValue(text, key, field);
+    return keys.Get(key, field);
 }
 
-bool GetDecoded(const std::u16string& text, std::u16string_view key, std::u16string& field, UINT codePage)
+bool GetDecoded(const CLaunchKeyIndex& keys, const LaunchKey& key, std::u16string& field, UINT codePage)
 {
     std::u16string value;
-    if (!Get(text, key, value))
+    if (!Get(keys, key, value))
         return false;
     field = base::UrlDecode(value, codePage);
     return true;
 }
 
 template <class T>
-bool GetUnsigned(const std::u16string& text, std::u16string_view key, T& field, bool nonEmpty)
+bool GetUnsigned(const CLaunchKeyIndex& keys, const LaunchKey& key, T& field, bool nonEmpty)
 {
     std::u16string value;
-    if (!Get(text, key, value) || (nonEmpty && value.empty()))
+    if (!Get(keys, key, value) || (nonEmpty && value.empty()))
         return false;
     field = T(ParseUnsigned32(value));
     return true;
 }
 
-bool GetSigned(const std::u16string& text, std::u16string_view key, int& field, bool nonEmpty)
+bool GetSigned(const CLaunchKeyIndex& keys, const LaunchKey& key, int& field, bool nonEmpty)
 {
     std::u16string value;
-    if (!Get(text, key, value) || (nonEmpty && value.empty()))
+    if (!Get(keys, key, value) || (nonEmpty && value.empty()))
         return false;
     field = ParseSigned32(value);
     return true;
 }
 
 // A flag is set from a found key: 1 when the value is exactly the expected text.
-void GetFlagWhenFound(const std::u16string& text, std::u16string_view key, BOOL& field,
+void GetFlagWhenFound(const CLaunchKeyIndex& keys, const LaunchKey& key, BOOL& field,
                       std::u16string_view on = u"1")
 {
     std::u16string value;
-    if (Get(text, key, value))
+    if (Get(keys, key, value))
         field = value == on ? TRUE : FALSE;
 }
 
 // A flag that is 0 when the key is absent.
-BOOL FlagOf(const std::u16string& text, std::u16string_view key)
+BOOL FlagOf(const CLaunchKeyIndex& keys, const LaunchKey& key)
 {
     std::u16string value;
-    return Get(text, key, value) && value == u"1" ? TRUE : FALSE;
+    return Get(keys, key, value) && value == u"1" ? TRUE : FALSE;
 }
 
 } // namespace
@@ -176,8 +177,9 @@ void LaunchParams::ParseLaunchCommand(std::u16string strCommand, BOOL)
     // Work on a copy and commit at the end, so an allocation failure leaves this record as it was.
     LaunchParams work(*this);
     const std::u16string& text = strCommand;
-    if (Contains(text, u"nuvaro://sso/") || Contains(text, u"nuvaroex://sso/") ||
-        Contains(text, u"nuvaro://playlocal/") || Contains(text, u"morlette://sso/")) {
+    const CLaunchKeyIndex keys(text);
+    if (Contains(keys, u"nuvaro://sso/") || Contains(keys, u"nuvaroex://sso/") ||
+        Contains(keys, u"nuvaro://playlocal/") || Contains(keys, u"morlette://sso/")) {
         work.ResetLaunchParams();
         size_t img = text.find(u"&img_url=");
         if (img != std::u16string::npos && img > 0) {
@@ -185,70 +187,70 @@ void LaunchParams::ParseLaunchCommand(std::u16string strCommand, BOOL)
             if (name != std::u16string::npos)
                 work.imageLink.strHead = text.substr(0, std::min(img, name));
             std::u16string value;
-            if (Get(text, u"name=", value) && !value.empty())
+            if (Get(keys, u"name=", value) && !value.empty())
                 work.imageLink.strName = value;
             value.clear();
-            if (Get(text, u"img_url=", value) && !value.empty())
+            if (Get(keys, u"img_url=", value) && !value.empty())
                 work.imageLink.strImgUrl = value;
             work.imageLink.bValid =
                 !work.imageLink.strName.empty() && !work.imageLink.strImgUrl.empty() ? TRUE : FALSE;
             *this = std::move(work);
             return;
         }
-        work._ParseMain(text);
-    } else if (Contains(text, u"nuvaro://toast/")) {
-        work._ParseToast(text);
+        work._ParseMain(text, keys);
+    } else if (Contains(keys, u"nuvaro://toast/")) {
+        work._ParseToast(text, keys);
     }
-    work._ParseCommonTail(text);
+    work._ParseCommonTail(text, keys);
     *this = std::move(work);
 }
 
-void LaunchParams::_ParseMain(const std::u16string& text)
+void LaunchParams::_ParseMain(const std::u16string& text, const CLaunchKeyIndex& keys)
 {
     std::u16string value;
-    if (Get(text, u"zxuin=", value)) {
+    if (Get(keys, u"zxuin=", value)) {
         bool digits = false;
         dwZxUin = ParseUnsigned32(value, &digits);
         if (!digits || dwZxUin == 0xFFFFFFFFu)
             dwZxUin = 0;
     }
 
-    Get(text, u"/pid=", strPid);
+    Get(keys, u"/pid=", strPid);
     if (strPid.empty())
-        Get(text, u"&pid=", strPid);
+        Get(keys, u"&pid=", strPid);
 
-    Get(text, u"sid=", strSid);
-    Get(text, u"chid=", strChid);
+    Get(keys, u"sid=", strSid);
+    Get(keys, u"chid=", strChid);
     if (strSid.empty())
-        Get(text, u"projectid=", strSid);
+        Get(keys, u"projectid=", strSid);
 
-    Get(text, u"videoid=", strVideoId);
+    Get(keys, u"videoid=", strVideoId);
     if (strVideoId.empty())
-        Get(text, u"vid=", strVideoId);
-    Get(text, u"vbarid=", strVBarId);
+        Get(keys, u"vid=", strVideoId);
+    Get(keys, u"vbarid=", strVBarId);
     if (strVBarId.empty())
-        Get(text, u"cid=", strVBarId);
+        Get(keys, u"cid=", strVBarId);
 
-    Get(text, u"topid=", strTopId);
-    Get(text, u"trace_id=", strTraceId);
-    Get(text, u"scene_id=", strSceneId);
-    Get(text, u"ieparam=", strIeParam);
-    Get(text, u"tvid=", strTvid);
-    Get(text, u"mainTitle=", strMainTitle);
-    Get(text, u"logoutTitle=", strLogoutTitle);
+    Get(keys, u"topid=", strTopId);
+    Get(keys, u"trace_id=", strTraceId);
+    Get(keys, u"scene_id=", strSceneId);
+    Get(keys, u"ieparam=", strIeParam);
+    Get(keys, u"tvid=", strTvid);
+    Get(keys, u"mainTitle=", strMainTitle);
+    Get(keys, u"logoutTitle=", strLogoutTitle);
 
-    if (!Contains(text, u"nuvaro://playlocal/")) {
-        Get(text, u"localvideo=", strLocalFile);
+    if (!Contains(keys, u"nuvaro://playlocal/")) {
+        Get(keys, u"localvideo=", strLocalFile);
         if (strLocalFile.empty())
-            Get(text, u"localfile=", strLocalFile);
-        Get(text, u"locallnk=", strLocalLnk);
+            Get(keys, u"localfile=", strLocalFile);
+        Get(keys, u"locallnk=", strLocalLnk);
         if (!strLocalLnk.empty())
             strLocalLnk = base::UrlDecode(strLocalLnk, base::CP_UTF8);
     } else {
-        Get(text, u"file=", strLocalFile);
+        Get(keys, u"file=", strLocalFile);
     }
 
-    bPathEncoded = FlagOf(text, u"pathencoded=");
+    bPathEncoded = FlagOf(keys, u"pathencoded=");
     if (bPathEncoded)
         strLocalFile = base::UrlDecode(strLocalFile, base::CP_UTF8);
 
@@ -261,12 +263,12 @@ void LaunchParams::_ParseMain(const std::u16string& text)
     } else if (!strVideoId.empty()) {
         nPlayKind = 8;
         if (!base::GetOnLine()) {
-            Get(text, u"localfile=", strLocalFile);
+            Get(keys, u"localfile=", strLocalFile);
             if (bPathEncoded)
                 strLocalFile = base::UrlDecode(strLocalFile, base::CP_UTF8);
             if (!strLocalFile.empty() && base::CheckFileExist(strLocalFile))
                 nPlayKind = 10;
-            if (FlagOf(text, u"is_encode_video="))
+            if (FlagOf(keys, u"is_encode_video="))
                 nPlayKind = 10;
         }
     } else if (!strVBarId.empty()) {
@@ -275,111 +277,111 @@ void LaunchParams::_ParseMain(const std::u16string& text)
         nPlayKind = 10;
     }
 
-    GetUnsigned(text, u"active=", nActive, false);
-    GetUnsigned(text, u"login=", nLogin, false);
-    if (!GetUnsigned(text, u"hidephone=", nHidePhone, true))
+    GetUnsigned(keys, u"active=", nActive, false);
+    GetUnsigned(keys, u"login=", nLogin, false);
+    if (!GetUnsigned(keys, u"hidephone=", nHidePhone, true))
         nHidePhone = 0;
 
-    GetDecoded(text, u"withpayurl=", strWithPayUrl, base::CP_ACP);
-    GetDecoded(text, u"withtalkorapayurl=", strWithTalkoraPayUrl, base::CP_ACP);
-    GetDecoded(text, u"redirect=", strRedirect, base::CP_ACP);
-    GetDecoded(text, u"fromwhere=", strFromWhere, base::CP_ACP);
+    GetDecoded(keys, u"withpayurl=", strWithPayUrl, base::CP_ACP);
+    GetDecoded(keys, u"withtalkorapayurl=", strWithTalkoraPayUrl, base::CP_ACP);
+    GetDecoded(keys, u"redirect=", strRedirect, base::CP_ACP);
+    GetDecoded(keys, u"fromwhere=", strFromWhere, base::CP_ACP);
 
-    GetUnsigned(text, u"changeaccount=", nChangeAccount, false);
-    GetUnsigned(text, u"silentlogout=", nSilentLogout, false);
-    GetUnsigned(text, u"ShowVipPromotionDlg=", nShowVipPromotionDlg, false);
-    GetUnsigned(text, u"ShowGetVipTips=", nShowGetVipTips, false);
-    GetUnsigned(text, u"ForceRefresh=", nForceRefresh, false);
-    GetUnsigned(text, u"PlayFromMultiScene=", nPlayFromMultiScene, false);
-    GetUnsigned(text, u"logout=", nLogout, false);
-    GetFlagWhenFound(text, u"cachesso=", bCacheSso);
-    GetFlagWhenFound(text, u"trailer=", bTrailer);
-    GetFlagWhenFound(text, u"stoplast=", bStopLast);
-    GetFlagWhenFound(text, u"switchportal=", bSwitchPortal);
-    GetFlagWhenFound(text, u"activeHome=", bActiveHome);
-    GetFlagWhenFound(text, u"UseSimple=", bUseSimple);
-    GetFlagWhenFound(text, u"bAutoNext=", bAutoNext);
-    GetFlagWhenFound(text, u"page=", bPageLoop, u"loop");
-    GetFlagWhenFound(text, u"cidloop=", bCidLoop);
-    GetFlagWhenFound(text, u"&loop=", bLoop);
+    GetUnsigned(keys, u"changeaccount=", nChangeAccount, false);
+    GetUnsigned(keys, u"silentlogout=", nSilentLogout, false);
+    GetUnsigned(keys, u"ShowVipPromotionDlg=", nShowVipPromotionDlg, false);
+    GetUnsigned(keys, u"ShowGetVipTips=", nShowGetVipTips, false);
+    GetUnsigned(keys, u"ForceRefresh=", nForceRefresh, false);
+    GetUnsigned(keys, u"PlayFromMultiScene=", nPlayFromMultiScene, false);
+    GetUnsigned(keys, u"logout=", nLogout, false);
+    GetFlagWhenFound(keys, u"cachesso=", bCacheSso);
+    GetFlagWhenFound(keys, u"trailer=", bTrailer);
+    GetFlagWhenFound(keys, u"stoplast=", bStopLast);
+    GetFlagWhenFound(keys, u"switchportal=", bSwitchPortal);
+    GetFlagWhenFound(keys, u"activeHome=", bActiveHome);
+    GetFlagWhenFound(keys, u"UseSimple=", bUseSimple);
+    GetFlagWhenFound(keys, u"bAutoNext=", bAutoNext);
+    GetFlagWhenFound(keys, u"page=", bPageLoop, u"loop");
+    GetFlagWhenFound(keys, u"cidloop=", bCidLoop);
+    GetFlagWhenFound(keys, u"&loop=", bLoop);
 
-    Get(text, u"minversion=", strMinVersion);
+    Get(keys, u"minversion=", strMinVersion);
 }
 
-void LaunchParams::_ParseToast(const std::u16string& text)
+void LaunchParams::_ParseToast(const std::u16string& text, const CLaunchKeyIndex& keys)
 {
     bToast = TRUE;
-    Get(text, u"msg=", strToastMsg);
-    Get(text, u"parent=", strToastParent);
+    Get(keys, u"msg=", strToastMsg);
+    Get(keys, u"parent=", strToastParent);
     std::u16string value;
-    if (Get(text, u"duration=", value))
+    if (Get(keys, u"duration=", value))
         nToastDuration = ParseIntStrict(value);
 }
 
-void LaunchParams::_ParseCommonTail(const std::u16string& text)
+void LaunchParams::_ParseCommonTail(const std::u16string& text, const CLaunchKeyIndex& keys)
 {
-    if (Contains(text, u"morlette://sso/")) {
-        GetUnsigned(text, u"active=", nSiblingActive, false);
-        Get(text, u"dir_list=", strDirList);
+    if (Contains(keys, u"morlette://sso/")) {
+        GetUnsigned(keys, u"active=", nSiblingActive, false);
+        Get(keys, u"dir_list=", strDirList);
     }
-    Get(text, u"atag=", strATag);
-    GetUnsigned(text, u"tips=", nTips, true);
-    GetUnsigned(text, u"showsetting=", nShowSetting, true);
-    Get(text, u"openlocal=", strOpenLocal);
-    Get(text, u"url=", strUrl);
-    GetUnsigned(text, u"command=", dwCommand, false);
+    Get(keys, u"atag=", strATag);
+    GetUnsigned(keys, u"tips=", nTips, true);
+    GetUnsigned(keys, u"showsetting=", nShowSetting, true);
+    Get(keys, u"openlocal=", strOpenLocal);
+    Get(keys, u"url=", strUrl);
+    GetUnsigned(keys, u"command=", dwCommand, false);
 
-    GetSigned(text, u"start=", nStart, false);
+    GetSigned(keys, u"start=", nStart, false);
     if (nStart == -1)
-        GetSigned(text, u"startpos=", nStart, false);
-    GetSigned(text, u"audio=", nAudio, false);
-    GetSigned(text, u"vformat=", nVFormat, false);
-    GetSigned(text, u"prevformat=", nPrevFormat, false);
-    GetSigned(text, u"pay=", nPay, true);
-    GetSigned(text, u"SkipAD=", nSkipAD, true);
+        GetSigned(keys, u"startpos=", nStart, false);
+    GetSigned(keys, u"audio=", nAudio, false);
+    GetSigned(keys, u"vformat=", nVFormat, false);
+    GetSigned(keys, u"prevformat=", nPrevFormat, false);
+    GetSigned(keys, u"pay=", nPay, true);
+    GetSigned(keys, u"SkipAD=", nSkipAD, true);
 
     strMiniPayUrl.clear();
-    Get(text, u"minipayurl=", strMiniPayUrl);
+    Get(keys, u"minipayurl=", strMiniPayUrl);
     strDiamonPurchase.clear();
-    Get(text, u"diamonPurchase=", strDiamonPurchase);
+    Get(keys, u"diamonPurchase=", strDiamonPurchase);
     strQuestionFeedbackUrl.clear();
     strHistoryFeedbackUrl.clear();
-    Get(text, u"question_feedbackurl=", strQuestionFeedbackUrl);
-    Get(text, u"history_feedbackurl=", strHistoryFeedbackUrl);
-    GetSigned(text, u"feedback_tab_index=", nFeedbackTabIndex, true);
+    Get(keys, u"question_feedbackurl=", strQuestionFeedbackUrl);
+    Get(keys, u"history_feedbackurl=", strHistoryFeedbackUrl);
+    GetSigned(keys, u"feedback_tab_index=", nFeedbackTabIndex, true);
     strDefn.clear();
-    Get(text, u"defn=", strDefn);
+    Get(keys, u"defn=", strDefn);
     strReportLogId.clear();
-    Get(text, u"reportLogID=", strReportLogId);
+    Get(keys, u"reportLogID=", strReportLogId);
 
-    if (FlagOf(text, u"openKinohallPlayer=")) {
+    if (FlagOf(keys, u"openKinohallPlayer=")) {
         bOpenKinohallPlayer = TRUE;
         bKinohallPlayerRequested = TRUE;
     } else {
         bOpenKinohallPlayer = FALSE;
     }
-    bKinohallRefresh = FlagOf(text, u"KinohallRefresh=");
-    bKinohallOnNext = FlagOf(text, u"kinohallOnNext=");
+    bKinohallRefresh = FlagOf(keys, u"KinohallRefresh=");
+    bKinohallOnNext = FlagOf(keys, u"kinohallOnNext=");
 
     if (!strReportLogId.empty()) {
         strReceiver.clear();
-        Get(text, u"receiver=", strReceiver);
+        Get(keys, u"receiver=", strReceiver);
     }
-    bIgnoreHistoryVid = FlagOf(text, u"ignoreHistoryVid=");
-    GetSigned(text, u"repairAndFeedbackDlgTabIndex=", nRepairAndFeedbackDlgTabIndex, false);
-    Get(text, u"pidfrom=", strPidFrom);
-    Get(text, u"stag=", strSTag);
-    GetFlagWhenFound(text, u"forceUpdatePlayerTitle=", bForceUpdatePlayerTitle);
-    GetFlagWhenFound(text, u"autoRun=", bAutoRun);
-    bHasStartPos = Contains(text, u"startpos=") ? TRUE : FALSE;
-    Get(text, u"miniModeRect=", strMiniModeRect);
-    bSwitchRole = Contains(text, u"switchRole=") ? TRUE : FALSE;
-    GetDecoded(text, u"handoffTitle=", strHandoffTitle, base::CP_UTF8);
+    bIgnoreHistoryVid = FlagOf(keys, u"ignoreHistoryVid=");
+    GetSigned(keys, u"repairAndFeedbackDlgTabIndex=", nRepairAndFeedbackDlgTabIndex, false);
+    Get(keys, u"pidfrom=", strPidFrom);
+    Get(keys, u"stag=", strSTag);
+    GetFlagWhenFound(keys, u"forceUpdatePlayerTitle=", bForceUpdatePlayerTitle);
+    GetFlagWhenFound(keys, u"autoRun=", bAutoRun);
+    bHasStartPos = Contains(keys, u"startpos=") ? TRUE : FALSE;
+    Get(keys, u"miniModeRect=", strMiniModeRect);
+    bSwitchRole = Contains(keys, u"switchRole=") ? TRUE : FALSE;
+    GetDecoded(keys, u"handoffTitle=", strHandoffTitle, base::CP_UTF8);
 
     std::u16string statistics;
-    if (GetDecoded(text, u"playstatisic=", statistics, base::CP_UTF8)) {
+    if (GetDecoded(keys, u"playstatisic=", statistics, base::CP_UTF8)) {
         std::u16string pgType;
-        if (Get(statistics, u"pg_type=", pgType))
+        if (base::GetKeyValue(statistics, u"pg_type=", pgType))
             strPgType = base::UrlDecode(pgType, base::CP_UTF8);
     }
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class CLaunchKeyIndex;
+
 struct ImageLinkParams
 {
     BOOL bValid = FALSE;
@@ -117,9 +119,9 @@ struct LaunchParams
     std::u16string strDirList;
 
 private:
-    void _ParseMain(const std::u16string& text);
-    void _ParseToast(const std::u16string& text);
-    void _ParseCommonTail(const std::u16string& text);
+    void _ParseMain(const std::u16string& text, const CLaunchKeyIndex& keys);
+    void _ParseToast(const std::u16string& text, const CLaunchKeyIndex& keys);
+    void _ParseCommonTail(const std::u16string& text, const CLaunchKeyIndex& keys);
 };
 
 // Decimal conversions with the 32-bit C runtime's rules: leading blanks and a

@@ -47,6 +47,7 @@ CPicDownloadMgr::~CPicDownloadMgr()
     if (m_spPicData)
         m_spPicData->RemoveCallback(this);
     m_spPicData.Release();
+    m_moduleLock.reset();
 }
 
 HRESULT CPicDownloadMgr::QueryInterface(REFIID riid, void** ppv)
@@ -115,6 +116,8 @@ void CPicDownloadMgr::_Download(BSTR bstrUrl)
     CComBSTR bstrLocalFile;
     m_spPicData->GetPicData(0, url, this, &bPending, &bstrLocalFile, 0, 0);
     if (bPending == 1) {
+        if (!m_moduleLock)
+            m_moduleLock.emplace();
         m_nState = kDownloading;
     } else if (!bstrLocalFile.IsEmpty()) {
         m_bstrLocalPath = std::move(bstrLocalFile);

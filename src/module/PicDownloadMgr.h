@@ -7,7 +7,10 @@
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
 #include "hostapi/PicDataService.h"
+#include "module/ModuleLockRef.h"
 #include "module/NuvaroCommandEvent.h"
+
+#include <optional>
 
 class CPicDownloadMgr;
 
@@ -65,4 +68,6 @@ private:
     CComBSTR m_bstrFallbackUrl;
     CComBSTR m_bstrLocalPath;
     int m_nState = kNone;
+    // Held from the first pending request, while the service keeps this callback, until RemoveCallback.
+    std::optional<CModuleLockRef> m_moduleLock;
 };

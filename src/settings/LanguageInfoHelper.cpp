@@ -1,10 +1,9 @@
 #include "settings/LanguageInfoHelper.h"
 
 #include "com/Variant.h"
+#include "core/JsonText.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
-
-#include <json/json.h>
 
 #include <memory>
 
@@ -53,15 +52,8 @@ std::vector<LanguageInfo> CLanguageInfoHelper::ParseLanguageInfo(const std::u16s
           logwriter::FormatPrintf(u"[%s]%s", u"CLanguageInfoHelper::ParseLanguageInfo", strText.c_str()));
     std::vector<LanguageInfo> result;
     const std::string utf8 = core::ToUtf8(strText);
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader) {
-        Trace(3, __LINE__, u"[CLanguageInfoHelper::ParseLanguageInfo]reader is nullptr");
-        return result;
-    }
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &root, &errors)) {
+    if (!core::ParseJsonText(utf8, &root, u"Kinohall.dll", u"CLanguageInfoHelper::ParseLanguageInfo")) {
         Trace(3, __LINE__, u"[error][CLanguageInfoHelper::ParseLanguageInfo]parse");
         return result;
     }

@@ -39,13 +39,19 @@ HRESULT CAsyncTask::Run()
 
 namespace {
 
+// Destroyed at unload, which releases the host's service.
+AsyncTaskServiceHolder s_holder;
+bool s_bCreationTried = false;
+
 AsyncTaskServiceHolder* HolderLocked()
 {
-    // Destroyed at unload, which releases the host's service.
-    static AsyncTaskServiceHolder s_holder;
-    if (!s_holder.spService)
+    // One attempt: a library that could not make the service does not later, and
+    // every post from every thread would pay for the load again.
+    if (!s_bCreationTried) {
+        s_bCreationTried = true;
         FileCoCreateInstance(u"DataServiceLib.dll", hostapi::CLSID_AsyncTaskService(), nullptr, 0x17,
                              IidOf<IAsyncTaskService>(), reinterpret_cast<void**>(&s_holder.spService));
+    }
     return &s_holder;
 }
 
@@ -62,6 +68,13 @@ AsyncTaskServiceHolder* GetAsyncTaskService()
 {
     std::lock_guard lock(AsyncTaskServiceLock);
     return HolderLocked();
+}
+
+void ResetAsyncTaskServiceForTests()
+{
+    std::lock_guard lock(AsyncTaskServiceLock);
+    s_holder.spService.Release();
+    s_bCreationTried = false;
 }
 
 void MakeAsyncTask(CComPtr<IAsyncTask>* pspTask, const std::function<void()>& fn)

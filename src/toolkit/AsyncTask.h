@@ -7,6 +7,7 @@
 
 #include "com/ComPtr.h"
 #include "hostapi/AsyncTaskService.h"
+#include "module/ModuleLockRef.h"
 
 #include <atomic>
 #include <functional>
@@ -26,6 +27,8 @@ public:
 
 private:
     ~CAsyncTask() = default;
+    // The host's task thread may still run or drop the task after the host let go of everything else.
+    CModuleLockRef m_moduleLock;
     std::atomic<ULONG> m_nRef{0};
     std::function<void()> m_fn;
 };
@@ -58,9 +61,11 @@ struct AsyncTaskServiceHolder
     CComPtr<IAsyncTaskService> spService;
 };
 
-// The module's holder, created on first use; its service is null while the
-// host's data-service library cannot make one (tried again on the next call).
+// The module's holder, created on first use; its service stays null when the
+// host's data-service library could not make one then (not tried again).
 AsyncTaskServiceHolder* GetAsyncTaskService();
+// Tests only: forgets the service and the attempt, so the next use creates it again.
+void ResetAsyncTaskServiceForTests();
 // Replaces *pspTask with a new task running a copy of fn.
 void MakeAsyncTask(CComPtr<IAsyncTask>* pspTask, const std::function<void()>& fn);
 // Runs fn on the UI thread through the service; false when it was refused.

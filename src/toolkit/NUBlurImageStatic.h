@@ -9,6 +9,7 @@
 
 #include "com/Bstr.h"
 #include "gfx/Gdi.h"
+#include "module/ModuleLockRef.h"
 #include "toolkit/AsyncTask.h"
 #include "toolkit/KPCustomControl.h"
 
@@ -106,6 +107,7 @@ private:
     NUBlurImageStaticDecoderCallback* m_pCallback = nullptr; // UI thread only
     std::shared_ptr<nu_async::TaskToken> m_spToken;
     std::weak_ptr<CNUBlurImageStaticDecoder> m_wpSelf;
+    CModuleLockRef m_moduleLock; // its tasks reach it from the worker thread
 };
 
 } // namespace NUDetail

@@ -177,6 +177,43 @@ TEST_F(CtrlFrameMgrTest, PrioritiesOfElementsAndTheListThatOnlyGrows)
     EXPECT_EQ(0, mgr.Entries().front().nPriority);
 }
 
+// A priority stays listed after its last entry moved away; a listed value without
+// entries joins every later entry to the group before it.
+TEST_F(CtrlFrameMgrTest, AStalePriorityJoinsTheLaterEntriesToTheGroupBeforeIt)
+{
+    CCtrlFrameMgr mgr;
+    auto a = Make(100), b = Make(50), c = Make(40);
+    mgr.AddManagedFrame(u"A", a, 0);
+    mgr.AddManagedFrame(u"B", b, 2);
+    mgr.AddManagedFrame(u"C", c, 4);
+    mgr.SetFramePriority(b, 6); // 2 stays listed with no entry
+    ASSERT_EQ((std::vector<int>{0, 2, 4, 6}), mgr.Priorities());
+
+    // One group of 190: it overflows as a whole, though A and C alone would fit.
+    mgr.AdjustFrame(160, 20);
+    EXPECT_FALSE(Hidden(a)); // priority 0 keeps its state
+    EXPECT_TRUE(Hidden(b));
+    EXPECT_TRUE(Hidden(c));
+    mgr.AdjustFrame(190, 20);
+    EXPECT_FALSE(Hidden(b));
+    EXPECT_FALSE(Hidden(c));
+}
+
+TEST_F(CtrlFrameMgrTest, FindFrameGivesTheEntryIndexInPriorityOrder)
+{
+    CCtrlFrameMgr mgr;
+    auto a = Make(10), b = Make(10);
+    EXPECT_EQ(-1, mgr.FindFrame(a));
+    mgr.AddManagedFrame(u"A", a, 4);
+    mgr.AddManagedFrame(u"B", b, 1);
+    EXPECT_EQ(1, mgr.FindFrame(a));
+    EXPECT_EQ(0, mgr.FindFrame(b));
+    EXPECT_EQ(-1, mgr.FindFrame(Make(10)));
+    EXPECT_EQ(-1, mgr.FindFrame(nullptr));
+    mgr.AddManagedFrame(u"none", nullptr, 0); // an entry without element is never found
+    EXPECT_EQ(-1, mgr.FindFrame(nullptr));
+}
+
 TEST_F(CtrlFrameMgrTest, SelfManagedEntryIsAskedToShowThenToHide)
 {
     for (int width : {200, 120}) {

@@ -459,6 +459,54 @@ TEST_F(TipsProxyTest, NextEpisodeTipsFollowTheFlagAndSitAboveAVisibleTips)
     EXPECT_FALSE(next.IsWindowVisible());
 }
 
+// The player hides its tips for a while and shows them again: hiding forgets
+// nothing but a toast, showing brings back what was shown, both re-place.
+TEST_F(TipsProxyTest, ShowFalseHidesWithoutForgettingAndShowTrueBringsTheTipsBack)
+{
+    CreateProxy();
+    auto& next = m_proxy->NextInfoWindow();
+    next.OnNextPlayInfo(nullptr, CComBSTR(u"c"), CComBSTR(u"v2"), CComBSTR(u"第二集"),
+                        CComBSTR(u"http://127.0.0.1:9/n.png"), CComBSTR(u""));
+    Tips(7, u"网络异常");
+    Tips(16, u"", Bool(true));
+    Tips(2, u"吐司"); // a toast over the steady tips
+    Tips(3, u"总在最前");
+    ASSERT_TRUE(General().IsWindowVisible());
+    ASSERT_TRUE(Second().IsWindowVisible());
+    ASSERT_TRUE(next.IsWindowVisible());
+
+    m_proxy->Show(FALSE);
+    EXPECT_FALSE(m_proxy->IsAnyTipsVisible());
+    EXPECT_EQ(General().GetSteadyType(), 7);
+    EXPECT_EQ(General().GetSteadyText(), u"网络异常");
+    // The toast's end does not bring anything back while hidden.
+    core::AdvanceClock(5000);
+    EXPECT_FALSE(m_proxy->IsAnyTipsVisible());
+
+    const RECT rcBefore = WindowRectOf(General().GetHWND());
+    SetWindowPos(m_hPlayer, nullptr, 300, 200, 1000, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_proxy->Show(TRUE);
+    EXPECT_TRUE(General().IsWindowVisible());
+    EXPECT_EQ(General().GetCurrentType(), 7);
+    EXPECT_TRUE(next.IsWindowVisible());
+    EXPECT_FALSE(Second().IsWindowVisible()); // it held only a toast
+    EXPECT_EQ(WindowRectOf(General().GetHWND()).left, rcBefore.left + 200);
+
+    // A close while hidden leaves nothing to bring back.
+    m_proxy->Show(FALSE);
+    m_proxy->Close();
+    m_proxy->Show(TRUE);
+    EXPECT_FALSE(m_proxy->IsAnyTipsVisible());
+
+    // Only what was shown comes back.
+    Tips(9, u"清晰度切换中", std::nullopt, 0);
+    m_proxy->Show(FALSE);
+    m_proxy->Show(TRUE);
+    EXPECT_FALSE(m_proxy->IsAnyTipsVisible());
+    m_proxy->Show(TRUE);
+    EXPECT_FALSE(m_proxy->IsAnyTipsVisible());
+}
+
 TEST_F(TipsProxyTest, SettersReachTheirWindows)
 {
     CreateProxy();

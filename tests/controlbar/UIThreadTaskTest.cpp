@@ -1,7 +1,9 @@
 #include "controlbar/UIThreadTask.h"
 
+#include "com/TComObject.h"
 #include "core/Clock.h"
 #include "hostapi/AsyncTaskService.h"
+#include "win/Library.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,84 @@ protected:
         core::UseManualClock(true);
         core::SetUiThread();
         core::RunPending();
+        ResetAsyncTaskServiceForTests();
+    }
+    void TearDown() override
+    {
+        win::UnplantLibrary(u"DataServiceLib");
+        ResetAsyncTaskServiceForTests();
     }
 };
+
+HRESULT RefuseClassObject(REFCLSID, REFIID, void** ppv)
+{
+    *ppv = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+// A task service that refuses every post and keeps nothing.
+class RefusingService final : public com::TComObject<IAsyncTaskService>
+{
+public:
+    static inline int s_nPosts = 0;
+    HRESULT PostTask(IAsyncTask* pTask, LONG lThreadFlag) override
+    {
+        ++s_nPosts;
+        EXPECT_TRUE(pTask);
+        EXPECT_EQ(1, lThreadFlag);
+        return E_FAIL;
+    }
+    IChannelStore* GetChannelListStore() override { return nullptr; }
+    IChannelStore* GetChannelInfoStore() override { return nullptr; }
+};
+
+class RefusingServiceFactory final : public com::TComObject<IClassFactory>
+{
+public:
+    HRESULT CreateInstance(IUnknown*, REFIID riid, void** ppv) override
+    {
+        CComPtr<IAsyncTaskService> spService(new RefusingService);
+        return spService->QueryInterface(riid, ppv);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+HRESULT RefusingServiceClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
+{
+    *ppv = nullptr;
+    if (rclsid != hostapi::CLSID_AsyncTaskService())
+        return CLASS_E_CLASSNOTAVAILABLE;
+    CComPtr<IClassFactory> spFactory(new RefusingServiceFactory);
+    return spFactory->QueryInterface(riid, ppv);
+}
+
+TEST_F(UIThreadTaskTest, WithoutAServiceNothingIsPostedAndCreationIsNotTriedAgain)
+{
+    win::PlantClassFactory(u"DataServiceLib", &RefuseClassObject);
+    int nRuns = 0;
+    EXPECT_FALSE(SwitchToUIThread([&] { ++nRuns; }));
+    ASSERT_TRUE(GetAsyncTaskService());
+    EXPECT_FALSE(GetAsyncTaskService()->spService);
+    // The library can make the service now, but the holder does not ask again.
+    win::UnplantLibrary(u"DataServiceLib");
+    EXPECT_FALSE(SwitchToUIThread([&] { ++nRuns; }));
+    EXPECT_FALSE(GetAsyncTaskService()->spService);
+    EXPECT_EQ(0u, core::RunPending());
+    EXPECT_EQ(0, nRuns);
+}
+
+TEST_F(UIThreadTaskTest, ARefusedPostFreesTheTaskAndAnswersFalse)
+{
+    win::PlantClassFactory(u"DataServiceLib", &RefusingServiceClassObject);
+    RefusingService::s_nPosts = 0;
+    auto spLife = std::make_shared<int>(0);
+    EXPECT_FALSE(SwitchToUIThread([spLife] { ++*spLife; }));
+    EXPECT_EQ(1, RefusingService::s_nPosts);
+    // The task and its copy of the callable are gone.
+    EXPECT_EQ(1, spLife.use_count());
+    EXPECT_EQ(0u, core::RunPending());
+    EXPECT_EQ(0, *spLife);
+}
 
 TEST_F(UIThreadTaskTest, TwoThreadsShareOneHolderAndOneService)
 {

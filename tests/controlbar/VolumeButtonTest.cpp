@@ -15,23 +15,25 @@ TEST_F(VolumeTest, CinemaClickMutesThroughTheHostAndReportsTheChannelPage)
     EXPECT_EQ(std::vector<std::u16string>{u"ICtrlEventImpl::CKinohallCtrlEvent"},
               hostshell::RecordedAdvises());
 
+    // Sound on: the click mutes.
     m_driver.Click(m_spButton);
-    // The host toggled its mute and told every sink: the button shows the muted state.
     EXPECT_EQ(1u, CallsOf(u"ExecCommand(11257)"));
-    EXPECT_EQ(1, kp::inspect::Describe(m_spButton).checkState);
+    EXPECT_EQ(1u, ActionReports(398));
     ASSERT_EQ(1u, Events().size());
-    EXPECT_EQ((std::vector<std::u16string>{u"player", u"channel_page", u"Kinohall", u"取消静音", u"click",
+    EXPECT_EQ((std::vector<std::u16string>{u"player", u"channel_page", u"Kinohall", u"静音", u"click",
                                            u"Kinohall"}),
               Events()[0]);
-    EXPECT_EQ(0u, ActionReports(398));
     EXPECT_TRUE(hostshell::RecordedElementReports().empty());
+    // The host toggled its mute and told every sink: the button shows the muted state.
+    EXPECT_EQ(1, kp::inspect::Describe(m_spButton).checkState);
 
+    // Muted: the second click unmutes, without action 398.
     m_driver.Click(m_spButton);
     EXPECT_EQ(2u, CallsOf(u"ExecCommand(11257)"));
-    EXPECT_EQ(0, kp::inspect::Describe(m_spButton).checkState);
     EXPECT_EQ(1u, ActionReports(398));
     ASSERT_EQ(2u, Events().size());
-    EXPECT_EQ(u"静音", Events()[1][3]);
+    EXPECT_EQ(u"取消静音", Events()[1][3]);
+    EXPECT_EQ(0, kp::inspect::Describe(m_spButton).checkState);
 }
 
 TEST_F(VolumeTest, MainPlayerClickSendsTheContextReportAndTagsTheButton)
@@ -45,7 +47,7 @@ TEST_F(VolumeTest, MainPlayerClickSendsTheContextReportAndTagsTheButton)
     EXPECT_EQ(1u, CallsOf(u"ExecCommand(11257)", 1));
     EXPECT_EQ(0u, CallsOf(u"ExecCommand(11257)", 2));
     ASSERT_EQ(1u, Events().size());
-    EXPECT_EQ((std::vector<std::u16string>{u"player", u"player_normalmode", u"play_control_area", u"取消静音",
+    EXPECT_EQ((std::vector<std::u16string>{u"player", u"player_normalmode", u"play_control_area", u"静音",
                                            u"click", u"player_normalmode"}),
               Events()[0]);
     std::vector<std::u16string> got;
@@ -56,7 +58,7 @@ TEST_F(VolumeTest, MainPlayerClickSendsTheContextReportAndTagsTheButton)
     EXPECT_EQ((std::vector<std::u16string>{
                   u"SetElementId button=", u"SetOption27 =", u"SetOption32 =1", u"SetSecondReportPolicy =1",
                   u"SetElementParam pgid=page_detail_left", u"SetElementParam mod_id=bottom",
-                  u"SetElementParam title=volume", u"SetElementParam status=1", u"SetElementParam remark=",
+                  u"SetElementParam title=volume", u"SetElementParam status=0", u"SetElementParam remark=",
                   u"SetElementParam cid=c3", u"SetElementParam vid=v7"}),
               got);
 }
@@ -75,10 +77,11 @@ TEST_F(VolumeTest, WithoutAMediaControlClicksReportButSendNothing)
     win::UnplantLibrary(u"MediaControlLib");
     EXPECT_TRUE(hostshell::RecordedAdvises().empty());
     m_driver.Click(m_spButton);
-    EXPECT_EQ(1u, Events().size());
+    ASSERT_EQ(1u, Events().size());
+    EXPECT_EQ(u"静音", Events()[0][3]);
     EXPECT_EQ(0u, CallsOf(u"ExecCommand(11257)"));
-    // Only the framework's own toggle changed the face.
-    EXPECT_EQ(1, kp::inspect::Describe(m_spButton).checkState);
+    // Nobody turned the mute on, so the button still shows the sound on.
+    EXPECT_EQ(0, kp::inspect::Describe(m_spButton).checkState);
 }
 
 TEST_F(VolumeTest, HoverOpensThePopupButNeverWhileMuted)

@@ -133,6 +133,9 @@ void CinemaTest::TearDown()
     m_spFactory.Release();
     m_spSink.Release();
     Pump(); // answers still queued reach the cleared proxies only
+    // Answers a test held back keep the component's callback proxies, and with
+    // them the module, until the service lets them go.
+    dataservice::CDataServiceBackend::Instance().DropHeld();
 }
 
 void CinemaTest::SetServerTime(int64_t secondOfDay)

@@ -11,7 +11,7 @@ mkdir -p "$out/corpus"
 cp -n "$root"/tests/fuzz/launch_corpus/* "$out/corpus/" 2>/dev/null || true
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/src" -I"$root/platform" -I"$root/platform/host" -I"$root/include" \
-  "$root/tests/fuzz/FuzzLaunchCommand.cpp" "$root/src/module/LaunchParams.cpp" \
+  "$root/tests/fuzz/FuzzLaunchCommand.cpp" "$root/src/module/LaunchParams.cpp" "$root/src/module/LaunchKeyIndex.cpp" \
   "$root/src/module/SharedServices.cpp" "$root/platform/host/NuvaroBase/NuvaroBase.cpp" \
   -L"$build/bin" -Wl,-rpath,"$build/bin" -lHostShell -lPlatformWin -lPlatformGfx -lCoreUtil -lLogWriter -lPlatformCom \
   -o "$out/fuzz_launch_command"

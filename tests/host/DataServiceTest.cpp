@@ -342,6 +342,7 @@ TEST_F(DataServiceTest, BrokenDataKeepsWhatWasLoaded)
     EXPECT_FALSE(Backend().LoadChannelJson("{\"channel_video_hall\": [", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(Backend().LoadChannelJson("[1,2]", &error));
+    EXPECT_FALSE(Backend().LoadChannelJson("{\"channel_video_hall\": " + std::string(50000, '['), &error));
     bool traced = false;
     for (const auto& line : logwriter::Lines())
         traced = traced || line.level == 3;

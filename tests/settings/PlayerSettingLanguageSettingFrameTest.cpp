@@ -119,6 +119,8 @@ TEST_F(LanguageSectionTest, SwitchResumesOnlyFromARecordOfTheCurrentVersion)
 
 TEST_F(LanguageSectionTest, ListsOnTheItems)
 {
+    // The host's text may nest past the reader's limit: refused like any broken text.
+    static const std::u16string deep = u"{\"languages\":" + std::u16string(20000, u'[');
     struct Case
     {
         const char16_t* json;
@@ -129,6 +131,7 @@ TEST_F(LanguageSectionTest, ListsOnTheItems)
     } const cases[] = {
         {u"", u"v9", {u"默认语言"}, u"rbtn_1", u"0"},
         {u"not json", u"v9", {u"默认语言"}, u"rbtn_1", u"0"},
+        {deep.c_str(), u"v9", {u"默认语言"}, u"rbtn_1", u"0"},
         {uR"({"languages":[{"name":"英语","cid":"c1","vid":"v1"}]})", u"v1", {u"英语"}, u"rbtn_1", u"0"},
         // An entry without a vid matches the current video by cid alone.
         {uR"({"languages":[{"name":"普通话","cid":"c0","vid":"v1"},{"name":"日语","cid":"c1"}]})",

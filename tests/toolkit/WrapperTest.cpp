@@ -175,11 +175,14 @@ TEST_F(WrapperTest, ButtonFollowsItsFace)
     events->FireEvent(KPEvent_FaceChanged, nullptr);
     EXPECT_EQ(button.GetCheck(), 1);
 
-    // A user click of a two-state button ends in the same state as the face says.
+    // A user click of a two-state button names the face clicked, so the wrapper keeps
+    // the state clicked; moving it is the owner's business.
     m_button->SetStateCount(2);
-    m_button->SetCheckState(0);
-    m_driver.Click(m_button);
-    EXPECT_EQ(button.GetCheck(), 1);
+    for (LONG clicked : {0, 1}) {
+        m_button->SetCheckState(clicked);
+        m_driver.Click(m_button);
+        EXPECT_EQ(button.GetCheck(), clicked);
+    }
     button.Detach();
 }
 

@@ -5,6 +5,7 @@
 #include "PlayerIpcLib/PlayerIpcLib.h"
 #include "com/Bstr.h"
 #include "com/HeldReference.h"
+#include "core/JsonText.h"
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
@@ -17,8 +18,6 @@
 #include <map>
 #include <mutex>
 #include <sstream>
-
-#include <json/json.h>
 
 namespace fs = std::filesystem;
 
@@ -74,10 +73,7 @@ void RefreshFileLocked(State& s)
     std::stringstream buf;
     buf << in.rdbuf();
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream text(buf.str());
-    if (!Json::parseFromStream(builder, text, &root, &errors) || !root.isObject()) {
+    if (!core::ParseJsonText(buf.str(), &root, u"BusinessServices.dll", u"RefreshFile") || !root.isObject()) {
         logwriter::WriteLine(u"", u"BusinessServices.dll", 3, u"BusinessServices.cpp", __LINE__,
                              u"RefreshFile",
                              u"RemoteConfig.json is not a JSON object; keeping the previous values");

@@ -458,18 +458,18 @@ HRESULT CKinohallCtrlWndTop::OnCloseClick(INRData*)
 
 HRESULT CKinohallCtrlWndTop::OnMaxChanged(INRData*)
 {
-    // The framework has already moved the button to its new state.
-    _MaxAction(m_btnMax.GetCheck());
+    _MaxAction();
     return S_OK;
 }
 
-void CKinohallCtrlWndTop::_MaxAction(LONG nNewState)
+void CKinohallCtrlWndTop::_MaxAction()
 {
     if (!m_spMediaCtrl)
         return;
-    MediaCtrlCalls::ExecCommand(m_spMediaCtrl,
-                                nNewState == 1 ? MediaCtrlCmd::Maximize : MediaCtrlCmd::Restore);
-    m_btnMax.SetCheck(nNewState == 1 ? 1 : 0);
+    // The state as clicked: the second state (maximised) restores.
+    const LONG nState = m_btnMax.GetCheck();
+    MediaCtrlCalls::ExecCommand(m_spMediaCtrl, nState == 1 ? MediaCtrlCmd::Restore : MediaCtrlCmd::Maximize);
+    m_btnMax.SetCheck(nState == 1 ? 0 : 1);
     ReportActionId(392);
     m_report.Report(u"最大化", u"click", u"player");
 }
@@ -543,7 +543,6 @@ HRESULT CKinohallCtrlWndTop::OnTitleLButtonUp(tagBaseArg*, BOOL* pbHandled, LRES
         *pbHandled = TRUE;
     m_bPressed = 0;
     m_ullLastRelease = 0;
-    LONG nNew = m_btnMax.GetCheck() == 1 ? 0 : 1;
-    _MaxAction(nNew);
+    _MaxAction();
     return S_OK;
 }

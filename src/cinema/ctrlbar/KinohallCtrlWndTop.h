@@ -71,8 +71,8 @@ private:
     HRESULT OnTitleLButtonDown(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnTitleMouseMove(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnTitleLButtonUp(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
-    // The maximise action for the state the button is to show (1 maximised).
-    void _MaxAction(LONG nNewState);
+    // The maximise click: reads the state as clicked, sends its command and moves the button.
+    void _MaxAction();
     void _UpdateMargins(const SIZE& player);
     void _UpdateClock();
     void _ListenMessages();

@@ -250,6 +250,10 @@ HRESULT CKinohallMainPlayerCtrlFrame::OnPlayFaceChanged(INRData* pData)
     if (pData)
         pData->GetIntDef(u"nFace", &nFace, -1);
     MediaCtrlCalls::ExecCommand(m_spMediaCtrl, MediaCtrlCmd::PlayPause);
+    // The face clicked: 1 the play face (state 0), 0 the pause face. The button
+    // takes the other face until the host's check notice puts it back.
+    if (nFace == 0 || nFace == 1)
+        m_btnPlay.SetCheck(nFace);
     if (nFace == 1) {
         ReportActionId(114);
         m_report.Report(u"点击播放", u"click", u"Kinohall");
@@ -264,7 +268,8 @@ HRESULT CKinohallMainPlayerCtrlFrame::OnPlayFaceChanged(INRData* pData)
 
 HRESULT CKinohallMainPlayerCtrlFrame::OnFullScreenFaceChanged(INRData*)
 {
-    // The state as the framework reports it while the face change is delivered.
+    // The state as clicked: 0 is the click that enters full screen. The host's
+    // full-screen notice moves the button.
     if (m_btnFullScreen.GetCheck() == 0) {
         ReportActionId(401);
         m_report.Report(u"全屏按钮", u"click", u"Kinohall");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "hostapi/PbkModelCallback.h"
+#include "module/ModuleLockRef.h"
 
 #include <atomic>
 
@@ -35,6 +36,7 @@ private:
 
     std::atomic<ULONG> m_ref{0};
     IPbkModelCallback* m_pOwner = nullptr; // weak: the owner clears it before it dies
+    CModuleLockRef m_moduleLock;           // the services may hold it after the owner is gone
 };
 
 } // namespace DataManager

@@ -77,14 +77,15 @@ protected:
                 out.push_back(s.text);
         return out;
     }
-    static bool HasAction(int id)
+    static size_t CountAction(int id)
     {
         const std::u16string want = u"actionid=" + std::u16string(fmt::format(u"{}", id));
+        size_t n = 0;
         for (const auto& t : ActionReports())
-            if (t.size() >= want.size() && t.compare(t.size() - want.size(), want.size(), want) == 0)
-                return true;
-        return false;
+            n += t.size() >= want.size() && t.compare(t.size() - want.size(), want.size(), want) == 0;
+        return n;
     }
+    static bool HasAction(int id) { return CountAction(id) > 0; }
     static std::vector<std::vector<std::u16string>> EventReports()
     {
         std::vector<std::vector<std::u16string>> out;

@@ -38,6 +38,14 @@ protected:
             Util::KP::FindFrame(Wnd(), std::u16string(name).c_str(), &f.p);
         return f;
     }
+    LONG CheckOf(std::u16string_view name)
+    {
+        CComQIPtr<IKPButton> b = static_cast<IUnknown*>(BarElement(name).p);
+        LONG n = -1;
+        if (b)
+            b->GetCheckState(&n);
+        return n;
+    }
     CComPtr<IKPFrame> BarParent()
     {
         CComPtr<IKPFrame> p;
@@ -179,28 +187,33 @@ TEST_F(CtrlWndBottomTest, PlayStopAndFullScreenBecomeCommandsAndReports)
     ASSERT_FALSE(IsHidden(BarElement(u"Btn_Stop")));
     m_driver.SetRoot(m_pBottom->GetKPWnd());
 
-    // The framework's face 0 is the checked look: the first click shows it.
+    // Paused (state 0, the play face): the click plays, and the button keeps the pause face.
     ASSERT_TRUE(m_driver.Click(u"Btn_Play"));
     EXPECT_EQ(1u, CountCommand(11251));
-    EXPECT_TRUE(HasAction(111));
-    EXPECT_TRUE(HasClickReport(u"点击暂停"));
-    EXPECT_FALSE(HasAction(114));
-    ASSERT_TRUE(m_driver.Click(u"Btn_Play"));
     EXPECT_TRUE(HasAction(114));
     EXPECT_TRUE(HasClickReport(u"点击播放"));
+    EXPECT_FALSE(HasAction(111));
+    EXPECT_EQ(1, CheckOf(u"Btn_Play"));
+    ASSERT_TRUE(m_driver.Click(u"Btn_Play"));
+    EXPECT_EQ(2u, CountCommand(11251));
+    EXPECT_TRUE(HasAction(111));
+    EXPECT_TRUE(HasClickReport(u"点击暂停"));
+    EXPECT_EQ(0, CheckOf(u"Btn_Play"));
     EXPECT_EQ(2u, m_callback.Count(u"RefreshPlayList"));
 
     ASSERT_TRUE(m_driver.Click(u"Btn_Stop"));
     EXPECT_EQ(1u, CountCommand(11252));
 
-    // The full-screen report follows the state read while the face changes (0 after leaving).
+    // The click that enters full screen (state 0 as clicked) is the one reported;
+    // the host's full-screen notice then checks the button.
     ASSERT_TRUE(m_driver.Click(u"btnFullScreen"));
     EXPECT_EQ(1u, CountCommand(11302));
-    EXPECT_FALSE(HasAction(401));
+    EXPECT_EQ(1u, CountAction(401));
+    EXPECT_TRUE(HasClickReport(u"全屏按钮"));
+    Fire(CtrlEventId::FullScreenChanged, {I4(1)});
     ASSERT_TRUE(m_driver.Click(u"btnFullScreen"));
     EXPECT_EQ(2u, CountCommand(11302));
-    EXPECT_TRUE(HasAction(401));
-    EXPECT_TRUE(HasClickReport(u"全屏按钮"));
+    EXPECT_EQ(1u, CountAction(401));
     (void)frame;
 }
 

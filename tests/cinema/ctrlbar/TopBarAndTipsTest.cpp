@@ -32,6 +32,14 @@ protected:
         m_pBar = nullptr;
         CtrlBarTest::TearDown();
     }
+    LONG CheckOf(const char16_t* name)
+    {
+        CComQIPtr<IKPButton> b = static_cast<IUnknown*>(Frame(name).p);
+        LONG n = -1;
+        if (b)
+            b->GetCheckState(&n);
+        return n;
+    }
     void ShowPlayer()
     {
         m_pPlayer->ShowPlayerWindow(TRUE);
@@ -69,7 +77,9 @@ TEST_F(TopBarTest, ButtonsSendCommandsAndReports)
     EXPECT_EQ(1u, CountCommand(11263));
     EXPECT_TRUE(HasAction(133));
     EXPECT_TRUE(HasClickReport(u"置顶"));
+    EXPECT_EQ(1, CheckOf(u"Btn_Topmost"));
     ASSERT_TRUE(m_driver.Click(u"Btn_Topmost"));
+    EXPECT_EQ(0, CheckOf(u"Btn_Topmost"));
     EXPECT_EQ(1u, CountCommand(11264));
     EXPECT_TRUE(HasAction(135));
     EXPECT_TRUE(HasClickReport(u"取消置顶"));
@@ -101,6 +111,24 @@ TEST_F(TopBarTest, MaximiseStateOneMeansMaximised)
     EXPECT_TRUE(HasAction(392));
     m_pBar->SetMaxChecked(TRUE);
     EXPECT_TRUE(m_pBar->IsMaxChecked());
+}
+
+// The film-library click on a pinned window unpins it: command and pin button both.
+TEST_F(TopBarTest, AwakenOnAPinnedWindowClearsThePinButton)
+{
+    ASSERT_TRUE(m_driver.Click(u"Btn_Topmost"));
+    ASSERT_EQ(1, CheckOf(u"Btn_Topmost"));
+    // The host pins the window on the command.
+    SetWindowPos(W()->GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    ASSERT_TRUE(GetWindowLongW(W()->GetHWND(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    ASSERT_TRUE(m_driver.Click(u"Btn_Awaken"));
+    EXPECT_EQ(1u, CountCommand(11264));
+    EXPECT_EQ(0, CheckOf(u"Btn_Topmost"));
+    EXPECT_EQ(1u, m_callback.Count(u"WhenCloseKinohallDlg(0)"));
+    // The next pin click pins again.
+    ASSERT_TRUE(m_driver.Click(u"Btn_Topmost"));
+    EXPECT_EQ(2u, CountCommand(11263));
 }
 
 TEST_F(TopBarTest, CloseHidesTheLightAndPostsCloseToThePlayer)

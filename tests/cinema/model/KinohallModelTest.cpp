@@ -1,5 +1,8 @@
 #include "cinema/KinohallModel.h"
 
+#include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerWindow.h"
+
 #include "DataServiceLib/DataServiceBackend.h"
 #include "HostShell/HostShellControl.h"
 #include "cinema/data/KinohallPlayListModel.h"
@@ -247,6 +250,72 @@ TEST_F(KinohallModelTest, PlainOpensWithoutARoomOrWithTheReplayFlag)
     EXPECT_TRUE(m_pModel->GetRoomId().empty());
     EXPECT_EQ(Calls(u"RequestChannelPage").size(), 1u);
     EXPECT_TRUE(NRTimer::IsTimerSet(m_pModel->GetTimerCallback(), CKinohallModel::kTimerRefreshRoomInfo));
+}
+
+// The replay flag keeps the current room, but the room it asks for is played when
+// its answer comes: the answer is not taken for one of a room left behind.
+TEST_F(KinohallModelTest, AReplayOpenPlaysTheRoomItAskedFor)
+{
+    auto loading = [&] { return m_pModel->GetPlayer()->GetWindowObject()->IsLoadingShown(); };
+    OpenRoom(u"roomid=101");
+    Pump();
+    ASSERT_EQ(m_pModel->GetPlayUrl().rfind(u"nuvaro://sso/roomid=101&videoid=va&", 0), 0u);
+
+    // While room 101 plays.
+    OpenRoom(u"roomid=102&FromMainDlgReplay=1");
+    EXPECT_TRUE(loading());
+    Pump();
+    EXPECT_EQ(m_pModel->GetPlayUrl().rfind(u"nuvaro://sso/roomid=101&videoid=vd&", 0), 0u);
+    EXPECT_FALSE(loading());
+    EXPECT_EQ(m_pModel->GetRoomId(), u"101");
+
+    // After the model closed the player: no current room at all.
+    m_pModel->ClosePlayer();
+    Pump();
+    OpenRoom(u"roomid=102&FromMainDlgReplay=1");
+    Pump();
+    EXPECT_EQ(m_pModel->GetPlayUrl().rfind(u"nuvaro://sso/roomid=&videoid=vd&", 0), 0u);
+    EXPECT_FALSE(loading());
+
+    // Taken once: a later answer for that room is stale again.
+    const std::u16string url = m_pModel->GetPlayUrl();
+    m_pModel->OnPlayListCallback(0, 0, u"102", u"");
+    EXPECT_EQ(m_pModel->GetPlayUrl(), url);
+
+    // A plain open of another room makes the replay's answer stale too.
+    auto& backend = dataservice::CDataServiceBackend::Instance();
+    backend.SetHoldAnswers(true);
+    OpenRoom(u"roomid=102&FromMainDlgReplay=1");
+    OpenRoom(u"roomid=101");
+    ASSERT_EQ(backend.HeldCount(), 2u);
+    backend.ReleaseHeld(0);
+    Pump();
+    EXPECT_EQ(m_pModel->GetPlayUrl(), url);
+    EXPECT_TRUE(HasTrace(u"roomId=102 is not the current room 101, result dropped"));
+    backend.ReleaseAllHeld();
+    backend.SetHoldAnswers(false);
+    Pump();
+    EXPECT_EQ(m_pModel->GetPlayUrl().rfind(u"nuvaro://sso/roomid=101&videoid=va&", 0), 0u);
+}
+
+// A failed answer for a room that is no longer current changes nothing, like a
+// stale success: no failure page over the playback, no delayed check.
+TEST_F(KinohallModelTest, AFailedAnswerForAnotherRoomChangesNothing)
+{
+    OpenRoom(u"roomid=101");
+    Pump();
+    CKinohallPlayerWindow* pWindow = m_pModel->GetPlayer()->GetWindowObject();
+    const std::u16string url = m_pModel->GetPlayUrl();
+    ASSERT_FALSE(pWindow->IsErrorShown());
+    m_pModel->OnPlayListCallback(7, 0, u"102", u"");
+    EXPECT_FALSE(pWindow->IsErrorShown());
+    EXPECT_FALSE(pWindow->IsLoadingShown());
+    EXPECT_FALSE(NRTimer::IsTimerSet(m_pModel->GetTimerCallback(), CKinohallModel::kTimerDelayCheckError));
+    EXPECT_EQ(m_pModel->GetPlayUrl(), url);
+    // The current room's failure still shows the page and arms the check.
+    m_pModel->OnPlayListCallback(7, 0, u"101", u"");
+    EXPECT_TRUE(pWindow->IsErrorShown());
+    EXPECT_TRUE(NRTimer::IsTimerSet(m_pModel->GetTimerCallback(), CKinohallModel::kTimerDelayCheckError));
 }
 
 TEST_F(KinohallModelTest, NextProgrammeTakesTheQueryVidOnlyWhenTheCacheHasNone)

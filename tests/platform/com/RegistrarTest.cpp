@@ -214,3 +214,107 @@ TEST_F(RegistrarTest, CorruptRegistryFileIsReportedAndNeverOverwritten)
 }
 
 } // namespace
+
+TEST_F(RegistrarTest, WindowsLimitsOnNamesDepthAndValues)
+{
+    auto create = [](const std::u16string& path) {
+        HKEY key = nullptr;
+        LONG err = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                   &key, nullptr);
+        if (key)
+            RegCloseKey(key);
+        return err;
+    };
+    auto chain = [](size_t levels) {
+        std::u16string path = u"Software";
+        for (size_t i = 1; i < levels; ++i)
+            path += u"\\k";
+        return path;
+    };
+    EXPECT_EQ(create(u"Software\\" + std::u16string(255, u'n')), 0);
+    EXPECT_EQ(create(u"Software\\" + std::u16string(256, u'n')), LONG(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(create(chain(512)), 0);
+    EXPECT_EQ(create(chain(513)), LONG(ERROR_INVALID_PARAMETER));
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Big", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              0);
+    std::vector<BYTE> data(size_t(1) << 20, 1);
+    EXPECT_EQ(RegSetValueExW(key, u"Max", 0, REG_BINARY, data.data(), DWORD(data.size())), 0);
+    data.push_back(1);
+    EXPECT_EQ(RegSetValueExW(key, u"Over", 0, REG_BINARY, data.data(), DWORD(data.size())),
+              LONG(ERROR_INVALID_PARAMETER));
+    std::u16string longName(16384, u'v');
+    EXPECT_EQ(RegSetValueExW(key, longName.c_str(), 0, REG_BINARY, data.data(), 1),
+              LONG(ERROR_INVALID_PARAMETER));
+    RegCloseKey(key);
+    com::ClearRegistryRoot(HKEY_CURRENT_USER);
+}
+
+// A deep chain is written as its deepest key's path alone, and a script's
+// changes reach the file in one write.
+TEST_F(RegistrarTest, TheFileIsWrittenOncePerBatchAndLinearInDepth)
+{
+    std::string folder = TempFolder("batch");
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(com::SetRegistryFolder(folder), S_OK);
+    std::u16string path = u"Software";
+    for (int i = 0; i < 500; ++i)
+        path += u"\\level";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              0);
+    RegCloseKey(key);
+    const std::string file = folder + "/registry.reg";
+    // Path text 6 bytes a level in UTF-16 twice over: one line, not 500.
+    EXPECT_LT(std::filesystem::file_size(file), 2 * 6 * 500 * 2u);
+
+    size_t before = com::RegistryFileWrites();
+    com::CRegObject reg;
+    ASSERT_EQ(reg.StringRegister(u"HKCR { A = s 'a' { B = s 'b' { val C = d 3 } } D = s 'd' }"), S_OK);
+    EXPECT_EQ(com::RegistryFileWrites(), before + 1);
+    {
+        com::CRegistryBatch batch;
+        ASSERT_EQ(reg.StringRegister(u"HKCR { E = s 'e' }"), S_OK);
+        ASSERT_EQ(reg.StringUnregister(u"HKCR { D }"), S_OK);
+        EXPECT_EQ(com::RegistryFileWrites(), before + 1);
+    }
+    EXPECT_EQ(com::RegistryFileWrites(), before + 2);
+
+    // What was written reads back whole, implied keys included.
+    ASSERT_EQ(com::SetRegistryFolder(""), S_OK);
+    ASSERT_EQ(com::SetRegistryFolder(folder), S_OK);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), 0);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\level\\level", 0, KEY_READ, &key), 0);
+    RegCloseKey(key);
+    EXPECT_NE(com::DumpRegistry(HKEY_CLASSES_ROOT, u"A\\B").find(u"\"C\"=dword:00000003"),
+              std::u16string::npos);
+    EXPECT_TRUE(com::DumpRegistry(HKEY_CLASSES_ROOT, u"D").empty());
+    com::ClearRegistryRoot(HKEY_CURRENT_USER);
+    com::ClearRegistryRoot(HKEY_CLASSES_ROOT);
+}
+
+// A file beyond the limits (say, 20,000 levels deep) is refused whole and kept as it is.
+TEST_F(RegistrarTest, AFileBeyondTheLimitsIsKeptAndRefused)
+{
+    std::string folder = TempFolder("deepfile");
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < 20000; ++i)
+        text += "\\k";
+    text += "]\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    {
+        std::ofstream f(folder + "/registry.reg", std::ios::binary);
+        f << bytes;
+    }
+    EXPECT_EQ(com::SetRegistryFolder(folder), HRESULT_FROM_WIN32(ERROR_BADDB));
+    EXPECT_NE(com::RegistryLoadError().find("512"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder + "/registry.reg"), bytes);
+}

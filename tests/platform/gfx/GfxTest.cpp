@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -126,6 +130,82 @@ TEST(ZinDecoder, BadFilesAndBadBuffersFailWithoutWriting)
     zinDeleteStub(stub);
 }
 
+uint32_t Crc32(const uint8_t* p, size_t n)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void PutBe(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = uint8_t(v >> (8 * (bytes - 1 - i)));
+}
+
+// A real small file whose header is rewritten to claim w x h.
+std::vector<uint8_t> LyingPng(uint32_t w, uint32_t h)
+{
+    std::vector<uint8_t> b;
+    gfx::EncodePng(gfx::Surface(2, 2, 0xFF808080u), b);
+    PutBe(b, 16, w, 4); // IHDR data follows the signature, length and type
+    PutBe(b, 20, h, 4);
+    PutBe(b, 29, Crc32(&b[12], 17), 4);
+    return b;
+}
+
+std::vector<uint8_t> LyingJpeg(uint32_t w, uint32_t h)
+{
+    std::vector<uint8_t> b;
+    gfx::EncodeJpeg(gfx::Surface(16, 16, 0xFF808080u), 90, b);
+    for (size_t i = 2; i + 9 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) { // start of frame: length, precision, height, width
+            PutBe(b, i + 5, h, 2);
+            PutBe(b, i + 7, w, 2);
+            break;
+        }
+    return b;
+}
+
+TEST(ImageCodec, HeadersThatLieAboutTheSizeAreRefusedBeforeAllocating)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } const cases[] = {
+        {"png 32768 x 32768", LyingPng(32768, 32768)},
+        {"png 8000 x 8000 in a few bytes", LyingPng(8000, 8000)},
+        {"jpeg 32768 x 32768", LyingJpeg(32768, 32768)},
+        {"jpeg 8000 x 8000 in a few bytes", LyingJpeg(8000, 8000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int w = 0, h = 0;
+        bool alpha = false;
+        ASSERT_FALSE(gfx::ReadImageSize(c.bytes.data(), c.bytes.size(), &w, &h, &alpha));
+        gfx::DecodedImage img;
+        EXPECT_FALSE(gfx::DecodeImage(c.bytes.data(), c.bytes.size(), img));
+        EXPECT_EQ(img.pixels.pixels.size(), 0u);
+        EXPECT_EQ(SkiaCreateBitmapFromStream(c.bytes.data(), c.bytes.size()), nullptr);
+        WriteFile(TempPath("lying.img"), c.bytes);
+        EXPECT_EQ(DecodeFile(TempPath("lying.img")).rc, ZIN_E_FORMAT);
+    }
+    // Large honest pictures of one colour still decode.
+    std::vector<uint8_t> png, jpg;
+    ASSERT_TRUE(gfx::EncodePng(gfx::Surface(3000, 2000, 0xFF808080u), png));
+    ASSERT_TRUE(gfx::EncodeJpeg(gfx::Surface(3000, 2000, 0xFF808080u), 75, jpg));
+    for (const auto* bytes : {&png, &jpg}) {
+        gfx::DecodedImage img;
+        ASSERT_TRUE(gfx::DecodeImage(bytes->data(), bytes->size(), img));
+        EXPECT_EQ(img.pixels.width, 3000);
+    }
+}
+
 TEST(Pixels, SizesThatOverflowOrAreEmptyAreRefused)
 {
     size_t bytes = 0;
@@ -142,6 +222,24 @@ TEST(Pixels, SizesThatOverflowOrAreEmptyAreRefused)
     EXPECT_EQ(dst[1], 0xFF445566u);
     EXPECT_EQ(ARGBOrBitmap_IPP(src, 8, dst, 8, 0, 1), -1);
     EXPECT_EQ(ARGBOrBitmap_IPP(src, 4, dst, 8, 2, 1), -1);
+
+    // Rows with padding on one side, widths that are not a multiple of the vector step:
+    // every pixel forced opaque, the padding left alone.
+    for (int width : {1, 15, 16, 17, 37}) {
+        const int h = 3, srcStride = width * 4 + 8, dstStride = width * 4;
+        std::vector<uint8_t> in(size_t(srcStride) * h), out(size_t(dstStride) * h + 4, 0xAB);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = uint8_t(i * 7);
+        ASSERT_EQ(ARGBOrBitmap_IPP(in.data(), srcStride, out.data(), dstStride, width, h), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t a, b;
+                std::memcpy(&a, &in[size_t(y) * srcStride + 4 * x], 4);
+                std::memcpy(&b, &out[size_t(y) * dstStride + 4 * x], 4);
+                ASSERT_EQ(b, a | 0xFF000000u) << width << " " << x << "," << y;
+            }
+        EXPECT_EQ(out.back(), 0xAB);
+    }
 
     EXPECT_EQ(CreateTexture(0, 5), nullptr);
     EXPECT_EQ(CreateTextureEx(5, 5, 24, 0), nullptr);
@@ -233,3 +331,89 @@ TEST(D2D, BitmapsBrushesAndRoundedFills)
 }
 
 } // namespace
+
+namespace {
+
+// The exact separable Gaussian with clamped edges, in double precision.
+std::vector<double> ExactGaussian(const gfx::Surface& s, int channel, double sigma)
+{
+    int rad = int(std::ceil(sigma * 4));
+    std::vector<double> k(size_t(2 * rad + 1));
+    double total = 0;
+    for (int i = -rad; i <= rad; ++i)
+        total += k[size_t(i + rad)] = std::exp(-0.5 * i * i / (sigma * sigma));
+    for (double& v : k)
+        v /= total;
+    auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, s.width - 1);
+        y = std::clamp(y, 0, s.height - 1);
+        return double((s.At(x, y) >> (8 * channel)) & 255);
+    };
+    std::vector<double> tmp(size_t(s.width) * s.height), out(tmp.size());
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            double v = 0;
+            for (int i = -rad; i <= rad; ++i)
+                v += k[size_t(i + rad)] * at(x + i, y);
+            tmp[size_t(y) * s.width + x] = v;
+        }
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            double v = 0;
+            for (int i = -rad; i <= rad; ++i)
+                v += k[size_t(i + rad)] * tmp[size_t(std::clamp(y + i, 0, s.height - 1)) * s.width + x];
+            out[size_t(y) * s.width + x] = v;
+        }
+    return out;
+}
+
+gfx::Surface Scene(int w, int h)
+{
+    gfx::Surface s(w, h);
+    uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            unsigned noise = seed >> 28;
+            s.Row(y)[x] =
+                gfx::Argb(255, (x * 3 + noise) & 255, ((x / 16 + y / 16) % 2) * 200 + noise, (y * 255) / h);
+        }
+    return s;
+}
+
+} // namespace
+
+TEST(Pixels, BlurIsCloseToAnExactGaussianWithoutBias)
+{
+    // Wide enough that rows and columns are split over threads.
+    gfx::Surface s = Scene(600, 300), blurred = s;
+    gfx::GaussianBlur(gfx::ViewOf(blurred), 6, 6);
+    for (int channel = 0; channel < 4; ++channel) {
+        std::vector<double> exact = ExactGaussian(s, channel, 6);
+        double diff = 0, bias = 0;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                double d = double((blurred.At(x, y) >> (8 * channel)) & 255) - exact[size_t(y) * s.width + x];
+                diff += std::fabs(d);
+                bias += d;
+            }
+        double n = double(s.width) * s.height;
+        EXPECT_LE(diff / n, 1.0) << "channel " << channel;
+        EXPECT_LT(std::fabs(bias / n), 0.25) << "channel " << channel;
+    }
+}
+
+TEST(Pixels, BlurGivesTheSameResultWhateverTheSplit)
+{
+    // A narrow image runs on one thread; the same columns inside a wide one are split.
+    gfx::Surface wide = Scene(1024, 64);
+    gfx::Surface narrow(100, 64);
+    for (int y = 0; y < 64; ++y)
+        std::memcpy(narrow.Row(y), wide.Row(y), 100 * 4);
+    // Only the vertical pass: a column's result depends on its own column alone.
+    gfx::GaussianBlur(gfx::ViewOf(wide), 0, 9);
+    gfx::GaussianBlur(gfx::ViewOf(narrow), 0, 9);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(narrow.At(x, y), wide.At(x, y)) << x << "," << y;
+}

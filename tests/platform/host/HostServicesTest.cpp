@@ -177,6 +177,9 @@ TEST_F(HostDataTest, RemoteValuesComeFromTheJsonFileAndSurviveABrokenOne)
 
     Write("RemoteConfig.json", "{\"config\": {\"n\": 13,"); // cut short, and of another size
     EXPECT_EQ(U8(business::GetRemoteConfig(u"n", u"")), "12");
+    // Nested past the reader's limit: refused (not thrown through the host), the values stay.
+    Write("RemoteConfig.json", "{\"config\": " + std::string(100000, '['));
+    EXPECT_EQ(U8(business::GetRemoteConfig(u"n", u"")), "12");
     businesscontrol::SetRemoteConfig(u"n", u"14");
     EXPECT_EQ(U8(business::GetRemoteConfig(u"n", u"")), "14");
 }

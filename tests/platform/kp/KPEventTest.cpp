@@ -74,21 +74,27 @@ TEST_F(KPEvents, ClickRaisesClickOnceAndSettersRaiseNothing)
     EXPECT_EQ(rec->Count(KPEvent_Click), 1u);
 }
 
-TEST_F(KPEvents, TwoStateButtonTogglesAndReportsItsFace)
+// The face event comes before any change and the framework never moves the
+// check state: a listener reads the state clicked, "nFace" names the face clicked.
+TEST_F(KPEvents, TwoStateButtonReportsTheClickedFaceAndKeepsItsState)
 {
     CComPtr<EventRecorder> rec(new EventRecorder);
+    LONG seen = -1;
+    rec->onEvent = [&](UINT, IKPElement*, INRData*) { button->GetCheckState(&seen); };
     Events(button)->AddEventListener(KPEvent_FaceChanged, rec);
     button->SetStateCount(2);
-    driver.Click(button);
     LONG state = -1;
-    button->GetCheckState(&state);
-    EXPECT_EQ(state, 1);
-    ASSERT_EQ(rec->events.size(), 1u);
-    EXPECT_EQ(rec->events[0].nFace, 0); // face 0: the checked look
-    driver.Click(button);
-    button->GetCheckState(&state);
-    EXPECT_EQ(state, 0);
-    EXPECT_EQ(rec->events[1].nFace, 1);
+    for (LONG clicked : {0, 1}) {
+        SCOPED_TRACE(clicked);
+        rec->events.clear();
+        button->SetCheckState(clicked);
+        driver.Click(button);
+        ASSERT_EQ(rec->events.size(), 1u);
+        EXPECT_EQ(rec->events[0].nFace, clicked ? 0 : 1); // face 0: the checked look
+        EXPECT_EQ(seen, clicked);
+        button->GetCheckState(&state);
+        EXPECT_EQ(state, clicked);
+    }
 }
 
 TEST_F(KPEvents, EventListenersRunInOrderAndCanBeRemovedPerId)

@@ -4,12 +4,16 @@
 #include "core/Utf.h"
 #include "gfx/ImageCodec.h"
 #include "gfx/PixelCanvas.h"
+#include "module/KinohallModule.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +40,7 @@ struct BlurImageTest : ::testing::Test
 {
     void SetUp() override
     {
+        KinohallModule(); // so that the controls count on the module's lock from the start
         core::UseManualClock(true);
         win::ResetForTests();
         gfx::SetDirect2DLevel(2);
@@ -45,7 +50,11 @@ struct BlurImageTest : ::testing::Test
         image->SetSize(400, 85);
         image->SetCallback(&owner);
     }
-    void TearDown() override { image->SetCallback(nullptr); }
+    void TearDown() override
+    {
+        if (image)
+            image->SetCallback(nullptr);
+    }
     // The decoder runs on the task service's worker: wait (in real time, bounded) for its answer.
     void WaitReady(int want)
     {
@@ -173,3 +182,40 @@ TEST_F(BlurImageTest, EmptyBadAndNullPaths)
 }
 
 } // namespace
+
+// A slow picture: a named pipe holds the decoder in its open() until the test
+// writes to it, long after the host released the control.
+TEST_F(BlurImageTest, UnloadIsRefusedWhileADecodeIsHeldMidway)
+{
+    CKinohallModule& module = KinohallModule();
+    const char* base = std::getenv("KH_TEST_TMP");
+    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "blurimage";
+    std::filesystem::create_directories(dir);
+    std::filesystem::path pipe = dir / ("slow-" + std::to_string(getpid()) + ".png");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    image->SetImagePath(core::FromUtf8(pipe.string()).c_str());
+    usleep(200 * 1000); // the worker takes the task and waits in open()
+    image->SetCallback(nullptr);
+    image = nullptr; // the host closes the cinema
+    parent = nullptr;
+    EXPECT_EQ(module.DllCanUnloadNow(), S_FALSE);
+
+    // Opening the writer lets the decoder go on (it finds no picture). Without
+    // a reader the open fails at once, so a decoder that never started cannot hang the test.
+    int fd = -1;
+    for (int i = 0; i < 200 && fd < 0; ++i) {
+        fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            usleep(10 * 1000);
+    }
+    ASSERT_GE(fd, 0) << "the decoder never opened the picture";
+    close(fd);
+    for (int i = 0; i < 200 && module.DllCanUnloadNow() != S_OK; ++i) {
+        core::WaitForTask(10);
+        core::RunPending();
+    }
+    EXPECT_EQ(module.DllCanUnloadNow(), S_OK);
+    std::filesystem::remove(pipe);
+}

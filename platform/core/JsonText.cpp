@@ -1,0 +1,55 @@
+#include "core/JsonText.h"
+
+#include "core/Utf.h"
+#include "log/LogWriter.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+
+namespace core {
+namespace {
+
+void Refuse(const char16_t* pszModule, const char16_t* pszFunction, size_t nBytes, const std::string& reason)
+{
+    const std::u16string function = pszFunction ? pszFunction : u"";
+    logwriter::WriteLine(
+        u"", pszModule ? pszModule : u"", 3, u"" __FILE__, __LINE__, function.c_str(),
+        logwriter::Format(u"[{}]JSON text refused ({} bytes): {}", function, nBytes, core::FromUtf8(reason)));
+}
+
+} // namespace
+
+bool ParseJsonText(std::string_view text, Json::Value* pRoot, const char16_t* pszModule,
+                   const char16_t* pszFunction, const JsonLimits& limits, std::string* pstrReason)
+{
+    auto refuse = [&](const std::string& reason) {
+        Refuse(pszModule, pszFunction, text.size(), reason);
+        if (pstrReason)
+            *pstrReason = reason;
+        return false;
+    };
+    if (!pRoot)
+        return false;
+    if (text.size() > limits.nMaxBytes) {
+        return refuse("larger than " + std::to_string(limits.nMaxBytes) + " bytes");
+    }
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    // JsonCpp counts nested values against stackLimit and throws beyond it.
+    builder["stackLimit"] = limits.nMaxDepth;
+    std::string errors;
+    Json::Value parsed;
+    try {
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) {
+            return refuse(errors.substr(0, 200));
+        }
+    } catch (const std::exception& e) {
+        return refuse(e.what());
+    }
+    pRoot->swap(parsed);
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,470 @@
+#include "kppaint/KPPainter.h"
+
+#include "core/Utf.h"
+#include "gfx/ImageCodec.h"
+#include "gfx/PixelCanvas.h"
+#include "kp/KPStateView.h"
+#include "log/LogWriter.h"
+#include "win/Path.h"
+#include "win/WindowManager.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace kp::paint {
+namespace {
+
+using inspect::ElementInfo;
+
+void Trace(int level, int line, const std::u16string& text)
+{
+    logwriter::WriteLine(u"", u"KPPainter", level, u"KPPainter.cpp", line, u"Paint", text);
+}
+
+WebCapture& Capture()
+{
+    static WebCapture s_capture;
+    return s_capture;
+}
+
+// Decoded images by path, premultiplied; an empty surface marks a path that
+// does not decode (a skin image the project does not ship), drawn as a placeholder.
+class CImageCache
+{
+public:
+    const gfx::Surface* Find(const std::u16string& path)
+    {
+        auto it = m_images.find(path);
+        if (it == m_images.end())
+            it = m_images.emplace(path, Load(path)).first;
+        return it->second.Empty() ? nullptr : &it->second;
+    }
+
+private:
+    static gfx::Surface Load(const std::u16string& path)
+    {
+        std::ifstream in(win::ToLinuxPath(path), std::ios::binary);
+        if (!in)
+            return {};
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string data = bytes.str();
+        gfx::DecodedImage image;
+        if (!gfx::DecodeImage(data.data(), data.size(), image)) {
+            Trace(2, __LINE__, u"image does not decode, drawn as a placeholder: " + path);
+            return {};
+        }
+        for (uint32_t& px : image.pixels.pixels)
+            px = gfx::Premultiply(px);
+        return std::move(image.pixels);
+    }
+
+    std::map<std::u16string, gfx::Surface> m_images;
+};
+
+CImageCache& Images()
+{
+    static CImageCache s_cache;
+    return s_cache;
+}
+
+struct CairoSurface
+{
+    explicit CairoSurface(gfx::Surface& s)
+        : surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(s.pixels.data()),
+                                                      CAIRO_FORMAT_ARGB32, s.width, s.height, s.width * 4))
+    {
+    }
+    ~CairoSurface() { cairo_surface_destroy(surface); }
+    cairo_surface_t* surface;
+};
+
+void SetColor(cairo_t* cr, DWORD argb)
+{
+    cairo_set_source_rgba(cr, ((argb >> 16) & 255) / 255.0, ((argb >> 8) & 255) / 255.0, (argb & 255) / 255.0,
+                          (argb >> 24) / 255.0);
+}
+
+enum class Align
+{
+    Left,
+    Center,
+};
+
+class CPainter
+{
+public:
+    CPainter(gfx::Surface& target, double scale) : m_target(target), m_surface(target), m_scale(scale)
+    {
+        m_cr = cairo_create(m_surface.surface);
+    }
+    ~CPainter() { cairo_destroy(m_cr); }
+
+    void Element(IKPElement* element)
+    {
+        ElementInfo info = inspect::Describe(element);
+        if (info.destroyed || info.hidden || !info.visible)
+            return;
+        const RECT r = Scaled(info.rectInWindow);
+        if (r.right <= r.left || r.bottom <= r.top)
+            return;
+        cairo_save(m_cr);
+        cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_clip(m_cr);
+        const bool bFaded = info.alpha < 255;
+        if (bFaded)
+            cairo_push_group(m_cr);
+        Background(info, r);
+        Content(element, info, r);
+        for (auto& child : inspect::Children(element))
+            Element(child);
+        if (bFaded) {
+            cairo_pop_group_to_source(m_cr);
+            cairo_paint_with_alpha(m_cr, std::clamp<LONG>(info.alpha, 0, 255) / 255.0);
+        }
+        cairo_restore(m_cr);
+    }
+
+private:
+    RECT Scaled(const RECT& r) const
+    {
+        auto s = [&](LONG v) { return LONG(std::lround(v * m_scale)); };
+        return RECT{s(r.left), s(r.top), s(r.right), s(r.bottom)};
+    }
+
+    void Fill(const RECT& r, DWORD argb)
+    {
+        SetColor(m_cr, argb);
+        cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_fill(m_cr);
+    }
+
+    void Placeholder(const RECT& r)
+    {
+        Fill(r, 0x40808080);
+        SetColor(m_cr, 0x99808080);
+        cairo_set_line_width(m_cr, 1);
+        cairo_rectangle(m_cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
+        cairo_stroke(m_cr);
+    }
+
+    // Draws pixels scaled into r.
+    void Pixels(const gfx::Surface& source, const RECT& r, double alpha = 1.0)
+    {
+        auto& mutableSource = const_cast<gfx::Surface&>(source); // cairo reads only
+        CairoSurface image(mutableSource);
+        cairo_save(m_cr);
+        cairo_translate(m_cr, r.left, r.top);
+        cairo_scale(m_cr, double(r.right - r.left) / source.width, double(r.bottom - r.top) / source.height);
+        cairo_set_source_surface(m_cr, image.surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_GOOD);
+        cairo_paint_with_alpha(m_cr, alpha);
+        cairo_restore(m_cr);
+    }
+
+    void Image(const std::u16string& path, const RECT& r)
+    {
+        if (path.empty())
+            return;
+        if (const gfx::Surface* image = Images().Find(path))
+            Pixels(*image, r);
+        else
+            Placeholder(r);
+    }
+
+    void Background(const ElementInfo& info, const RECT& r)
+    {
+        if (info.background.kind == inspect::BackgroundInfo::Color)
+            Fill(r, info.background.argb);
+        else if (info.background.kind == inspect::BackgroundInfo::Image)
+            Image(info.background.imagePath, r);
+    }
+
+    double FontPixels(const ElementInfo& info) const
+    {
+        double pt = info.font.size > 0 ? info.font.size : 9.0;
+        return pt * 96.0 / 72.0 * m_scale;
+    }
+
+    void Text(const std::u16string& text, const RECT& r, DWORD argb, const ElementInfo& info, Align align,
+              bool bUnderline = false)
+    {
+        if (text.empty())
+            return;
+        PangoLayout* layout = pango_cairo_create_layout(m_cr);
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, kFontFamily);
+        pango_font_description_set_absolute_size(font, FontPixels(info) * PANGO_SCALE);
+        if (info.font.weight >= 600)
+            pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+        pango_layout_set_font_description(layout, font);
+        const std::string utf8 = core::ToUtf8(text);
+        pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        pango_layout_set_width(layout, (r.right - r.left) * PANGO_SCALE);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_alignment(layout, align == Align::Center ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
+        if (bUnderline) {
+            PangoAttrList* attrs = pango_attr_list_new();
+            pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+            pango_layout_set_attributes(layout, attrs);
+            pango_attr_list_unref(attrs);
+        }
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        SetColor(m_cr, argb ? argb : 0xFFFFFFFF);
+        cairo_move_to(m_cr, r.left, r.top + (r.bottom - r.top - h) / 2.0);
+        pango_cairo_show_layout(m_cr, layout);
+        pango_font_description_free(font);
+        g_object_unref(layout);
+    }
+
+    static std::u16string ImageOf(const ElementInfo& info, const char* slot)
+    {
+        auto it = info.images.find(slot);
+        return it == info.images.end() ? std::u16string() : it->second;
+    }
+
+    void Button(const ElementInfo& info, const RECT& r)
+    {
+        const bool bChecked = info.stateCount > 1 && info.checkState;
+        std::u16string bk = ImageOf(info, bChecked ? "checkedBkNormal" : "bkNormal");
+        if (bk.empty() && bChecked)
+            bk = ImageOf(info, "bkNormal");
+        Image(bk, r);
+        std::u16string icon = ImageOf(info, bChecked ? "checkedIconNormal" : "iconNormal");
+        if (icon.empty())
+            icon = ImageOf(info, "iconNormal");
+        if (!icon.empty()) {
+            SIZE size{};
+            LONG side = std::min(r.right - r.left, r.bottom - r.top);
+            if (SUCCEEDED(Util::KP::GetImageSize(icon.c_str(), &size)) && size.cx > 0 && size.cy > 0)
+                side = std::min<LONG>(side, LONG(std::max(size.cx, size.cy) * m_scale));
+            LONG x = r.left + (r.right - r.left - side) / 2, y = r.top + (r.bottom - r.top - side) / 2;
+            Image(icon, RECT{x, y, x + side, y + side});
+        }
+        auto look = info.lookTextColors.find(0);
+        DWORD color = look != info.lookTextColors.end() ? look->second : info.textColor;
+        Text(info.text, r, color, info, Align::Center);
+    }
+
+    void CheckButton(const ElementInfo& info, const RECT& r)
+    {
+        std::u16string box = ImageOf(info, info.checkState ? "checkedBkNormal" : "bkNormal");
+        const LONG side = std::min<LONG>(r.bottom - r.top, LONG(14 * m_scale));
+        const RECT boxRect{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
+                           r.top + (r.bottom - r.top + side) / 2};
+        if (!box.empty()) {
+            Image(box, boxRect);
+        } else {
+            SetColor(m_cr, 0xFFB0B0B0);
+            cairo_set_line_width(m_cr, 1);
+            cairo_rectangle(m_cr, boxRect.left + 0.5, boxRect.top + 0.5, side - 1, side - 1);
+            cairo_stroke(m_cr);
+            if (info.checkState)
+                Fill(RECT{boxRect.left + 3, boxRect.top + 3, boxRect.right - 3, boxRect.bottom - 3},
+                     0xFFFF5C38);
+        }
+        RECT text = r;
+        text.left += side + LONG(4 * m_scale);
+        Text(info.text, text, info.textColor, info, Align::Left);
+    }
+
+    void Slider(const ElementInfo& info, const RECT& r)
+    {
+        const double range = double(info.sliderMax - info.sliderMin);
+        const double ratio =
+            range > 0 ? std::clamp((info.sliderPos - info.sliderMin) / range, 0.0, 1.0) : 0.0;
+        const bool bVertical = info.orientation == 0 && (r.bottom - r.top) > (r.right - r.left);
+        const double thick = std::max(2.0, 2 * m_scale);
+        if (bVertical) {
+            const double x = (r.left + r.right) / 2.0, y = r.bottom - ratio * (r.bottom - r.top);
+            Fill(RECT{LONG(x - thick / 2), r.top, LONG(x + thick / 2), r.bottom}, 0x66FFFFFF);
+            Fill(RECT{LONG(x - thick / 2), LONG(y), LONG(x + thick / 2), r.bottom}, 0xFFFF5C38);
+            SetColor(m_cr, 0xFFFFFFFF);
+            cairo_arc(m_cr, x, y, 4 * m_scale, 0, 2 * M_PI);
+        } else {
+            const double y = (r.top + r.bottom) / 2.0, x = r.left + ratio * (r.right - r.left);
+            Fill(RECT{r.left, LONG(y - thick / 2), r.right, LONG(y + thick / 2)}, 0x66FFFFFF);
+            Fill(RECT{r.left, LONG(y - thick / 2), LONG(x), LONG(y + thick / 2)}, 0xFFFF5C38);
+            SetColor(m_cr, 0xFFFFFFFF);
+            cairo_arc(m_cr, x, y, 4 * m_scale, 0, 2 * M_PI);
+        }
+        cairo_fill(m_cr);
+    }
+
+    void RichText(const ElementInfo& info, const RECT& r)
+    {
+        RECT rest = r;
+        for (const auto& run : info.runs) {
+            if (rest.left >= rest.right)
+                break;
+            Text(run.text, rest, run.color ? run.color : info.textColor, info, Align::Left, run.link);
+            SIZE size{};
+            PangoLayout* layout = pango_cairo_create_layout(m_cr);
+            PangoFontDescription* font = pango_font_description_new();
+            pango_font_description_set_family(font, kFontFamily);
+            pango_font_description_set_absolute_size(font, FontPixels(info) * PANGO_SCALE);
+            pango_layout_set_font_description(layout, font);
+            const std::string utf8 = core::ToUtf8(run.text);
+            pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+            int w = 0, h = 0;
+            pango_layout_get_pixel_size(layout, &w, &h);
+            size.cx = w;
+            pango_font_description_free(font);
+            g_object_unref(layout);
+            rest.left += size.cx;
+        }
+    }
+
+    void Web(IKPElement* element, const ElementInfo& info, const RECT& r)
+    {
+        gfx::Surface page;
+        if (Capture() && Capture()(element, r.right - r.left, r.bottom - r.top, page) && !page.Empty()) {
+            Pixels(page, r);
+            return;
+        }
+        Fill(r, 0xFFF4F4F4);
+        ElementInfo label = info;
+        label.font.size = 9;
+        Text(info.url.empty() ? u"about:blank" : info.url, r, 0xFF606060, label, Align::Center);
+    }
+
+    // A custom control paints itself through the framework's paint message.
+    void Custom(IKPElement* element, const ElementInfo& info, const RECT& r)
+    {
+        const SIZE size = info.size;
+        if (size.cx <= 0 || size.cy <= 0)
+            return;
+        CComPtr<gfx::CPixelCanvas> canvas = gfx::CPixelCanvas::Create(size.cx, size.cy, 2);
+        if (!canvas || FAILED(inspect::Paint(element, canvas)))
+            return;
+        if (!canvas->Draws().empty())
+            Pixels(canvas->Pixels(), r);
+    }
+
+    void Content(IKPElement* element, const ElementInfo& info, const RECT& r)
+    {
+        const std::string& kind = info.kind;
+        if (kind == "ImageStatic" || kind == "Picture" || kind == "Gif" || kind == "Image")
+            Image(info.imagePath, r);
+        else if (kind == "Button")
+            Button(info, r);
+        else if (kind == "CheckButton")
+            CheckButton(info, r);
+        else if (kind == "Static" || kind == "Edit" || kind == "Combo" || kind == "MenuItem")
+            Text(info.text, r, info.textColor, info, Align::Left);
+        else if (kind == "RichStatic")
+            RichText(info, r);
+        else if (kind == "Slider")
+            Slider(info, r);
+        else if (kind == "WebControl" || kind == "Webkit3")
+            Web(element, info, r);
+        if (info.custom)
+            Custom(element, info, r);
+    }
+
+    gfx::Surface& m_target;
+    CairoSurface m_surface;
+    double m_scale;
+    cairo_t* m_cr = nullptr;
+};
+
+} // namespace
+
+void SetWebCapture(WebCapture capture)
+{
+    Capture() = std::move(capture);
+}
+
+gfx::Surface PaintWindow(IKPWnd* window)
+{
+    if (!window)
+        return {};
+    ElementInfo info = inspect::Describe(window);
+    if (info.destroyed || !info.visible || (info.hwnd && !IsWindowVisible(info.hwnd)))
+        return {};
+    const double scale = Util::KP::DPI::GetDPIScale();
+    RECT device{};
+    if (!info.hwnd || !GetWindowRect(info.hwnd, &device))
+        device = RECT{0, 0, LONG(std::lround(info.size.cx * scale)), LONG(std::lround(info.size.cy * scale))};
+    const int w = device.right - device.left, h = device.bottom - device.top;
+    if (w <= 0 || h <= 0 || w > gfx::kMaxEdge || h > gfx::kMaxEdge) {
+        Trace(2, __LINE__, u"window of no paintable size skipped: " + info.name);
+        return {};
+    }
+    gfx::Surface picture(w, h, 0);
+    {
+        CPainter painter(picture, scale);
+        for (auto& child : inspect::Children(window))
+            painter.Element(child);
+    }
+    return picture;
+}
+
+gfx::Surface PaintScreen()
+{
+    MONITORINFO monitor{};
+    POINT origin{0, 0};
+    if (!GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return {};
+    const RECT work = monitor.rcWork;
+    gfx::Surface screen(work.right - work.left, work.bottom - work.top, 0xFF202020);
+    if (screen.Empty())
+        return screen;
+    // Top to bottom as the window manager keeps them, then drawn bottom first.
+    std::vector<HWND> order;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        order.push_back(h);
+    CairoSurface target(screen);
+    cairo_t* cr = cairo_create(target.surface);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!IsWindowVisible(*it) || IsIconic(*it))
+            continue;
+        CComPtr<IKPWnd> window = inspect::WindowFromHwnd(*it);
+        if (!window)
+            continue;
+        gfx::Surface picture = PaintWindow(window);
+        RECT r{};
+        if (picture.Empty() || !GetWindowRect(*it, &r))
+            continue;
+        CairoSurface source(picture);
+        cairo_set_source_surface(cr, source.surface, r.left - work.left, r.top - work.top);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    return screen;
+}
+
+bool SavePng(const gfx::Surface& picture, const std::string& path)
+{
+    if (picture.Empty())
+        return false;
+    gfx::Surface straight = picture;
+    for (uint32_t& px : straight.pixels) {
+        const unsigned a = px >> 24;
+        if (a == 0 || a == 255)
+            continue;
+        auto un = [&](unsigned c) { return std::min(255u, (c * 255 + a / 2) / a); };
+        px = gfx::Argb(a, un((px >> 16) & 255), un((px >> 8) & 255), un(px & 255));
+    }
+    std::vector<uint8_t> png;
+    if (!gfx::EncodePng(straight, png))
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (!out) {
+        Trace(3, __LINE__, u"picture not written: " + core::FromUtf8(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace kp::paint

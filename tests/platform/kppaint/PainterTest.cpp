@@ -1,0 +1,144 @@
+// What the painter draws of a window, checked the way a person looks at it:
+// colours where a background is, text pixels where a label is laid out and
+// nowhere else, an image's colours in its place, nothing of hidden elements.
+#include "KPTestCommon.h"
+#include "gfx/ImageCodec.h"
+#include "kppaint/KPPainter.h"
+#include "win/Path.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace kptest;
+
+namespace {
+
+class Painter : public KPTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_wnd)
+            m_wnd->Destroy();
+        m_wnd.Release();
+        KPTest::TearDown();
+    }
+
+    CComPtr<IKPWnd> Window(LONG w, LONG h)
+    {
+        m_wnd = Make<IKPWnd>(kp::kind::Wnd());
+        m_wnd->SetPosition(0, 0);
+        m_wnd->SetSize(w, h);
+        return m_wnd;
+    }
+
+    static CComPtr<IKPFrame> Box(IKPElement* parent, RECT r, DWORD argb)
+    {
+        auto box = Make<IKPFrame>(kp::kind::Frame());
+        Attach(box, parent);
+        box->SetPosition(r.left, r.top);
+        box->SetSize(r.right - r.left, r.bottom - r.top);
+        if (argb) {
+            auto color = Make<IKPColor>(kp::kind::Color());
+            color->SetColor(argb);
+            box->SetBackground(color);
+        }
+        return box;
+    }
+
+    CComPtr<IKPWnd> m_wnd;
+};
+
+// Pixels in r that differ from the colour behind them.
+int Marked(const gfx::Surface& s, RECT r, uint32_t behind)
+{
+    int n = 0;
+    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, s.height); ++y)
+        for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, s.width); ++x)
+            n += s.At(x, y) != behind;
+    return n;
+}
+
+TEST_F(Painter, DrawsBackgroundsTextAndNothingOfHiddenElements)
+{
+    auto wnd = Window(320, 200);
+    Box(wnd, {0, 0, 320, 200}, 0xFF102030);
+    auto red = Box(wnd, {10, 10, 110, 60}, 0xFFFF0000);
+    auto hidden = Box(wnd, {200, 10, 300, 60}, 0xFF00FF00);
+    hidden->SetHidden(TRUE);
+    auto label = Make<IKPStatic>(kp::kind::Static());
+    Attach(label, wnd);
+    CComQIPtr<IKPFrame>(label)->SetPosition(10, 100);
+    CComQIPtr<IKPFrame>(label)->SetSize(200, 30);
+    label->SetText(CComBSTR(u"放映厅 Hall"));
+    label->SetTextColor(0xFFFFFFFF);
+    wnd->ShowWindow(SW_SHOW);
+
+    gfx::Surface s = kp::paint::PaintWindow(wnd);
+    ASSERT_EQ(s.width, 320);
+    ASSERT_EQ(s.height, 200);
+    EXPECT_EQ(s.At(50, 30), 0xFFFF0000u);
+    EXPECT_EQ(s.At(250, 30), 0xFF102030u) << "a hidden element draws nothing";
+    EXPECT_GT(Marked(s, {10, 100, 210, 130}, 0xFF102030u), 50) << "the label's text shows";
+    EXPECT_EQ(Marked(s, {10, 135, 320, 200}, 0xFF102030u), 0) << "nothing below the label";
+}
+
+TEST_F(Painter, HiddenWindowsAndWindowsOfNoSizeDrawNothing)
+{
+    auto wnd = Window(100, 100);
+    Box(wnd, {0, 0, 100, 100}, 0xFF0000FF);
+    EXPECT_TRUE(kp::paint::PaintWindow(wnd).Empty()) << "never shown";
+    wnd->ShowWindow(SW_SHOW);
+    EXPECT_FALSE(kp::paint::PaintWindow(wnd).Empty());
+    wnd->SetSize(0, 0);
+    EXPECT_TRUE(kp::paint::PaintWindow(wnd).Empty());
+}
+
+TEST_F(Painter, ImagesShowTheirColoursAndMissingOnesAPlaceholder)
+{
+    const std::string dir =
+        std::string(std::getenv("KH_TEST_TMP") ? std::getenv("KH_TEST_TMP") : "/tmp") + "/painter";
+    std::filesystem::create_directories(dir);
+    gfx::Surface green(8, 8, 0xFF00C000);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(gfx::EncodePng(green, png));
+    const std::string file = dir + "/green.png";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+
+    auto wnd = Window(200, 100);
+    Box(wnd, {0, 0, 200, 100}, 0xFF000000);
+    auto image = Make<IKPImageStatic>(kp::kind::ImageStatic());
+    Attach(image, wnd);
+    CComQIPtr<IKPFrame>(image)->SetPosition(0, 0);
+    CComQIPtr<IKPFrame>(image)->SetSize(80, 80);
+    image->SetImage(CComBSTR(win::ToWindowsPath(file).c_str()));
+    auto missing = Make<IKPImageStatic>(kp::kind::ImageStatic());
+    Attach(missing, wnd);
+    CComQIPtr<IKPFrame>(missing)->SetPosition(100, 0);
+    CComQIPtr<IKPFrame>(missing)->SetSize(80, 80);
+    missing->SetImage(CComBSTR(u"platformres:skin\\not-shipped.png"));
+    wnd->ShowWindow(SW_SHOW);
+
+    gfx::Surface s = kp::paint::PaintWindow(wnd);
+    EXPECT_EQ(s.At(40, 40), 0xFF00C000u);
+    EXPECT_NE(s.At(140, 40), 0xFF000000u) << "a placeholder marks the missing image";
+    EXPECT_EQ(s.At(190, 90), 0xFF000000u);
+}
+
+TEST_F(Painter, ScreenHoldsTheVisibleWindowsAtTheirPlaces)
+{
+    auto wnd = Window(100, 50);
+    wnd->SetPosition(30, 40);
+    Box(wnd, {0, 0, 100, 50}, 0xFFFFFF00);
+    wnd->ShowWindow(SW_SHOW);
+    gfx::Surface screen = kp::paint::PaintScreen();
+    ASSERT_FALSE(screen.Empty());
+    EXPECT_EQ(screen.At(60, 60), 0xFFFFFF00u);
+    EXPECT_NE(screen.At(10, 10), 0xFFFFFF00u);
+    const std::string out =
+        std::string(std::getenv("KH_TEST_TMP") ? std::getenv("KH_TEST_TMP") : "/tmp") + "/painter-screen.png";
+    EXPECT_TRUE(kp::paint::SavePng(screen, out));
+    EXPECT_GT(std::filesystem::file_size(out), 100u);
+}
+
+} // namespace
