@@ -579,15 +579,26 @@ void CPageEngine::OnSessionEvent(const std::string& method, const Json::Value& p
     } else if (method == "Security.certificateError") {
         _OnCertificateError(params);
     } else if (method == "Page.navigatedWithinDocument") {
-        if (params["frameId"].asString() != m_targetId)
+        const std::string frameId = params["frameId"].asString();
+        if (m_frameUrls.count(frameId))
+            m_frameUrls[frameId] = Wide(params["url"]);
+        if (frameId != m_targetId)
             return;
         m_url = Wide(params["url"]);
         if (m_pEvents)
             m_pEvents->OnSourceChanged(m_url, true);
     } else if (method == "Page.frameRequestedNavigation") {
         std::u16string url = Wide(params["url"]);
-        if (!IsLoadedScheme(url) && m_pEvents)
-            m_pEvents->OnCustomScheme(url, params["frameId"].asString() == m_targetId);
+        if (IsLoadedScheme(url) || !m_pEvents)
+            return;
+        kp::web::PageCaller from;
+        const std::string frameId = params["frameId"].asString();
+        from.bMainFrame = frameId == m_targetId;
+        auto it = m_frameUrls.find(frameId);
+        from.frameUrl = it != m_frameUrls.end() ? it->second : std::u16string();
+        m_pEvents->OnCustomScheme(url, from);
+    } else if (method == "Page.frameDetached") {
+        m_frameUrls.erase(params["frameId"].asString());
     } else if (method == "Page.windowOpen") {
         WE_TRACE(2, u"CPageEngine::OnSessionEvent",
                  "new window refused: " + params["url"].asString().substr(0, 512));
@@ -661,7 +672,11 @@ void CPageEngine::_OnRequestPaused(const Json::Value& params)
 void CPageEngine::_OnDialog(const Json::Value& params)
 {
     if (params["type"].asString() == "prompt" && params["message"].asString() == m_marker) {
-        _OnPageCall(params["defaultPrompt"].asString());
+        // The calling frame as the browser saw it: nothing the page's own script could rewrite.
+        kp::web::PageCaller from;
+        from.frameUrl = Wide(params["url"]);
+        from.bMainFrame = params["frameId"].asString() == m_targetId;
+        _OnPageCall(params["defaultPrompt"].asString(), from);
         return;
     }
     // The page's own dialogs have nobody to answer them: close them at once.
@@ -674,7 +689,7 @@ void CPageEngine::_OnDialog(const Json::Value& params)
     _Send("Page.handleJavaScriptDialog", answer);
 }
 
-void CPageEngine::_OnPageCall(const std::string& payload)
+void CPageEngine::_OnPageCall(const std::string& payload, const kp::web::PageCaller& from)
 {
     auto refuse = [&](const std::string& why) {
         if (!m_calls.warned || why.find("too many") == std::string::npos)
@@ -697,7 +712,7 @@ void CPageEngine::_OnPageCall(const std::string& payload)
     PageValue result;
     if (m_pEvents) {
         auto self = m_self;
-        result = m_pEvents->OnPageCall(call.name, call.args);
+        result = m_pEvents->OnPageCall(call.name, call.args, from);
         if (!*self)
             return;
     }
@@ -785,7 +800,11 @@ void CPageEngine::_OnConsole(const Json::Value& params)
 void CPageEngine::_OnFrameNavigated(const Json::Value& params)
 {
     const Json::Value& frame = params["frame"];
-    if (frame["id"].asString() != m_targetId)
+    const std::string frameId = frame["id"].asString();
+    std::u16string frameUrl = Wide(frame["url"].asString() + frame["urlFragment"].asString());
+    if (m_frameUrls.size() < 512 || m_frameUrls.count(frameId))
+        m_frameUrls[frameId] = frameUrl;
+    if (frameId != m_targetId)
         return;
     if (frame["unreachableUrl"].isString()) {
         m_bErrorPage = true;

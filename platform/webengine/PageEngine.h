@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -78,7 +79,7 @@ private:
 
     void _OnRequestPaused(const Json::Value& params);
     void _OnDialog(const Json::Value& params);
-    void _OnPageCall(const std::string& payload);
+    void _OnPageCall(const std::string& payload, const kp::web::PageCaller& from);
     void _OnBinding(const Json::Value& params);
     void _OnConsole(const Json::Value& params);
     void _OnFrameNavigated(const Json::Value& params);
@@ -111,8 +112,9 @@ private:
     bool m_bCommitted = false;
     std::u16string m_url;
     std::u16string m_title;
-    std::set<std::string> m_mainDocuments; // network ids of main-frame document requests
-    std::set<std::string> m_cancelled;     // main-frame requests the host cancelled
+    std::map<std::string, std::u16string> m_frameUrls; // frame id -> its document's URL
+    std::set<std::string> m_mainDocuments;             // network ids of main-frame document requests
+    std::set<std::string> m_cancelled;                 // main-frame requests the host cancelled
     int32_t m_nCancelledCertCode = 0;
     size_t m_screenshots = 0;
     int m_pid = 0;

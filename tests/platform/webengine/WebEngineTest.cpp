@@ -41,7 +41,9 @@ TEST_F(WebEngineTest, PageCallCarriesTypedArgumentsInOrderAndGetsItsResult)
         var n = window.external.NoArgs();
         window.external.Report(r, typeof r, String(n), window.external.GetInt(), window.external.GetBool(),
                                window.external.GetNull());
-    )JS"));
+    )JS",
+                              "<iframe src='/child'></iframe>"));
+    server.Page("/child", Html("window.external.FromChild()"));
     TestPage page;
     page.events.pageCall = [](const std::u16string& name, const std::vector<PageValue>&) -> PageValue {
         if (name == u"Echo")
@@ -89,8 +91,16 @@ TEST_F(WebEngineTest, PageCallCarriesTypedArgumentsInOrderAndGetsItsResult)
 
     std::vector<std::string> order;
     for (auto& c : page.events.calls)
-        order.push_back(core::ToUtf8(c.name));
+        if (c.name != u"FromChild")
+            order.push_back(core::ToUtf8(c.name));
     EXPECT_EQ(order, (std::vector<std::string>{"Echo", "NoArgs", "GetInt", "GetBool", "GetNull", "Report"}));
+
+    // Each call names the frame it came from.
+    EXPECT_TRUE(report->from.bMainFrame);
+    EXPECT_EQ(report->from.frameUrl, core::FromUtf8(server.Url("/call")));
+    ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"FromChild"); }));
+    EXPECT_FALSE(page.events.FindCall(u"FromChild")->from.bMainFrame);
+    EXPECT_EQ(page.events.FindCall(u"FromChild")->from.frameUrl, core::FromUtf8(server.Url("/child")));
 }
 
 TEST_F(WebEngineTest, LegacyObjectHasOnlyTheRegisteredNames)
@@ -340,7 +350,7 @@ TEST_F(WebEngineTest, PageNoticesReachTheListener)
     EXPECT_TRUE(e.HasLine("console 3 bad"));
     EXPECT_TRUE(e.HasLine("within " + server.Url("/notices#part")));
     EXPECT_TRUE(e.HasLine("menu 5,6 A " + server.Url("/link")));
-    EXPECT_TRUE(e.HasLine("scheme nuvaro://sso/videoid=1 main"));
+    EXPECT_TRUE(e.HasLine("scheme nuvaro://sso/videoid=1 main " + server.Url("/notices#part")));
     EXPECT_TRUE(e.HasLine("download " + server.Url("/file") + " f.bin"));
     EXPECT_EQ(page.engine->GetUrl(), core::FromUtf8(server.Url("/notices#part")));
     EXPECT_NE(page.engine->GetBrowserProcessId(), 0u);

@@ -284,9 +284,10 @@ bool RecordingEvents::OnBeforeNavigate(const kp::web::NavigationRequest& request
     return beforeNavigate ? beforeNavigate(request) : true;
 }
 
-void RecordingEvents::OnCustomScheme(const std::u16string& url, bool bMainFrame)
+void RecordingEvents::OnCustomScheme(const std::u16string& url, const kp::web::PageCaller& from)
 {
-    log.push_back("scheme " + core::ToUtf8(url) + (bMainFrame ? " main" : " child"));
+    log.push_back("scheme " + core::ToUtf8(url) + (from.bMainFrame ? " main " : " child ") +
+                  core::ToUtf8(from.frameUrl));
 }
 
 bool RecordingEvents::OnNewWindow(const std::u16string& url)
@@ -354,9 +355,10 @@ void RecordingEvents::OnEngineFailed(const std::string& reason)
     log.push_back("enginefailed " + reason);
 }
 
-PageValue RecordingEvents::OnPageCall(const std::u16string& name, const std::vector<PageValue>& args)
+PageValue RecordingEvents::OnPageCall(const std::u16string& name, const std::vector<PageValue>& args,
+                                      const kp::web::PageCaller& from)
 {
-    calls.push_back({name, args});
+    calls.push_back({name, args, from});
     log.push_back("call " + core::ToUtf8(name));
     return pageCall ? pageCall(name, args) : PageValue{};
 }

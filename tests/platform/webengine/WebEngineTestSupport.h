@@ -105,6 +105,7 @@ public:
     {
         std::u16string name;
         std::vector<kp::web::PageValue> args;
+        kp::web::PageCaller from;
     };
     std::vector<std::string> log;
     std::vector<Call> calls;
@@ -122,7 +123,7 @@ public:
     bool HasLine(const std::string& prefix) const;
 
     bool OnBeforeNavigate(const kp::web::NavigationRequest& request) override;
-    void OnCustomScheme(const std::u16string& url, bool bMainFrame) override;
+    void OnCustomScheme(const std::u16string& url, const kp::web::PageCaller& from) override;
     bool OnNewWindow(const std::u16string& url) override;
     bool OnCertificateError(const kp::web::CertificateError& error) override;
     void OnNavigationCompleted(const std::u16string& url, bool bOk, int32_t nErrorCode) override;
@@ -134,8 +135,8 @@ public:
     void OnConsoleMessage(int32_t nLevel, const std::u16string& text) override;
     void OnRenderProcessGone(int32_t nStatus, int32_t nErrorCode) override;
     void OnEngineFailed(const std::string& reason) override;
-    kp::web::PageValue OnPageCall(const std::u16string& name,
-                                  const std::vector<kp::web::PageValue>& args) override;
+    kp::web::PageValue OnPageCall(const std::u16string& name, const std::vector<kp::web::PageValue>& args,
+                                  const kp::web::PageCaller& from) override;
 };
 
 // An engine with its listener, set up as an element would.
