@@ -109,12 +109,20 @@ TEST_F(WebEngineTest, LegacyObjectHasOnlyTheRegisteredNames)
         window.external.Known('a');
         window.external.Report(typeof window.external.Unknown, typeof window.external.Known);
     )JS"));
-    TestPage page(BridgeKind::Legacy, {u"Known", u"Report"});
+    TestPage page(BridgeKind::Legacy, {u"Known"});
+    // The element hands over the union again after each registration; the last list holds.
+    page.engine->SetBridge(BridgeKind::Legacy, {u"Known", u"Report"});
     ASSERT_TRUE(page.Load(server.Url("/legacy")));
     ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Report"); }));
     EXPECT_TRUE(page.events.HasCall(u"Known"));
     EXPECT_EQ(page.events.FindCall(u"Report")->args[0].text, u"undefined");
     EXPECT_EQ(page.events.FindCall(u"Report")->args[1].text, u"function");
+
+    // A name registered later reaches the document already shown.
+    page.engine->SetBridge(BridgeKind::Legacy, {u"Known", u"Report", u"Late"});
+    page.engine->CallFunction(u"eval", {u"window.external.Late(1)"});
+    ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Late"); }));
+    EXPECT_EQ(page.events.calls.size(), 3u);
 }
 
 TEST_F(WebEngineTest, HostCallArgumentsParseWithThePagesOwnJson)
