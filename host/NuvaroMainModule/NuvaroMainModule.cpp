@@ -56,6 +56,11 @@ public:
         Record().push_back(u"SetTitle(" + std::u16string(BstrView(bstrTitle)) + u")");
         return S_OK;
     }
+    HRESULT OpenHintBrowser(BSTR bstrUrl) override
+    {
+        Record().push_back(u"OpenHintBrowser(" + std::u16string(BstrView(bstrUrl)) + u")");
+        return S_OK;
+    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // INuvaroMainModule: the host main module's object through which the cinema
 // registers its player window and its shadow window with the host and sets the
-// host's title. Created from the host's "NuvaroMainModule" library.
+// host's title, and through which pages open the host's hint browser. Created from the host's
+// "NuvaroMainModule" library.
 #pragma once
 
 #include "com/Guid.h"
@@ -15,6 +16,8 @@ struct INuvaroMainModule : IUnknown
                                     LONG lEdgeCount) = 0;
     virtual HRESULT RemoveShadowWindow(HWND hShadow) = 0;
     virtual HRESULT SetTitle(BSTR bstrTitle) = 0;
+    // Opens the host's hint browser on a URL.
+    virtual HRESULT OpenHintBrowser(BSTR bstrUrl) = 0;
 };
 KH_DECLARE_IID(INuvaroMainModule, "{46F12286-E08A-4AD4-832A-5CB6241C57FC}");
 

@@ -1,11 +1,12 @@
 #include "web/WebHandlerTable.h"
 
 #include "com/Variant.h"
+#include "web/WebHandlers.h"
 
 namespace webinterface {
 namespace {
 
-using HandlerFn = BSTR (*)(BSTR);
+using HandlerFn = BSTR (*)(BSTR, const HandlerCallContext&);
 
 struct HandlerRow
 {
@@ -13,59 +14,56 @@ struct HandlerRow
     HandlerFn handler;
 };
 
-// In registration order. A row whose handler is not part of this build is
-// left out of the table, so pages get the unknown-name answer for it rather
-// than a result nobody computed.
+// In registration order (the map keeps them in name order).
 const HandlerRow kRows[] = {
-    {u"getSystemInfo", nullptr},
-    {u"getNetworkInfo", nullptr},
-    {u"getLoginStatus", nullptr},
-    {u"getUserInfo", nullptr},
-    {u"login", nullptr},
-    {u"logout", nullptr},
-    {u"switchAccount", nullptr},
-    {u"vipPurchase", nullptr},
-    {u"getCookies", nullptr},
-    {u"setContentSize", nullptr},
-    {u"setViewVisibility", nullptr},
-    {u"getViewVisibility", nullptr},
-    {u"close", nullptr},
-    {u"load", nullptr},
-    {u"play", nullptr},
-    {u"search", nullptr},
-    {u"message", nullptr},
-    {u"getUserType", nullptr},
-    {u"changeVid", nullptr},
-    {u"getPlayingVideoInfo", nullptr},
-    {u"onPurchaseSuccessed", nullptr},
-    {u"onProfileForNuvaroDidUpdated", nullptr},
-    {u"getMyVideoNum", nullptr},
-    {u"gameOper", nullptr},
-    {u"getCurrentCid", nullptr},
-    {u"getCurrentVid", nullptr},
-    {u"getCurrentTitle", nullptr},
-    {u"getTraceInfo", nullptr},
-    {u"getAdRecommendationSwitch", nullptr},
-    {u"setAdRecommendationSwitch", nullptr},
-    {u"isTqMiniGameEnable", nullptr},
-    {u"MainPlayerReplay", nullptr},
-    {u"getVelmi32", nullptr},
-    {u"getVelmi", nullptr},
-    {u"getChannelInfo", nullptr},
-    {u"getMacList", nullptr},
-    {u"getSession", nullptr},
-    {u"getDovSdkVersion", nullptr},
-    {u"getAdUnionId", nullptr},
-    {u"getGamrikSDKVersion", nullptr},
-    {u"getAdTqGameAuthStatus", nullptr},
+    {u"getSystemInfo", &getSystemInfo},
+    {u"getNetworkInfo", &getNetworkInfo},
+    {u"getLoginStatus", &getLoginStatus},
+    {u"getUserInfo", &notImplement},
+    {u"login", &login},
+    {u"logout", &logout},
+    {u"switchAccount", &switchAccount},
+    {u"vipPurchase", &vipPurchase},
+    {u"getCookies", &notImplement},
+    {u"setContentSize", &notImplement},
+    {u"setViewVisibility", &notImplement},
+    {u"getViewVisibility", &notImplement},
+    {u"close", &notImplement},
+    {u"load", &notImplement},
+    {u"play", &play},
+    {u"search", &search},
+    {u"message", &notImplement},
+    {u"getUserType", &getUserType},
+    {u"changeVid", &notImplement},
+    {u"getPlayingVideoInfo", &getPlayingVideoInfo},
+    {u"onPurchaseSuccessed", &notImplement},
+    {u"onProfileForNuvaroDidUpdated", &notImplement},
+    {u"getMyVideoNum", &getMyVideoNum},
+    {u"gameOper", &gameOper},
+    {u"getCurrentCid", &getCurrentCid},
+    {u"getCurrentVid", &getCurrentVid},
+    {u"getCurrentTitle", &getCurrentTitle},
+    {u"getTraceInfo", &getTraceInfo},
+    {u"getAdRecommendationSwitch", &getAdRecommendationSwitch},
+    {u"setAdRecommendationSwitch", &setAdRecommendationSwitch},
+    {u"isTqMiniGameEnable", &isTqMiniGameEnable},
+    {u"MainPlayerReplay", &MainPlayerReplay},
+    {u"getVelmi32", &getVelmi32},
+    {u"getVelmi", &getVelmi},
+    {u"getChannelInfo", &getChannelInfo},
+    {u"getMacList", &getMacList},
+    {u"getSession", &getSession},
+    {u"getDovSdkVersion", &getDovSdkVersion},
+    {u"getAdUnionId", &getAdUnionId},
+    {u"getGamrikSDKVersion", &getGamrikSDKVersion},
+    {u"getAdTqGameAuthStatus", &getAdTqGameAuthStatus},
 };
 
 WebHandlerTable BuildTable()
 {
     WebHandlerTable table;
     for (const auto& row : kRows)
-        if (row.handler)
-            table.emplace(CComBSTR(row.name), WebHandler(row.handler));
+        table.emplace(CComBSTR(row.name), WebHandler(row.handler));
     return table;
 }
 

@@ -11,8 +11,17 @@
 
 namespace webinterface {
 
-// Takes the parameter text (possibly null or empty) and returns a new BSTR.
-using WebHandler = std::function<BSTR(BSTR)>;
+// What the calling bridge knows of the page. A page counts as trusted only
+// when its bridge says so; handlers that answer device identifiers give them
+// to trusted pages alone.
+struct HandlerCallContext
+{
+    bool bTrustedPage = false;
+};
+
+// Takes the parameter text (possibly null or empty) and the call's context and
+// returns a new BSTR.
+using WebHandler = std::function<BSTR(BSTR, const HandlerCallContext&)>;
 
 // Exact, case-sensitive order of names, as VarBstrCmp in the user's locale gives it.
 struct BstrNameLess

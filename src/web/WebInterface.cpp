@@ -3,10 +3,13 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "com/ComPtr.h"
 #include "controlbar/HostNoticeLink.h"
+#include "core/Utf.h"
 #include "hostapi/HostWebApi.h"
 #include "log/LogWriter.h"
 #include "module/SharedServices.h"
 #include "module/WebResultBag.h"
+
+#include <exception>
 
 namespace {
 
@@ -34,7 +37,8 @@ const WebResultBag& ExceptionBag()
 }
 
 BSTR RunHandler(const webinterface::WebHandlerTable& table,
-                const webinterface::ForwardedHandlerSet& forwarded, BSTR name, BSTR params, bool forward)
+                const webinterface::ForwardedHandlerSet& forwarded, BSTR name, BSTR params, bool forward,
+                const webinterface::HandlerCallContext& context)
 {
     CComBSTR bstrName(BstrView(name));
     if (forward && forwarded.count(bstrName) && SysStringLen(name) > 0 && SysStringLen(params) > 0) {
@@ -48,7 +52,7 @@ BSTR RunHandler(const webinterface::WebHandlerTable& table,
         return WebResultBagToBstr(NotFoundBag());
     if (!it->second)
         return WebResultBagToBstr(NotImplementBag());
-    return it->second(params);
+    return it->second(params, context);
 }
 
 } // namespace
@@ -56,23 +60,31 @@ BSTR RunHandler(const webinterface::WebHandlerTable& table,
 namespace webinterface {
 
 BSTR DispatchHandler(const WebHandlerTable& table, const ForwardedHandlerSet& forwarded, BSTR name,
-                     BSTR params, bool forward)
+                     BSTR params, bool forward, const HandlerCallContext& context)
 {
     const char16_t* function = u"webinterface::callHandler";
     std::u16string strName(BstrView(name)), strParams(BstrView(params));
     logwriter::WriteLine(
         u"", kModule, 1, kSource, __LINE__, function,
         logwriter::FormatPrintf(u"[info][%s]name=%s,param=%s", function, strName.c_str(), strParams.c_str()));
+    std::u16string strWhy;
     try {
-        return RunHandler(table, forwarded, name, params, forward);
+        return RunHandler(table, forwarded, name, params, forward, context);
+    } catch (const std::exception& e) {
+        strWhy = core::FromUtf8(e.what());
     } catch (...) {
-        return WebResultBagToBstr(ExceptionBag());
+        strWhy = u"unknown exception";
     }
+    // Wrong-typed members of a page's JSON end here; the page gets the fixed answer.
+    logwriter::WriteLine(
+        u"", kModule, 3, kSource, __LINE__, function,
+        logwriter::FormatPrintf(u"[error][%s]name=%s threw: %s", function, strName.c_str(), strWhy.c_str()));
+    return WebResultBagToBstr(ExceptionBag());
 }
 
-BSTR callHandler(BSTR name, BSTR params, bool forward)
+BSTR callHandler(BSTR name, BSTR params, bool forward, const HandlerCallContext& context)
 {
-    return DispatchHandler(GetWebHandlerTable(), GetForwardedHandlerSet(), name, params, forward);
+    return DispatchHandler(GetWebHandlerTable(), GetForwardedHandlerSet(), name, params, forward, context);
 }
 
 } // namespace webinterface

@@ -12,11 +12,13 @@ namespace webinterface {
 // new BSTR). With forward set, a forwarded name with non-empty parameters goes
 // to the host as a URL command instead and is answered {"code":0}. Unknown
 // names, empty handlers and exceptions are answered with a code -1 bag.
-BSTR callHandler(BSTR name, BSTR params, bool forward);
+// The bridge fills the context; without one the page is untrusted.
+BSTR callHandler(BSTR name, BSTR params, bool forward,
+                 const HandlerCallContext& context = HandlerCallContext());
 
 // callHandler over a given table and forwarded set.
 BSTR DispatchHandler(const WebHandlerTable& table, const ForwardedHandlerSet& forwarded, BSTR name,
-                     BSTR params, bool forward);
+                     BSTR params, bool forward, const HandlerCallContext& context = HandlerCallContext());
 
 } // namespace webinterface
 

@@ -170,9 +170,17 @@ HRESULT PlantedGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
     return g_factory.QueryInterface(riid, ppv);
 }
 
+HRESULT NoClassGetClassObject(REFCLSID, REFIID, void** ppv)
+{
+    *ppv = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
 TEST(SharedServicesTest, UserDataObjectComesFromItsLibraryOnceItExists)
 {
-    win::UnplantLibrary(u"UserDataLib");
+    // A library that serves no user-data object stands for the host's own
+    // library before it can make one.
+    win::PlantClassFactory(u"UserDataLib", &NoClassGetClassObject);
     EXPECT_EQ(GetUserDataObject(), nullptr);
     EXPECT_EQ(GetMainLoginType(), u"");
     win::PlantClassFactory(u"UserDataLib", &PlantedGetClassObject);

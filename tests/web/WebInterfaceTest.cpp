@@ -24,16 +24,18 @@ protected:
     {
         hostapicontrol::ResetHostWebApi();
         logwriter::ClearLines();
-        m_table.emplace(CComBSTR(u"echo"), [this](BSTR params) {
+        m_table.emplace(CComBSTR(u"echo"), [this](BSTR params, const webinterface::HandlerCallContext&) {
             m_calls.emplace_back(u"echo", params ? BstrView(params) : u"<null>");
             return SysAllocString(u"plain text");
         });
-        m_table.emplace(CComBSTR(u"gameOper"), [this](BSTR params) {
+        m_table.emplace(CComBSTR(u"gameOper"), [this](BSTR params, const webinterface::HandlerCallContext&) {
             m_calls.emplace_back(u"gameOper", BstrView(params));
             return SysAllocString(u"local");
         });
         m_table.emplace(CComBSTR(u"blank"), webinterface::WebHandler());
-        m_table.emplace(CComBSTR(u"boom"), [](BSTR) -> BSTR { throw std::runtime_error("bad"); });
+        m_table.emplace(CComBSTR(u"boom"), [](BSTR, const webinterface::HandlerCallContext&) -> BSTR {
+            throw std::runtime_error("bad");
+        });
         m_forwarded.insert(CComBSTR(u"gameOper"));
     }
     void TearDown() override { hostapicontrol::ResetHostWebApi(); }

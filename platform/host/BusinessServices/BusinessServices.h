@@ -12,6 +12,9 @@
 struct IAllVideoInfo;
 struct IPCMAllVideoInfo;
 struct IKPFrame;
+namespace Json {
+class Value;
+}
 
 namespace business {
 
@@ -72,7 +75,44 @@ void SendDanmuSetting(const std::string& strJson);
 // The host's player-container frame, not referenced (the host owns it); null without one.
 IKPFrame* GetNuvaroPlayerContainerIKPFrame();
 
+// Values of this device and installation that pages may ask for
+// (businesscontrol::SetHostValues); empty or 0 until set.
+std::u16string GetDeviceGuidStr();
+std::u16string GetChannelInfo();
+std::u16string GetNetBarSession();
+// Narrow texts, as the host keeps them.
+std::string GetVelmi36();
+std::string GetAdSdkVersion();
+std::string GetAdSdkUnionId();
+std::string GetGamrikSDKVersion();
+LONG GetAdTqGameAuthStatus();
+// Named switch: the small-game entry of the advertising partner is offered.
+bool IsTqMiniGameEnable();
+// Player settings switches. Direct2D caching (toggle "GetCacheEnableD2D", default on)
+// and the video-manager edition (toggle "GetIsVideoManagerApp", default off) are read;
+// whether the player remembers the user's window size is a host setting (default
+// off, toggle "IsEnableRecordUserPlayerWndSize" seeds it) that the panel writes,
+// every write recorded (businesscontrol::RecordedRecordWndSizeWrites).
+BOOL GetCacheEnableD2D();
+bool GetIsVideoManagerApp();
+bool IsEnableRecordUserPlayerWndSize();
+void SetEnableRecordUserPlayerWndSize(bool bEnable);
+// Compact JSON text of a node, UTF-8.
+std::string GetStringFromJsonNode(const Json::Value& node);
+
 } // namespace business
+
+// The store edition's business object; one per process.
+class PortingAppBusiness
+{
+public:
+    static PortingAppBusiness* GetInstance();
+    // Non-zero when the store's certification of this installation holds.
+    LONG CheckCertification();
+
+private:
+    PortingAppBusiness() = default;
+};
 
 // The host's menu state flag (the component sets it around pop-up menus and on activation).
 void SetXPMenuState(BOOL bState);

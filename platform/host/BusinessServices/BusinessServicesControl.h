@@ -42,6 +42,7 @@ struct IpcVideoPlay
 {
     LONG playType = 1;
     std::vector<IpcVideoFormat> formats;
+    LONG headTimeMs = 0, tailTimeMs = 0; // skip points in milliseconds
 };
 IPCMAllVideoInfo* CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind,
                                          bool withCurrentVideo, const IpcVideoPlay& play);
@@ -51,7 +52,26 @@ std::vector<std::string> SentDanmuSettings();
 void SetNuvaroPlayerContainer(IKPFrame* pFrame);
 // Forgets the sent settings and the container (Reset does this too).
 void ResetDanmu();
+// SetEnableRecordUserPlayerWndSize calls in order; Reset forgets them and the stored value.
+std::vector<bool> RecordedRecordWndSizeWrites();
+void ResetPlayerSettings();
 // The JSON file read for remote values (a Linux path).
 std::string RemoteConfigPath();
+
+// What the device and installation getters answer (Reset clears them).
+struct HostValues
+{
+    std::u16string deviceGuid;
+    std::u16string channelInfo;
+    std::u16string netBarSession;
+    std::string velmi36;
+    std::string adSdkVersion;
+    std::string adSdkUnionId;
+    std::string gamrikSdkVersion;
+    LONG adTqGameAuthStatus = 0;
+    LONG certification = 0; // PortingAppBusiness::CheckCertification
+};
+void SetHostValues(const HostValues& values);
+void ResetHostValues();
 
 } // namespace businesscontrol

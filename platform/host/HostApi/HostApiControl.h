@@ -39,7 +39,24 @@ std::vector<std::u16string> RecordedCommandUrls();
 void SetCommandUrlResult(LONG result);
 // While unavailable, creating a web API object fails (E_FAIL).
 void SetHostWebApiAvailable(bool available);
-// Forgets the commands; the object becomes available and answers 0 again.
+// What the web API object answers beyond commands. A missing text is answered
+// S_FALSE with a null text.
+struct HostWebApiValues
+{
+    LONG version = 0;
+    LONG protocolVersion = 0;
+    std::u16string versionDescription;
+    bool versionDescriptionMissing = false;
+    std::u16string faceFolder;
+    std::u16string webTemplFolder;
+    LONG downloadCount = 0;
+};
+void SetHostWebApiValues(const HostWebApiValues& values);
+// The login and logout calls, in order: "LoginNuvaro()", "LoginNuvaroWithPay(text)",
+// "LoginWithTalkoraPay(text)", "LogoutNuvaro()".
+std::vector<std::u16string> RecordedWebApiCalls();
+// Forgets commands and calls; the object becomes available, answers 0 and
+// the default values again.
 void ResetHostWebApi();
 
 } // namespace hostapicontrol

@@ -40,6 +40,11 @@ bool IsNumber(std::u16string_view text);
 BOOL GetOnLine();
 void SetOnLine(BOOL online);
 
+// The operating system's version number as text ("10.0.19045" on the host;
+// the kernel release here) unless a test set another.
+std::u16string GetOsVersionNumber();
+void SetOsVersionNumber(std::u16string_view version);
+
 // Windows-style paths (backslashes) are accepted as well as Linux ones.
 BOOL CheckFileExist(std::u16string_view path);
 BOOL IsDirectoryExist(std::u16string_view path);
@@ -54,3 +59,8 @@ std::string WideToUtf8(std::u16string_view text);
 int GetImageTypeByData(const void* pData, size_t nSize);
 
 } // namespace base
+
+// The MAC addresses of this machine's network adapters, "-"-separated bytes,
+// adapters joined by ","; a text set by a test wins.
+std::u16string GetAllMac();
+void SetAllMac(std::u16string_view macList);

@@ -1,0 +1,212 @@
+#include "web/WebHandlerArgs.h"
+
+#include "NuvaroBase/NuvaroBase.h"
+#include "com/Bstr.h"
+#include "core/Utf.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace webargs {
+namespace {
+
+std::u16string Number(long long n)
+{
+    std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+// Members of switchAccount are taken only when present, non-empty and of their type.
+bool HasTyped(const Json::Value& root, const char* pszKey, bool (Json::Value::*isType)() const)
+{
+    if (!root.isMember(pszKey))
+        return false;
+    const Json::Value& v = root[pszKey];
+    return !v.empty() && (v.*isType)();
+}
+
+void LowerAscii(std::u16string& text)
+{
+    for (auto& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+}
+
+} // namespace
+
+ParsedParams ParseParams(const char16_t* pszText, size_t cchText)
+{
+    ParsedParams result;
+    if (!pszText) {
+        result.status = ParamStatus::NullText;
+        return result;
+    }
+    const std::string strUtf8 = core::ToUtf8(std::u16string_view(pszText, cchText));
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader) {
+        result.status = ParamStatus::NoReader;
+        return result;
+    }
+    bool bParsed = false;
+    try {
+        bParsed =
+            reader->parse(strUtf8.data(), strUtf8.data() + strUtf8.size(), &result.root, &result.strErrors);
+    } catch (const Json::Exception& e) {
+        // Nesting deeper than the reader's limit: a text it cannot read, like any other.
+        result.strErrors = e.what();
+    }
+    result.status = bParsed ? ParamStatus::Parsed : ParamStatus::NotJson;
+    if (!bParsed)
+        result.root = Json::Value();
+    return result;
+}
+
+ParsedParams ParseParams(BSTR bstrParams)
+{
+    return ParseParams(bstrParams, SysStringLen(bstrParams));
+}
+
+std::u16string MemberText(const Json::Value& root, const char* pszKey)
+{
+    return core::FromUtf8(root[pszKey].asString());
+}
+
+std::u16string EncodeValue(std::u16string text)
+{
+    base::FormUrlEncode(text, base::CP_UTF8);
+    return text;
+}
+
+std::u16string LoginCommand(const ParsedParams& params, bool bLogout)
+{
+    std::u16string strParent;
+    if (params.status == ParamStatus::Parsed)
+        strParent = MemberText(params.root, "parent");
+    return (bLogout ? u"nuvaro://sso/logout=1&parent=" : u"nuvaro://sso/login=1&parent=") +
+           EncodeValue(strParent);
+}
+
+std::u16string SwitchAccountCommand(const ParsedParams& params)
+{
+    std::u16string strParent;
+    LONG lSilent = 0, lHidePhone = 0;
+    if (params.status == ParamStatus::Parsed) {
+        const Json::Value& root = params.root;
+        if (HasTyped(root, "parent", &Json::Value::isString))
+            strParent = core::FromUtf8(root["parent"].asString());
+        if (HasTyped(root, "silent", &Json::Value::isInt))
+            lSilent = root["silent"].asInt();
+        if (HasTyped(root, "hidephone", &Json::Value::isInt))
+            lHidePhone = root["hidephone"].asInt();
+    }
+    return u"nuvaro://sso/changeaccount=1&parent=" + EncodeValue(strParent) + u"&silentlogout=" +
+           Number(lSilent) + u"&hidephone=" + Number(lHidePhone);
+}
+
+std::u16string VipPurchaseCommand(std::u16string strPageUrl)
+{
+    return u"nuvaro://sso/minipayurl=" + EncodeValue(std::move(strPageUrl));
+}
+
+std::u16string PlayCommand(const ParsedParams& params)
+{
+    if (params.status != ParamStatus::Parsed)
+        return {};
+    const Json::Value& root = params.root;
+    // "expansion" is the page's own list of key=value pairs that opens the
+    // command; it is passed as given. Every single value is encoded.
+    const std::u16string strExpansion = MemberText(root, "expansion");
+    const std::u16string strLid = MemberText(root, "lid");
+    const std::u16string strCid = MemberText(root, "cid");
+    const std::u16string strVid = MemberText(root, "vid");
+    const LONG lStart = root["startTime"].asInt();
+    if (!strCid.empty() || !strVid.empty()) {
+        // A negative start means the beginning, not a huge unsigned offset.
+        std::u16string strCommand =
+            u"nuvaro://sso/" + strExpansion + u"&start=" + Number(std::max<LONG>(lStart, 0));
+        if (!strLid.empty())
+            strCommand += u"&lid=" + EncodeValue(strLid);
+        if (!strCid.empty())
+            strCommand += u"&cid=" + EncodeValue(strCid);
+        if (!strVid.empty())
+            strCommand += u"&vid=" + EncodeValue(strVid);
+        return strCommand;
+    }
+    const std::u16string strPid = MemberText(root, "pid");
+    const std::u16string strMid = MemberText(root, "mid");
+    const std::u16string strStreamId = MemberText(root, "streamid");
+    const std::u16string strDefn = MemberText(root, "defn");
+    if (strStreamId.empty()) {
+        const std::u16string strSourceUrl = MemberText(root, "sourceUrl");
+        if (strSourceUrl.empty())
+            return {};
+        return u"nuvaroex://openportal/" + strExpansion + u"&portalurl=" + EncodeValue(strSourceUrl);
+    }
+    return u"nuvaro://sso/" + strExpansion + u"&pid=" + EncodeValue(strPid) + u"&mid=" + EncodeValue(strMid) +
+           u"&sid=" + EncodeValue(strStreamId) + u"&defn=" + EncodeValue(strDefn);
+}
+
+std::u16string SearchCommand(const ParsedParams& params)
+{
+    if (params.status != ParamStatus::Parsed)
+        return {};
+    const std::u16string strKeyword = MemberText(params.root, "keyword");
+    const std::u16string strQs = MemberText(params.root, "qs");
+    return u"nuvaro://openSearchPage/keyword=" + EncodeValue(strKeyword) + u"&qs=" + EncodeValue(strQs);
+}
+
+bool AdSwitchDevice(const ParsedParams& params)
+{
+    return params.status == ParamStatus::Parsed && params.root["device"].asBool();
+}
+
+GameOperArgs ReadGameOperArgs(const ParsedParams& params)
+{
+    GameOperArgs args;
+    if (params.status != ParamStatus::Parsed)
+        return args;
+    const Json::Value& root = params.root;
+    args.strOper = MemberText(root, "oper");
+    LowerAscii(args.strOper);
+    args.lGameType = root["gametype"].asInt();
+    if (args.lGameType == 0)
+        args.lGameType = 3;
+    args.strGameId = MemberText(root, "gameId");
+    return args;
+}
+
+void ReadGameRecordArgs(const ParsedParams& params, bool bWithSource, GameOperArgs& args)
+{
+    if (params.status != ParamStatus::Parsed)
+        return;
+    const Json::Value& root = params.root;
+    args.strUrl = MemberText(root, "url");
+    args.strGameName = MemberText(root, "gameName");
+    args.strGamePic = MemberText(root, "gamePic");
+    args.strMd5 = MemberText(root, "md5");
+    args.strExistRootKey = MemberText(root, "ExistRootkey");
+    args.strExistSubKey = MemberText(root, "ExistSubKey");
+    args.strExistKeyName = MemberText(root, "ExistKeyName");
+    args.strOpenRootKey = MemberText(root, "OpenRootkey");
+    args.strOpenSubKey = MemberText(root, "OpenSubKey");
+    args.strOpenKeyName = MemberText(root, "OpenKeyName");
+    args.strOpenAppendPath = MemberText(root, "OpenAppendPath");
+    args.strGamePackageName = MemberText(root, "gamePackageName");
+    args.strExt1 = MemberText(root, "Ext1");
+    args.strExt2 = MemberText(root, "Ext2");
+    args.strExt3 = MemberText(root, "Ext3");
+    args.lGameSrc = bWithSource ? root["gamesrc"].asInt() : 0;
+}
+
+LONG ReadRemoveTask(const ParsedParams& params)
+{
+    return params.status == ParamStatus::Parsed ? params.root["removeTask"].asInt() : 0;
+}
+
+std::u16string GameDownloadListCommand(const GameOperArgs& args)
+{
+    return u"nuvaro://GameDownloadList/gamename=" + EncodeValue(args.strGameName);
+}
+
+} // namespace webargs

@@ -1,0 +1,131 @@
+// The handlers that act on the host: login and logout, account switch,
+// purchase, play, search, the advertising switch and the replay notice.
+#include "web/WebHandlers.h"
+
+#include "BusinessServices/BusinessServices.h"
+#include "NuvaroBase/NuvaroBase.h"
+#include "web/NuvaroEvent.h"
+#include "web/PersonalAdSwitch.h"
+#include "web/WebHandlerAnswers.h"
+#include "web/WebInterface.h"
+
+namespace webinterface {
+namespace {
+
+constexpr char16_t kSource[] = u"src\\web\\WebHandlers.cpp";
+
+BSTR Done()
+{
+    return webanswer::Json(WebResultBag());
+}
+
+} // namespace
+
+BSTR login(BSTR params, const HandlerCallContext&)
+{
+    webargs::ParsedParams parsed = webargs::ParseParams(params);
+    if (parsed.status != webargs::ParamStatus::Parsed)
+        webanswer::TraceUnusableParams(kSource, __LINE__, u"webinterface::login", parsed);
+    OpenHostCommandUrl(webargs::LoginCommand(parsed, false));
+    return Done();
+}
+
+BSTR logout(BSTR params, const HandlerCallContext&)
+{
+    webargs::ParsedParams parsed = webargs::ParseParams(params);
+    if (parsed.status != webargs::ParamStatus::Parsed)
+        webanswer::TraceUnusableParams(kSource, __LINE__, u"webinterface::logout", parsed);
+    OpenHostCommandUrl(webargs::LoginCommand(parsed, true));
+    return Done();
+}
+
+BSTR switchAccount(BSTR params, const HandlerCallContext&)
+{
+    webargs::ParsedParams parsed = webargs::ParseParams(params);
+    if (parsed.status != webargs::ParamStatus::Parsed)
+        webanswer::TraceUnusableParams(kSource, __LINE__, u"webinterface::switchAccount", parsed);
+    OpenHostCommandUrl(webargs::SwitchAccountCommand(parsed));
+    return Done();
+}
+
+BSTR vipPurchase(BSTR, const HandlerCallContext&)
+{
+    const bool bNewPage = business::GetToggle(u"pc_enable_minipay_url_new", true);
+    std::u16string strUrl =
+        business::GetLiveServerUrl(bNewPage ? u"URL_MINIPAY_PAGE_NEW" : u"URL_MINIPAY_PAGE");
+    OpenHostCommandUrl(webargs::VipPurchaseCommand(std::move(strUrl)));
+    return Done();
+}
+
+BSTR play(BSTR params, const HandlerCallContext&)
+{
+    const char16_t* function = u"webinterface::play";
+    if (!params)
+        return Done();
+    webargs::ParsedParams parsed = webargs::ParseParams(params);
+    if (parsed.status == webargs::ParamStatus::NoReader) {
+        webanswer::Trace(1, kSource, __LINE__, function, u"reader is nullptr");
+        return webanswer::Plain(u"");
+    }
+    if (parsed.status != webargs::ParamStatus::Parsed) {
+        webanswer::TraceUnusableParams(kSource, __LINE__, function, parsed);
+        return Done();
+    }
+    const std::u16string strCommand = webargs::PlayCommand(parsed);
+    if (!strCommand.empty())
+        OpenHostCommandUrl(strCommand);
+    return Done();
+}
+
+BSTR search(BSTR params, const HandlerCallContext&)
+{
+    const char16_t* function = u"webinterface::search";
+    if (!params)
+        return webanswer::Json(WebResultBag(-1, u"param error"));
+    webargs::ParsedParams parsed = webargs::ParseParams(params);
+    if (parsed.status == webargs::ParamStatus::NoReader) {
+        webanswer::Trace(1, kSource, __LINE__, function, u"reader is nullpter");
+        return webanswer::Plain(u"");
+    }
+    if (parsed.status == webargs::ParamStatus::Parsed)
+        OpenHostCommandUrl(webargs::SearchCommand(parsed));
+    else
+        webanswer::TraceUnusableParams(kSource, __LINE__, function, parsed);
+    return Done();
+}
+
+BSTR setAdRecommendationSwitch(BSTR params, const HandlerCallContext&)
+{
+    const char16_t* function = u"webinterface::setAdRecommendationSwitch";
+    bool bDevice = false;
+    try {
+        webargs::ParsedParams parsed = webargs::ParseParams(params);
+        if (parsed.status == webargs::ParamStatus::NoReader)
+            return webanswer::Json(WebResultBag(-2, u"reader is nullptr"));
+        if (parsed.status != webargs::ParamStatus::Parsed) {
+            webanswer::TraceUnusableParams(kSource, __LINE__, function, parsed);
+            return webanswer::Json(WebResultBag(-2, u"other error"));
+        }
+        bDevice = webargs::AdSwitchDevice(parsed);
+    } catch (const std::exception& e) {
+        webanswer::Trace(2, kSource, __LINE__, function,
+                         logwriter::FormatPrintf(u"[%s]%s", function, core::FromUtf8(e.what()).c_str()));
+        return webanswer::Json(WebResultBag(-2, u"other error"));
+    }
+    SetPersonalAdLocalSwitch(bDevice);
+    nuvaroEvent::NotifyObservers(u"UpdateNoLoginPersonalAdCookie", u"");
+    return Done();
+}
+
+BSTR MainPlayerReplay(BSTR, const HandlerCallContext&)
+{
+    nuvaroEvent::NotifyObservers(u"MainPlayerReplay", u"");
+    return webanswer::Plain(u"");
+}
+
+BSTR notImplement(BSTR, const HandlerCallContext&)
+{
+    return webanswer::Json(WebResultBag(-1, u"not implement"));
+}
+
+} // namespace webinterface

@@ -1,0 +1,58 @@
+#include "web/WebPageTrust.h"
+
+#include "BusinessServices/BusinessWeb.h"
+#include "log/LogWriter.h"
+
+#include <array>
+
+namespace {
+
+constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
+constexpr const char16_t* kSource = u"src\\web\\WebPageTrust.cpp";
+
+constexpr std::array<std::u16string_view, 22> kGatedMethods = {
+    u"CallHandler",          u"OpenNuvaro",
+    u"LoginNuvaro",          u"LoginNuvaroWithPay",
+    u"LoginWithTalkoraPay",  u"LogoutNuvaro",
+    u"OpenURLUsingIE",       u"AddObserver",
+    u"RemoveObserver",       u"NotifyObservers",
+    u"HintBrowseDlg",        u"HintBrowseDlgEx",
+    u"openVipPaymask",       u"HintDlg",
+    u"OpenMiniPay",          u"OpenPortal",
+    u"AddOutsideSourcePlay", u"SetAutoRun",
+    u"CompleteUnlock",       u"SetInfo",
+    u"openHintBrowser",      u"saveJsonValueToCBStorage",
+};
+
+} // namespace
+
+namespace webpage {
+
+bool IsGatedPageMethod(std::u16string_view name)
+{
+    for (auto gated : kGatedMethods)
+        if (gated == name)
+            return true;
+    return false;
+}
+
+bool IsTrustedCaller(const WebCallerFrame& caller)
+{
+    return caller.bMainFrame && !caller.strUrl.empty() &&
+           business::CheckURLIsInWhiteList(caller.strUrl.c_str()) != 0;
+}
+
+bool CheckTrustedCaller(IWebViewContext& context, std::u16string_view what)
+{
+    WebCallerFrame caller = context.GetCallerFrame();
+    if (IsTrustedCaller(caller))
+        return true;
+    const char16_t* function = u"webpage::CheckTrustedCaller";
+    logwriter::WriteLine(u"", kModule, 2, kSource, __LINE__, function,
+                         logwriter::Format(u"[{}]refused {} for an untrusted caller, main={}, url={}",
+                                           function, std::u16string(what), caller.bMainFrame ? 1 : 0,
+                                           std::u16string_view(caller.strUrl).substr(0, 512)));
+    return false;
+}
+
+} // namespace webpage

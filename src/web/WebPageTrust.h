@@ -1,0 +1,20 @@
+// The trust rule for page calls and links that reach the host (host commands,
+// shell launches, settings, start-up entries, notices, dialogs, log-ins): the
+// frame that asks must be the view's main frame and show an http or https page
+// whose host is on the white list. Checked on every call, since a page can
+// move on after the view decided to serve it. No state; UI thread.
+#pragma once
+
+#include "web/WebViewContext.h"
+
+#include <string_view>
+
+namespace webpage {
+
+// True for the page methods that are served only to a trusted caller.
+bool IsGatedPageMethod(std::u16string_view name);
+bool IsTrustedCaller(const WebCallerFrame& caller);
+// IsTrustedCaller of the context's caller; a refusal is traced with the method name.
+bool CheckTrustedCaller(IWebViewContext& context, std::u16string_view what);
+
+} // namespace webpage

@@ -1,0 +1,1082 @@
+#include "web/WebkitBrowser.h"
+
+#include "BusinessServices/BusinessServices.h"
+#include "BusinessServices/BusinessWeb.h"
+#include "HostShell/HostShell.h"
+#include "com/Variant.h"
+#include "controlbar/HostNoticeLink.h"
+#include "core/NRAssert.h"
+#include "core/TimeTicks.h"
+#include "hostapi/LogManager.h"
+#include "log/LogWriter.h"
+#include "module/SharedServices.h"
+#include "module/WebResultBag.h"
+#include "toolkit/RVKPMenuEx.h"
+#include "toolkit/UtilKP.h"
+#include "web/UIWebkitFullscreenDlg.h"
+#include "web/WebPageMethods.h"
+#include "web/WebPageTrust.h"
+#include "web/WebkitContextMenu.h"
+#include "web/WebkitLinkPolicy.h"
+#include "web/WebkitPropertyPages.h"
+#include "web/WebkitStatRecord.h"
+#include "win/Shell.h"
+#include "win/WindowManager.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
+constexpr const char16_t* kSource = u"src\\web\\WebkitBrowser.cpp";
+constexpr DWORD kInprocServer = 1;
+constexpr UINT kPageShowTimer = 264;
+constexpr UINT kFullscreenTimer = 263;
+constexpr UINT kPageShowDelayMs = 700;
+constexpr UINT kFullscreenDelayMs = 400;
+constexpr UINT kFrameSizeMessage = 1101;
+
+std::u16string BagText(INRData* pData, const char16_t* pszKey)
+{
+    if (!pData)
+        return {};
+    CComBSTR bstr;
+    pData->GetStringW(pszKey, &bstr.m_str);
+    return std::u16string(BstrView(bstr.m_str));
+}
+
+LONG BagInt(INRData* pData, const char16_t* pszKey)
+{
+    LONGLONG llValue = 0;
+    if (pData && SUCCEEDED(pData->GetIntW(pszKey, &llValue)))
+        return static_cast<LONG>(llValue);
+    return 0;
+}
+
+template <class I> I* CreateHostObject(CComPtr<I>& spHeld, LPCWSTR pszLib, const CLSID& clsid)
+{
+    if (!spHeld)
+        CreateInstanceFromFile(pszLib, clsid, nullptr, kInprocServer, IidOf<I>(),
+                               reinterpret_cast<void**>(&spHeld.p), nullptr);
+    return spHeld;
+}
+
+std::u16string& UserAgentText()
+{
+    static std::u16string text;
+    return text;
+}
+
+std::u16string& CachePathText()
+{
+    static std::u16string text;
+    return text;
+}
+
+bool g_bUserAgentBuilt = false;
+
+} // namespace
+
+// IObserver
+
+STDMETHODIMP CWebkitBrowser::CObserver::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IidOf<IUnknown>() || riid == IidOf<IObserver>()) {
+        *ppv = static_cast<IObserver*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT CWebkitBrowser::CObserver::Observe(BSTR bstrName, BSTR bstrValue)
+{
+    return m_pOwner ? m_pOwner->Observe(bstrName, bstrValue, VARIANT_FALSE) : S_OK;
+}
+
+// Construction and teardown
+
+CWebkitBrowser::CWebkitBrowser(IWebkitCallBack* pCallBack)
+    : m_spTimerCallback(this), m_pCallBack(pCallBack), m_webEvents(this), m_spJSHostSink(this),
+      m_spFrameMessageListener(this), m_menuEvents(this), m_observer(this)
+{
+    m_messageWindow.Create(u"");
+    m_messageWindow.Handlers().AddHandler(kSetInfoMessage, [this](UINT, WPARAM wParam, LPARAM, BOOL&) {
+        auto it = m_pendingInfo.find(wParam);
+        if (it != m_pendingInfo.end()) {
+            auto pair = std::move(it->second);
+            m_pendingInfo.erase(it);
+            business::SetCommonInfo(pair.first.c_str(), pair.second.c_str(), 1, nullptr);
+        }
+        return LRESULT(0);
+    });
+    m_spFrameMessageListener->SetOnMessageRawMethod([this](IKPElement* pSender, tagBaseArg* pArg,
+                                                           BOOL* pbHandled, LRESULT* plResult,
+                                                           BOOL* pbContinue, void* pReserved) {
+        return _OnFrameMessage(pSender, pArg, pbHandled, plResult, pbContinue, pReserved);
+    });
+    m_spTimerCallback->Bind(&CWebkitBrowser::OnTimer);
+}
+
+CWebkitBrowser::~CWebkitBrowser()
+{
+    NRTimer::EraseTimerCallback(m_spTimerCallback, 0);
+    m_spTimerCallback->ClearRawMethod();
+    m_messageWindow.DestroyWindow();
+    if (IHostObserverCenter* pCenter = _EnsureObserverCenter())
+        pCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
+    m_observer.m_pOwner = nullptr;
+    m_spJSHostSink->ClearRawMethod();
+    m_spFrameMessageListener->SetOnMessageRawMethod(nullptr);
+    if (m_pWebControl)
+        Destroy();
+}
+
+void CWebkitBrowser::SetCallBack(IWebkitCallBack* pCallBack)
+{
+    if (pCallBack)
+        m_pCallBack = pCallBack;
+}
+
+std::u16string CWebkitBrowser::_EmbedLine(const char16_t* function)
+{
+    return logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d", function, m_emEmbedType);
+}
+
+void CWebkitBrowser::_Trace(const char16_t* function, int nLine, const std::u16string& text, int nLevel)
+{
+    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function, text);
+}
+
+const std::u16string& CWebkitBrowser::UserAgent()
+{
+    if (!g_bUserAgentBuilt && UserAgentText().empty()) {
+        CComPtr<IHostWebApi> spApi;
+        CreateHostObject(spApi, HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi());
+        if (spApi) {
+            LONG lVersion = 0, lProtocol = 0;
+            spApi->GetVersion(&lVersion);
+            spApi->GetProtocalVersion(&lProtocol);
+            if (lVersion && lProtocol)
+                UserAgentText() = logwriter::FormatPrintf(u" Nuvaro/%d/%d", lVersion, lProtocol);
+        }
+        std::u16string strExtra = GetConfigString(u"UserAgent", u"CommonUserAgent56", u"", 0);
+        if (!strExtra.empty())
+            UserAgentText() += u" " + strExtra;
+        g_bUserAgentBuilt = !UserAgentText().empty();
+    }
+    return UserAgentText();
+}
+
+const std::u16string& CWebkitBrowser::CachePath()
+{
+    if (CachePathText().empty())
+        CachePathText() = business::GetAppDataPath() + u"webkit_cache\\";
+    return CachePathText();
+}
+
+void CWebkitBrowser::ResetProcessTextsForTests()
+{
+    UserAgentText().clear();
+    CachePathText().clear();
+    g_bUserAgentBuilt = false;
+}
+
+bool CWebkitBrowser::CreateWebkit()
+{
+    const char16_t* function = u"CWebkitBrowser::CreateWebkit";
+    if (!m_pFrame)
+        return false;
+    _Trace(function, __LINE__, _EmbedLine(function));
+    if (CComQIPtr<IKPMessageSupporter> spSupporter{static_cast<IUnknown*>(m_pFrame.p)}) {
+        spSupporter->AddMessageListener(m_spFrameMessageListener);
+        m_bFrameListenerAdded = true;
+    }
+    const std::u16string& strUserAgent = UserAgent();
+    const std::u16string& strCachePath = CachePath();
+    CComPtr<IKPWebControl> spControl;
+    if (!Util::KP::CreateObject(kp::kind::WebControl(), kp::kind::WebControl(),
+                                reinterpret_cast<void**>(&spControl.p)) ||
+        !spControl) {
+        _Trace(function, __LINE__, u"[error]CWebkitBrowser::CreateWebkit: CreateObject faild", 3);
+        return false;
+    }
+    m_pWebControl = spControl;
+    CComPtr<INRData> spInner = core::NewNRData(), spOuter = core::NewNRData();
+    if (!strUserAgent.empty())
+        spInner->PutStringW(u"UA", strUserAgent.c_str());
+    if (!strCachePath.empty())
+        spInner->PutStringW(u"cachePath", strCachePath.c_str());
+    spInner->PutIntW(u"windowless", m_bWindowless);
+    spInner->PutIntW(u"blendnone", m_bBlendNone);
+    spOuter->PutDataW(u"properties", spInner);
+    m_pWebControl->SetParent(m_pFrame, spOuter);
+    m_pWebControl->SetOption94(1);
+    m_pWebControl->SetOption143(1);
+    m_pWebControl->SetOption313(1);
+    m_pWebControl->DisableContextMenu(0);
+    m_pWebControl->SetJSHost(m_spJSHostSink);
+
+    m_webEvents.Listen(m_pWebControl, webkit_event::kBeforeNavigate,
+                       &CWebkitBrowser::OnKPEvent_OnBeforeNavigate);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kNavigateComplete,
+                       &CWebkitBrowser::OnKPEvent_OnNavigateComplete);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kNavigateError,
+                       &CWebkitBrowser::OnKPEvent_OnNavigateError);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kDocumentComplete,
+                       &CWebkitBrowser::OnKPEvent_OnDocumentComplete);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kNewWindow, &CWebkitBrowser::OnKPEvent_OnNewWindow);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kCrash, &CWebkitBrowser::OnKPEvent_OnCrash);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kPluginDownloadComplete,
+                       &CWebkitBrowser::OnKPEvent_OnPluginDownloadComplete);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kContextMenu, &CWebkitBrowser::OnKPEvent_OnContextMenu);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kFullscreenChange,
+                       &CWebkitBrowser::OnKPEvent_OnFullscreenChange);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kEscKeyDown, &CWebkitBrowser::OnKPEvent_OnEscKeyDown);
+    m_webEvents.Listen(m_pWebControl, webkit_event::kCertificateError,
+                       &CWebkitBrowser::OnKPEvent_OnCertificateError);
+    m_spJSHostSink->Bind(&CWebkitBrowser::OnJSInvoke);
+
+    const auto& names = webpage::ExposedMethodNames();
+    std::vector<CComBSTR> bstrNames(names.begin(), names.end());
+    std::vector<BSTR> raw;
+    for (auto& b : bstrNames)
+        raw.push_back(b.m_str);
+    m_pWebControl->RegisterMethodNames(raw.data(), static_cast<LONG>(raw.size()), 1);
+
+    m_pWebControl->SetLoadingImage(CComBSTR(u"platformres:Common\\loading.gif"));
+    m_pWebControl->SetLoadingText(CComBSTR(u"正在加载，请稍候..."));
+    m_pWebControl->SetErrorText(CComBSTR(u"很抱歉，加载失败了"));
+    m_pWebControl->SetRetryButtonStyle(CComBSTR(u"WebkitBrowserButtonRetry"));
+    SetErrorImage(u"platformres:Common\\no_result.svg");
+    return true;
+}
+
+void CWebkitBrowser::RegisterMethodNames(LPCWSTR* ppszNames, LONG nCount)
+{
+    if (!m_pWebControl || !ppszNames || nCount <= 0)
+        return;
+    std::vector<CComBSTR> bstrNames;
+    std::vector<BSTR> raw;
+    for (LONG i = 0; i < nCount; ++i)
+        bstrNames.emplace_back(ppszNames[i] ? ppszNames[i] : u"");
+    for (auto& b : bstrNames)
+        raw.push_back(b.m_str);
+    m_pWebControl->RegisterMethodNames(raw.data(), nCount, 0);
+}
+
+void CWebkitBrowser::Destroy()
+{
+    const char16_t* function = u"CWebkitBrowser::Destroy";
+    _Trace(function, __LINE__, _EmbedLine(function));
+    _DestroyFullscreenWindow();
+    if (m_bFrameListenerAdded && m_pFrame) {
+        if (CComQIPtr<IKPMessageSupporter> spSupporter{static_cast<IUnknown*>(m_pFrame.p)})
+            spSupporter->RemoveMessageListener(m_spFrameMessageListener);
+        m_bFrameListenerAdded = false;
+    }
+    NRTimer::EraseTimerCallback(m_spTimerCallback, 0);
+    if (IHostObserverCenter* pCenter = _EnsureObserverCenter())
+        pCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
+    m_webEvents.UnlistenAll();
+    m_menuEvents.UnlistenAll();
+    if (m_pWebControl) {
+        m_pWebControl->SetJSHost(nullptr);
+        m_pWebControl->Destroy();
+        m_pWebControl.Release();
+    }
+    if (m_pErrorImageProbe) {
+        m_pErrorImageProbe->Destroy();
+        m_pErrorImageProbe.Release();
+    }
+    m_pCallBack = nullptr;
+    m_spJSHostSink->ClearRawMethod();
+    m_bsLastUrl.Empty();
+    m_bNavigateError = 0;
+    m_emEmbedType = 0;
+    m_spHostWebApi.Release();
+    m_spUserData.Release();
+    if (m_bBound)
+        CRVKPFrame::Detach();
+    else
+        CRVKPFrame::Destroy();
+}
+
+// Opening pages
+
+void CWebkitBrowser::OpenUrl(LPCWSTR pszUrl)
+{
+    const char16_t* function = u"CWebkitBrowser::OpenUrl";
+    if (!pszUrl || !*pszUrl)
+        return;
+    std::u16string strUrl(pszUrl);
+    std::u16string strLine =
+        logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, strUrl=%s", function, m_emEmbedType, strUrl.c_str());
+    _Trace(function, __LINE__, strLine);
+    m_bPageReady = 0;
+    if (!business::IsUrlIsAboutBlank(pszUrl) && !business::IsHttpProtocol(pszUrl)) {
+        _Trace(function, __LINE__, logwriter::Format(u"strUrl={}, 非http地址", strUrl));
+        return;
+    }
+    if (m_bTrusted) {
+        m_bEnableJSBridge = 1;
+    } else if (business::CheckURLIsInWhiteList(pszUrl)) {
+        m_bEnableJSBridge = 1;
+    } else {
+        m_bEnableJSBridge = 0;
+        _Trace(function, __LINE__, logwriter::Format(u"url={} not in CheckURLIsInWhiteList", strUrl));
+    }
+    m_bsLastUrl = strUrl;
+    if (m_pWebControl) {
+        m_pWebControl->Navigate(m_bsLastUrl);
+        _Trace(function, __LINE__, strLine);
+        _CheckLoadCountException();
+        ReportWebkitOpen(strUrl, m_emEmbedType);
+    }
+}
+
+void CWebkitBrowser::OpenBlankPage()
+{
+    const char16_t* function = u"CWebkitBrowser::OpenBlankPage";
+    _Trace(function, __LINE__, _EmbedLine(function));
+    OpenUrl(u"about:blank");
+}
+
+void CWebkitBrowser::Refresh()
+{
+    const char16_t* function = u"CWebkitBrowser::Refresh";
+    if (!m_pWebControl)
+        return;
+    m_bPageReady = 0;
+    m_pWebControl->Reload();
+    _Trace(function, __LINE__,
+           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                   GetLastUrl().c_str()));
+    _CheckLoadCountException();
+    ReportWebkitOpen(GetLastUrl(), m_emEmbedType);
+}
+
+void CWebkitBrowser::ReloadIgnoreCache()
+{
+    const char16_t* function = u"CWebkitBrowser::ReloadIgnoreCache";
+    if (!m_pWebControl)
+        return;
+    m_pWebControl->ReloadIgnoreCache();
+    _Trace(function, __LINE__,
+           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                   GetLastUrl().c_str()));
+    _CheckLoadCountException();
+    ReportWebkitOpen(GetLastUrl(), m_emEmbedType);
+}
+
+// Error page look
+
+void CWebkitBrowser::SetErrorImage(LPCWSTR pszPath)
+{
+    m_strErrorImage = pszPath ? pszPath : u"";
+    _PreloadErrorImage();
+    _ApplyErrorImage(GetSize().cy);
+}
+
+void CWebkitBrowser::_ApplyErrorImage(LONG nHeight)
+{
+    if (!m_pWebControl)
+        return;
+    m_pWebControl->SetErrorImage(
+        CComBSTR(nHeight < m_nErrorImageMinHeight ? std::u16string() : m_strErrorImage));
+}
+
+void CWebkitBrowser::_PreloadErrorImage()
+{
+    if (!m_pWebControl)
+        return;
+    if (!m_pErrorImageProbe) {
+        if (Util::Core::CreateImageStatic(&m_pErrorImageProbe.p) && m_pErrorImageProbe) {
+            m_pErrorImageProbe->SetParent(m_pFrame, nullptr);
+            m_pErrorImageProbe->SetAlpha(1);
+        }
+    }
+    if (m_pErrorImageProbe) {
+        SIZE size{};
+        Util::KP::GetImageSize(m_strErrorImage.c_str(), &size);
+        m_pErrorImageProbe->SetImage(CComBSTR(m_strErrorImage));
+        m_pErrorImageProbe->SetHidden(1);
+    }
+    m_nErrorImageMinHeight = 50;
+}
+
+HRESULT CWebkitBrowser::_OnFrameMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL*, LRESULT*, BOOL*, void*)
+{
+    if (!pArg || pArg->uMsg != kFrameSizeMessage || !m_pWebControl || m_nErrorImageMinHeight == 0)
+        return S_OK;
+    if (kplistener::ElementOf(pSender).p != kplistener::ElementOf(m_pFrame).p)
+        return S_OK;
+    _ApplyErrorImage(kp::msg::Word(pArg, 2));
+    return S_OK;
+}
+
+void CWebkitBrowser::SetLoadFailStyle(int nStyle)
+{
+    if (!m_pWebControl || nStyle < 1 || nStyle > 7)
+        return;
+    struct Style
+    {
+        DWORD dwBackground; // 0 unchanged
+        bool bLoadingColour;
+        const char16_t* pszImage;
+    };
+    static const Style styles[] = {
+        {0xFF2E2E36, true, u"platformres:LeftPanel\\load_fail.png"},
+        {0xFF2E2E36, true, u"platformres:LeftPanel\\load_fail_floating.png"},
+        {0, true, u"platformres:LeftPanel\\load_fail.png"},
+        {0, true, u"platformres:LeftPanel\\load_fail_floating.png"},
+        {0, false, u"platformres:LeftPanel\\load_fail_bgwhite.png"},
+        {0, false, u"platformres:LeftPanel\\load_fail_bgwhite_floating.png"},
+        {0xFF26262B, true, u"platformres:LeftPanel\\load_fail.png"},
+    };
+    const Style& style = styles[nStyle - 1];
+    if (style.dwBackground)
+        SetBackgroundColor(style.dwBackground);
+    if (style.bLoadingColour)
+        m_pWebControl->SetLoadingTextColor(0xFF888888);
+    m_pWebControl->SetErrorTextColor(0xFF888888);
+    SetErrorImage(style.pszImage);
+}
+
+// Showing and visibility
+
+void CWebkitBrowser::Show(int nCmdShow)
+{
+    if (m_pWebControl) {
+        m_pWebControl->ShowWindow(nCmdShow);
+        if (!m_bWindowless) {
+            HWND hHost = nullptr;
+            m_pWebControl->GetHostHwnd(&hHost);
+            for (HWND hChild = hHost ? GetWindow(hHost, GW_CHILD) : nullptr; hChild;
+                 hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+                char16_t szClass[64] = {};
+                GetClassNameW(hChild, szClass, 64);
+                if (std::u16string_view(szClass) == u"CefBrowserWindow") {
+                    ::ShowWindow(hChild, nCmdShow);
+                    break;
+                }
+            }
+        }
+    }
+    CRVKPFrame::Show(nCmdShow);
+    _RestartPageShowTimer();
+}
+
+void CWebkitBrowser::_RestartPageShowTimer()
+{
+    NRTimer::EraseTimerCallback(m_spTimerCallback, kPageShowTimer);
+    NRTimer::SetTimeout(kPageShowDelayMs, m_spTimerCallback, kPageShowTimer);
+}
+
+std::u16string CWebkitBrowser::_GetContainerName()
+{
+    if (!m_pFrame)
+        return {};
+    HWND hHost = nullptr;
+    m_pFrame->GetHostHwnd(&hHost);
+    if (!hHost)
+        return {};
+    auto nameOf = [](HWND h) -> std::u16string {
+        if (!h)
+            return {};
+        if (h == business::GetNuvaroDlgHwnd())
+            return u"main";
+        if (h == business::GetNuvaroPlayerDlgHwnd())
+            return u"player";
+        if (h == business::GetNuvaroKinohallPlayerDlgHwnd())
+            return u"kinohallPlayer";
+        return {};
+    };
+    std::u16string strName = nameOf(hHost);
+    if (strName.empty())
+        strName = nameOf(GetWindow(hHost, GW_OWNER));
+    return strName;
+}
+
+bool CWebkitBrowser::_IsViewVisible()
+{
+    if (!m_pWebControl)
+        return false;
+    bool bVisible = IsVisible();
+    if (bVisible) {
+        HWND hHost = nullptr;
+        m_pWebControl->GetHostHwnd(&hHost);
+        if (!hHost || !IsWindow(hHost) || !IsWindowVisible(hHost) || IsIconic(hHost))
+            bVisible = false;
+    }
+    return bVisible;
+}
+
+void CWebkitBrowser::_CallObserve(const std::u16string& a, const std::u16string& b, const std::u16string& c)
+{
+    if (!m_pWebControl)
+        return;
+    CComBSTR args[3] = {CComBSTR(a), CComBSTR(b), CComBSTR(c)};
+    BSTR raw[3] = {args[0].m_str, args[1].m_str, args[2].m_str};
+    m_pWebControl->CallPageFunction(CComBSTR(u"Nuvaro_OnObserve"), 3, raw, nullptr);
+}
+
+void CWebkitBrowser::_NotifyPageShowState(bool bVisible)
+{
+    WebResultBag bag;
+    bag.mapWString["url"] = GetLastUrl();
+    CComBSTR bstrJson;
+    bstrJson.Attach(WebResultBagToBstr(bag));
+    _CallObserve(bVisible ? u"onPageShow" : u"onPageHide", std::u16string(BstrView(bstrJson.m_str)), u"0");
+}
+
+HRESULT CWebkitBrowser::OnTimer(UINT nTimerId)
+{
+    if (nTimerId == kPageShowTimer)
+        _NotifyPageShowState(_IsViewVisible());
+    else if (nTimerId == kFullscreenTimer)
+        _OnFullscreenModeChange(true, true);
+    return S_OK;
+}
+
+HRESULT CWebkitBrowser::Observe(BSTR bstrName, BSTR bstrValue, VARIANT_BOOL bFlag)
+{
+    if (SysStringLen(bstrName) == 0)
+        return S_OK;
+    std::u16string strName(BstrView(bstrName));
+    if (m_pWebControl)
+        _CallObserve(strName, std::u16string(BstrView(bstrValue)), bFlag == VARIANT_TRUE ? u"1" : u"0");
+    static const char16_t* const kShowNotices[] = {u"OnCataloxTabSwitch", u"OnWindowShow", u"OnWindowHide",
+                                                   u"OnWindowMinimized", u"OnWindowRestored"};
+    for (const char16_t* notice : kShowNotices)
+        if (strName == notice) {
+            _RestartPageShowTimer();
+            break;
+        }
+    return S_OK;
+}
+
+// Load bookkeeping
+
+void CWebkitBrowser::_CheckLoadCountException()
+{
+    const char16_t* function = u"CWebkitBrowser::_CheckLoadCountException";
+    if (m_bLoadCountReported)
+        return;
+    LONG lLimit = GetConfigInt(u"AutoLog", u"WebkitLoadCountException", 100000, 1);
+    lLimit = std::clamp<LONG>(lLimit, 100, 100000);
+    int nBefore = m_nLoadCount++;
+    if (nBefore <= lLimit)
+        return;
+    m_bLoadCountReported = 1;
+    _Trace(function, __LINE__,
+           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                   GetLastUrl().c_str()));
+    CComPtr<ILogManager> spLogManager;
+    CreateHostObject(spLogManager, hostapi::kLogManagerLib, hostapi::CLSID_LogManager());
+    if (spLogManager)
+        spLogManager->ReportException(-7001);
+    ReportWebkitLoadCountException(GetLastUrl(), m_emEmbedType);
+}
+
+long long CWebkitBrowser::_ElapsedMs() const
+{
+    if (!m_llLoadBeginTime)
+        return 0;
+    return AsyncTask::TimeTicks::Now().ToInternalValue() / 1000 - m_llLoadBeginTime / 1000;
+}
+
+void CWebkitBrowser::_ReportLoad(INRData* pEvent, int nStatus, int nErrorCode, bool bWithTime, int bCertError)
+{
+    business::WebOpenUrlInfo info;
+    info.strUrl = BagText(pEvent, u"URL");
+    info.nEmbedType = m_emEmbedType;
+    info.nStatus = nStatus;
+    info.nErrorCode = nErrorCode;
+    info.llLoadTime = bWithTime ? _ElapsedMs() : 0;
+    info.bCertError = bCertError;
+    business::ReportH5OpenUrlStatus(info);
+}
+
+// Navigation policy
+
+WebCallerFrame CWebkitBrowser::GetCallerFrame()
+{
+    WebCallerFrame caller;
+    CComBSTR bstrUrl;
+    if (m_pWebControl && SUCCEEDED(m_pWebControl->GetUrl(&bstrUrl.m_str)) && SysStringLen(bstrUrl.m_str))
+        caller.strUrl = BstrView(bstrUrl.m_str);
+    else
+        caller.strUrl = GetLastUrl();
+    return caller;
+}
+
+HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
+{
+    const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnBeforeNavigate";
+    _Trace(function, __LINE__, _EmbedLine(function));
+    if (!pEvent)
+        return S_OK;
+    std::u16string strUrl = BagText(pEvent, u"URL");
+    bool bMain = BagInt(pEvent, u"bMain") != 0;
+    WebkitLinkKind kind = ClassifyWebkitLink(strUrl);
+    if (kind == WebkitLinkKind::HostCommand || kind == WebkitLinkKind::ShellScheme) {
+        pEvent->PutIntW(u"bCancel", 1);
+        // Host and shell links run only for the trusted main page.
+        WebCallerFrame caller = GetCallerFrame();
+        caller.bMainFrame = bMain;
+        if (!webpage::IsTrustedCaller(caller)) {
+            _Trace(function, __LINE__,
+                   logwriter::Format(u"refused link from an untrusted frame, bMain={}, url={}, page={}",
+                                     bMain ? 1 : 0, std::u16string_view(strUrl).substr(0, 512),
+                                     std::u16string_view(caller.strUrl).substr(0, 512)),
+                   2);
+            return S_OK;
+        }
+        if (kind == WebkitLinkKind::HostCommand) {
+            if (m_emEmbedType == 32)
+                SetLastOpenMainPlayerSource(6);
+            else if (m_emEmbedType == 11)
+                SetLastOpenMainPlayerSource(14);
+            AsynOpenSSO(strUrl.c_str());
+        } else {
+            _Trace(function, __LINE__, logwriter::Format(u"ShellExecute: open {}", strUrl));
+            ShellExecuteW(nullptr, u"open", strUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        }
+        return S_OK;
+    }
+    if (kind == WebkitLinkKind::AppLink) {
+        pEvent->PutIntW(u"bCancel", 1);
+        if (m_pCallBack)
+            m_pCallBack->OnBeforeNavigate(pEvent);
+        return S_OK;
+    }
+    if (bMain) {
+        m_bsLastUrl = strUrl;
+        m_bNavigateError = 0;
+        m_llLoadBeginTime = AsyncTask::TimeTicks::Now().ToInternalValue();
+    }
+    if (!m_bTrusted && business::RestirctRedirectInWhiteList() &&
+        !business::CheckURLIsInWhiteList(strUrl.c_str())) {
+        _Trace(function, __LINE__,
+               logwriter::Format(u"restrict inner navigate m_emEmbedType=[{}], bsUrl=[{}], m_bsLastUrl=[{}]",
+                                 m_emEmbedType, strUrl, GetLastUrl()));
+        pEvent->PutIntW(u"bCancel", 1);
+        return S_OK;
+    }
+    if (m_pCallBack)
+        m_pCallBack->OnBeforeNavigate(pEvent);
+    return S_OK;
+}
+
+HRESULT CWebkitBrowser::OnKPEvent_OnNewWindow(INRData* pEvent)
+{
+    if (!pEvent || !m_pCallBack)
+        return S_OK;
+    int nCancel = 0;
+    m_pCallBack->OnNewWindow(pEvent, &nCancel);
+    if (nCancel)
+        pEvent->PutIntW(u"bCancel", 1);
+    return S_OK;
+}
+
+HRESULT CWebkitBrowser::OnKPEvent_OnDocumentComplete(INRData* pEvent)
+{
+    const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnDocumentComplete";
+    _Trace(function, __LINE__, _EmbedLine(function));
+    if (!pEvent) {
+        NRAssert(u"pData", kSource, __LINE__);
+        return S_OK;
+    }
+    if (m_pCallBack)
+        m_pCallBack->OnDocumentComplete(pEvent);
+    bool bMain = BagInt(pEvent, u"bMain") != 0;
+    _ReportLoad(pEvent, 4, 0, true, 0);
+    if (bMain && !m_bNavigateError && m_pWebControl)
+        m_pWebControl->ShowLoading(0);
+    return S_OK;
+}
+
+HRESULT CWebkitBrowser::OnKPEvent_OnNavigateComplete(INRData* pEvent)
+{
+    const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnNavigateComplete";
+    _Trace(function, __LINE__, _EmbedLine(function));
+    if (!pEvent)
+        return S_OK;
+    std::u16string strUrl = BagText(pEvent, u"URL");
+    if (BagInt(pEvent, u"bMain")) {
+        _Trace(function, __LINE__,
+               logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                       GetLastUrl().c_str()));
+        _CheckLoadCountException();
+        ReportWebkitComplete(strUrl, m_emEmbedType, static_cast<uint32_t>(_ElapsedMs()));
+        _ReportLoad(pEvent, 3, 0, true, 0);
+        m_llLoadBeginTime = 0;
+    }
+    if (strUrl.find(u"res://") == std::u16string::npos) {
+        m_bNavigateError = 0;
+        m_bPageReady = 1;
+    } else {
+        _Trace(function, __LINE__,
+               logwriter::FormatPrintf(u"[error]CWebkitBrowser::OnKPEvent_Portal_Complete strUrl[%s]",
+                                       strUrl.c_str()),
+               3);
+        _OnNavigateError(pEvent);
+    }
+    if (m_pCallBack)
+        m_pCallBack->OnNavigateComplete(pEvent);
+    return S_OK;
+}
+
+HRESULT CWebkitBrowser::OnKPEvent_OnNavigateError(INRData* pEvent)
+{
+    const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnNavigateError";
+    _Trace(function, __LINE__, _EmbedLine(function));
+    LONG bMain = BagInt(pEvent, u"bMain");
+    LONG lErrCode = BagInt(pEvent, u"ErrCode");
+    std::u16string strUrl = BagText(pEvent, u"URL");
+    _Trace(function, __LINE__,
+           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bMainPage=%d, dwErrCode=%d", function,
+                                   m_emEmbedType, bMain, lErrCode));
+    if (bMain) {
+        _OnNavigateError(pEvent);
+        m_llLoadBeginTime = 0;
+        ReportWebkitFail(strUrl, m_emEmbedType);
+        _ReportLoad(pEvent, 2, lErrCode, false, 0);
+    }
+    return S_OK;
+}
+
+void CWebkitBrowser::_OnNavigateError(INRData* pEvent)
+{
+    m_bNavigateError = 1;
+    if (m_pCallBack) {
+        int nOut = 0;
+        m_pCallBack->OnNavigateError(pEvent, &nOut);
+    }
+}
+
+HRESULT CWebkitBrowser::OnKPEvent_OnCertificateError(INRData* pEvent)
+{
+    const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnCertificateError";
+    _Trace(function, __LINE__, _EmbedLine(function));
+    LONG lError = BagInt(pEvent, u"ErrCode");
+    _Trace(function, __LINE__,
+           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, nCertError=%d", function, m_emEmbedType, lError));
+    if (lError == -201 && m_pWebControl) {
+        if (m_emEmbedType == 33) {
+            if (m_pCallBack)
+                m_pCallBack->OnCertificateDateError();
+        } else {
+            m_pWebControl->SetErrorText(CComBSTR(u"系统时间设置有误，请更新系统时间"));
+            m_pWebControl->ShowErrorPage();
+        }
+    }
+    _ReportLoad(pEvent, 2, lError, false, 1);
+    return S_OK;
+}
+
+HRESULT CWebkitBrowser::OnKPEvent_OnCrash(INRData* pEvent)
+{
+    const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnCrash";
+    if (!pEvent)
+        return S_OK;
+    m_bPageReady = 0;
+    std::u16string strUrl = BagText(pEvent, u"URL");
+    LONG lStatus = BagInt(pEvent, u"status");
+    ReportWebkitCrash(strUrl, m_emEmbedType);
+    _Trace(function, __LINE__,
+           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s, KPTerminationStatus=%d", function,
+                                   m_emEmbedType, strUrl.c_str(), lStatus));
+    _CheckLoadCountException();
+    m_llLoadBeginTime = 0;
+    ReportWebkitFail(strUrl, m_emEmbedType);
+    _ReportLoad(pEvent, 5, 0, false, 0);
+    if (m_pCallBack) {
+        CComBSTR bstrUrl(strUrl);
+        m_pCallBack->OnWebkitCrash(bstrUrl, lStatus == 1);
+    }
+    _DestroyFullscreenWindow();
+    return S_OK;
+}
+
+HRESULT CWebkitBrowser::OnKPEvent_OnPluginDownloadComplete(INRData* pEvent)
+{
+    const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnPluginDownloadComplete";
+    _Trace(function, __LINE__,
+           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s", function, m_emEmbedType,
+                                   GetLastUrl().c_str()));
+    if (!m_bPluginReloaded) {
+        m_bPluginReloaded = 1;
+        _Trace(function, __LINE__,
+               logwriter::FormatPrintf(u"[%s] ReloadIgnoreCache m_emEmbedType=%d, bstrUrl=%s", function,
+                                       m_emEmbedType, GetLastUrl().c_str()));
+        ReloadIgnoreCache();
+    }
+    if (m_pCallBack) {
+        if (pEvent) {
+            m_pCallBack->OnPluginDownloadComplete(pEvent);
+        } else {
+            CComPtr<INRData> spEmpty = core::NewNRData();
+            m_pCallBack->OnPluginDownloadComplete(spEmpty);
+        }
+    }
+    return S_OK;
+}
+
+// Page calls
+
+HRESULT CWebkitBrowser::OnJSInvoke(BSTR bstrMethod, DISPPARAMS* pArgs, VARIANT* pResult)
+{
+    if (!m_bEnableJSBridge)
+        return S_OK;
+    if (m_pCallBack) {
+        int nHandled = 0;
+        m_pCallBack->OnJSInvoke(bstrMethod, pArgs, pResult, &nHandled);
+        if (nHandled)
+            return S_OK;
+    }
+    webpage::RunPageMethod(*this, bstrMethod, pArgs, pResult);
+    return S_OK;
+}
+
+void CWebkitBrowser::DisableContextMenu(bool bDisable)
+{
+    if (m_pWebControl)
+        m_pWebControl->DisableContextMenu(bDisable ? TRUE : FALSE);
+}
+
+void CWebkitBrowser::PostSetInfo(const std::u16string& strKey, const std::u16string& strValue)
+{
+    HWND hWnd = m_messageWindow.GetHwnd();
+    if (!hWnd)
+        return;
+    WPARAM id = m_nextInfoId++;
+    m_pendingInfo[id] = {strKey, strValue};
+    if (!PostMessageW(hWnd, kSetInfoMessage, id, 0))
+        m_pendingInfo.erase(id);
+}
+
+void CWebkitBrowser::_OnReady()
+{
+    const char16_t* function = u"CWebkitBrowser::_OnReady";
+    _Trace(function, __LINE__,
+           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s", function, m_emEmbedType,
+                                   GetLastUrl().c_str()));
+    if (m_pWebControl)
+        m_pWebControl->ShowLoading(0);
+    m_bPageReady = 1;
+    if (m_pCallBack)
+        m_pCallBack->OnReady();
+}
+
+// Host objects
+
+IHostWebApi* CWebkitBrowser::_EnsureHostWebApi()
+{
+    return CreateHostObject(m_spHostWebApi, HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi());
+}
+
+IUserData* CWebkitBrowser::_EnsureUserData()
+{
+    static const CLSID clsid = com::MakeGuid(kUserDataClassId);
+    return CreateHostObject(m_spUserData, u"UserDataLib", clsid);
+}
+
+INuvaroMainModule* CWebkitBrowser::_EnsureMainModule()
+{
+    return CreateHostObject(m_spMainModule, hostapi::kNuvaroMainModuleLib, hostapi::CLSID_NuvaroMainModule());
+}
+
+IHostObserverCenter* CWebkitBrowser::_EnsureObserverCenter()
+{
+    return CreateHostObject(m_spObserverCenter, HostNotice::kHostApiLib, hostapi::CLSID_HostObserverCenter());
+}
+
+// Context menu and property sheets
+
+HRESULT CWebkitBrowser::OnKPEvent_OnContextMenu(INRData* pEvent)
+{
+    if (!pEvent || !m_pWebControl)
+        return S_OK;
+    CRVKPMenuEx menu;
+    if (!menu.Create(m_pWebControl))
+        return S_OK;
+    LONG lType = BagInt(pEvent, u"typeFlags");
+    LONG lEdit = BagInt(pEvent, u"editStateFlags");
+    LONG lMedia = BagInt(pEvent, u"mediaStateType");
+    m_bsLinkUrl.Empty();
+    m_bsSourceUrl.Empty();
+    m_bsLinkUrl = BagText(pEvent, u"linkUrl");
+    m_bsSourceUrl = BagText(pEvent, u"sourceUrl");
+    for (const auto& item :
+         BuildWebkitMenuItems(lType, lEdit, lMedia, std::u16string(BstrView(m_bsLinkUrl.m_str)),
+                              std::u16string(BstrView(m_bsSourceUrl.m_str)), HasWebkitDevTools())) {
+        if (item.strName.empty())
+            menu.AddSeparator();
+        else
+            menu.AddItem(item.strName.c_str(), item.strText.c_str(), u"", item.bEnabled ? TRUE : FALSE, 0,
+                         nullptr);
+    }
+    menu.SetOption368(130);
+    m_menuEvents.UnlistenAll();
+    m_menuEvents.Listen(menu.GetMenu(), webkit_event::kMenuItem, &CWebkitBrowser::_OnMenuCommand);
+    Util::KP::SetCursor(m_pWebControl, 0);
+    POINT pt{};
+    GetCursorPos(&pt);
+    menu.TrackPopupMenu(0, pt.x, pt.y);
+    return S_OK;
+}
+
+HRESULT CWebkitBrowser::_OnMenuCommand(UINT nEventId, IKPElement*, INRData* pData)
+{
+    if (nEventId != webkit_event::kMenuItem || !pData || !m_pWebControl)
+        return S_OK;
+    std::u16string strName = BagText(pData, u"name");
+    if (strName == u"Reload")
+        m_pWebControl->Reload();
+    else if (strName == u"PageInfo")
+        _ShowPageProperty();
+    else if (strName == u"ImageUrl")
+        _ShowImageProperty();
+    else if (strName == u"LinkUrl")
+        _ShowLinkProperty();
+    else if (strName == u"CleanCache")
+        m_pWebControl->CleanCache();
+    else if (strName == u"ShowDevTools")
+        m_pWebControl->ShowDevTools();
+    else
+        m_pWebControl->ExecuteMenuCommand(CComBSTR(strName));
+    return S_OK;
+}
+
+void CWebkitBrowser::_ShowPageProperty()
+{
+    CComBSTR bstrUrl;
+    if (m_pWebControl)
+        m_pWebControl->GetUrl(&bstrUrl.m_str);
+    if (!SysStringLen(bstrUrl.m_str))
+        return;
+    CPagePropertyPage page{std::u16string(BstrView(bstrUrl.m_str))};
+    ShowWebkitPropertySheet(CPagePropertyPage::kTemplateId, page.ControlTexts(WebkitPropertyToday()));
+}
+
+void CWebkitBrowser::_ShowImageProperty()
+{
+    if (!SysStringLen(m_bsSourceUrl.m_str))
+        return;
+    CImagePropertyPage page{std::u16string(BstrView(m_bsSourceUrl.m_str))};
+    ShowWebkitPropertySheet(CImagePropertyPage::kTemplateId, page.ControlTexts(WebkitPropertyToday()));
+}
+
+void CWebkitBrowser::_ShowLinkProperty()
+{
+    if (!SysStringLen(m_bsLinkUrl.m_str))
+        return;
+    CLinkPropertyPage page{std::u16string(BstrView(m_bsLinkUrl.m_str))};
+    ShowWebkitPropertySheet(CLinkPropertyPage::kTemplateId, page.ControlTexts(WebkitPropertyToday()));
+}
+
+// Full screen
+
+HRESULT CWebkitBrowser::OnKPEvent_OnFullscreenChange(INRData* pEvent)
+{
+    if (!pEvent)
+        return S_OK;
+    _OnFullscreenModeChange(BagInt(pEvent, u"isFullscreen") != 0, false);
+    return S_OK;
+}
+
+HRESULT CWebkitBrowser::OnKPEvent_OnEscKeyDown(INRData*)
+{
+    const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnEscKeyDown";
+    _Trace(function, __LINE__, _EmbedLine(function));
+    _OnFullscreenModeChange(false, false);
+    return S_OK;
+}
+
+void CWebkitBrowser::_DestroyFullscreenWindow()
+{
+    if (!m_pFullscreenWnd)
+        return;
+    m_pFullscreenWnd->ShowWindow(SW_HIDE);
+    m_pFullscreenWnd->Destroy();
+    m_pFullscreenWnd.reset();
+    NRTimer::EraseTimerCallback(m_spTimerCallback, kFullscreenTimer);
+}
+
+void CWebkitBrowser::_OnFullscreenModeChange(bool bFullScreen, bool bFix)
+{
+    const char16_t* function = u"CWebkitBrowser::_OnFullscreenModeChange";
+    _Trace(function, __LINE__,
+           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bIsFullScreen=%d, bIsFix=%d", function,
+                                   m_emEmbedType, bFullScreen ? 1 : 0, bFix ? 1 : 0));
+    if (!m_pFullscreenWnd)
+        m_pFullscreenWnd = std::make_unique<CRVKPWindow>();
+    if (!m_pFullscreenWnd->GetKPWnd())
+        m_pFullscreenWnd->CreateFromLayout(nullptr, MakeLayout<ui::UIWebkitFullscreenDlg>());
+    IKPWnd* pWnd = m_pFullscreenWnd->GetKPWnd();
+    HWND hFullscreen = m_pFullscreenWnd->GetHWND();
+    if (!pWnd || !hFullscreen || !m_pFrame || !m_pWebControl)
+        return;
+    HWND hFrame = nullptr, hControl = nullptr;
+    m_pFrame->GetHwnd(&hFrame);
+    if (!hFrame)
+        return;
+    m_pWebControl->GetHwnd(&hControl);
+    CComQIPtr<IKPFrame> spWndFrame{static_cast<IUnknown*>(pWnd)};
+    auto twice = [](auto call) {
+        if (FAILED(call()))
+            call();
+    };
+    if (bFullScreen) {
+        WINDOWPLACEMENT placement;
+        placement.length = sizeof(placement);
+        GetWindowPlacement(hFrame, &placement);
+        HMONITOR hMonitor = MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONEAREST);
+        MONITORINFO info;
+        GetMonitorInfoW(hMonitor, &info);
+        RECT rc = info.rcMonitor;
+        m_pFullscreenWnd->ShowWindow(SW_SHOW);
+        SetForegroundWindow(hFullscreen);
+        BringWindowToTop(hFullscreen);
+        SetFocus(hFullscreen);
+        UpdateWindow(hFullscreen);
+        for (int nShrink : {1, 0}) {
+            RECT place{rc.left, rc.top, rc.right - nShrink, rc.bottom - nShrink};
+            SetWindowPos(hFullscreen, HWND_TOPMOST, place.left, place.top, place.right - place.left,
+                         place.bottom - place.top, SWP_SHOWWINDOW);
+            RECT unscaled = place;
+            double dScale = Util::KP::DPI::GetDPIScale();
+            if (dScale > 0) {
+                unscaled.left = static_cast<LONG>(place.left / dScale);
+                unscaled.top = static_cast<LONG>(place.top / dScale);
+                unscaled.right = static_cast<LONG>(place.right / dScale);
+                unscaled.bottom = static_cast<LONG>(place.bottom / dScale);
+            }
+            pWnd->SetWindowRect(&unscaled);
+            UpdateWindow(hFullscreen);
+        }
+        if (hControl == hFrame && spWndFrame) {
+            twice([&] { return m_pFrame->RemoveChild(m_pWebControl); });
+            twice([&] { return spWndFrame->AddChild(m_pWebControl, 0); });
+        }
+        m_pWebControl->SetOption143(1);
+        if (spWndFrame)
+            spWndFrame->Invalidate(0);
+        NRTimer::EraseTimerCallback(m_spTimerCallback, kFullscreenTimer);
+        if (!bFix)
+            NRTimer::SetTimeout(kFullscreenDelayMs, m_spTimerCallback, kFullscreenTimer);
+    } else {
+        if (hControl == hFullscreen && spWndFrame) {
+            twice([&] { return spWndFrame->RemoveChild(m_pWebControl); });
+            twice([&] { return m_pFrame->AddChild(m_pWebControl, 0); });
+        }
+        m_pFullscreenWnd->ShowWindow(SW_HIDE);
+        m_pWebControl->SetOption143(1);
+        m_pFrame->Invalidate(0);
+        NRTimer::EraseTimerCallback(m_spTimerCallback, kFullscreenTimer);
+    }
+}
