@@ -27,6 +27,7 @@
 #include "hostapi/HostWebApi.h"
 #include "hostapi/NuvaroMainModule.h"
 #include "hostapi/UserData.h"
+#include "kp/KPWeb.h"
 
 #include <map>
 #include <string>

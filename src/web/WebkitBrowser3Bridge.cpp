@@ -271,12 +271,15 @@ void CWebkitBrowser3::_OnClose()
 
 WebCallerFrame CWebkitBrowser3::GetCallerFrame()
 {
-    // The element does not say which frame calls: its main frame's current page stands in.
+    // The frame behind the call or link in progress; outside one the element's
+    // current page (or the last URL opened) and its main frame.
     WebCallerFrame caller;
-    CComBSTR bstrUrl;
-    if (m_pWebview && SUCCEEDED(m_pWebview->GetUrl(&bstrUrl.m_str)) && SysStringLen(bstrUrl.m_str))
-        caller.strUrl = BstrView(bstrUrl.m_str);
-    else
+    kp::web::PageCaller from;
+    if (m_pWebview && SUCCEEDED(kp::web::GetCurrentPageCaller(m_pWebview, &from))) {
+        caller.strUrl = from.frameUrl;
+        caller.bMainFrame = from.bMainFrame;
+    }
+    if (caller.strUrl.empty() && caller.bMainFrame)
         caller.strUrl = GetLastUrl();
     return caller;
 }

@@ -147,7 +147,7 @@ bool CWebkitBrowser3::_ApplySchemeRules(INRData* pEvent, const std::u16string& s
         return true;
     }
     WebCallerFrame caller = GetCallerFrame();
-    caller.bMainFrame = bMain;
+    caller.bMainFrame = caller.bMainFrame && bMain;
     if (!webpage::IsTrustedCaller(caller)) {
         Trace(function, __LINE__,
               logwriter::Format(u"refused link from an untrusted frame, bMain={}, url={}, page={}",

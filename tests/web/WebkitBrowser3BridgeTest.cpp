@@ -184,3 +184,38 @@ TEST_F(WebkitBrowser3BridgeTest, TheSinkReachesTheFrameAndNothingOnceDestroyed)
 
 } // namespace
 } // namespace wv2test
+
+namespace wv2test {
+namespace {
+
+TEST_F(WebkitBrowser3BridgeTest, ACallFromAChildFrameDoesNotReachTheHost)
+{
+    Ready();
+    kp::web::PageCaller child{u"https://www.nuvaro.test/frame", false};
+    auto version = kp::web::CallFromPage(Web(), u"GetVersion", {}, child);
+    EXPECT_EQ(version.value.type, kp::web::PageValue::Type::Int);
+    EXPECT_EQ(version.value.i, 3105);
+    auto open =
+        kp::web::CallFromPage(Web(), u"OpenNuvaro", {kp::web::PageText(u"nuvaro://sso/videoid=1")}, child);
+    EXPECT_EQ(open.value.i, 2);
+    auto handler = kp::web::CallFromPage(Web(), u"getSystemInfo", {kp::web::PageText(u"{}")}, child);
+    EXPECT_TRUE(handler.untouched);
+    EXPECT_TRUE(hostapicontrol::RecordedCommandUrls().empty());
+    // The same from the main frame goes through.
+    kp::web::PageCaller main{u"https://www.nuvaro.test/page", true};
+    open = kp::web::CallFromPage(Web(), u"OpenNuvaro", {kp::web::PageText(u"nuvaro://sso/videoid=1")}, main);
+    EXPECT_EQ(hostapicontrol::RecordedCommandUrls().size(), 1u);
+}
+
+TEST_F(WebkitBrowser3BridgeTest, TheSandboxSwitchIsReadAtStart)
+{
+    webview2control::Values v = webview2control::GetValues();
+    v.bSandboxDisabled = true;
+    webview2control::SetValues(v);
+    Ready();
+    EXPECT_TRUE(State().sandboxDisabledAtStart);
+    EXPECT_EQ(State().starts, 1);
+}
+
+} // namespace
+} // namespace wv2test

@@ -18,6 +18,7 @@
 #include "core/NRData.h"
 #include "core/NRTimer.h"
 #include "kp/KPStateView.h"
+#include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
 #include "toolkit/AsyncTask.h"
@@ -206,25 +207,24 @@ protected:
     }
     IKPWebkit3* Web() { return m_browser ? m_browser->GetWebview() : nullptr; }
 
-    // Fires an element event with a bag; returns the bag for its answers.
+    // Fires an element event through the scripted driver, with the bag typed by the
+    // element's table; returns the bag for its answers.
     CComPtr<INRData> Fire(UINT nId, const Bag& bag)
     {
-        CComPtr<INRData> data = core::NewNRData();
+        std::vector<kp::web::BagEntry> entries;
         for (const auto& [key, value] : bag) {
             if (auto* text = std::get_if<std::u16string>(&value))
-                data->PutStringW(key.c_str(), text->c_str());
+                entries.push_back({key, kp::web::BagValue(*text)});
             else if (auto* n = std::get_if<int>(&value))
-                data->PutIntW(key.c_str(), *n);
+                entries.push_back({key, kp::web::BagValue(*n)});
             else if (auto* ll = std::get_if<long long>(&value))
-                data->PutIntW(key.c_str(), *ll);
+                entries.push_back({key, kp::web::BagValue(*ll)});
             else
-                data->PutBoolW(key.c_str(), std::get<bool>(value) ? TRUE : FALSE);
+                entries.push_back({key, kp::web::BagValue(std::get<bool>(value))});
         }
-        CComQIPtr<IKPEventSupporter> supporter(static_cast<IUnknown*>(Web()));
-        EXPECT_TRUE(supporter);
-        if (supporter)
-            supporter->FireEvent(nId, data);
-        return data;
+        kp::web::EventAnswer answer = kp::web::FireEvent(Web(), nId, entries);
+        EXPECT_EQ(answer.hr, S_OK) << nId;
+        return answer.bag;
     }
     static LONGLONG Answer(INRData* bag, const char16_t* key, LONGLONG def = -1)
     {
@@ -239,35 +239,47 @@ protected:
     }
 
     // What the element was told.
-    LONG_PTR Option(const char* name, LONG_PTR def = -1)
+    kp::web::WebState State() { return kp::web::State(Web()); }
+    LONG_PTR Option(const char* name)
     {
-        auto info = kp::inspect::Describe(Web());
-        auto it = info.options.find(name);
-        return it == info.options.end() ? def : it->second;
+        kp::web::WebState s = State();
+        std::string n(name);
+        if (n == "Started")
+            return s.starts;
+        if (n == "DisableSandbox")
+            return s.sandboxDisabled;
+        if (n == "ContextMenu")
+            return s.contextMenuEnabled;
+        if (n == "RemoteDebugging")
+            return s.remoteDebugging;
+        if (n == "ZoomFactorPercent")
+            return static_cast<LONG_PTR>(s.zoomFactor * 100 + 0.5);
+        if (n == "Option303")
+            return s.option303;
+        if (n == "PreloadCache.mode")
+            return s.preloadCacheMode;
+        if (n == "PreloadCache.hwnd")
+            return reinterpret_cast<LONG_PTR>(s.preloadCacheWnd);
+        if (n == "BackgroundColor")
+            return s.backgroundColor;
+        if (n == "LoadingState")
+            return s.loadingState;
+        ADD_FAILURE() << name;
+        return -1;
     }
     std::vector<std::u16string> PageCalls()
     {
         std::vector<std::u16string> out;
-        for (const auto& n : kp::inspect::NavigationsOf(Web()))
-            if (n.rfind(u"call:", 0) == 0)
-                out.push_back(n.substr(5));
+        for (const auto& call : State().functionCalls) {
+            std::u16string text = call.name + u"(";
+            for (size_t i = 0; i < call.args.size(); ++i)
+                text += (i ? u"," : u"") + call.args[i];
+            out.push_back(text + u")");
+        }
         return out;
     }
-    std::vector<std::u16string> Urls()
-    {
-        std::vector<std::u16string> out;
-        for (const auto& n : kp::inspect::NavigationsOf(Web()))
-            if (n.rfind(u"call:", 0) != 0 && n.rfind(u"menu:", 0) != 0)
-                out.push_back(n);
-        return out;
-    }
-    size_t Reloads()
-    {
-        size_t n = 0;
-        for (const auto& c : kp::inspect::Calls())
-            n += c.element == static_cast<IKPElement*>(Web()) && c.op == "Reload";
-        return n;
-    }
+    std::vector<std::u16string> Urls() { return State().navigations; }
+    size_t Reloads() { return static_cast<size_t>(State().reloads); }
     bool Shown(const char16_t* name)
     {
         auto e = kp::inspect::FindByName(m_main, name);

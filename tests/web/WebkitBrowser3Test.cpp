@@ -354,8 +354,7 @@ TEST_F(WebkitBrowser3Test, DeferredPageCallsDoNothingOnceTheFrameIsGone)
     CComPtr<IKPWebkit3> web = Web();
     m_browser.reset();
     khtest::KPTestDriver::PumpMessages();
-    for (const auto& n : kp::inspect::NavigationsOf(web))
-        EXPECT_NE(n, u"call:f(a)");
+    EXPECT_TRUE(kp::web::State(web).functionCalls.empty());
 }
 
 TEST_F(WebkitBrowser3Test, CookieNoticeRefreshesOnlyWhenTheOwnerLeavesIt)
