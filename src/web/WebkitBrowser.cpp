@@ -197,8 +197,8 @@ bool CWebkitBrowser::CreateWebkit()
     const std::u16string& strUserAgent = UserAgent();
     const std::u16string& strCachePath = CachePath();
     CComPtr<IKPWebControl> spControl;
-    if (!Util::KP::CreateObject(kp::kind::WebControl(), kp::kind::WebControl(),
-                                reinterpret_cast<void**>(&spControl.p)) ||
+    if (FAILED(Util::KP::CreateObject(kp::kind::WebControl(), kp::kind::WebControl(),
+                                      reinterpret_cast<void**>(&spControl.p))) ||
         !spControl) {
         _Trace(function, __LINE__, u"[error]CWebkitBrowser::CreateWebkit: CreateObject faild", 3);
         return false;
