@@ -45,6 +45,12 @@ run_suite() {
 }
 
 run_suite "$root/build" -DKH_BENCH=ON
+echo "=== install to build/install-prefix; a consumer project builds against it and opens a room"
+rm -rf "$root/build/install-prefix" "$root/build/consumer"
+cmake --install "$root/build" --prefix "$root/build/install-prefix" >/dev/null
+cmake -S "$root/tests/consumer" -B "$root/build/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$root/build/install-prefix" >/dev/null
+cmake --build "$root/build/consumer" >/dev/null
+"$root/build/consumer/kinohall-consumer"
 echo "=== fuzz ParseLaunchCommand (bounded, log in build/fuzz/fuzz.log)"
 mkdir -p "$root/build/fuzz"
 if bash "$root/tests/fuzz/run_fuzz.sh" "$root/build" 20 > "$root/build/fuzz/fuzz.log" 2>&1; then

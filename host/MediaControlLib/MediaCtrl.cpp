@@ -73,6 +73,8 @@ HRESULT CMediaCtrl::QueryInterface(REFIID riid, void** ppv)
         *ppv = static_cast<IConnectionPointContainer*>(this);
     else if (riid == IidOf<IMediaCtrlRecorder>())
         *ppv = static_cast<IMediaCtrlRecorder*>(this);
+    else if (riid == IidOf<IMediaCtrlAnswers>())
+        *ppv = static_cast<IMediaCtrlAnswers*>(this);
     else
         return E_NOINTERFACE;
     AddRef();
@@ -348,7 +350,7 @@ HRESULT CMediaCtrl::GetPlayType(LONG* plType)
 {
     if (!plType)
         return E_POINTER;
-    *plType = 1;
+    *plType = m_playType;
     return S_OK;
 }
 
@@ -452,9 +454,13 @@ HRESULT CMediaCtrl::Prepare()
 
 HRESULT CMediaCtrl::GetCtrlState(UINT uCtrlId, LONG* pl1, LONG* pl2, LONG* pl3, LONG* pl4)
 {
-    for (LONG* p : {pl1, pl2, pl3, pl4})
-        if (p)
-            *p = 0;
+    std::array<LONG, 4> state{};
+    if (auto it = m_ctrlStates.find(uCtrlId); it != m_ctrlStates.end())
+        state = it->second;
+    LONG* outs[] = {pl1, pl2, pl3, pl4};
+    for (size_t i = 0; i < 4; ++i)
+        if (outs[i])
+            *outs[i] = state[i];
     return S_OK;
 }
 
@@ -462,7 +468,7 @@ HRESULT CMediaCtrl::GetPrimaryId(BSTR* pbstrId)
 {
     if (!pbstrId)
         return E_POINTER;
-    *pbstrId = Copy(m_vid);
+    *pbstrId = Copy(m_primaryId ? *m_primaryId : m_vid);
     return S_OK;
 }
 
@@ -470,7 +476,7 @@ HRESULT CMediaCtrl::GetSecondaryId(BSTR* pbstrId)
 {
     if (!pbstrId)
         return E_POINTER;
-    *pbstrId = Copy(u"");
+    *pbstrId = Copy(m_secondaryId ? *m_secondaryId : std::u16string());
     return S_OK;
 }
 
@@ -486,7 +492,10 @@ HRESULT CMediaCtrl::GetPid(BSTR* pbstrPid)
 {
     if (!pbstrPid)
         return E_POINTER;
-    *pbstrPid = Copy(m_sessionCount ? u"play-" + Num(m_sessionCount) : std::u16string());
+    if (m_pid)
+        *pbstrPid = Copy(*m_pid);
+    else
+        *pbstrPid = Copy(m_sessionCount ? u"play-" + Num(m_sessionCount) : std::u16string());
     return S_OK;
 }
 
@@ -502,8 +511,8 @@ HRESULT CMediaCtrl::GetFeatureFlags(LONG* plFlags)
 {
     if (!plFlags)
         return E_POINTER;
-    *plFlags = 2; // speed choice allowed
-    return S_OK;
+    *plFlags = SUCCEEDED(m_hrFeatureFlags) ? m_featureFlags : 0;
+    return m_hrFeatureFlags;
 }
 
 HRESULT CMediaCtrl::GetWindowSizeMode(LONG* plMode)
@@ -620,6 +629,53 @@ HRESULT CMediaCtrl::Reset()
     m_format = u"hd";
     m_enhance = 0;
     m_sessionCount = 0;
+    m_playType = 1;
+    m_hrFeatureFlags = S_OK;
+    m_featureFlags = 2;
+    m_ctrlStates.clear();
+    m_pid.reset();
+    m_primaryId.reset();
+    m_secondaryId.reset();
+    return S_OK;
+}
+
+// IMediaCtrlAnswers
+
+HRESULT CMediaCtrl::SetPlayType(LONG lType)
+{
+    m_playType = lType;
+    return S_OK;
+}
+
+HRESULT CMediaCtrl::SetFeatureFlags(HRESULT hrResult, LONG lFlags)
+{
+    m_hrFeatureFlags = hrResult;
+    m_featureFlags = lFlags;
+    return S_OK;
+}
+
+HRESULT CMediaCtrl::SetCtrlState(UINT uCtrlId, LONG l1, LONG l2, LONG l3, LONG l4)
+{
+    m_ctrlStates[uCtrlId] = {l1, l2, l3, l4};
+    return S_OK;
+}
+
+HRESULT CMediaCtrl::SetPlayIds(BSTR bstrPid, BSTR bstrPrimary, BSTR bstrSecondary)
+{
+    auto keep = [](BSTR b) -> std::optional<std::u16string> {
+        if (!b)
+            return std::nullopt;
+        return std::u16string(BstrView(b));
+    };
+    m_pid = keep(bstrPid);
+    m_primaryId = keep(bstrPrimary);
+    m_secondaryId = keep(bstrSecondary);
+    return S_OK;
+}
+
+HRESULT CMediaCtrl::SetPlaySpeed(float fRate)
+{
+    m_speed = fRate;
     return S_OK;
 }
 

@@ -11,7 +11,10 @@
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 
+#include <array>
 #include <atomic>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +25,8 @@ class CNuvaroPlayCtrl;
 
 class CMediaCtrl final : public IKinohallCtrl,
                          public com::CConnectionPointContainerImpl,
-                         public IMediaCtrlRecorder
+                         public IMediaCtrlRecorder,
+                         public IMediaCtrlAnswers
 {
 public:
     static constexpr LONG kMain = 1;
@@ -82,6 +86,13 @@ public:
     HRESULT SetHoldState(VARIANT_BOOL bHold) override;
     HRESULT Reset() override;
 
+    // IMediaCtrlAnswers
+    HRESULT SetPlayType(LONG lType) override;
+    HRESULT SetFeatureFlags(HRESULT hrResult, LONG lFlags) override;
+    HRESULT SetCtrlState(UINT uCtrlId, LONG l1, LONG l2, LONG l3, LONG l4) override;
+    HRESULT SetPlayIds(BSTR bstrPid, BSTR bstrPrimary, BSTR bstrSecondary) override;
+    HRESULT SetPlaySpeed(float fRate) override;
+
     // The bound play control starts and stops playback through these.
     void StartPlayback(const std::u16string& command);
     void StopPlayback();
@@ -124,6 +135,11 @@ private:
     std::u16string m_format = u"hd";
     LONG m_enhance = 0;
     unsigned m_sessionCount = 0;
+    LONG m_playType = 1;
+    HRESULT m_hrFeatureFlags = S_OK;
+    LONG m_featureFlags = 2; // speed choice allowed
+    std::map<UINT, std::array<LONG, 4>> m_ctrlStates;
+    std::optional<std::u16string> m_pid, m_primaryId, m_secondaryId;
 };
 
 } // namespace mediactrl

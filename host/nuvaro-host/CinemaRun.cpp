@@ -4,8 +4,8 @@
 #include "nuvaro-host/NavigationSteps.h"
 
 #include "BusinessServices/BusinessServices.h"
-#include "BusinessServices/BusinessServicesControl.h"
 #include "DataServiceLib/DataServiceBackend.h"
+#include "HostApi/HostApiControl.h"
 #include "HostShell/HostShellControl.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "com/Bstr.h"
@@ -14,6 +14,7 @@
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "log/LogWriter.h"
+#include "nuvaro-host/SettingsSteps.h"
 #include "win/RegisteredMessages.h"
 #include "win/WindowManager.h"
 
@@ -39,6 +40,14 @@ CComPtr<IMediaCtrlRecorder> MediaRecorder()
 {
     CComPtr<IMediaCtrlRecorder> spRecorder;
     if (IKinohallCtrl* pCtrl = NU_GetKinohallMediaCtrl())
+        pCtrl->QueryInterface(IidOf<IMediaCtrlRecorder>(), reinterpret_cast<void**>(&spRecorder));
+    return spRecorder;
+}
+
+CComPtr<IMediaCtrlRecorder> MainMediaRecorder()
+{
+    CComPtr<IMediaCtrlRecorder> spRecorder;
+    if (ICtrl* pCtrl = NU_GetMainMediaCtrl())
         pCtrl->QueryInterface(IidOf<IMediaCtrlRecorder>(), reinterpret_cast<void**>(&spRecorder));
     return spRecorder;
 }
@@ -86,8 +95,8 @@ bool IsCinemaCommand(const std::u16string& command)
 
 } // namespace
 
-CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
-    : m_spModel(pModel), m_transcript(transcript)
+CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript, demoweb::CDemoWebServer* pWebServer)
+    : m_spModel(pModel), m_transcript(transcript), m_pWebServer(pWebServer)
 {
     // Everything the component sends to the host, as it happens.
     hostshell::SetRecordObserver(
@@ -112,8 +121,6 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
     // The host's configured attributes that the report texts read: the item's own "cid" and "vid".
     business::SetCommonInfo(u"cid", u"cid");
     business::SetCommonInfo(u"vid", u"vid");
-    // The live server's brief page of a room's programme (no browser opens it here).
-    businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"http://127.0.0.1:8089/kinohall/brief");
     // Cinema commands come back to the model, later on the UI thread, as the host routes them.
     hostshell::SetOpenNuvaroHandler([this, alive = m_alive](const std::u16string& command) {
         if (!IsCinemaCommand(command))
@@ -129,6 +136,13 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript)
     m_dataCalls = dataservice::CDataServiceBackend::Instance().Calls().size();
     if (CComPtr<IMediaCtrlRecorder> spRecorder = MediaRecorder())
         spRecorder->GetCallCount(&m_mediaCalls);
+    if (CComPtr<IMediaCtrlRecorder> spRecorder = MainMediaRecorder())
+        spRecorder->GetCallCount(&m_mainMediaCalls);
+    m_notices = hostapicontrol::RecordedNotices().size();
+    RegisterSettingsPictures();
+    // The host's player offers bullet-comment settings for its videos (control 10011 available).
+    if (CComQIPtr<IMediaCtrlAnswers> spAnswers{NU_GetKinohallMediaCtrl()})
+        spAnswers->SetCtrlState(10011, 1, 1, 0, 0);
 }
 
 CCinemaRun::~CCinemaRun()
@@ -204,6 +218,8 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
             ok = ok && (step.arg == "on" || step.arg == "off");
         else if (IsNavigationVerb(step.verb))
             ok = ok && IsNavigationArgument(step.verb, step.arg);
+        else if (IsSettingsVerb(step.verb))
+            ok = ok && IsSettingsArgument(step.verb, step.arg);
         else if (step.verb == "wait")
             ok = ok && !step.arg.empty() && step.arg.size() < 9 &&
                  step.arg.find_first_not_of("0123456789") == std::string::npos;
@@ -213,7 +229,7 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
             error = "line " + std::to_string(number) + ": cannot read \"" + line +
                     "\" (steps: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off, minimize, close, "
                     "wait MS, " +
-                    NavigationVerbsHelp() + ")";
+                    NavigationVerbsHelp() + ", " + SettingsVerbsHelp() + ")";
             return false;
         }
         parsed.push_back(step);
@@ -279,6 +295,10 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
         Minimize();
     } else if (IsNavigationVerb(step.verb)) {
         RunNavigationStep(step.verb, step.arg, m_transcript);
+    } else if (IsSettingsVerb(step.verb)) {
+        RunSettingsStep(step.verb, step.arg, m_transcript);
+        Wait(SettingsStepWaitMs(step.verb));
+        PrintSettingsPanel(m_transcript);
     } else if (step.verb == "close") {
         m_transcript.Step("close the player");
         hr = m_transcript.Result("IKinohallModel::ClosePlayer", m_spModel->ClosePlayer());
@@ -328,6 +348,24 @@ void CCinemaRun::Flush()
         m_dataCalls = 0;
     for (; m_dataCalls < calls.size(); ++m_dataCalls)
         m_transcript.Detail("data service: " + N(calls[m_dataCalls]));
+    if (m_pWebServer)
+        for (const demoweb::CDemoWebServer::Served& served : m_pWebServer->TakeServed())
+            m_transcript.Detail("web server: " + served.method + " " + served.target + " " +
+                                std::to_string(served.status) + " (" + std::to_string(served.bytes) +
+                                " bytes)");
+    const auto notices = hostapicontrol::RecordedNotices();
+    for (; m_notices < notices.size(); ++m_notices)
+        m_transcript.Detail("notice " + N(notices[m_notices].name) + ": " + N(notices[m_notices].value));
+    // The settings panel's speed rows drive the main player's control.
+    if (CComPtr<IMediaCtrlRecorder> spMain = MainMediaRecorder()) {
+        LONG count = 0;
+        spMain->GetCallCount(&count);
+        for (; m_mainMediaCalls < count; ++m_mainMediaCalls) {
+            CComBSTR bstrCall;
+            spMain->GetCall(m_mainMediaCalls, &bstrCall);
+            m_transcript.Detail("main media control: " + N(bstrCall.Str()));
+        }
+    }
     CComPtr<IMediaCtrlRecorder> spRecorder = MediaRecorder();
     if (!spRecorder)
         return;

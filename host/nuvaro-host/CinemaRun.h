@@ -3,10 +3,11 @@
 // runs the UI loop on the host clock, and drives the script's steps: hover and
 // click of rooms, the next programme, full screen, minimise and close. While it runs it
 // prints what reached the host: URL commands and other host calls, data
-// requests, media-control commands, events (through the event printer) and the
-// component's trace lines. Single-threaded (the host's UI thread).
+// requests, media-control commands, the demo web server's answers, events
+// (through the event printer) and the component's trace lines. Single-threaded (the host's UI thread).
 #pragma once
 
+#include "DemoWeb/DemoWebServer.h"
 #include "Kinohall/IKinohallModel.h"
 #include "com/ComPtr.h"
 #include "nuvaro-host/Transcript.h"
@@ -27,7 +28,9 @@ struct CinemaStep
 class CCinemaRun
 {
 public:
-    CCinemaRun(IKinohallModel* pModel, CTranscript& transcript);
+    // pWebServer (may be null) is the host's; it outlives the run.
+    CCinemaRun(IKinohallModel* pModel, CTranscript& transcript,
+               demoweb::CDemoWebServer* pWebServer = nullptr);
     ~CCinemaRun();
     CCinemaRun(const CCinemaRun&) = delete;
     CCinemaRun& operator=(const CCinemaRun&) = delete;
@@ -56,8 +59,11 @@ private:
 
     CComPtr<IKinohallModel> m_spModel;
     CTranscript& m_transcript;
+    demoweb::CDemoWebServer* m_pWebServer = nullptr;
     size_t m_dataCalls = 0;
     LONG m_mediaCalls = 0;
+    LONG m_mainMediaCalls = 0;
+    size_t m_notices = 0;
     HWND m_hDaemon = nullptr;
     std::string m_snapshotDir;
     BOOL m_bScratch = FALSE; // IsPlayerFullScreen answers by its result alone

@@ -1,12 +1,15 @@
 #include "nuvaro-host/Host.h"
 
+#include "DataServiceLib/PictureServiceControl.h"
 #include "Kinohall/IKinohallEvents.h"
 #include "com/Registry.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 
 namespace host {
 
@@ -22,15 +25,54 @@ CHost::CHost(HostOptions options, CTranscript& transcript)
 CHost::~CHost()
 {
     Shutdown();
+    if (m_pWebSite)
+        m_pWebSite->Stop();
+    if (!m_strPictureCache.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strPictureCache, ec);
+    }
 }
 
 bool CHost::Run()
 {
+    StartWebSite();
     if (!LoadComponent() || !CreateModel() || !AdviseEvents())
         return false;
     bool ok = RegisterServer() && UnregisterServer() && RunCinema();
     Shutdown();
     return ok && !m_transcript.Failed();
+}
+
+void CHost::StartWebSite()
+{
+    // A fresh picture cache, so that every run downloads its posters from this run's server.
+    const char* tmp = std::getenv("KH_TEST_TMP");
+    std::error_code ec;
+    std::filesystem::path base =
+        tmp && *tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path(ec);
+    std::filesystem::create_directories(base, ec);
+    std::string pattern = (base / "nuvaro-host-pictures-XXXXXX").string();
+    if (mkdtemp(pattern.data())) {
+        m_strPictureCache = pattern;
+        picture_service::SetCacheFolder(m_strPictureCache);
+    }
+    m_pWebSite = std::make_unique<demoweb::CDemoWebSite>(m_options.componentFolder + "/demo-data/posters");
+    std::string error;
+    if (!m_pWebSite->Start(&error)) {
+        m_transcript.Step("the demo web server did not start (" + error +
+                          "); posters and brief pages stay away");
+        m_pWebSite.reset();
+        return;
+    }
+    m_transcript.Step("serve the demo posters and brief pages on " + m_pWebSite->Origin());
+    m_transcript.Detail(std::to_string(m_pWebSite->PosterCount()) + " posters, " +
+                        std::to_string(m_pWebSite->BriefPageCount()) + " brief pages; brief-page URL " +
+                        m_pWebSite->BriefPageUrl());
+    if (m_pWebSite->MissingPosterCount())
+        m_transcript.Detail(std::to_string(m_pWebSite->MissingPosterCount()) +
+                            " posters are missing from the build's poster folder");
+    if (!m_strPictureCache.empty())
+        m_transcript.Detail("picture cache " + m_strPictureCache);
 }
 
 bool CHost::LoadComponent()
@@ -158,7 +200,7 @@ bool CHost::RunCinema()
         steps =
             CCinemaRun::DefaultSteps(rooms[0], rooms.size() > 1 ? rooms[1] : std::string(), m_options.playMs);
     }
-    CCinemaRun run(m_spModel, m_transcript);
+    CCinemaRun run(m_spModel, m_transcript, m_pWebSite ? &m_pWebSite->Server() : nullptr);
     run.SetSnapshotDir(m_options.snapshotDir);
     return run.Run(steps);
 }

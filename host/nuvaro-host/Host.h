@@ -1,17 +1,20 @@
 // CHost: the demo host. It loads the component from its own folder, takes the
 // class object of the cinema model, creates the model, queries IKinohallModel,
 // advises a printing event sink, registers and unregisters the server in its
-// own registry folder, runs the cinema (open, hover, click, next programme,
+// own registry folder, serves its demo posters and brief pages on loopback
+// (with a picture cache of its own for the run), runs the cinema (open, hover, click, next programme,
 // minimise, close), and tears everything down in reverse order. Each step
 // writes a transcript line. Single-threaded (the host's UI thread).
 #pragma once
 
+#include "DemoWeb/DemoWebSite.h"
 #include "Kinohall/IKinohallModel.h"
 #include "com/ComPtr.h"
 #include "nuvaro-host/CinemaRun.h"
 #include "nuvaro-host/KinohallEventPrinter.h"
 #include "nuvaro-host/Transcript.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@ public:
     bool Run();
 
     // The steps, in the order Run takes them.
+    // Serves the posters and brief pages; a failure is shown and the demo goes on without them.
+    void StartWebSite();
     bool LoadComponent();
     bool CreateModel();
     bool AdviseEvents();
@@ -59,6 +64,8 @@ private:
     CComPtr<IClassFactory> m_spFactory;
     CComPtr<IKinohallModel> m_spModel;
     CKinohallEventPrinter m_eventPrinter;
+    std::unique_ptr<demoweb::CDemoWebSite> m_pWebSite;
+    std::string m_strPictureCache; // removed when the host stops
 };
 
 } // namespace host

@@ -66,7 +66,8 @@ int main(int argc, char** argv)
                 stderr,
                 "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR]\n"
                 "script steps, one a line: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off,\n"
-                "minimize, close, wait MS\n",
+                "minimize, close, wait MS, hover-tab N, click-tab N, rooms left|right,\n"
+                "programmes left|right, play-programme N, settings, settings-click NAME\n",
                 argv[0]);
             return 2;
         }

@@ -27,3 +27,22 @@ struct IMediaCtrlRecorder : IUnknown
     virtual HRESULT Reset() = 0;
 };
 KH_DECLARE_IID(IMediaCtrlRecorder, "{CBA8E528-080A-4F16-8A89-D9819F847435}");
+
+// IMediaCtrlAnswers: what the control answers to the queries that only the host
+// decides (the kind of playback, the feature flags, a control's state, the
+// identifiers of the playback); set by tests and the demo host, cleared by
+// IMediaCtrlRecorder::Reset.
+struct IMediaCtrlAnswers : IUnknown
+{
+    // GetPlayType: 1 on demand (default), 2 live.
+    virtual HRESULT SetPlayType(LONG lType) = 0;
+    // GetFeatureFlags answers hrResult and, when it succeeds, the flags (default S_OK, 2).
+    virtual HRESULT SetFeatureFlags(HRESULT hrResult, LONG lFlags) = 0;
+    // GetCtrlState of one control id (default: four zeros).
+    virtual HRESULT SetCtrlState(UINT uCtrlId, LONG l1, LONG l2, LONG l3, LONG l4) = 0;
+    // GetPid, GetPrimaryId and GetSecondaryId; a null text keeps the playback's own
+    // (the session's "play-N", its "videoid=" value and an empty text).
+    virtual HRESULT SetPlayIds(BSTR bstrPid, BSTR bstrPrimary, BSTR bstrSecondary) = 0;
+    virtual HRESULT SetPlaySpeed(float fRate) = 0;
+};
+KH_DECLARE_IID(IMediaCtrlAnswers, "{5D3B1F47-2A6C-4E8B-9F0D-7C1E3A5B6D82}");

@@ -28,6 +28,9 @@ struct IVideoInfo : IUnknown
     virtual HRESULT GetFormatCount(LONG* plCount) = 0;
     // A referenced format object, or null (S_FALSE) when the index has none.
     virtual HRESULT GetFormat(LONG lIndex, IVideoFormat** ppFormat) = 0;
+    // The episode's head and tail skip points in seconds; 0 when it has none.
+    virtual HRESULT GetHeadTime(LONG* plSeconds) = 0;
+    virtual HRESULT GetTailTime(LONG* plSeconds) = 0;
 };
 KH_DECLARE_IID(IVideoInfo, "{47C1D0A2-93B5-4E2F-8A6D-1F0B2C9E7A31}");
 
@@ -71,6 +74,9 @@ struct IPCMVideoInfo
     // The video's text, allocated by the player-process library: the caller
     // frees it with that library's "FreeU8String". Null when there is none.
     virtual char* GetText() = 0;
+    // The episode's head and tail skip points in milliseconds; 0 when it has none.
+    virtual LONG GetHeadTime() = 0;
+    virtual LONG GetTailTime() = 0;
 };
 
 struct IPCMAllVideoInfo

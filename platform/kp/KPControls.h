@@ -52,6 +52,13 @@ struct IKPCheckButton : IKPControl
 };
 KH_DECLARE_IID(IKPCheckButton, "{A51E769A-A00A-4164-93C4-E4042A97B3ED}");
 
+// The caption font of a check button, on an interface of its own beside IKPCheckButton.
+struct IKPCheckButtonFont : IUnknown
+{
+    STDMETHOD(SetFont)(IKPFont* pFont) = 0;
+};
+KH_DECLARE_IID(IKPCheckButtonFont, "{C2D84A19-6B3E-4F05-A7D1-9E25B0F6C348}");
+
 // A group of check-button items (its children); one is selected. A user click on an
 // item selects it and raises 640 with "name".
 struct IKPRadioButtonGroup : IKPFrame

@@ -261,6 +261,7 @@ bool CKPNode::Answers(REFIID riid) const
     const Entry table[] = {
         {IidOf<IKPButton>(), Kind::Button},
         {IidOf<IKPCheckButton>(), Kind::CheckButton},
+        {IidOf<IKPCheckButtonFont>(), Kind::CheckButton},
         {IidOf<IKPRadioButtonGroup>(), Kind::RadioGroup},
         {IidOf<IKPStatic>(), Kind::Static},
         {IidOf<IKPRichStatic>(), Kind::RichStatic},
@@ -316,6 +317,8 @@ HRESULT CKPNode::QueryInterface(REFIID riid, void** ppv)
         p = static_cast<IKPButton*>(this);
     else if (riid == IidOf<IKPCheckButton>())
         p = static_cast<IKPCheckButton*>(this);
+    else if (riid == IidOf<IKPCheckButtonFont>())
+        p = static_cast<IKPCheckButtonFont*>(this);
     else if (riid == IidOf<IKPRadioButtonGroup>())
         p = static_cast<IKPRadioButtonGroup*>(this);
     else if (riid == IidOf<IKPStatic>())

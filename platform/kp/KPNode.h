@@ -52,6 +52,7 @@ std::optional<Kind> KindFromId(REFCLSID id);
 
 class CKPNode final : public IKPButton,
                       public IKPCheckButton,
+                      public IKPCheckButtonFont,
                       public IKPRadioButtonGroup,
                       public IKPStatic,
                       public IKPRichStatic,

@@ -2,6 +2,7 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "HostShell/HostShell.h"
+#include "NuvaroBase/NuvaroBase.h"
 #include "cinema/data/DataObjects.h"
 #include "controlbar/HostNoticeLink.h"
 #include "core/Utf.h"
@@ -20,6 +21,14 @@ std::u16string CurrentVideoId(LPCWSTR pszKey)
         pInfo->Release();
     }
     return strId;
+}
+
+// Ids come from the host's language list: form-encoded, they cannot add keys to the command.
+std::u16string CommandValue(BSTR bstr)
+{
+    std::u16string text(BstrView(bstr));
+    base::FormUrlEncode(text, base::CP_UTF8);
+    return text;
 }
 
 bool SameText(BSTR a, BSTR b)
@@ -128,8 +137,8 @@ HRESULT CLanguageRadioButtonGroup::OnSelectionChanged(INRData* /*pData*/)
     }
 
     business::SetCommonInfo(u"change_language_tip", u"changing", 1, nullptr);
-    std::u16string strCommand = u"nuvaro://sso/cid=" + std::u16string(BstrView(chosen.bstrCid)) + u"&vid=" +
-                                std::u16string(BstrView(chosen.bstrVid)) + u"&active=0&start=" +
+    std::u16string strCommand = u"nuvaro://sso/cid=" + CommandValue(chosen.bstrCid) + u"&vid=" +
+                                CommandValue(chosen.bstrVid) + u"&active=0&start=" +
                                 core::FromUtf8(std::to_string(lStart)) + u"&SkipAD=1";
     OpenNuvaro(strCommand.c_str());
     return S_OK;

@@ -3,6 +3,7 @@
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/UserGuid.h"
 #include "core/Utf.h"
+#include "settings/PlaySpeedRadioButtonGroup.h"
 
 #include <cstdlib>
 
@@ -22,7 +23,8 @@ std::u16string UserGuidString()
 }
 } // namespace
 
-CLongPressPlaySpeedRateRadioButtonGroup::CLongPressPlaySpeedRateRadioButtonGroup() : m_listener(this)
+CLongPressPlaySpeedRateRadioButtonGroup::CLongPressPlaySpeedRateRadioButtonGroup()
+    : m_listener(this), m_bAllowHighRates(AllowHighRates())
 {
     m_mapCommand = {{u"hotkeybtn_1", kCmdPlaySpeed125},
                     {u"hotkeybtn_2", kCmdPlaySpeed150},

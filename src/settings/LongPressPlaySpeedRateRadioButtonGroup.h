@@ -27,6 +27,7 @@ public:
     // The item whose rate matches the stored one, or an empty name.
     std::u16string NameOfStoredRate() const;
     UINT CommandOf(const std::u16string& strName) const;
+    bool HighRatesAllowed() const { return m_bAllowHighRates; }
 
 private:
     void LoadSelection();
@@ -37,5 +38,5 @@ private:
     CComPtr<ICtrl> m_spCtrl;
     std::map<std::u16string, UINT> m_mapCommand;
     std::map<std::u16string, LONG> m_mapRate;
-    bool m_bAllowHighRates = false;
+    bool m_bAllowHighRates;
 };

@@ -26,6 +26,14 @@ inline void RadioItemLook(IKPCheckButton* p, LPCWSTR pszCaption, bool bHighQuali
     CComBSTR active(bHighQuality ? u"platformres:ctrlbar_btn\\player_setting\\rb_active_high_quality.svg"
                                  : u"platformres:ctrlbar_btn\\player_setting\\rb_active.svg");
     p->SetImages(normal, hover, active, active, active, active);
+    if (bHighQuality) {
+        CComPtr<IKPFont> spFont;
+        CComQIPtr<IKPCheckButtonFont> spFontSetter(p);
+        if (spFontSetter && Util::KP::CreateFontObject(&spFont)) {
+            Util::KP::SetFontSize(spFont, 14.0);
+            spFontSetter->SetFont(spFont);
+        }
+    }
 }
 
 // The head of a section whose radio group sits right in its root: the hidden root

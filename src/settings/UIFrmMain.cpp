@@ -137,8 +137,9 @@ bool RadioRow(IKPElement* pRow, LPCWSTR pszPanel, LPCWSTR pszStatic, LPCWSTR psz
         CUIElementScope item(spItem, spGroup);
         SetAnchorText(spItem, u"LEFTCENTER");
         Util::KP::SetCursor(spItem, kCursorHand);
+        // A height left undeclared, so that the automatic one applies.
+        spItem->SetSize(items[i].cx, -1);
         spItem->SetAutoHeight(1);
-        spItem->SetSize(items[i].cx, 0);
         spItem->SetMargin(items[i].left, items[i].top, 0, 0);
         spItem->SetImages(normal, active, active, active, active, active);
         spItem->SetText(CComBSTR(items[i].caption));

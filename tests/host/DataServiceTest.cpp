@@ -384,7 +384,8 @@ TEST(DemoChannelData, ShipsTwentyRoomsWithFullSchedules)
         for (const Json::Value& p : room["items"]) {
             EXPECT_FALSE(p["vid"].asString().empty());
             EXPECT_FALSE(p["title"].asString().empty());
-            EXPECT_EQ(0u, p["pic_640_360"].asString().rfind("http://127.0.0.1", 0));
+            // A path on the demo host's own web server, which completes it with its origin.
+            EXPECT_EQ(0u, p["pic_640_360"].asString().rfind("/posters/", 0));
             EXPECT_EQ(5u, p["start"].asString().size());
         }
     }

@@ -40,6 +40,8 @@ public:
     HRESULT GetPlayType(LONG* t) override { return *t = 1, S_OK; }
     HRESULT GetFormatCount(LONG* n) override { return *n = 0, S_OK; }
     HRESULT GetFormat(LONG, IVideoFormat** pp) override { return *pp = nullptr, S_FALSE; }
+    HRESULT GetHeadTime(LONG* p) override { return *p = 0, S_OK; }
+    HRESULT GetTailTime(LONG* p) override { return *p = 0, S_OK; }
 };
 
 class FakeAll : public Counted<IAllVideoInfo>
@@ -75,6 +77,8 @@ public:
     LONG GetFormatCount() override { return 0; }
     IPCMVideoFormat* GetFormat(LONG) override { return nullptr; }
     char* GetText() override { return nullptr; }
+    LONG GetHeadTime() override { return 0; }
+    LONG GetTailTime() override { return 0; }
     int refs = 1;
 };
 

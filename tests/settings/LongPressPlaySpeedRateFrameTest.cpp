@@ -24,6 +24,8 @@ protected:
         Recorder()->Reset();
         base::SetUserGuid("user-7");
         businesscontrol::SetToggle(u"UseHighQualityPlayer", true);
+        // The 2.5x and 3x rates are the host's to allow; these cases start without them.
+        businesscontrol::SetToggle(u"pc_player_enable_speed_rates_250_300", false);
     }
     void TearDown() override
     {
@@ -94,6 +96,30 @@ TEST_F(LongPressRateTest, ChoiceSendsTheRateCommand)
     ASSERT_TRUE(m_driver.Click(Find(u"hotkeybtn_4")));
     EXPECT_EQ(Commands(), (std::vector<std::u16string>{u"ExecCommand(12008)", u"ExecCommand(12011)"}));
     EXPECT_EQ(m_section->Group().CommandOf(u"rhotkeybtn_1"), 11300u);
+}
+
+TEST_F(LongPressRateTest, HighRatesMakeTheFourthItemThreeTimes)
+{
+    businesscontrol::SetToggle(u"pc_player_enable_speed_rates_250_300", true);
+    StoreRate(u"3");
+    Open();
+    EXPECT_TRUE(m_section->Group().HighRatesAllowed());
+    EXPECT_EQ(Caption(u"hotkeybtn_4"), u"3X");
+    EXPECT_EQ(Selected(u"rgbLongPressPlaySpeedRate"), u"hotkeybtn_4");
+    StoreRate(u"2.25");
+    EXPECT_EQ(m_section->Group().NameOfStoredRate(), u"");
+    Recorder()->Reset();
+    ASSERT_TRUE(m_driver.Click(Find(u"hotkeybtn_1")));
+    ASSERT_TRUE(m_driver.Click(Find(u"hotkeybtn_4")));
+    EXPECT_EQ(Commands(), (std::vector<std::u16string>{u"ExecCommand(12008)", u"ExecCommand(12012)"}));
+}
+
+TEST_F(LongPressRateTest, HighQualityCaptionsTakeSizeFourteen)
+{
+    Open();
+    const kp::inspect::ElementInfo info = kp::inspect::Describe(Find(u"hotkeybtn_2"));
+    ASSERT_TRUE(info.hasFont);
+    EXPECT_DOUBLE_EQ(info.font.size, 14.0);
 }
 
 TEST_F(LongPressRateTest, NormalPlayerHasNoSection)

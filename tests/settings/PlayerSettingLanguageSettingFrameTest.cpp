@@ -89,6 +89,18 @@ TEST_F(LanguageSectionTest, CurrentVersionSelectedAndChoiceReopensAtStart)
                                                            u"切换语言", u"click", u"播放语言设置浮层"}));
 }
 
+TEST_F(LanguageSectionTest, IdsOfTheListAreFormEncodedInTheCommand)
+{
+    PlayVideo(u"c1", u"v1");
+    Open(uR"({"languages":[{"name":"普通话","cid":"c1","vid":"v1"},)"
+         uR"({"name":"粤语","cid":"c 1&command=11252","vid":"v2=x/粤"}]})");
+    ASSERT_TRUE(m_driver.Click(Find(u"rbtn_2")));
+    auto commands = hostshell::RecordedCommands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].text,
+              u"nuvaro://sso/cid=c+1%26command%3D11252&vid=v2%3Dx%2F%E7%B2%A4&active=0&start=0&SkipAD=1");
+}
+
 TEST_F(LanguageSectionTest, SwitchResumesOnlyFromARecordOfTheCurrentVersion)
 {
     struct Case

@@ -290,6 +290,7 @@ void Reset()
         old->Release();
     ResetDanmu();
     ResetHostValues();
+    ResetPlayerSettings();
 }
 
 void SetRemoteConfig(const std::u16string& key, const std::u16string& value)
@@ -411,6 +412,8 @@ public:
         auto it = m_values.find("text");
         return it == m_values.end() ? nullptr : AllocU8String(it->second.c_str());
     }
+    LONG GetHeadTime() override { return m_play.headTimeMs; }
+    LONG GetTailTime() override { return m_play.tailTimeMs; }
 
 private:
     std::map<std::string, std::string> m_values;

@@ -12,6 +12,9 @@
 struct IAllVideoInfo;
 struct IPCMAllVideoInfo;
 struct IKPFrame;
+namespace Json {
+class Value;
+}
 
 namespace business {
 
@@ -85,6 +88,17 @@ std::string GetGamrikSDKVersion();
 LONG GetAdTqGameAuthStatus();
 // Named switch: the small-game entry of the advertising partner is offered.
 bool IsTqMiniGameEnable();
+// Player settings switches. Direct2D caching (toggle "GetCacheEnableD2D", default on)
+// and the video-manager edition (toggle "GetIsVideoManagerApp", default off) are read;
+// whether the player remembers the user's window size is a host setting (default
+// off, toggle "IsEnableRecordUserPlayerWndSize" seeds it) that the panel writes,
+// every write recorded (businesscontrol::RecordedRecordWndSizeWrites).
+BOOL GetCacheEnableD2D();
+bool GetIsVideoManagerApp();
+bool IsEnableRecordUserPlayerWndSize();
+void SetEnableRecordUserPlayerWndSize(bool bEnable);
+// Compact JSON text of a node, UTF-8.
+std::string GetStringFromJsonNode(const Json::Value& node);
 
 } // namespace business
 

@@ -42,6 +42,7 @@ struct IpcVideoPlay
 {
     LONG playType = 1;
     std::vector<IpcVideoFormat> formats;
+    LONG headTimeMs = 0, tailTimeMs = 0; // skip points in milliseconds
 };
 IPCMAllVideoInfo* CreateIPCMAllVideoInfo(const std::map<std::string, std::string>& values, LONG kind,
                                          bool withCurrentVideo, const IpcVideoPlay& play);
@@ -51,6 +52,9 @@ std::vector<std::string> SentDanmuSettings();
 void SetNuvaroPlayerContainer(IKPFrame* pFrame);
 // Forgets the sent settings and the container (Reset does this too).
 void ResetDanmu();
+// SetEnableRecordUserPlayerWndSize calls in order; Reset forgets them and the stored value.
+std::vector<bool> RecordedRecordWndSizeWrites();
+void ResetPlayerSettings();
 // The JSON file read for remote values (a Linux path).
 std::string RemoteConfigPath();
 

@@ -114,6 +114,7 @@ struct HostVideoPlay
 {
     LONG playType = 1;
     std::vector<HostVideoFormat> formats;
+    LONG headTime = 0, tailTime = 0; // skip points in seconds
 };
 IAllVideoInfo* CreateAllVideoInfo(const std::map<std::u16string, std::u16string>& values, LONG kind,
                                   bool withCurrentVideo, const HostVideoPlay& play);

@@ -132,6 +132,20 @@ public:
         *ppFormat = new CHostVideoFormat(m_play.formats[size_t(lIndex)]);
         return S_OK;
     }
+    HRESULT GetHeadTime(LONG* plSeconds) override
+    {
+        if (!plSeconds)
+            return E_POINTER;
+        *plSeconds = m_play.headTime;
+        return S_OK;
+    }
+    HRESULT GetTailTime(LONG* plSeconds) override
+    {
+        if (!plSeconds)
+            return E_POINTER;
+        *plSeconds = m_play.tailTime;
+        return S_OK;
+    }
 
 private:
     hostshell::HostVideoPlay m_play;

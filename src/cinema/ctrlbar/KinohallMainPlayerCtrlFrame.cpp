@@ -83,6 +83,8 @@ BOOL CKinohallMainPlayerCtrlFrame::BindBar(IKPElement* pParent, LPCWSTR pszBarNa
 BOOL CKinohallMainPlayerCtrlFrame::Destroy()
 {
     m_formatWnd.Destroy();
+    if (m_settingWnd.IsWindowVisible())
+        m_settingWnd.Hide();
     m_btnVolume.DestroyVolumeWnd();
     ctrlwnd::ReleaseMediaCtrl(*this, m_spMediaCtrl, kSinkTag);
     m_pPlayer = nullptr;
@@ -137,8 +139,8 @@ void CKinohallMainPlayerCtrlFrame::SetSkinMode(int nMode)
 
 void CKinohallMainPlayerCtrlFrame::HidePopups()
 {
-    // The settings float window belongs to the settings panel, which is not part of this build.
     m_formatWnd.Show(FALSE, FALSE);
+    m_settingWnd.Hide();
     m_btnVolume.DestroyVolumeWnd();
     if (m_spMediaCtrl)
         MediaCtrlCalls::NotifyMouseInside(m_spMediaCtrl, u"PopWnd", FALSE);
@@ -146,7 +148,9 @@ void CKinohallMainPlayerCtrlFrame::HidePopups()
 
 BOOL CKinohallMainPlayerCtrlFrame::IsPopupOpen()
 {
-    return (m_btnVolume.IsVolumeWndVisible() || m_formatWnd.IsVisible()) ? TRUE : FALSE;
+    return (m_btnVolume.IsVolumeWndVisible() || m_formatWnd.IsVisible() || m_settingWnd.IsWindowVisible())
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CKinohallMainPlayerCtrlFrame::IsBarVisible()
@@ -284,9 +288,41 @@ HRESULT CKinohallMainPlayerCtrlFrame::OnPlayConfigEnter(INRData*)
     _ReadPlayer();
     if (!m_pPlayer)
         return S_OK;
-    // The settings float window opens here once it exists; the hover is counted already.
-    ReportActionId(176);
+    _EnsureSettingWnd();
+    if (!m_settingWnd.IsWindowVisible()) {
+        m_settingWnd.Show();
+        NRTimer::SetInterval(200, m_spTimer.Get(), kTimerConfigHover);
+        ReportActionId(176);
+    }
     return S_OK;
+}
+
+void CKinohallMainPlayerCtrlFrame::_EnsureSettingWnd()
+{
+    if (m_bSettingWndReady)
+        return;
+    m_bSettingWndReady = true;
+    m_settingWnd.SetPlayerType(2);
+    m_settingWnd.Create(Util::KP::TryGetHostHwnd(m_spWnd, nullptr).value);
+    m_settingWnd.SetOwnerButton(m_btnPlayConfig.GetButton());
+}
+
+void CKinohallMainPlayerCtrlFrame::_CheckSettingHover()
+{
+    if (m_spMediaCtrl)
+        MediaCtrlCalls::NotifyMouseInside(m_spMediaCtrl, u"PopWnd", TRUE);
+    POINT pt{};
+    GetCursorPos(&pt);
+    RECT rcWnd{};
+    m_settingWnd.GetWindowRect(&rcWnd);
+    const RECT rcButton = Util::KP::TryGetScreenRect(m_btnPlayConfig.GetButton(), RECT{}).value;
+    const HWND hWnd = m_settingWnd.GetHWND();
+    if (PtInRect(&rcWnd, pt) || PtInRect(&rcButton, pt) || (hWnd && GetCapture() == hWnd))
+        return;
+    m_settingWnd.Hide();
+    if (m_spMediaCtrl)
+        MediaCtrlCalls::NotifyMouseInside(m_spMediaCtrl, u"PopWnd", FALSE);
+    NRTimer::EraseTimerCallback(m_spTimer.Get(), kTimerConfigHover);
 }
 
 HRESULT CKinohallMainPlayerCtrlFrame::OnPlayConfigLeave(INRData*)
@@ -341,7 +377,7 @@ HRESULT CKinohallMainPlayerCtrlFrame::OnTimer(UINT nTimerId)
     else if (nTimerId == kTimerFormatHover)
         _CheckFormatHover();
     else if (nTimerId == kTimerConfigHover)
-        NRTimer::EraseTimerCallback(m_spTimer.Get(), nTimerId); // the settings window is not built
+        _CheckSettingHover();
     return S_OK;
 }
 

@@ -3,9 +3,8 @@
 // pause, stop and full screen become media-control commands and reports, the
 // media control's enable, check, text, visibility and full-screen notices
 // reach the buttons, and the buttons are fitted to the bar's width by a
-// CCtrlFrameMgr. The volume button and the definition window are members; the
-// settings float window belongs to the settings panel, which is not part of
-// this build: its hover sends the report and opens nothing. UI thread only.
+// CCtrlFrameMgr. The volume button, the definition window and the settings
+// float window (opened from the settings button) are members. UI thread only.
 #pragma once
 
 #include "cinema/IKinohallCallback.h"
@@ -16,6 +15,7 @@
 #include "controlbar/VolumeButton.h"
 #include "kp/KP.h"
 #include "module/StatReportContext.h"
+#include "settings/PlayerSettingFloatWindow.h"
 #include "toolkit/KPEventListenerHelper.h"
 #include "toolkit/KPListenerBase.h"
 #include "toolkit/RVKPButton.h"
@@ -52,6 +52,7 @@ public:
     IKinohallCtrl* GetMediaCtrl() const { return m_spMediaCtrl; }
     CVolumeButton& GetVolumeButton() { return m_btnVolume; }
     CFormatSelectWnd& GetFormatWnd() { return m_formatWnd; }
+    CPlayerSettingFloatWindow& GetSettingWnd() { return m_settingWnd; }
 
 private:
     HRESULT OnStopFaceChanged(INRData* pData);
@@ -64,6 +65,9 @@ private:
     HRESULT OnTimer(UINT nTimerId);
     // The definition window stays while the cursor is over it or its button.
     void _CheckFormatHover();
+    // The settings panel stays while the cursor is over it or its button, or while it holds the mouse.
+    void _CheckSettingHover();
+    void _EnsureSettingWnd();
 
     void _ReadPlayer();
     SIZE _GetPlayerArea();
@@ -81,6 +85,8 @@ private:
     CRVKPButton m_btnFullScreen;
     CVolumeButton m_btnVolume;
     CFormatSelectWnd m_formatWnd;
+    CPlayerSettingFloatWindow m_settingWnd;
+    bool m_bSettingWndReady = false;
     CComPtr<IKPFrame> m_spBtnVolume;
     CKPEventListenerHelper<CKinohallMainPlayerCtrlFrame> m_listenerHelper;
     CNRTimerCallbackPtr<CKinohallMainPlayerCtrlFrame> m_spTimer;

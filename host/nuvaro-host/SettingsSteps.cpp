@@ -1,0 +1,219 @@
+#include "nuvaro-host/SettingsSteps.h"
+
+#include "com/ComPtr.h"
+#include "core/Utf.h"
+#include "kp/KPFramework.h"
+#include "kp/KPStateView.h"
+#include "win/WindowManager.h"
+
+namespace host {
+namespace {
+
+CComPtr<IKPElement> FindInWindows(std::u16string_view name)
+{
+    for (auto& w : kp::inspect::Windows())
+        if (auto e = kp::inspect::FindByName(w, name))
+            return e;
+    return nullptr;
+}
+
+CComPtr<IKPElement> Panel()
+{
+    for (auto& w : kp::inspect::Windows()) {
+        const auto info = kp::inspect::Describe(w);
+        if (info.name == u"PlayerSetting" || info.name == u"PlayerSettingHighQuality")
+            return CComPtr<IKPElement>(w.p);
+    }
+    return nullptr;
+}
+
+bool Shown(IKPElement* e)
+{
+    return e && kp::inspect::Describe(e).actualVisible;
+}
+
+POINT CenterOf(IKPElement* element)
+{
+    RECT r{};
+    if (CComQIPtr<IKPFrame> frame = static_cast<IUnknown*>(element))
+        frame->GetScreenRect(&r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+tagBaseArg MouseRecord(UINT id, IKPElement* element, POINT pt)
+{
+    tagBaseArg a;
+    a.uMsg = id;
+    kp::msg::SetWord(&a, 1, pt.x);
+    kp::msg::SetWord(&a, 2, pt.y);
+    HWND hHost = nullptr;
+    if (CComQIPtr<IKPFrame> frame = static_cast<IUnknown*>(element))
+        frame->GetHostHwnd(&hHost);
+    if (hHost)
+        ScreenToClient(hHost, &pt);
+    kp::msg::SetWord(&a, 3, pt.x);
+    kp::msg::SetWord(&a, 4, pt.y);
+    return a;
+}
+
+void Click(IKPElement* element)
+{
+    const POINT c = CenterOf(element);
+    SetCursorPos(c.x, c.y);
+    kp::input::SetHover(element);
+    win::SetKeyDown(VK_LBUTTON, true);
+    tagBaseArg down = MouseRecord(KPMsg_LButtonDown, element, c);
+    kp::input::DeliverMessage(element, &down);
+    win::SetKeyDown(VK_LBUTTON, false);
+    tagBaseArg up = MouseRecord(KPMsg_LButtonUp, element, c);
+    kp::input::DeliverMessage(element, &up);
+}
+
+std::string U8(const std::u16string& s)
+{
+    return core::ToUtf8(s);
+}
+
+// One control's value as a user reads it.
+std::string ValueOf(IKPElement* e)
+{
+    const auto info = kp::inspect::Describe(e);
+    std::string out = U8(info.name);
+    if (info.kind == "Button" && info.stateCount >= 2)
+        out += info.checkState ? " on" : " off";
+    else if (info.kind == "RadioButtonGroup") {
+        std::u16string selected;
+        if (CComQIPtr<IKPRadioButtonGroup> g{e}) {
+            CComBSTR name;
+            g->GetSelectedName(&name);
+            selected = BstrView(name);
+        }
+        std::string items;
+        for (auto& child : kp::inspect::Children(e)) {
+            const auto c = kp::inspect::Describe(child);
+            if (c.hidden)
+                continue;
+            const bool chosen = c.name == selected;
+            items += std::string(items.empty() ? "" : " ") + (chosen ? "[" : "") + U8(c.text) +
+                     (chosen ? "]" : "");
+        }
+        out += ": " + items;
+    } else if (info.kind == "Slider")
+        out += " at " + std::to_string(info.sliderPos) + " of " + std::to_string(info.sliderMin) + ".." +
+               std::to_string(info.sliderMax);
+    else if (!info.text.empty())
+        out += " \"" + U8(info.text) + "\"";
+    if (!info.enabled)
+        out += " (disabled)";
+    return out;
+}
+
+// The row's title and its controls, depth first.
+void Describe(IKPElement* row, std::string& line)
+{
+    for (auto& child : kp::inspect::Children(row)) {
+        const auto c = kp::inspect::Describe(child);
+        if (c.hidden)
+            continue;
+        if (c.kind == "Static" && line.empty() && c.name.find(u"Value") == std::u16string::npos) {
+            line = U8(c.text) + ":";
+            continue;
+        }
+        if (c.kind == "Button" || c.kind == "RadioButtonGroup" || c.kind == "Slider" ||
+            (c.kind == "Static" && c.name.find(u"Value") != std::u16string::npos)) {
+            line += " " + ValueOf(child);
+            continue;
+        }
+        if (c.kind != "CheckButton" && c.kind != "ImageStatic")
+            Describe(child, line);
+    }
+}
+
+} // namespace
+
+void RegisterSettingsPictures()
+{
+    for (const char16_t* path : {u"platformres:ctrlbar_btn\\play_config_normal.svg",
+                                 u"platformres:ctrlbar_btn\\play_config_select_hover.svg"})
+        kp::SetImageSize(path, SIZE{36, 36});
+    for (const char16_t* path : {u"platformres:ctrlbar_btn\\player_setting\\switch_btn_normal.svg",
+                                 u"platformres:ctrlbar_btn\\player_setting\\switch_btn_hover.svg",
+                                 u"platformres:ctrlbar_btn\\player_setting\\switch_btn_active.svg"})
+        kp::SetImageSize(path, SIZE{24, 16});
+}
+
+bool IsSettingsVerb(const std::string& verb)
+{
+    return verb == "settings" || verb == "settings-click";
+}
+
+bool IsSettingsArgument(const std::string& verb, const std::string& arg)
+{
+    if (verb == "settings")
+        return arg.empty();
+    return !arg.empty() && arg.size() < 64;
+}
+
+const char* SettingsVerbsHelp()
+{
+    return "settings, settings-click NAME";
+}
+
+uint64_t SettingsStepWaitMs(const std::string& verb)
+{
+    return verb == "settings" ? 200 : 150;
+}
+
+void RunSettingsStep(const std::string& verb, const std::string& arg, CTranscript& transcript)
+{
+    if (verb == "settings") {
+        CComPtr<IKPElement> button = FindInWindows(u"Btn_PlayConfig");
+        transcript.Step("pointer on the control bar's settings button");
+        if (!button || !Shown(button)) {
+            transcript.Detail("no settings button is shown: open the cinema first");
+            return;
+        }
+        const POINT c = CenterOf(button);
+        SetCursorPos(c.x, c.y);
+        kp::input::SetHover(button);
+        return;
+    }
+    CComPtr<IKPElement> panel = Panel();
+    transcript.Step("click " + arg + " in the settings panel");
+    if (!panel || !Shown(panel)) {
+        transcript.Detail("the settings panel is not open: run the step settings first");
+        return;
+    }
+    CComPtr<IKPElement> target = kp::inspect::FindByName(panel, core::FromUtf8(arg));
+    if (!target || !Shown(target)) {
+        transcript.Detail("the panel shows no element named " + arg);
+        return;
+    }
+    Click(target);
+}
+
+void PrintSettingsPanel(CTranscript& transcript)
+{
+    CComPtr<IKPElement> panel = Panel();
+    if (!panel || !Shown(panel)) {
+        transcript.Detail("settings panel: closed");
+        return;
+    }
+    const std::u16string title = kp::inspect::Describe(kp::inspect::FindByName(panel, u"staticTitle")).text;
+    transcript.Detail("settings panel \"" + U8(title) + "\":");
+    for (const char16_t* page : {u"frmMain", u"frmMainHighQuality", u"frmDanmu"}) {
+        CComPtr<IKPElement> root = kp::inspect::FindByName(panel, page);
+        if (!Shown(root))
+            continue;
+        CComPtr<IKPElement> stack = kp::inspect::FindByName(root, u"stackpanelLayoutHelper");
+        for (auto& row : kp::inspect::Children(stack)) {
+            if (kp::inspect::Describe(row).hidden)
+                continue;
+            std::string line;
+            Describe(row, line);
+            transcript.Detail("  " + U8(kp::inspect::Describe(row).name) + " | " + line);
+        }
+    }
+}
+
+} // namespace host

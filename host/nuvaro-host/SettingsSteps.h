@@ -1,0 +1,28 @@
+// Script steps that drive the settings panel of the cinema's control bar as a
+// user does: the pointer onto the settings button until the panel opens, and a
+// click on a named element of the panel. Each step prints the panel's shown
+// sections with their values; what a click makes the cinema send to the host
+// (commands, configuration writes, notices) shows through the host's recorders.
+// UI thread.
+#pragma once
+
+#include "nuvaro-host/Transcript.h"
+
+#include <string>
+
+namespace host {
+
+// The sizes of the settings button's and the panel's pictures, as the host's
+// resource pack knows them (the framework sizes image-only buttons by them).
+void RegisterSettingsPictures();
+// settings, settings-click NAME.
+bool IsSettingsVerb(const std::string& verb);
+bool IsSettingsArgument(const std::string& verb, const std::string& arg);
+const char* SettingsVerbsHelp();
+// How long the step needs the host clock to run afterwards (the panel opens 100 ms after the hover).
+uint64_t SettingsStepWaitMs(const std::string& verb);
+void RunSettingsStep(const std::string& verb, const std::string& arg, CTranscript& transcript);
+// Prints the open panel's sections (nothing when it is not open).
+void PrintSettingsPanel(CTranscript& transcript);
+
+} // namespace host
