@@ -161,11 +161,6 @@ std::u16string NowMsSince1970()
     return core::FromUtf8(std::to_string(ms));
 }
 
-void Trace(int nLine, const std::u16string& text)
-{
-    logwriter::WriteLine(u"", kModule, 1, kSource, nLine, u"webpage::RunPageMethod", text);
-}
-
 // "nuvaro://sso/..." of the current on-demand video, handed to the host.
 void PlayVideo(IWebViewContext& context, const std::u16string& strVbarId, const std::u16string& strVid,
                UINT uSource)
@@ -884,7 +879,6 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
     default:
         break;
     }
-    (void)Trace;
     return true;
 }
 
