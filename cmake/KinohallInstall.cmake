@@ -13,9 +13,11 @@ set(KH_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/kinohall)
 set(KH_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kinohall)
 
 get_property(kh_install_libs GLOBAL PROPERTY KH_PLATFORM_LIBS)
-if(TARGET HostApi)
-  list(APPEND kh_install_libs HostApi)
-endif()
+foreach(kh_extra HostApi KPPainter)
+  if(TARGET ${kh_extra})
+    list(APPEND kh_install_libs ${kh_extra})
+  endif()
+endforeach()
 list(REMOVE_DUPLICATES kh_install_libs)
 
 install(TARGETS Kinohall ${kh_install_libs} nuvaro-host

@@ -6,7 +6,11 @@
 #include "MediaControlLib/RecorderReads.h"
 #include "core/Utf.h"
 #include "hostapi/MediaCtrl.h"
+#include "kppaint/KPPainter.h"
 #include "win/WindowManager.h"
+#include "win/WindowPixels.h"
+
+#include <cstdio>
 
 namespace mediactrl {
 namespace {
@@ -159,6 +163,7 @@ HWND CNuvaroPlayCtrl::Live(HWND hWnd)
 void CNuvaroPlayCtrl::DestroyWindows()
 {
     // The parent may have taken the windows with it already; handles are never reused.
+    win::SetWindowPixelSource(m_hVideo, nullptr);
     if (Live(m_hWnd))
         DestroyWindow(m_hWnd);
     m_hWnd = m_hVideo = m_hInput = nullptr;
@@ -189,7 +194,33 @@ HRESULT CNuvaroPlayCtrl::Create(HWND hParent)
     m_hInput =
         CreateWindowExW(WS_EX_TRANSPARENT, kInputWndClass, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
                         0, 0, m_hWnd, nullptr, nullptr, nullptr);
+    ShowTestPicture();
     return S_OK;
+}
+
+void CNuvaroPlayCtrl::ShowTestPicture()
+{
+    // What a player shows of the programme it plays: its id and position, over colour bars.
+    std::weak_ptr<CNuvaroPlayCtrl*> wpSelf = m_spSelf;
+    win::SetWindowPixelSource(m_hVideo, [wpSelf](int w, int h, std::vector<uint32_t>& pixels) {
+        auto spSelf = wpSelf.lock();
+        if (!spSelf)
+            return false;
+        CNuvaroPlayCtrl* self = *spSelf;
+        LONG status = 0, position = 0;
+        self->GetPlayback(&status, &position, nullptr);
+        const std::u16string vid(PlayParamValue(self->m_command, u"videoid"));
+        if (vid.empty())
+            return false;
+        char timecode[32];
+        std::snprintf(timecode, sizeof timecode, "%02ld:%02ld:%02ld", long(position / 3600),
+                      long(position / 60 % 60), long(position % 60));
+        gfx::Surface card = kp::paint::TestCard(w, h, vid, core::FromUtf8(timecode));
+        if (card.Empty())
+            return false;
+        pixels = std::move(card.pixels);
+        return true;
+    });
 }
 
 HRESULT CNuvaroPlayCtrl::GetHwnd(HWND* phWnd)

@@ -14,6 +14,7 @@
 #include "hostapi/NuvaroPlayCtrl.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
     CMediaCtrl* MediaCtrl() const { return m_pMediaCtrl; }
 
 private:
+    void ShowTestPicture();
+
     CNuvaroPlayCtrl();
     ~CNuvaroPlayCtrl();
 
@@ -102,6 +105,8 @@ private:
     LONG m_autoStart = 0;
     LONG m_showControls = 0;
     LONG m_acceptInput = 0;
+    // Lets the video window's picture outlive the object safely.
+    std::shared_ptr<CNuvaroPlayCtrl*> m_spSelf = std::make_shared<CNuvaroPlayCtrl*>(this);
 };
 
 } // namespace mediactrl

@@ -82,7 +82,7 @@ HRESULT StopLightInLightOut(IKPElement* pElement);
 HRESULT StartSlideFrame(IKPElement* pElement, const RECT* pFrom, const RECT* pTo, UINT nMilliseconds);
 HRESULT StopSlideFrame(IKPElement* pElement);
 
-// Process-wide settings of the WebView2 element, read back with kp::web::Setting.
+// Process-wide settings of the WebView2 element, read back with kp::inspect::Setting.
 HRESULT SetWebkit3BrowserExecutableFolder(LPCWSTR pszFolder);
 HRESULT SetWebkit3CachePath(LPCWSTR pszPath);
 HRESULT SetWebkit3PacAddr(LPCWSTR pszAddr);

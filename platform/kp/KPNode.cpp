@@ -1,5 +1,6 @@
 // CKPNode: lifetime, identity, the element tree, batches, events and listeners.
 #include "kp/KPNode.h"
+#include "kp/KPWebElement.h"
 
 #include "com/Bstr.h"
 #include "core/Clock.h"
@@ -166,6 +167,9 @@ CKPNode::CKPNode(Kind kind) : m_kind(kind)
     } else if (kind == Kind::PopupWin || kind == Kind::MenuEx) {
         m_styleBits = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     }
+    if (kind == Kind::WebControl || kind == Kind::Webkit3)
+        m_web = std::make_shared<CKPWebElement>(this, kind == Kind::WebControl ? web::BridgeKind::Legacy
+                                                                               : web::BridgeKind::Webview);
     // Windows start hidden; their hidden flag follows the native window.
     if (IsWindow())
         m_hidden = TRUE;
@@ -399,6 +403,8 @@ void CKPNode::FinalTeardown()
 {
     // Released without Destroy: the subtree and the native window go quietly.
     m_tearingDown = true;
+    if (m_web)
+        m_web->Close();
     if (m_hwnd) {
         HWND h = m_hwnd;
         m_hwnd = nullptr;
@@ -660,8 +666,8 @@ void CKPNode::DestroyTree(bool notify)
     m_eventListeners.clear();
     m_messageListeners.clear();
     m_destroyListeners.clear();
-    m_jsHost.Release();
-    m_jsHost3.Release();
+    if (m_web)
+        m_web->Close();
     m_ownerWindow.Release();
     ForgetPlacedWindows();
     m_focusElement = nullptr;

@@ -18,6 +18,8 @@
 
 namespace kp {
 
+class CKPWebElement;
+
 enum class Kind
 {
     Frame,
@@ -593,8 +595,7 @@ private:
 
 public:
     std::u16string m_name, m_style, m_text, m_toolTip, m_checkedToolTip, m_cursor, m_caption, m_icon;
-    std::u16string m_imagePath, m_url, m_faceName;
-    std::vector<std::u16string> m_navigations;
+    std::u16string m_imagePath, m_faceName;
     DWORD m_textColor = 0xFF000000, m_color = 0;
     std::map<LONG, DWORD> m_lookTextColors;
     CComPtr<IKPFont> m_font;
@@ -636,10 +637,10 @@ public:
     std::vector<CComPtr<IKPMessageListener>> m_messageListeners;
     std::vector<CComPtr<IKPElementDestroyListener>> m_destroyListeners;
     BOOL m_eventsSuspended = FALSE;
-    // Web elements.
-    CComPtr<IWebJSHost> m_jsHost;
-    CComPtr<IWebkit3JSHost> m_jsHost3;
-    std::vector<std::u16string> m_methodNames;
+    // Web elements: their state and behaviour (shared: it may outlive the node by a
+    // turn of the UI loop when the node ends inside a page engine's notice).
+    std::shared_ptr<CKPWebElement> m_web;
+    CKPWebElement* Web() const { return m_web.get(); }
     // Rich text runs.
     struct Run
     {

@@ -12,6 +12,7 @@
 // axis is the declared size, else the natural size when auto, else (for
 // containers) the available space; maximum and minimum sizes clamp it.
 #include "kp/KPNode.h"
+#include "kp/KPWebElement.h"
 
 #include "com/Bstr.h"
 #include "win/WindowManager.h"
@@ -302,6 +303,8 @@ void CKPNode::RunLayoutPass()
 
 void CKPNode::LayoutChildren()
 {
+    if (m_web)
+        m_web->OnLayout(W(m_geo.layout), H(m_geo.layout));
     RECT box{m_geo.padding.left, m_geo.padding.top, W(m_geo.layout) - m_geo.padding.right,
              H(m_geo.layout) - m_geo.padding.bottom};
     LONG cw = std::max<LONG>(W(box), 0), ch = std::max<LONG>(H(box), 0);

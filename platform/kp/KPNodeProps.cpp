@@ -1,7 +1,8 @@
-// CKPNode: properties of the controls, panels, menus, resources and web
-// elements. Setters only store state (and re-lay out where size may change);
+// CKPNode: properties of the controls, panels, menus and resources (the web
+// elements' live in KPWebElement.cpp). Setters only store state (and re-lay out where size may change);
 // none raises a change event.
 #include "kp/KPNode.h"
+#include "kp/KPWebElement.h"
 
 #include "com/Bstr.h"
 #include "core/Clock.h"
@@ -154,6 +155,9 @@ STDMETHODIMP CKPNode::AddChild(IKPFrame* pChild, LONG nIndex)
     for (CKPNode* a = this; a; a = a->m_parent)
         if (a == child)
             return E_INVALIDARG;
+    if (child->Web())
+        if (HRESULT hr = child->Web()->TakeFailure(web::FailOp::AddChild); FAILED(hr))
+            return hr;
     child->AttachTo(this, nIndex);
     return S_OK;
 }
@@ -163,6 +167,9 @@ STDMETHODIMP CKPNode::RemoveChild(IKPFrame* pChild)
     CKPNode* child = From(pChild);
     if (!child || child->m_parent != this)
         return S_FALSE;
+    if (child->Web())
+        if (HRESULT hr = child->Web()->TakeFailure(web::FailOp::RemoveChild); FAILED(hr))
+            return hr;
     child->DetachFromParent();
     return S_OK;
 }
@@ -900,213 +907,6 @@ STDMETHODIMP CKPNode::DrawAlpha(IKPCanvas* pCanvas, const RECT* pRect, LONG nAlp
         return E_POINTER;
     CComBSTR path(m_imagePath.c_str());
     return pCanvas->DrawImage(path, pRect, nAlpha);
-}
-
-// Web elements ----------------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::Navigate(BSTR bstrUrl)
-{
-    m_url = FromBstr(bstrUrl);
-    m_navigations.push_back(m_url);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::put_url(BSTR bstrUrl)
-{
-    return Navigate(bstrUrl);
-}
-STDMETHODIMP CKPNode::GetUrl(BSTR* pbstrUrl)
-{
-    return OutBstr(m_url, pbstrUrl);
-}
-
-STDMETHODIMP CKPNode::Reload()
-{
-    RecordCall(this, "Reload");
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::ReloadIgnoreCache()
-{
-    RecordCall(this, "ReloadIgnoreCache");
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::CleanCache()
-{
-    RecordCall(this, "CleanCache");
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::CallPageFunction(BSTR bstrFunction, LONG nArgs, BSTR* pArgs, VARIANT*)
-{
-    std::u16string call = FromBstr(bstrFunction) + u"(";
-    for (LONG i = 0; i < nArgs && pArgs; ++i)
-        call += (i ? u"," : u"") + FromBstr(pArgs[i]);
-    m_navigations.push_back(u"call:" + call + u")");
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::CallJSFunction(BSTR bstrFunction, LONG nArgs, BSTR* pArgs, VARIANT* pResult)
-{
-    return CallPageFunction(bstrFunction, nArgs, pArgs, pResult);
-}
-
-STDMETHODIMP CKPNode::DisableContextMenu(BOOL v)
-{
-    return SetOption("DisableContextMenu", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::ExecuteMenuCommand(BSTR bstrCommand)
-{
-    m_navigations.push_back(u"menu:" + FromBstr(bstrCommand));
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::RegisterMethodNames(BSTR* pNames, LONG nCount, LONG)
-{
-    for (LONG i = 0; i < nCount && pNames; ++i)
-        m_methodNames.push_back(FromBstr(pNames[i]));
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetJSHost(IWebJSHost* pHost)
-{
-    m_jsHost = pHost;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetJSHost(IWebkit3JSHost* pHost)
-{
-    m_jsHost3 = pHost;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetOwnerWnd(HWND hWnd)
-{
-    return SetOption("OwnerWnd", reinterpret_cast<LONG_PTR>(hWnd)), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetLoadingImage(BSTR b)
-{
-    m_images["loading"] = FromBstr(b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetLoadingText(BSTR b)
-{
-    m_images["loadingText"] = FromBstr(b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetLoadingTextColor(DWORD argb)
-{
-    return SetOption("LoadingTextColor", argb), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetErrorImage(BSTR b)
-{
-    m_images["error"] = FromBstr(b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetErrorText(BSTR b)
-{
-    m_images["errorText"] = FromBstr(b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetErrorTextColor(DWORD argb)
-{
-    return SetOption("ErrorTextColor", argb), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetRetryButtonStyle(BSTR b)
-{
-    m_images["retryStyle"] = FromBstr(b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::ShowLoading(BOOL v)
-{
-    return SetOption("LoadingShown", v), S_OK;
-}
-STDMETHODIMP CKPNode::ShowErrorPage()
-{
-    return SetOption("ErrorPageShown", 1), S_OK;
-}
-STDMETHODIMP CKPNode::ShowDevTools()
-{
-    return SetOption("DevToolsShown", 1), S_OK;
-}
-STDMETHODIMP CKPNode::SetOption313(BOOL v)
-{
-    return SetOption("Option313", v), S_OK;
-}
-STDMETHODIMP CKPNode::Start()
-{
-    return SetOption("Started", 1), S_OK;
-}
-
-STDMETHODIMP CKPNode::GoBack()
-{
-    RecordCall(this, "GoBack");
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GoForward()
-{
-    RecordCall(this, "GoForward");
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetBackgroundColor(DWORD argb)
-{
-    return SetOption("BackgroundColor", argb), S_OK;
-}
-STDMETHODIMP CKPNode::SetDisableSandbox(BOOL v)
-{
-    return SetOption("DisableSandbox", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetZoomFactor(double dZoom)
-{
-    SetOption("ZoomFactorPercent", static_cast<LONG_PTR>(dZoom * 100 + 0.5));
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::EnableContextMenu(BOOL v)
-{
-    return SetOption("ContextMenu", v), S_OK;
-}
-STDMETHODIMP CKPNode::EnableRemoteDebugging(BOOL v)
-{
-    return SetOption("RemoteDebugging", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::GetBrowserProcessId(DWORD* pdwProcessId)
-{
-    if (!pdwProcessId)
-        return E_POINTER;
-    *pdwProcessId = 0; // no browser process in the stand-in
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetLoadingState(LONG v)
-{
-    return SetOption("LoadingState", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetPreloadCache(HWND hWnd, LONG nMode)
-{
-    SetOption("PreloadCache.hwnd", reinterpret_cast<LONG_PTR>(hWnd));
-    SetOption("PreloadCache.mode", nMode);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetOption303(BOOL v)
-{
-    return SetOption("Option303", v), S_OK;
 }
 
 } // namespace kp

@@ -1,6 +1,7 @@
 // CKPNode: window elements and their native windows, closing, the modal loop
 // and posted callback messages.
 #include "kp/KPNode.h"
+#include "kp/KPWebElement.h"
 
 #include "com/Bstr.h"
 #include "core/Clock.h"
@@ -450,6 +451,9 @@ STDMETHODIMP CKPNode::SetOption299(BOOL v)
 }
 STDMETHODIMP CKPNode::SetOption301(BOOL v)
 {
+    // One name, two interfaces: the window switch and the WebView2 element's option.
+    if (Web())
+        return Web()->SetOption301(v);
     return SetOption("Option301", v), S_OK;
 }
 

@@ -6,6 +6,7 @@
 #include "com/Variant.h"
 #include "core/Utf.h"
 #include "kp/KPNode.h"
+#include "kp/KPWebDriver.h"
 #include "win/WindowManager.h"
 
 #include <algorithm>
@@ -147,7 +148,8 @@ ElementInfo Describe(IKPElement* element)
     info.updateDepth = n->m_updateDepth;
     info.layoutSuspendDepth = n->m_suspendDepth;
     info.destroyed = n->destroyed();
-    info.url = n->m_url;
+    if (n->Web())
+        info.url = n->Web()->State().url;
     info.custom = n->Face() != n->AsElement();
     return info;
 }
@@ -212,32 +214,16 @@ bool IsFrameworkElement(IUnknown* object)
 
 std::vector<std::u16string> NavigationsOf(IKPElement* web)
 {
-    CKPNode* n = CKPNode::From(web);
-    return n ? n->m_navigations : std::vector<std::u16string>();
+    return web::State(web).navigations;
 }
 
 HRESULT CallFromPage(IKPElement* web, std::u16string_view method, const std::vector<std::u16string>& args,
                      VARIANT* result)
 {
-    CKPNode* n = CKPNode::From(web);
-    if (!n)
-        return E_INVALIDARG;
-    // DISPPARAMS hold the arguments last first.
-    std::vector<CComVariant> values;
-    for (auto it = args.rbegin(); it != args.rend(); ++it)
-        values.emplace_back(CComVariant(it->c_str()));
-    std::vector<VARIANT> raw;
-    for (auto& v : values)
-        raw.push_back(v);
-    DISPPARAMS params;
-    params.rgvarg = raw.empty() ? nullptr : raw.data();
-    params.cArgs = static_cast<UINT>(raw.size());
-    CComBSTR name(std::u16string(method).c_str());
-    if (n->kind() == Kind::WebControl && n->m_jsHost)
-        return CComPtr<IWebJSHost>(n->m_jsHost)->JSInvoke(name, &params, result);
-    if (n->kind() == Kind::Webkit3 && n->m_jsHost3)
-        return CComPtr<IWebkit3JSHost>(n->m_jsHost3)->OnJSInvoke(name, &params, result);
-    return E_NOTIMPL;
+    std::vector<web::PageValue> values;
+    for (const auto& a : args)
+        values.push_back(web::PageText(a));
+    return web::CallFromPageRaw(web, method, &values, result);
 }
 
 CComPtr<IKPCanvas> CreateCanvas(SIZE size, LONG renderKind)

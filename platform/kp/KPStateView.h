@@ -105,7 +105,8 @@ void ClearCalls();
 // Web elements: the URLs they were given and the process-wide settings.
 std::vector<std::u16string> NavigationsOf(IKPElement* web);
 std::u16string Setting(std::string_view name); // "CachePath", "ProxyAddr", ...
-// Plays the page's side of a page call into the element's JS host sink.
+// Plays a page call with text arguments into the element's JS host sink (argument
+// 0 first; see kp::web in KPWebDriver.h for typed arguments and the other events).
 HRESULT CallFromPage(IKPElement* web, std::u16string_view method, const std::vector<std::u16string>& args,
                      VARIANT* result);
 

@@ -1,11 +1,12 @@
 // The KP framework's two web elements (the legacy web control and the WebView2
 // element) and the page-call sinks they are given. Headless: the stand-in keeps
 // the URL, the settings and the calls, and tests play the page's side through
-// kp::web (KPStateView.h). Pure abstract, slot order fixed; UI thread only.
+// kp::web (KPWebDriver.h). Pure abstract, slot order fixed; UI thread only.
 #pragma once
 
 #include "com/Variant.h"
 #include "kp/KPControls.h"
+#include "kp/KPPageEngine.h"
 
 // Page calls of the legacy web control: (method name, arguments, result).
 struct IWebJSHost : IUnknown
@@ -73,3 +74,12 @@ struct IKPWebkit3 : IKPControl
     STDMETHOD(SetOption303)(BOOL bValue) = 0;
 };
 KH_DECLARE_IID(IKPWebkit3, "{9F722CEF-F8C1-4DBA-B4C8-FB29CE0DB953}");
+
+namespace kp::web {
+// The frame behind the page call or the custom-scheme link event running on this
+// web element now (read it inside IWebJSHost::JSInvoke, IWebkit3JSHost::OnJSInvoke
+// or the before-navigate listener of such a link). S_OK with the frame's URL and
+// whether it is the main frame; outside one, S_FALSE with the element's current URL
+// and the main frame. E_INVALIDARG when web is not a web element.
+HRESULT GetCurrentPageCaller(IKPElement* web, PageCaller* caller);
+} // namespace kp::web

@@ -7,6 +7,7 @@
 #include "log/LogWriter.h"
 #include "win/Path.h"
 #include "win/WindowManager.h"
+#include "win/WindowPixels.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -101,6 +102,44 @@ enum class Align
 class CPainter
 {
 public:
+    // Native windows inside the window that show pixels of their own (the play
+    // control's video), drawn over the element tree as Windows draws child windows.
+    void NativeChildren(HWND hWnd)
+    {
+        RECT origin{};
+        if (!GetWindowRect(hWnd, &origin))
+            return;
+        std::vector<HWND> children;
+        EnumChildWindows(
+            hWnd,
+            [](HWND child, LPARAM list) {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&children));
+        for (HWND child : children) {
+            win::WindowPixelSource source = win::GetWindowPixelSource(child);
+            RECT r{};
+            if (!source || !IsWindowVisible(child) || !GetWindowRect(child, &r))
+                continue;
+            const int w = r.right - r.left, h = r.bottom - r.top;
+            if (w <= 0 || h <= 0 || w > gfx::kMaxEdge || h > gfx::kMaxEdge)
+                continue;
+            gfx::Surface pixels(w, h);
+            if (!source(w, h, pixels.pixels) || pixels.pixels.size() != size_t(w) * h)
+                continue;
+            OffsetRect(&r, -origin.left, -origin.top);
+            Pixels(pixels, r);
+        }
+    }
+
+    void Text(const std::u16string& text, const RECT& r, DWORD argb, double px, Align align)
+    {
+        ElementInfo info;
+        info.font.size = px * 72.0 / 96.0 / m_scale;
+        Text(text, r, argb, info, Align(align));
+    }
+
     CPainter(gfx::Surface& target, double scale) : m_target(target), m_surface(target), m_scale(scale)
     {
         m_cr = cairo_create(m_surface.surface);
@@ -132,18 +171,18 @@ public:
         cairo_restore(m_cr);
     }
 
-private:
-    RECT Scaled(const RECT& r) const
-    {
-        auto s = [&](LONG v) { return LONG(std::lround(v * m_scale)); };
-        return RECT{s(r.left), s(r.top), s(r.right), s(r.bottom)};
-    }
-
     void Fill(const RECT& r, DWORD argb)
     {
         SetColor(m_cr, argb);
         cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_fill(m_cr);
+    }
+
+private:
+    RECT Scaled(const RECT& r) const
+    {
+        auto s = [&](LONG v) { return LONG(std::lround(v * m_scale)); };
+        return RECT{s(r.left), s(r.top), s(r.right), s(r.bottom)};
     }
 
     void Placeholder(const RECT& r)
@@ -405,8 +444,30 @@ gfx::Surface PaintWindow(IKPWnd* window)
         CPainter painter(picture, scale);
         for (auto& child : inspect::Children(window))
             painter.Element(child);
+        if (info.hwnd)
+            painter.NativeChildren(info.hwnd);
     }
     return picture;
+}
+
+gfx::Surface TestCard(int width, int height, const std::u16string& title, const std::u16string& timecode)
+{
+    if (width <= 0 || height <= 0 || width > gfx::kMaxEdge || height > gfx::kMaxEdge)
+        return {};
+    gfx::Surface card(width, height, 0xFF101010);
+    CPainter painter(card, 1.0);
+    static const DWORD kBars[] = {0xFFC0C0C0, 0xFFC0C000, 0xFF00C0C0, 0xFF00C000,
+                                  0xFFC000C0, 0xFFC00000, 0xFF0000C0};
+    const int barsHeight = height * 2 / 3;
+    for (int i = 0; i < 7; ++i)
+        painter.Fill(RECT{width * i / 7, 0, width * (i + 1) / 7, barsHeight}, kBars[i]);
+    const double px = std::max(10.0, height / 14.0);
+    const LONG band = height - barsHeight;
+    painter.Text(title, RECT{LONG(px), barsHeight, width - LONG(px), barsHeight + band / 2}, 0xFFFFFFFF, px,
+                 Align::Left);
+    painter.Text(timecode, RECT{LONG(px), barsHeight + band / 2, width - LONG(px), height}, 0xFFFFD040, px,
+                 Align::Left);
+    return card;
 }
 
 gfx::Surface PaintScreen()

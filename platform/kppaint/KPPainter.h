@@ -27,6 +27,10 @@ bool SavePng(const gfx::Surface& picture, const std::string& path);
 using WebCapture = std::function<bool(IKPElement* web, int width, int height, gfx::Surface& out)>;
 void SetWebCapture(WebCapture capture);
 
+// A test picture as a player shows when it has no real video: colour bars, the
+// programme's title and the playback position as a time code.
+gfx::Surface TestCard(int width, int height, const std::u16string& title, const std::u16string& timecode);
+
 // The font every text is drawn with, so that Chinese text renders wherever it runs.
 inline constexpr char kFontFamily[] = "WenQuanYi Micro Hei";
 

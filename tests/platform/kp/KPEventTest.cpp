@@ -381,8 +381,8 @@ public:
     STDMETHODIMP OnJSInvoke(BSTR name, DISPPARAMS* args, VARIANT* result) override
     {
         std::u16string call(BstrView(name));
-        // DISPPARAMS carry the last argument first.
-        for (UINT i = args->cArgs; i-- > 0;)
+        // Element 0 is the page's first argument.
+        for (UINT i = 0; i < args->cArgs; ++i)
             call += u" " + std::u16string(BstrView(args->rgvarg[i].bstrVal));
         calls.push_back(call);
         if (result) {
@@ -411,8 +411,10 @@ TEST_F(KPEvents, WebElementsKeepTheirSettingsAndPassPageCallsToTheirHost)
     EXPECT_EQ(result.lVal, 7);
     Util::KP::SetWebkit3CachePath(u"\\cache\\webview2");
     EXPECT_EQ(kp::inspect::Setting("CachePath"), u"\\cache\\webview2");
-    // The legacy control without a host answers E_NOTIMPL.
+    // The legacy control without a host answers E_NOTIMPL for a registered name.
     auto legacy = Make<IKPWebControl>(kp::kind::WebControl());
+    CComBSTR names[] = {CComBSTR(u"GetVersion")};
+    legacy->RegisterMethodNames(&names[0].m_str, 1, 1);
     EXPECT_EQ(kp::inspect::CallFromPage(legacy, u"GetVersion", {}, nullptr), E_NOTIMPL);
 
     // Named events reach the listeners of that name only.

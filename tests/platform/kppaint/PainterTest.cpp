@@ -5,6 +5,7 @@
 #include "gfx/ImageCodec.h"
 #include "kppaint/KPPainter.h"
 #include "win/Path.h"
+#include "win/WindowPixels.h"
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,38 @@ TEST_F(Painter, ScreenHoldsTheVisibleWindowsAtTheirPlaces)
         std::string(std::getenv("KH_TEST_TMP") ? std::getenv("KH_TEST_TMP") : "/tmp") + "/painter-screen.png";
     EXPECT_TRUE(kp::paint::SavePng(screen, out));
     EXPECT_GT(std::filesystem::file_size(out), 100u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Painter, NativeWindowsShowTheirOwnPixelsOverTheTree)
+{
+    auto wnd = Window(200, 120);
+    Box(wnd, {0, 0, 200, 120}, 0xFF000000);
+    wnd->ShowWindow(SW_SHOW);
+    HWND hWnd = nullptr;
+    wnd->GetHostHwnd(&hWnd);
+    ASSERT_TRUE(hWnd);
+    HWND hVideo = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 20, 10, 160, 90, hWnd, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(hVideo);
+    win::SetWindowPixelSource(hVideo, [](int w, int h, std::vector<uint32_t>& px) {
+        gfx::Surface card = kp::paint::TestCard(w, h, u"v10101a 节目", u"00:42:17");
+        px = std::move(card.pixels);
+        return true;
+    });
+    gfx::Surface s = kp::paint::PaintWindow(wnd);
+    // The first colour bar, the dark band with the title, and the tree's black around it.
+    EXPECT_EQ(s.At(25, 20), 0xFFC0C0C0u);
+    EXPECT_EQ(s.At(175, 20), 0xFF0000C0u);
+    EXPECT_GT(Marked(s, {20, 70, 180, 100}, 0xFF101010u), 20) << "title and time code";
+    EXPECT_EQ(s.At(10, 5), 0xFF000000u);
+
+    DestroyWindow(hVideo);
+    EXPECT_FALSE(win::GetWindowPixelSource(hVideo)) << "a source goes with its window";
+    EXPECT_EQ(kp::paint::PaintWindow(wnd).At(25, 20), 0xFF000000u);
 }
 
 } // namespace
