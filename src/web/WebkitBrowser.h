@@ -22,6 +22,7 @@
 #include "hostapi/NuvaroMainModule.h"
 #include "hostapi/UserData.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,8 @@ public:
     HWND GetMessageHwnd() const { return m_messageWindow.GetHwnd(); }
     CNuvaroSystemStart& GetSystemStartObject() { return m_systemStart; }
     IObserver* GetObserverForTests() { return &m_observer; }
+    // What a painting control calls back; its four values go to the owner's OnPaint.
+    IWebPaintCallback* GetPaintCallback() { return &m_paintCallback; }
     bool IsViewVisibleForTests() { return _IsViewVisible(); }
 
     // Process-wide texts, built on first creation.
@@ -93,6 +96,20 @@ private:
         STDMETHOD_(ULONG, Release)() override { return 1; }
         HRESULT Observe(BSTR bstrName, BSTR bstrValue) override;
         CWebkitBrowser* m_pOwner;
+    };
+
+    // The paint callback: counts its references (from 1) but lives as long as the
+    // frame that holds it.
+    class CPaintCallback final : public IWebPaintCallback
+    {
+    public:
+        explicit CPaintCallback(CWebkitBrowser* pOwner) : m_pOwner(pOwner) {}
+        STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+        STDMETHOD_(ULONG, AddRef)() override { return ++m_nRefs; }
+        STDMETHOD_(ULONG, Release)() override { return --m_nRefs; }
+        HRESULT OnPaint(LONG_PTR a, LONG_PTR b, LONG_PTR c, LONG_PTR d) override;
+        CWebkitBrowser* m_pOwner;
+        std::atomic<ULONG> m_nRefs{1};
     };
 
     // IWebViewContext
@@ -169,6 +186,7 @@ private:
     CNuvaroSystemStart m_systemStart;
     Helpers::GUI::MessageWindow m_messageWindow;
     CObserver m_observer;
+    CPaintCallback m_paintCallback;
     bool m_bFrameListenerAdded = false;
     // "SetInfo" pairs waiting for their posted message, by the message's wParam.
     std::map<WPARAM, std::pair<std::u16string, std::u16string>> m_pendingInfo;

@@ -1,151 +1,17 @@
-// The legacy browser frame on the framework stand-in: creation, opening pages,
-// the navigation policy's table of links, load reports and their clock, the
-// load-count guard, page calls and the page-show notices, the context menu.
-#include "web/WebkitBrowser.h"
+// The legacy browser frame itself: creation and what it hands the control,
+// opening and reloading pages with their reports, the error picture and the
+// load-fail styles, page show and hide on the clock, host notices, the
+// load-count guard, the paint callback and the end of the frame.
+#include "web/WebkitBrowserFixture.h"
 
-#include "web/WebPageFixture.h"
-
-#include "BusinessServices/BusinessServices.h"
-#include "BusinessServices/BusinessServicesControl.h"
-#include "BusinessServices/BusinessWebControl.h"
-#include "HostApi/HostApiControl.h"
-#include "HostShell/HostShell.h"
-#include "HostShell/HostShellControl.h"
-#include "LogManager/LogManagerRecord.h"
-#include "core/Clock.h"
-#include "core/NRAssert.h"
-#include "kp/KPStateView.h"
-#include "toolkit/UtilKP.h"
-#include "web/WebkitContextMenu.h"
-#include "web/WebkitLinkPolicy.h"
-#include "web/WebkitPropertyPages.h"
+#include "NuvaroBase/NuvaroBase.h"
+#include "web/WebPageMethods.h"
 #include "web/WebkitStatRecord.h"
-#include "win/PropertySheet.h"
-#include "win/Shell.h"
-#include "win/WindowManager.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-
+namespace webkittest {
 namespace {
 
-class RecordingOwner : public IWebkitCallBack
-{
-public:
-    void OnBeforeNavigate(INRData*) override { calls.push_back("OnBeforeNavigate"); }
-    void OnDocumentComplete(INRData*) override { calls.push_back("OnDocumentComplete"); }
-    void OnNavigateComplete(INRData*) override { calls.push_back("OnNavigateComplete"); }
-    void OnNavigateError(INRData*, int*) override { calls.push_back("OnNavigateError"); }
-    void OnNewWindow(INRData*, int* pnCancel) override
-    {
-        calls.push_back("OnNewWindow");
-        *pnCancel = cancelNewWindow;
-    }
-    void OnJSInvoke(BSTR bstrMethod, DISPPARAMS*, VARIANT*, int* pnHandled) override
-    {
-        calls.push_back("OnJSInvoke:" +
-                        std::string(BstrView(bstrMethod).begin(), BstrView(bstrMethod).end()));
-        *pnHandled = handleCalls;
-    }
-    void OnWebkitCrash(BSTR, bool bStatusOne) override
-    {
-        calls.push_back(bStatusOne ? "OnWebkitCrash:1" : "OnWebkitCrash:0");
-    }
-    void OnPluginDownloadComplete(INRData* pData) override
-    {
-        calls.push_back(pData ? "OnPluginDownloadComplete" : "OnPluginDownloadComplete:null");
-    }
-    void OnReady() override { calls.push_back("OnReady"); }
-    void OnPaint(LONG_PTR, LONG_PTR, LONG_PTR, LONG_PTR) override {}
-    void OnCertificateDateError() override { calls.push_back("OnCertificateDateError"); }
-
-    std::vector<std::string> calls;
-    int cancelNewWindow = 0;
-    int handleCalls = 0;
-};
-
-class WebkitBrowserTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        core::UseManualClock(true);
-        core::SetUiThread();
-        win::ResetForTests();
-        kp::SetDpiScale(1.0);
-        kp::SetPlatformCoreAvailable(true);
-        hostshell::Reset();
-        businesscontrol::Reset();
-        businesswebcontrol::Reset();
-        businesswebcontrol::SetWhiteList({u"nuvaro.test"});
-        hostapicontrol::Reset();
-        hostapicontrol::ResetHostWebApi();
-        hostlogmanager::ClearReportedCodes();
-        win::ClearShellExecuted();
-        win::ClearPropertySheetsShown();
-        core::ClearAssertRecords();
-        CWebkitBrowser::ResetProcessTextsForTests();
-        Util::KP::CreatePopupWin(&m_wnd);
-        Util::KP::SetSize(m_wnd, 400, 300);
-        CComPtr<IKPFrame> frame;
-        Util::KP::CreateFrame(&frame);
-        frame->SetParent(m_wnd, nullptr);
-        Util::KP::SetName(frame, u"web");
-        Util::KP::SetSize(frame, 400, 300);
-        m_wnd->ShowWindow(SW_SHOW);
-        m_browser = std::make_unique<CWebkitBrowser>(&m_owner);
-        ASSERT_TRUE(m_wnd);
-        ASSERT_TRUE(m_browser->BindByName(m_wnd, u"web")) << core::AssertRecords().size();
-        m_browser->m_emEmbedType = 42;
-        ASSERT_TRUE(m_browser->CreateWebkit());
-        m_browser->SetTrusted(false);
-    }
-    void TearDown() override
-    {
-        if (m_browser)
-            m_browser->Destroy();
-        m_browser.reset();
-        if (m_wnd)
-            m_wnd->Destroy();
-        m_wnd.Release();
-        std::remove(hostshell::ConfigFilePath(0).c_str());
-        std::remove(hostshell::ConfigFilePath(1).c_str());
-    }
-
-    IKPElement* Web() { return m_browser->GetWebControl(); }
-
-    // Fires a web event with integer and text keys; returns "bCancel" (-1 when not written).
-    LONGLONG Fire(UINT id, std::vector<std::pair<const char16_t*, std::u16string>> texts,
-                  std::vector<std::pair<const char16_t*, LONGLONG>> ints = {})
-    {
-        CComPtr<INRData> bag = core::NewNRData();
-        for (auto& [key, value] : texts)
-            bag->PutStringW(key, value.c_str());
-        for (auto& [key, value] : ints)
-            bag->PutIntW(key, value);
-        CComQIPtr<IKPEventSupporter> supporter{static_cast<IUnknown*>(Web())};
-        supporter->FireEvent(id, bag);
-        LONGLONG llCancel = -1;
-        bag->GetIntW(u"bCancel", &llCancel);
-        return llCancel;
-    }
-
-    std::vector<std::u16string> StatisticTexts(LONG kind)
-    {
-        std::vector<std::u16string> texts;
-        for (const auto& s : hostshell::RecordedStatistics())
-            if (s.call == hostshell::StatisticCall::Report && s.kind == kind)
-                texts.push_back(s.text);
-        return texts;
-    }
-
-    CComPtr<IKPPopupWin> m_wnd;
-    RecordingOwner m_owner;
-    std::unique_ptr<CWebkitBrowser> m_browser;
-};
-
-TEST(WebkitStatRecordTest, QueryTextOrder)
+TEST(WebkitStatRecordTest, IntegersFirstThenTextsEachByKeyNumber)
 {
     WebkitStatRecord record;
     record.mapInt[128] = 297;
@@ -158,264 +24,143 @@ TEST(WebkitStatRecordTest, QueryTextOrder)
     EXPECT_EQ(std::u16string(u"system_startup_src"), WebkitStatKeyName(19));
 }
 
-TEST(WebkitLinkPolicyTest, Classification)
+TEST_F(WebkitBrowserTest, CreationHandsTheControlItsPropertiesNamesAndErrorPage)
+{
+    hostapicontrol::HostWebApiValues values;
+    values.version = 715;
+    values.protocolVersion = 3;
+    hostapicontrol::SetHostWebApiValues(values);
+    WriteConfigString(u"UserAgent", u"CommonUserAgent56", u"Extra/1.0", 0);
+    MakeBrowser();
+
+    kp::web::WebState state = State();
+    EXPECT_EQ(u" Nuvaro/715/3 Extra/1.0", state.userAgent);
+    EXPECT_EQ(business::GetAppDataPath() + u"webkit_cache\\", state.cachePath);
+    EXPECT_EQ(1, state.windowless);
+    EXPECT_EQ(0, state.blendNone);
+    EXPECT_TRUE(state.option313);
+    EXPECT_FALSE(state.contextMenuDisabled);
+    EXPECT_TRUE(state.hasJSHost);
+    EXPECT_TRUE(state.navigations.empty());
+    ASSERT_EQ(71u, state.methodNames.size());
+    EXPECT_EQ(webpage::ExposedMethodNames(), state.methodNames);
+    EXPECT_EQ(u"GetObject", state.methodNames.front());
+    EXPECT_EQ(u"getJsonValueToCBStorage", state.methodNames.back());
+    EXPECT_EQ(std::vector<LONG>{1}, state.registerFlags);
+    EXPECT_EQ(u"platformres:Common\\loading.gif", state.loadingImage);
+    EXPECT_EQ(u"正在加载，请稍候...", state.loadingText);
+    EXPECT_EQ(u"很抱歉，加载失败了", state.errorText);
+    EXPECT_EQ(u"WebkitBrowserButtonRetry", state.retryButtonStyle);
+    EXPECT_EQ(u"platformres:Common\\no_result.svg", state.errorImage);
+    EXPECT_FALSE(m_browser->IsBridgeEnabled());
+
+    // The owner's names join the frame's with the third argument 0.
+    LPCWSTR extra[] = {u"getRightPanelInfo", u"setRightPanelState", u"closeRightPanel"};
+    m_browser->RegisterMethodNames(extra, 3);
+    state = State();
+    EXPECT_EQ((std::vector<LONG>{1, 0}), state.registerFlags);
+    ASSERT_EQ(74u, state.methodNames.size());
+    EXPECT_EQ(u"closeRightPanel", state.methodNames.back());
+}
+
+TEST_F(WebkitBrowserTest, UserAgentFromTheHostVersionsAndTheSetting)
 {
     struct Case
     {
-        const char16_t* url;
-        WebkitLinkKind kind;
+        LONG version, protocol;
+        const char16_t* setting;
+        const char16_t* userAgent; // "" leaves "UA" out of the bag
     } cases[] = {
-        {u"nuvaro://sso/x=1", WebkitLinkKind::HostCommand},
-        {u"NUVARO://sso/x=1", WebkitLinkKind::HostCommand},
-        {u"NuvaroEx://sso/x", WebkitLinkKind::HostCommand},
-        {u"talkora:chat", WebkitLinkKind::ShellScheme},
-        {u"XTALKORA:x", WebkitLinkKind::ShellScheme},
-        {u"norvane:open", WebkitLinkKind::ShellScheme},
-        {u"talkorax:x", WebkitLinkKind::Other},
-        {u"app:home", WebkitLinkKind::AppLink},
-        {u"https://a.test/", WebkitLinkKind::Other},
-        {u"nuvaro", WebkitLinkKind::Other},
-        {u"", WebkitLinkKind::Other},
+        {715, 3, u"", u" Nuvaro/715/3"},
+        {715, 0, u"Extra/1.0", u" Extra/1.0"},
+        {0, 0, u"", u""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.kind, ClassifyWebkitLink(c.url))
-            << std::string(c.url, c.url + std::char_traits<char16_t>::length(c.url));
+    for (const auto& c : cases) {
+        hostapicontrol::HostWebApiValues values;
+        values.version = c.version;
+        values.protocolVersion = c.protocol;
+        hostapicontrol::SetHostWebApiValues(values);
+        WriteConfigString(u"UserAgent", u"CommonUserAgent56", c.setting, 0);
+        MakeBrowser();
+        EXPECT_EQ(c.userAgent, State().userAgent) << Narrow(c.userAgent);
+    }
 }
 
-TEST(WebkitContextMenuTest, Items)
+TEST_F(WebkitBrowserTest, CreationNeedsABoundFrame)
 {
-    auto names = [](const std::vector<WebkitMenuItem>& items) {
-        std::string text;
-        for (const auto& item : items)
-            text += (item.strName.empty() ? std::string("-")
-                                          : std::string(item.strName.begin(), item.strName.end())) +
-                    (item.bEnabled ? "" : "(off)") + " ";
-        return text;
-    };
-    EXPECT_EQ("Cut(off) Copy(off) Paste(off) SelectAll ",
-              names(BuildWebkitMenuItems(0x20, 0x40, 0, u"", u"", false)));
-    EXPECT_EQ("Copy ", names(BuildWebkitMenuItems(0x10, 0, 0, u"", u"", false)));
-    EXPECT_EQ("Reload - PageSource CleanCache - PageInfo ",
-              names(BuildWebkitMenuItems(0x04, 0, 0, u"about:blank", u"", false)));
-    EXPECT_EQ("Reload - PageSource CleanCache ShowDevTools - PageInfo ImageUrl ",
-              names(BuildWebkitMenuItems(0x0C, 0, 0, u"https://l", u"https://i.png", true)));
-    EXPECT_EQ("Reload - PageSource CleanCache - PageInfo LinkUrl ",
-              names(BuildWebkitMenuItems(0x0C, 0, 1, u"https://l", u"https://i.png", false)));
-}
-
-TEST(WebkitPropertyPagesTest, LinkAndImageTexts)
-{
-    auto link = CLinkPropertyPage(u"http://www.example.com/").ControlTexts(u"2024/01/02");
-    EXPECT_EQ(u"Chrome HTML Document", link[432]);
-    EXPECT_EQ(u"HyperText Transfer Protocol", link[431]);
-    auto ftp = CLinkPropertyPage(u"ftp://host/files/a.zip").ControlTexts(u"");
-    EXPECT_EQ(u"FTP 协议", ftp[431]);
-    EXPECT_EQ(u"ZIP 文件", ftp[432]);
-    EXPECT_EQ(u"a.zip", ftp[430]);
-    EXPECT_EQ(u"文件", CLinkPropertyPage(u"").ControlTexts(u"")[432]);
-    auto image = CImagePropertyPage(u"https://i.test/p/cat.png").ControlTexts(u"2024/01/02");
-    EXPECT_EQ(u"cat.png", image[420]);
-    EXPECT_EQ(u"PNG 图像", image[422]);
-    EXPECT_EQ(u"2024/01/02", image[426]);
-}
-
-TEST_F(WebkitBrowserTest, CreationHandsOverTheBagAndSetsUpTheErrorPage)
-{
-    EXPECT_TRUE(m_browser->IsCreated());
-    EXPECT_TRUE(kp::inspect::NavigationsOf(Web()).empty());
-    EXPECT_FALSE(m_browser->IsBridgeEnabled());
-}
-
-TEST_F(WebkitBrowserTest, OpeningPagesDecidesTheBridge)
-{
-    m_browser->OpenUrl(nullptr);
-    m_browser->OpenUrl(u"");
+    CWebkitBrowser unbound(&m_owner);
+    EXPECT_FALSE(unbound.CreateWebkit());
+    EXPECT_FALSE(unbound.IsCreated());
+    unbound.OpenUrl(kPage);
+    unbound.Refresh();
+    unbound.SetLoadFailStyle(1);
+    // The URL is kept for later, but nothing was loaded or reported.
+    EXPECT_EQ(kPage, unbound.GetLastUrl());
     EXPECT_TRUE(StatisticTexts(5).empty());
-
-    m_browser->OpenUrl(u"https://www.nuvaro.test/a");
-    EXPECT_TRUE(m_browser->IsBridgeEnabled());
-    EXPECT_EQ(u"https://www.nuvaro.test/a", m_browser->GetLastUrl());
-    ASSERT_EQ(1u, StatisticTexts(5).size());
-    EXPECT_EQ(u"int_1=42&cmd=295&url=https%3A%2F%2Fwww.nuvaro.test%2Fa", StatisticTexts(5)[0]);
-
-    m_browser->OpenUrl(u"file:///etc/passwd");
-    EXPECT_EQ(u"https://www.nuvaro.test/a", m_browser->GetLastUrl());
-    EXPECT_TRUE(m_browser->IsBridgeEnabled());
-
-    m_browser->OpenUrl(u"https://other.test/");
-    EXPECT_FALSE(m_browser->IsBridgeEnabled());
-    m_browser->SetTrusted(true);
-    m_browser->OpenUrl(u"https://other.test/");
-    EXPECT_TRUE(m_browser->IsBridgeEnabled());
-    EXPECT_EQ((std::vector<std::u16string>{u"https://www.nuvaro.test/a", u"https://other.test/",
-                                           u"https://other.test/"}),
-              kp::inspect::NavigationsOf(Web()));
 }
 
-TEST_F(WebkitBrowserTest, BeforeNavigateLinks)
+TEST_F(WebkitBrowserTest, OpeningPagesDecidesTheBridgeAndReports)
 {
-    m_browser->OpenUrl(u"https://www.nuvaro.test/page");
-    m_owner.calls.clear();
     struct Case
     {
-        const char16_t* url;
-        LONGLONG bMain;
-        LONGLONG cancel;
-        const char* owner; // what the owner heard, or ""
+        const char16_t* url; // null: a null pointer
+        bool trusted;
+        bool navigates;
+        bool bridge;
+        const char16_t* lastUrl;
     } cases[] = {
-        {u"NUVARO://sso/videoid=1", 1, 1, ""},
-        {u"nuvaroex://sso/videoid=2", 0, 1, ""}, // a child frame: cancelled, not run
-        {u"talkora:chat?id=1", 1, 1, ""},
-        {u"talkorax:chat", 1, -1, "OnBeforeNavigate"},
-        {u"app:home", 0, 1, "OnBeforeNavigate"},
-        {u"https://www.nuvaro.test/next", 1, -1, "OnBeforeNavigate"},
+        {nullptr, false, false, false, u""},
+        {u"", false, false, false, u""},
+        {u"https://www.nuvaro.test/a", false, true, true, u"https://www.nuvaro.test/a"},
+        {u"file:///etc/passwd", false, false, true, u"https://www.nuvaro.test/a"},
+        {u"javascript:alert(1)", true, false, true, u"https://www.nuvaro.test/a"},
+        {u"https://other.test/", false, true, false, u"https://other.test/"},
+        {u"about:blank", false, true, false, u"about:blank"},
+        {u"http://other.test/", true, true, true, u"http://other.test/"},
     };
+    size_t nNavigations = 0;
     for (const auto& c : cases) {
-        m_owner.calls.clear();
-        EXPECT_EQ(c.cancel, Fire(webkit_event::kBeforeNavigate, {{u"URL", c.url}}, {{u"bMain", c.bMain}}))
-            << std::string(c.url, c.url + 6);
-        EXPECT_EQ(std::string(c.owner), m_owner.calls.empty() ? std::string() : m_owner.calls[0]);
+        const std::string label = c.url ? Narrow(c.url) : "null";
+        m_browser->SetTrusted(c.trusted);
+        hostshell::Reset();
+        Fire(legacy::NavigateComplete, {{u"URL", kPage}, {u"bMain", 0}}); // the page is ready
+        ASSERT_TRUE(m_browser->IsPageReady());
+        m_browser->OpenUrl(c.url);
+        nNavigations += c.navigates;
+        EXPECT_EQ(nNavigations, State().navigations.size()) << label;
+        EXPECT_EQ(c.bridge, m_browser->IsBridgeEnabled()) << label;
+        EXPECT_EQ(c.lastUrl, m_browser->GetLastUrl()) << label;
+        // Every non-empty open clears the ready flag, also a refused one.
+        EXPECT_EQ(c.url == nullptr || !*c.url, m_browser->IsPageReady()) << label;
+        if (c.navigates) {
+            EXPECT_EQ(c.url, State().navigations.back());
+            ASSERT_EQ(1u, StatisticTexts(5).size()) << label;
+            std::u16string encoded(c.url);
+            base::FormUrlEncode(encoded);
+            EXPECT_EQ(u"int_1=42&cmd=295&url=" + encoded, StatisticTexts(5)[0]);
+        } else {
+            EXPECT_TRUE(StatisticTexts(5).empty()) << label;
+        }
     }
-    auto commands = hostshell::RecordedCommands();
-    ASSERT_EQ(1u, commands.size());
-    EXPECT_EQ(u"NUVARO://sso/videoid=1", commands[0].text);
-    EXPECT_TRUE(commands[0].asynchronous);
-    ASSERT_EQ(1u, win::ShellExecuted().size());
-    EXPECT_EQ(u"open", win::ShellExecuted()[0].operation);
-    EXPECT_EQ(u"talkora:chat?id=1", win::ShellExecuted()[0].file);
-    EXPECT_EQ(SW_SHOWNORMAL, win::ShellExecuted()[0].showCmd);
-    EXPECT_EQ(u"https://www.nuvaro.test/next", m_browser->GetLastUrl());
+    EXPECT_TRUE(Logged(u"strUrl=file:///etc/passwd, 非http地址"));
+    EXPECT_TRUE(Logged(u"url=https://other.test/ not in CheckURLIsInWhiteList"));
+    EXPECT_TRUE(Logged(u"[CWebkitBrowser::OpenUrl] m_emEmbedType=42, strUrl=https://www.nuvaro.test/a"));
 }
 
-TEST_F(WebkitBrowserTest, HostLinksFromAnUntrustedPageAreDropped)
+TEST_F(WebkitBrowserTest, RefreshClearsTheReadyFlagReloadIgnoringTheCacheKeepsIt)
 {
-    m_browser->SetTrusted(true);
-    m_browser->OpenUrl(u"https://elsewhere.example/");
-    EXPECT_EQ(1, Fire(webkit_event::kBeforeNavigate, {{u"URL", u"nuvaro://sso/x=1"}}, {{u"bMain", 1}}));
-    EXPECT_EQ(1, Fire(webkit_event::kBeforeNavigate, {{u"URL", u"norvane:run"}}, {{u"bMain", 1}}));
-    EXPECT_TRUE(hostshell::RecordedCommands().empty());
-    EXPECT_TRUE(win::ShellExecuted().empty());
-}
-
-TEST_F(WebkitBrowserTest, EmbedTypeTellsTheMainPlayerSource)
-{
-    m_browser->OpenUrl(u"https://www.nuvaro.test/page");
-    m_browser->m_emEmbedType = 32;
-    Fire(webkit_event::kBeforeNavigate, {{u"URL", u"nuvaroex://sso/x"}}, {{u"bMain", 1}});
-    m_browser->m_emEmbedType = 11;
-    Fire(webkit_event::kBeforeNavigate, {{u"URL", u"nuvaro://sso/x"}}, {{u"bMain", 1}});
-    m_browser->m_emEmbedType = 42;
-    Fire(webkit_event::kBeforeNavigate, {{u"URL", u"nuvaro://sso/x"}}, {{u"bMain", 1}});
-    EXPECT_EQ((std::vector<int>{6, 14}), businesswebcontrol::LastOpenMainPlayerSources());
-}
-
-TEST_F(WebkitBrowserTest, RedirectRestriction)
-{
-    businesswebcontrol::SetRestrictRedirect(true);
-    EXPECT_EQ(1, Fire(webkit_event::kBeforeNavigate, {{u"URL", u"https://evil.example/"}}, {{u"bMain", 0}}));
-    EXPECT_EQ(-1,
-              Fire(webkit_event::kBeforeNavigate, {{u"URL", u"https://a.nuvaro.test/"}}, {{u"bMain", 0}}));
-    m_browser->SetTrusted(true);
-    m_owner.calls.clear();
-    EXPECT_EQ(-1, Fire(webkit_event::kBeforeNavigate, {{u"URL", u"https://evil.example/"}}, {{u"bMain", 0}}));
-    EXPECT_EQ(std::vector<std::string>{"OnBeforeNavigate"}, m_owner.calls);
-}
-
-TEST_F(WebkitBrowserTest, LoadReportsOnTheClock)
-{
-    m_browser->OpenUrl(u"https://www.nuvaro.test/a");
-    Fire(webkit_event::kBeforeNavigate, {{u"URL", u"https://www.nuvaro.test/a"}}, {{u"bMain", 1}});
-    core::AdvanceClock(250);
-    Fire(webkit_event::kNavigateComplete, {{u"URL", u"https://www.nuvaro.test/a"}}, {{u"bMain", 1}});
-    core::AdvanceClock(50);
-    Fire(webkit_event::kDocumentComplete, {{u"URL", u"https://www.nuvaro.test/a"}}, {{u"bMain", 1}});
-    auto texts = StatisticTexts(5);
-    ASSERT_EQ(2u, texts.size());
-    EXPECT_EQ(u"int_1=42&int_2=250&cmd=297&url=https%3A%2F%2Fwww.nuvaro.test%2Fa", texts[1]);
-    auto reports = businesswebcontrol::OpenUrlReports();
-    ASSERT_EQ(2u, reports.size());
-    EXPECT_EQ(3, reports[0].nStatus);
-    EXPECT_EQ(250, reports[0].llLoadTime);
-    EXPECT_EQ(4, reports[1].nStatus);
-    EXPECT_EQ(0, reports[1].llLoadTime); // the start was cleared at completion
+    m_browser->OpenUrl(kPage);
+    Fire(legacy::NavigateComplete, {{u"URL", kPage}, {u"bMain", 0}});
+    m_browser->ReloadIgnoreCache();
     EXPECT_TRUE(m_browser->IsPageReady());
-    EXPECT_EQ(std::vector<std::string>({"OnBeforeNavigate", "OnNavigateComplete", "OnDocumentComplete"}),
-              m_owner.calls);
-}
-
-TEST_F(WebkitBrowserTest, ErrorsKeepTheLoadingPageAndResPagesCountAsErrors)
-{
-    Fire(webkit_event::kBeforeNavigate, {{u"URL", u"https://www.nuvaro.test/a"}}, {{u"bMain", 1}});
-    Fire(webkit_event::kNavigateError, {{u"URL", u"https://www.nuvaro.test/a"}},
-         {{u"bMain", 1}, {u"ErrCode", -105}});
-    EXPECT_EQ(1, m_browser->GetNavigateError());
-    Fire(webkit_event::kDocumentComplete, {{u"URL", u"https://www.nuvaro.test/a"}}, {{u"bMain", 1}});
-    auto reports = businesswebcontrol::OpenUrlReports();
-    ASSERT_EQ(2u, reports.size());
-    EXPECT_EQ(2, reports[0].nStatus);
-    EXPECT_EQ(-105, reports[0].nErrorCode);
-
-    m_owner.calls.clear();
-    Fire(webkit_event::kNavigateComplete, {{u"URL", u"res://error.html"}}, {{u"bMain", 1}});
-    EXPECT_EQ(std::vector<std::string>({"OnNavigateError", "OnNavigateComplete"}), m_owner.calls);
-    EXPECT_EQ(3, businesswebcontrol::OpenUrlReports().back().nStatus);
-}
-
-TEST_F(WebkitBrowserTest, CertificateErrors)
-{
-    struct Case
-    {
-        int embed;
-        LONGLONG code;
-        bool ownerTold;
-    } cases[] = {{42, -201, false}, {33, -201, true}, {42, -202, false}};
-    for (const auto& c : cases) {
-        m_browser->m_emEmbedType = c.embed;
-        m_owner.calls.clear();
-        Fire(webkit_event::kCertificateError, {{u"URL", u"https://bad.test/"}}, {{u"ErrCode", c.code}});
-        EXPECT_EQ(c.ownerTold, !m_owner.calls.empty());
-        auto report = businesswebcontrol::OpenUrlReports().back();
-        EXPECT_EQ(2, report.nStatus);
-        EXPECT_EQ(c.code, report.nErrorCode);
-        EXPECT_EQ(1, report.bCertError);
-    }
-}
-
-TEST_F(WebkitBrowserTest, CrashNewWindowAndPluginReload)
-{
-    m_browser->OpenUrl(u"https://www.nuvaro.test/a");
-    Fire(webkit_event::kCrash, {{u"URL", u"https://www.nuvaro.test/a"}}, {{u"status", 1}});
+    m_browser->Refresh();
     EXPECT_FALSE(m_browser->IsPageReady());
-    EXPECT_EQ(std::vector<std::string>{"OnWebkitCrash:1"}, m_owner.calls);
-    EXPECT_EQ(5, businesswebcontrol::OpenUrlReports().back().nStatus);
-    bool bCrashReport = false;
-    for (const auto& text : StatisticTexts(3))
-        bCrashReport |= text == u"cmd=240&url=https%3A%2F%2Fwww.nuvaro.test%2Fa&webkittype=42";
-    EXPECT_TRUE(bCrashReport);
-
-    m_owner.cancelNewWindow = 1;
-    EXPECT_EQ(1, Fire(webkit_event::kNewWindow, {}));
-    m_owner.cancelNewWindow = 0;
-    EXPECT_EQ(-1, Fire(webkit_event::kNewWindow, {}));
-
-    m_owner.calls.clear();
-    Fire(webkit_event::kPluginDownloadComplete, {});
-    Fire(webkit_event::kPluginDownloadComplete, {});
-    EXPECT_EQ(std::vector<std::string>({"OnPluginDownloadComplete", "OnPluginDownloadComplete"}),
-              m_owner.calls);
-}
-
-TEST_F(WebkitBrowserTest, NullEventsDoNothing)
-{
-    CComQIPtr<IKPEventSupporter> supporter{static_cast<IUnknown*>(Web())};
-    for (UINT id :
-         {webkit_event::kBeforeNavigate, webkit_event::kNavigateComplete, webkit_event::kNavigateError,
-          webkit_event::kNewWindow, webkit_event::kCrash, webkit_event::kContextMenu,
-          webkit_event::kFullscreenChange, webkit_event::kCertificateError})
-        supporter->FireEvent(id, nullptr);
-    supporter->FireEvent(webkit_event::kDocumentComplete, nullptr);
-    EXPECT_TRUE(m_owner.calls.empty());
-    EXPECT_EQ(1u, core::AssertRecords().size()); // "pData" for the document complete
+    EXPECT_EQ(1, State().reloads);
+    EXPECT_EQ(1, State().reloadsIgnoringCache);
+    const std::u16string open = u"int_1=42&cmd=295&url=https%3A%2F%2Fwww.nuvaro.test%2Fpage";
+    EXPECT_EQ((std::vector<std::u16string>{open, open, open}), StatisticTexts(5));
+    m_browser->OpenBlankPage();
+    EXPECT_EQ(u"about:blank", State().navigations.back());
 }
 
 TEST_F(WebkitBrowserTest, LoadCountGuardFiresOnceAtTheClampedLimit)
@@ -426,86 +171,189 @@ TEST_F(WebkitBrowserTest, LoadCountGuardFiresOnceAtTheClampedLimit)
     EXPECT_TRUE(hostlogmanager::ReportedCodes().empty());
     m_browser->Refresh(); // the 102nd load start finds 101 earlier ones
     EXPECT_EQ(std::vector<LONG>{-7001}, hostlogmanager::ReportedCodes());
-    for (int i = 0; i < 5; ++i)
-        m_browser->Refresh();
+    auto texts = StatisticTexts(5);
+    ASSERT_EQ(103u, texts.size()); // 102 opens and, before the last of them, the guard's report
+    EXPECT_EQ(u"int_1=42&cmd=282&url=", texts[101]);
+    // Navigate completes and crashes count as loads too; the guard stays quiet.
+    Fire(legacy::NavigateComplete, {{u"URL", kPage}, {u"bMain", 1}});
+    Fire(legacy::Crash, {{u"URL", kPage}, {u"status", 2}});
+    m_browser->Refresh();
     EXPECT_EQ(1u, hostlogmanager::ReportedCodes().size());
 }
 
-TEST_F(WebkitBrowserTest, PageCallsNeedTheBridgeAndReachTheOwnerFirst)
+TEST_F(WebkitBrowserTest, ErrorPictureFollowsTheFrameHeight)
 {
-    m_browser->OpenUrl(u"https://other.example/");
-    CComVariant result;
-    kp::inspect::CallFromPage(Web(), u"GetContainer", {}, &result);
-    EXPECT_TRUE(m_owner.calls.empty());
-    EXPECT_EQ(VT_EMPTY, result.vt);
-
-    m_browser->OpenUrl(u"https://www.nuvaro.test/");
-    m_owner.handleCalls = 1;
-    kp::inspect::CallFromPage(Web(), u"GetObject", {}, &result);
-    EXPECT_EQ(std::vector<std::string>{"OnJSInvoke:GetObject"}, m_owner.calls);
-    m_owner.handleCalls = 0;
-    kp::inspect::CallFromPage(Web(), u"OnReady", {}, &result);
-    EXPECT_TRUE(m_browser->IsPageReady());
-    EXPECT_EQ("OnReady", m_owner.calls.back());
+    Util::KP::SetSize(m_browser->GetFrame(), 400, 49);
+    m_wnd->UpdateLayout(0);
+    m_browser->SetErrorImage(u"platformres:x\\err.png");
+    EXPECT_EQ(u"", State().errorImage);
+    Util::KP::SetSize(m_browser->GetFrame(), 400, 50);
+    m_wnd->UpdateLayout(0);
+    EXPECT_EQ(u"platformres:x\\err.png", State().errorImage);
+    Util::KP::SetSize(m_browser->GetFrame(), 400, 20);
+    m_wnd->UpdateLayout(0);
+    EXPECT_EQ(u"", State().errorImage);
 }
 
-TEST_F(WebkitBrowserTest, SetInfoWritesAfterTheCallReturns)
+TEST_F(WebkitBrowserTest, LoadFailStyles)
 {
-    m_browser->OpenUrl(u"https://www.nuvaro.test/");
-    webtest::PageCall call({std::u16string(u"theKey"), std::u16string(u"theValue")});
-    CComVariant result;
-    m_browser->OnJSInvoke(CComBSTR(u"SetInfo"), call.Params(), &result);
-    EXPECT_EQ(12, result.vt);
-    EXPECT_EQ(u"", business::GetCommonInfo(u"theKey", u""));
-    core::RunPending();
-    EXPECT_EQ(u"theValue", business::GetCommonInfo(u"theKey", u""));
+    constexpr DWORD kKept = 0xFF010203, kGrey = 0xFF888888;
+    struct Case
+    {
+        int style;
+        DWORD background, loadingColour, errorColour;
+        const char16_t* image;
+    } cases[] = {
+        {0, kKept, kKept, kKept, u"keep"},
+        {8, kKept, kKept, kKept, u"keep"},
+        {1, 0xFF2E2E36, kGrey, kGrey, u"platformres:LeftPanel\\load_fail.png"},
+        {2, 0xFF2E2E36, kGrey, kGrey, u"platformres:LeftPanel\\load_fail_floating.png"},
+        {3, kKept, kGrey, kGrey, u"platformres:LeftPanel\\load_fail.png"},
+        {4, kKept, kGrey, kGrey, u"platformres:LeftPanel\\load_fail_floating.png"},
+        {5, kKept, kKept, kGrey, u"platformres:LeftPanel\\load_fail_bgwhite.png"},
+        {6, kKept, kKept, kGrey, u"platformres:LeftPanel\\load_fail_bgwhite_floating.png"},
+        {7, 0xFF26262B, kGrey, kGrey, u"platformres:LeftPanel\\load_fail.png"},
+    };
+    for (const auto& c : cases) {
+        m_browser->SetBackgroundColor(kKept);
+        CComQIPtr<IKPWebControl> control{static_cast<IUnknown*>(Web())};
+        control->SetLoadingTextColor(kKept);
+        control->SetErrorTextColor(kKept);
+        control->SetErrorImage(CComBSTR(u"keep"));
+        m_browser->SetLoadFailStyle(c.style);
+        kp::web::WebState state = State();
+        EXPECT_EQ(c.background, kp::inspect::Describe(m_browser->GetFrame()).background.argb) << c.style;
+        EXPECT_EQ(c.loadingColour, state.loadingTextColor) << c.style;
+        EXPECT_EQ(c.errorColour, state.errorTextColor) << c.style;
+        EXPECT_EQ(c.image, state.errorImage) << c.style;
+    }
 }
 
-TEST_F(WebkitBrowserTest, PageShowNoticesAndObserve)
+TEST_F(WebkitBrowserTest, PageShowAndHideEverySevenHundredMilliseconds)
 {
-    m_browser->OpenUrl(u"https://www.nuvaro.test/a");
+    m_browser->OpenUrl(kPage);
+    const std::u16string show =
+        u"Nuvaro_OnObserve(onPageShow|{\"code\":0,\"url\":\"https://www.nuvaro.test/page\"}|0)";
+    const std::u16string hide =
+        u"Nuvaro_OnObserve(onPageHide|{\"code\":0,\"url\":\"https://www.nuvaro.test/page\"}|0)";
+    m_browser->Show(SW_SHOW);
+    core::AdvanceClock(699);
+    EXPECT_TRUE(PageFunctions().empty());
+    core::AdvanceClock(1);
+    EXPECT_EQ(std::vector<std::u16string>{show}, PageFunctions());
+    core::AdvanceClock(2000); // one shot
+    EXPECT_EQ(1u, PageFunctions().size());
+
+    // Shown twice within the delay: the timer starts again, one notice.
+    m_browser->Show(SW_SHOW);
+    core::AdvanceClock(500);
+    m_browser->Show(SW_SHOW);
+    core::AdvanceClock(500);
+    EXPECT_EQ(1u, PageFunctions().size());
+    core::AdvanceClock(200);
+    EXPECT_EQ(2u, PageFunctions().size());
+
+    ShowWindow(m_hWnd, SW_MINIMIZE);
     m_browser->Show(SW_SHOW);
     core::AdvanceClock(700);
-    auto calls = kp::inspect::Describe(Web()); // keeps the element alive across the checks
-    (void)calls;
-    CComBSTR name(u"OnWindowShow"), value(u"v");
-    m_browser->Observe(name, value, VARIANT_TRUE);
-    EXPECT_TRUE(NRTimer::TimerCount() > 0);
-    CComBSTR prefix(u"OnWindowShowX");
-    m_browser->Observe(prefix, value, VARIANT_FALSE);
-    m_browser->Observe(nullptr, value, VARIANT_FALSE);
+    EXPECT_EQ(hide, PageFunctions().back());
+    ShowWindow(m_hWnd, SW_RESTORE);
+    m_browser->Show(SW_HIDE);
+    core::AdvanceClock(700);
+    EXPECT_EQ(hide, PageFunctions().back());
 }
 
-TEST_F(WebkitBrowserTest, LoadFailStylesAndErrorPicture)
+TEST_F(WebkitBrowserTest, InTheMainWindowAPanelOverTheViewHidesIt)
 {
-    m_browser->SetLoadFailStyle(0);
-    m_browser->SetLoadFailStyle(8);
-    m_browser->SetLoadFailStyle(7);
-    auto info = kp::inspect::Describe(m_browser->GetFrame());
-    EXPECT_EQ(0xFF26262Bu, info.background.argb);
+    m_browser->OpenUrl(kPage);
+    m_browser->Show(SW_SHOW);
+    CComPtr<IKPFrame> cover;
+    Util::KP::CreateFrame(&cover);
+    cover->SetParent(m_wnd, nullptr);
+    Util::KP::SetSize(cover, 100, 100);
+    m_wnd->UpdateLayout(0);
+    // The frame "web" fills the window; the cover lies over its top-left corner
+    // only, so the centre still shows the view.
+    EXPECT_TRUE(m_browser->IsViewVisibleForTests());
+    businesscontrol::SetNuvaroDlgHwnd(m_hWnd);
+    EXPECT_TRUE(m_browser->IsViewVisibleForTests());
+    Util::KP::SetSize(cover, 400, 300);
+    m_wnd->UpdateLayout(0);
+    EXPECT_FALSE(m_browser->IsViewVisibleForTests());
+    EXPECT_EQ(u"{\"code\":0,\"visible\":\"false\"}",
+              Page(u"CallHandler", {PageText(u"getViewVisibility")}).value.text);
+    cover->SetHidden(1);
+    EXPECT_TRUE(m_browser->IsViewVisibleForTests());
+    cover->SetHidden(0);
+    // Outside the main window the cover is not looked for.
+    businesscontrol::SetNuvaroDlgHwnd(nullptr);
+    EXPECT_TRUE(m_browser->IsViewVisibleForTests());
 }
 
-TEST_F(WebkitBrowserTest, ContextMenuIsShownAtTheCursor)
+TEST_F(WebkitBrowserTest, HostNoticesReachThePageAndTheFiveRestartTheTimer)
 {
-    kp::inspect::ClearCalls();
-    Fire(webkit_event::kContextMenu, {{u"linkUrl", u"https://l.test/x.html"}, {u"sourceUrl", u""}},
-         {{u"typeFlags", 0x04}, {u"editStateFlags", 0}, {u"mediaStateType", 0}});
-    size_t nTracked = 0;
-    for (const auto& call : kp::inspect::Calls())
-        nTracked += call.op == "TrackPopupMenu";
-    EXPECT_EQ(1u, nTracked);
+    m_browser->OpenUrl(kPage);
+    CComBSTR value(u"v");
+    m_browser->Observe(CComBSTR(u"OnWindowShow"), value, VARIANT_TRUE);
+    EXPECT_EQ(std::vector<std::u16string>{u"Nuvaro_OnObserve(OnWindowShow|v|1)"}, PageFunctions());
+    core::AdvanceClock(700);
+    EXPECT_EQ(2u, PageFunctions().size());
+    EXPECT_EQ(0u, PageFunctions().back().find(u"Nuvaro_OnObserve(onPageShow|"));
+
+    m_browser->Observe(CComBSTR(u"OnWindowShowX"), value, VARIANT_FALSE);
+    m_browser->Observe(nullptr, value, VARIANT_TRUE);
+    m_browser->Observe(CComBSTR(u""), value, VARIANT_TRUE);
+    core::AdvanceClock(700);
+    EXPECT_EQ(3u, PageFunctions().size());
+    EXPECT_EQ(u"Nuvaro_OnObserve(OnWindowShowX|v|0)", PageFunctions().back());
+
+    // Subscribed by the page: the notice arrives through the host's notice centre.
+    EXPECT_TRUE(Page(u"AddObserver", {PageText(u"onPageHide")}).value.b);
+    EXPECT_EQ((std::vector<std::u16string>{u"onPageHide", u"OnCataloxTabSwitch", u"OnWindowHide",
+                                           u"OnWindowShow", u"OnWindowMinimized", u"OnWindowRestored"}),
+              hostapicontrol::SubscribedNames(m_browser->GetObserverForTests()));
+    EXPECT_EQ(1u, hostapicontrol::Publish(u"OnWindowMinimized", u"{}"));
+    EXPECT_EQ(u"Nuvaro_OnObserve(OnWindowMinimized|{}|0)", PageFunctions().back());
+    m_browser->Destroy();
+    EXPECT_TRUE(hostapicontrol::SubscribedNames(m_browser->GetObserverForTests()).empty());
+}
+
+TEST_F(WebkitBrowserTest, PaintCallbackHandsItsValuesToTheOwner)
+{
+    IWebPaintCallback* pCallback = m_browser->GetPaintCallback();
+    CComPtr<IUnknown> spUnknown;
+    ASSERT_EQ(S_OK, pCallback->QueryInterface(IidOf<IUnknown>(), reinterpret_cast<void**>(&spUnknown.p)));
+    CComPtr<IWebPaintCallback> spPaint;
+    ASSERT_EQ(S_OK,
+              spUnknown->QueryInterface(IidOf<IWebPaintCallback>(), reinterpret_cast<void**>(&spPaint.p)));
+    CComPtr<IKPFrame> notAnswered;
+    EXPECT_EQ(E_NOINTERFACE,
+              pCallback->QueryInterface(IidOf<IKPFrame>(), reinterpret_cast<void**>(&notAnswered.p)));
+    EXPECT_EQ(4u, pCallback->AddRef()); // 1 to start with, two held above
+    EXPECT_EQ(3u, pCallback->Release());
+    spPaint->OnPaint(1, 2, 3, -4);
+    EXPECT_EQ(std::vector<std::string>{"OnPaint:1,2,3,-4"}, m_owner.calls);
 }
 
 TEST_F(WebkitBrowserTest, DestroyLeavesAnInertObject)
 {
-    m_browser->OpenUrl(u"https://www.nuvaro.test/a");
+    m_browser->OpenUrl(kPage);
+    m_browser->Show(SW_SHOW);
+    CComPtr<IKPElement> web(Web());
     m_browser->Destroy();
     EXPECT_FALSE(m_browser->IsCreated());
     EXPECT_EQ(u"", m_browser->GetLastUrl());
+    EXPECT_TRUE(kp::inspect::Describe(web).destroyed);
+    // The frame bound by name stays in its layout.
+    EXPECT_TRUE(kp::inspect::FindByName(m_wnd, u"web"));
     m_browser->OpenUrl(u"https://www.nuvaro.test/b");
     m_browser->Refresh();
     m_browser->Show(SW_SHOW);
     core::AdvanceClock(1000);
+    EXPECT_EQ(1u, kp::web::State(web).navigations.size());
+    // A page call that arrives after the frame is gone finds no sink.
+    EXPECT_NE(S_OK, kp::web::CallFromPage(web, u"GetVersion", {}).hr);
 }
 
 } // namespace
+} // namespace webkittest
