@@ -681,9 +681,7 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
         HintDlgMethod(args, pResult);
         break;
     case 2274:
-        if (args.Count() != 1 || !args.IsBool(0))
-            break;
-        if (context.HasWebControl())
+        if (args.Count() == 1 && args.IsBool(0) && context.HasWebControl())
             context.DisableContextMenu(!args.Bool(0));
         SetFlagResult(pResult, true);
         break;
