@@ -307,6 +307,10 @@ void CWebkitBrowser::Destroy()
         pCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
     m_webEvents.UnlistenAll();
     m_menuEvents.UnlistenAll();
+    if (m_spMenu) {
+        m_spMenu->Dismiss();
+        m_spMenu.Release();
+    }
     if (m_pWebControl) {
         m_pWebControl->SetJSHost(nullptr);
         m_pWebControl->Destroy();
@@ -951,6 +955,10 @@ HRESULT CWebkitBrowser::OnKPEvent_OnContextMenu(INRData* pEvent)
 {
     if (!pEvent || !m_pWebControl)
         return S_OK;
+    // The menu may stay open after TrackPopupMenu returns: it is held until the
+    // next menu or the end of the frame, so a later choice still reaches us.
+    m_menuEvents.UnlistenAll();
+    m_spMenu.Release();
     CRVKPMenuEx menu;
     if (!menu.Create(m_pWebControl))
         return S_OK;
@@ -971,8 +979,8 @@ HRESULT CWebkitBrowser::OnKPEvent_OnContextMenu(INRData* pEvent)
                          nullptr);
     }
     menu.SetOption368(130);
-    m_menuEvents.UnlistenAll();
-    m_menuEvents.Listen(menu.GetMenu(), webkit_event::kMenuItem, &CWebkitBrowser::_OnMenuCommand);
+    m_spMenu = menu.GetMenu();
+    m_menuEvents.Listen(m_spMenu, webkit_event::kMenuItem, &CWebkitBrowser::_OnMenuCommand);
     Util::KP::SetCursor(m_pWebControl, 0);
     POINT pt{};
     GetCursorPos(&pt);

@@ -73,6 +73,7 @@ public:
     long long GetLoadBeginTime() const { return m_llLoadBeginTime; }
     IKPWebControl* GetWebControl() const { return m_pWebControl; }
     CRVKPWindow* GetFullscreenWindow() const { return m_pFullscreenWnd.get(); }
+    IKPMenu* GetContextMenu() const { return m_spMenu; }
     HWND GetMessageHwnd() const { return m_messageWindow.GetHwnd(); }
     CNuvaroSystemStart& GetSystemStartObject() { return m_systemStart; }
     IObserver* GetObserverForTests() { return &m_observer; }
@@ -183,6 +184,7 @@ private:
     std::unique_ptr<CRVKPWindow> m_pFullscreenWnd;
     CComBSTR m_bsLinkUrl, m_bsSourceUrl;
     CKPEventListenerHelper<CWebkitBrowser> m_menuEvents;
+    CComPtr<IKPMenu> m_spMenu; // the context menu shown last
     CNuvaroSystemStart m_systemStart;
     Helpers::GUI::MessageWindow m_messageWindow;
     CObserver m_observer;

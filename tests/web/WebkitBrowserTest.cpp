@@ -39,6 +39,9 @@ TEST_F(WebkitBrowserTest, CreationHandsTheControlItsPropertiesNamesAndErrorPage)
     EXPECT_EQ(1, state.windowless);
     EXPECT_EQ(0, state.blendNone);
     EXPECT_TRUE(state.option313);
+    auto options = kp::inspect::Describe(Web()).options;
+    EXPECT_EQ(1, options["Option94"]);
+    EXPECT_EQ(1, options["Option143"]);
     EXPECT_FALSE(state.contextMenuDisabled);
     EXPECT_TRUE(state.hasJSHost);
     EXPECT_TRUE(state.navigations.empty());
