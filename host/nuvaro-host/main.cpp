@@ -1,6 +1,7 @@
 // The demo host: loads the component the way the real host does and prints a
 // transcript of what it did.
 // Usage: nuvaro-host [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR]
+#include "log/Recording.h"
 #include "nuvaro-host/Host.h"
 
 #include <cstdio>
@@ -25,6 +26,8 @@ std::string OwnFolder()
 
 int main(int argc, char** argv)
 {
+    // The transcript reads the data services' and media control's records as they grow.
+    records::SetRecording(true);
     host::HostOptions options;
     options.componentFolder = OwnFolder();
     // A folder of the build, never the user's home.

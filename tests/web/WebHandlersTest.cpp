@@ -439,7 +439,7 @@ TEST_F(WebHandlersTest, BadInputGetsTheFailureAnswerAndATraceLine)
 {
     // Unusable parameters are traced by the handler ...
     EXPECT_EQ(kDone, Call(u"play", u"{\"cid\":\"c1\""));
-    EXPECT_TRUE(Logged(u"[webinterface::play]parameters are not JSON"));
+    EXPECT_TRUE(Logged(u"[webinterface::play]JSON text refused"));
     // ... wrong types by the dispatcher.
     logwriter::ClearLines();
     EXPECT_EQ(kThrew, Call(u"search", u"{\"qs\":{\"a\":1}}"));
