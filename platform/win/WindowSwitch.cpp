@@ -1,5 +1,6 @@
 #include "win/WindowSwitch.h"
 
+#include "log/Recording.h"
 #include "win/WindowManager.h"
 
 namespace {
@@ -18,6 +19,7 @@ void SwitchToThisWindow(HWND hWnd, BOOL fAltTab)
         ShowWindow(hWnd, SW_RESTORE);
     SetForegroundWindow(hWnd);
     Switched().push_back(hWnd);
+    records::Keep(Switched());
 }
 
 namespace win {
