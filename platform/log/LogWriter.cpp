@@ -1,4 +1,5 @@
 #include "log/LogWriter.h"
+#include "log/Recording.h"
 
 #include <cstdio>
 #include <deque>
@@ -48,7 +49,11 @@ std::u16string Widen(const char* s)
     for (size_t i = 0; i < v.size();) {
         auto b = static_cast<unsigned char>(v[i]);
         char32_t c = 0xFFFD;
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = b < 0x80             ? 0
+                    : (b & 0xE0) == 0xC0 ? 1
+                    : (b & 0xF0) == 0xE0 ? 2
+                    : (b & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra < 0 || i + extra >= v.size() + (extra == 0)) {
             ++i;
         } else {
@@ -94,18 +99,24 @@ LogState& State()
 void WriteLine(const char16_t* category, const char16_t* module, int level, const char16_t* source, int line,
                const char16_t* function, const std::u16string& text)
 {
-    LogLine l{category ? category : u"", module ? module : u"", level, source ? source : u"", line,
-              function ? function : u"", text};
+    LogLine l{category ? category : u"",
+              module ? module : u"",
+              level,
+              source ? source : u"",
+              line,
+              function ? function : u"",
+              text};
     std::function<void(const LogLine&)> observer;
     {
         std::lock_guard lock(State().mutex);
         auto& s = State();
         if (s.file.is_open()) {
-            s.file << "[" << Utf8(l.module) << "][" << l.level << "][" << Utf8(l.function) << "] " << Utf8(l.text)
-                   << "\n";
+            s.file << "[" << Utf8(l.module) << "][" << l.level << "][" << Utf8(l.function) << "] "
+                   << Utf8(l.text) << "\n";
             s.file.flush();
         }
         s.lines.push_back(l);
+        records::Keep(s.lines);
         while (s.lines.size() > s.limit)
             s.lines.pop_front();
         observer = s.observer;
@@ -158,7 +169,14 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
             number();
             precision = format.size() > before.size() ? std::stoi(format.substr(before.size())) : 0;
         }
-        enum { None, Short, Long, LongLong, Size } len = None;
+        enum
+        {
+            None,
+            Short,
+            Long,
+            LongLong,
+            Size
+        } len = None;
         if (*p == u'h') {
             len = Short, ++p;
         } else if (*p == u'l') {
@@ -191,7 +209,8 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
         case 'X':
         case 'o':
             if (len == LongLong)
-                std::snprintf(buf, sizeof buf, (format + "ll" + conv).c_str(), va_arg(args, unsigned long long));
+                std::snprintf(buf, sizeof buf, (format + "ll" + conv).c_str(),
+                              va_arg(args, unsigned long long));
             else if (len == Size)
                 std::snprintf(buf, sizeof buf, (format + "ll" + conv).c_str(),
                               (unsigned long long)va_arg(args, uintptr_t));

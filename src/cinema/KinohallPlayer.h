@@ -85,6 +85,9 @@ public:
     // (they find the player through the window property "KINOHALLPLAYER_DLG_OBJECT").
     BOOL GetPlayerAreaScreenRect(RECT* pRect);
     HWND GetPlayCtrlVideoHwnd();
+    // bBottom: the bottom window asks (cursor over the top window, or an input of the
+    // bottom window focused); otherwise the top window asks (cursor over the bottom
+    // window, a pop-up of its bar open, or an input there focused).
     BOOL IsCtrlBarHeld(BOOL bBottom);
     void ClosePopupOfActiveElement();
     void OnAwakenClick();

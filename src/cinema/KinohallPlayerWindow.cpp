@@ -1603,14 +1603,16 @@ BOOL CKinohallPlayerWindow::GetPlayerAreaScreenRect(RECT* pRect)
 
 BOOL CKinohallPlayerWindow::IsCtrlBarHeld(BOOL bBottom)
 {
+    // Each window asks about the other one: the bottom window about the cursor over
+    // the top window, the top window about the bottom one's cursor and pop-ups; a
+    // focused input of the bottom window holds both.
     const bool bInput = m_pCtrlWndBottom && m_pCtrlWndBottom->IsInputFocused();
     if (bBottom)
-        return (m_pCtrlWndBottom &&
-                (m_pCtrlWndBottom->IsCursorInside() || m_pCtrlWndBottom->IsPopupOpen())) ||
-                       bInput
-                   ? TRUE
-                   : FALSE;
-    return ((m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside()) || bInput) ? TRUE : FALSE;
+        return ((m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside()) || bInput) ? TRUE : FALSE;
+    return (m_pCtrlWndBottom && (m_pCtrlWndBottom->IsCursorInside() || m_pCtrlWndBottom->IsPopupOpen())) ||
+                   bInput
+               ? TRUE
+               : FALSE;
 }
 
 // ---- CRVKPWindow overrides ----
@@ -1988,7 +1990,9 @@ int CKinohallPlayerWindow::OnKPMsg_Size(tagBaseArg* pArg)
     if (m_pTipsProxy->IsAnyTipsVisible())
         m_pTipsProxy->UpdatePosition();
     m_nWidth = kp::msg::Width(pArg);
-    if (std::abs(m_nWidth - m_nNavWidth) >= 10) {
+    // 935 comes before the framework has laid the window out at its new size: the
+    // bar would measure its panel at the old width. 903 and 1101 follow the layout.
+    if (kp::msg::Id(pArg) != KPMsg_WindowPosChanged && std::abs(m_nWidth - m_nNavWidth) >= 10) {
         m_nNavWidth = m_nWidth;
         if (m_pNavigation)
             m_pNavigation->Relayout();

@@ -7,6 +7,7 @@
 #include "hostapi/GameDownloadService.h"
 #include "module/SharedServices.h"
 #include "web/WebHandlerAnswers.h"
+#include "web/WebHandlerArgs.h"
 #include "web/WebHandlers.h"
 #include "web/WebInterface.h"
 
@@ -280,11 +281,9 @@ namespace webinterface {
 BSTR gameOper(BSTR params, const HandlerCallContext&)
 {
     using namespace gameoper;
-    webargs::ParsedParams parsed = webargs::ParseParams(params);
-    if (parsed.status != webargs::ParamStatus::Parsed) {
-        webanswer::TraceUnusableParams(kSource, __LINE__, kFunction, parsed);
+    webargs::ParsedParams parsed = webargs::ParseParams(params, kFunction);
+    if (parsed.status != webargs::ParamStatus::Parsed)
         return webanswer::Json(WebResultBag());
-    }
     webargs::GameOperArgs args = webargs::ReadGameOperArgs(parsed);
     WebResultBag bag;
     const std::u16string& oper = args.strOper;

@@ -2,10 +2,10 @@
 
 #include "NuvaroBase/NuvaroBase.h"
 #include "com/Bstr.h"
+#include "core/JsonText.h"
 #include "core/Utf.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace webargs {
 namespace {
@@ -34,7 +34,7 @@ void LowerAscii(std::u16string& text)
 
 } // namespace
 
-ParsedParams ParseParams(const char16_t* pszText, size_t cchText)
+ParsedParams ParseParams(const char16_t* pszText, size_t cchText, const char16_t* pszFunction)
 {
     ParsedParams result;
     if (!pszText) {
@@ -42,29 +42,15 @@ ParsedParams ParseParams(const char16_t* pszText, size_t cchText)
         return result;
     }
     const std::string strUtf8 = core::ToUtf8(std::u16string_view(pszText, cchText));
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader) {
-        result.status = ParamStatus::NoReader;
-        return result;
-    }
-    bool bParsed = false;
-    try {
-        bParsed =
-            reader->parse(strUtf8.data(), strUtf8.data() + strUtf8.size(), &result.root, &result.strErrors);
-    } catch (const Json::Exception& e) {
-        // Nesting deeper than the reader's limit: a text it cannot read, like any other.
-        result.strErrors = e.what();
-    }
-    result.status = bParsed ? ParamStatus::Parsed : ParamStatus::NotJson;
-    if (!bParsed)
-        result.root = Json::Value();
+    result.status = core::ParseJsonText(strUtf8, &result.root, u"NuvaroMainModule.dll", pszFunction)
+                        ? ParamStatus::Parsed
+                        : ParamStatus::NotJson;
     return result;
 }
 
-ParsedParams ParseParams(BSTR bstrParams)
+ParsedParams ParseParams(BSTR bstrParams, const char16_t* pszFunction)
 {
-    return ParseParams(bstrParams, SysStringLen(bstrParams));
+    return ParseParams(bstrParams, SysStringLen(bstrParams), pszFunction);
 }
 
 std::u16string MemberText(const Json::Value& root, const char* pszKey)

@@ -18,20 +18,19 @@ enum class ParamStatus
 {
     Parsed,
     NullText, // the page passed no parameter text at all
-    NotJson,
-    NoReader, // the JSON reader could not be made
+    NotJson,  // includes texts too large or too deeply nested to read
 };
 
 struct ParsedParams
 {
     ParamStatus status = ParamStatus::NotJson;
     Json::Value root;
-    std::string strErrors; // the reader's complaint when not parsed
 };
 
-// UTF-16 to UTF-8, then JsonCpp's char reader with its default settings.
-ParsedParams ParseParams(const char16_t* pszText, size_t cchText);
-ParsedParams ParseParams(BSTR bstrParams);
+// UTF-16 to UTF-8, then the project's JSON reading (core::ParseJsonText), which
+// traces a refused text under the handler's function name.
+ParsedParams ParseParams(const char16_t* pszText, size_t cchText, const char16_t* pszFunction);
+ParsedParams ParseParams(BSTR bstrParams, const char16_t* pszFunction);
 
 // A member "as text": JsonCpp's string conversion, UTF-8 to UTF-16; empty when
 // the member is missing or null.

@@ -7,6 +7,7 @@
 #include "web/NuvaroEvent.h"
 #include "web/PersonalAdSwitch.h"
 #include "web/WebHandlerAnswers.h"
+#include "web/WebHandlerArgs.h"
 #include "web/WebInterface.h"
 
 namespace webinterface {
@@ -23,27 +24,21 @@ BSTR Done()
 
 BSTR login(BSTR params, const HandlerCallContext&)
 {
-    webargs::ParsedParams parsed = webargs::ParseParams(params);
-    if (parsed.status != webargs::ParamStatus::Parsed)
-        webanswer::TraceUnusableParams(kSource, __LINE__, u"webinterface::login", parsed);
+    webargs::ParsedParams parsed = webargs::ParseParams(params, u"webinterface::login");
     OpenHostCommandUrl(webargs::LoginCommand(parsed, false));
     return Done();
 }
 
 BSTR logout(BSTR params, const HandlerCallContext&)
 {
-    webargs::ParsedParams parsed = webargs::ParseParams(params);
-    if (parsed.status != webargs::ParamStatus::Parsed)
-        webanswer::TraceUnusableParams(kSource, __LINE__, u"webinterface::logout", parsed);
+    webargs::ParsedParams parsed = webargs::ParseParams(params, u"webinterface::logout");
     OpenHostCommandUrl(webargs::LoginCommand(parsed, true));
     return Done();
 }
 
 BSTR switchAccount(BSTR params, const HandlerCallContext&)
 {
-    webargs::ParsedParams parsed = webargs::ParseParams(params);
-    if (parsed.status != webargs::ParamStatus::Parsed)
-        webanswer::TraceUnusableParams(kSource, __LINE__, u"webinterface::switchAccount", parsed);
+    webargs::ParsedParams parsed = webargs::ParseParams(params, u"webinterface::switchAccount");
     OpenHostCommandUrl(webargs::SwitchAccountCommand(parsed));
     return Done();
 }
@@ -62,15 +57,9 @@ BSTR play(BSTR params, const HandlerCallContext&)
     const char16_t* function = u"webinterface::play";
     if (!params)
         return Done();
-    webargs::ParsedParams parsed = webargs::ParseParams(params);
-    if (parsed.status == webargs::ParamStatus::NoReader) {
-        webanswer::Trace(1, kSource, __LINE__, function, u"reader is nullptr");
-        return webanswer::Plain(u"");
-    }
-    if (parsed.status != webargs::ParamStatus::Parsed) {
-        webanswer::TraceUnusableParams(kSource, __LINE__, function, parsed);
+    webargs::ParsedParams parsed = webargs::ParseParams(params, function);
+    if (parsed.status != webargs::ParamStatus::Parsed)
         return Done();
-    }
     const std::u16string strCommand = webargs::PlayCommand(parsed);
     if (!strCommand.empty())
         OpenHostCommandUrl(strCommand);
@@ -82,15 +71,9 @@ BSTR search(BSTR params, const HandlerCallContext&)
     const char16_t* function = u"webinterface::search";
     if (!params)
         return webanswer::Json(WebResultBag(-1, u"param error"));
-    webargs::ParsedParams parsed = webargs::ParseParams(params);
-    if (parsed.status == webargs::ParamStatus::NoReader) {
-        webanswer::Trace(1, kSource, __LINE__, function, u"reader is nullpter");
-        return webanswer::Plain(u"");
-    }
+    webargs::ParsedParams parsed = webargs::ParseParams(params, function);
     if (parsed.status == webargs::ParamStatus::Parsed)
         OpenHostCommandUrl(webargs::SearchCommand(parsed));
-    else
-        webanswer::TraceUnusableParams(kSource, __LINE__, function, parsed);
     return Done();
 }
 
@@ -99,13 +82,9 @@ BSTR setAdRecommendationSwitch(BSTR params, const HandlerCallContext&)
     const char16_t* function = u"webinterface::setAdRecommendationSwitch";
     bool bDevice = false;
     try {
-        webargs::ParsedParams parsed = webargs::ParseParams(params);
-        if (parsed.status == webargs::ParamStatus::NoReader)
-            return webanswer::Json(WebResultBag(-2, u"reader is nullptr"));
-        if (parsed.status != webargs::ParamStatus::Parsed) {
-            webanswer::TraceUnusableParams(kSource, __LINE__, function, parsed);
+        webargs::ParsedParams parsed = webargs::ParseParams(params, function);
+        if (parsed.status != webargs::ParamStatus::Parsed)
             return webanswer::Json(WebResultBag(-2, u"other error"));
-        }
         bDevice = webargs::AdSwitchDevice(parsed);
     } catch (const std::exception& e) {
         webanswer::Trace(2, kSource, __LINE__, function,

@@ -69,6 +69,13 @@ public:
     {
         Component& c = Component::Get();
         if (c.library) {
+            // Work still on the host's threads (a poster being decoded, a task on
+            // its way to the UI thread) holds the module until it ends: a host
+            // waits for it, bounded, before it unloads.
+            for (int i = 0; i < 500 && c.canUnloadNow() != S_OK; ++i) {
+                core::WaitForTask(10);
+                core::RunPending();
+            }
             EXPECT_EQ(c.canUnloadNow(), S_OK);
         }
     }

@@ -6,6 +6,7 @@
 #include "web/WebHandlerArgs.h"
 
 #include "core/Utf.h"
+#include "log/LogWriter.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -82,11 +83,13 @@ template <class Fn> void Guarded(Fn fn)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Refused texts are traced; keep only a few lines in memory.
+    static const bool s_bLimited = (logwriter::SetMemoryLimit(64), true);
+    (void)s_bLimited;
     const std::u16string text = core::FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
-    const webargs::ParsedParams a = webargs::ParseParams(text.c_str(), text.size());
-    const webargs::ParsedParams b = webargs::ParseParams(text.c_str(), text.size());
+    const webargs::ParsedParams a = webargs::ParseParams(text.c_str(), text.size(), u"fuzz");
+    const webargs::ParsedParams b = webargs::ParseParams(text.c_str(), text.size(), u"fuzz");
     Require(a.status == b.status);
-    Require(a.status == webargs::ParamStatus::Parsed || a.status == webargs::ParamStatus::NotJson);
     Require(a.status != webargs::ParamStatus::Parsed || a.root == b.root);
 
     for (bool bLogout : {false, true})

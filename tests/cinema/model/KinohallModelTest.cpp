@@ -120,10 +120,16 @@ TEST_F(KinohallModelTest, FiringWithoutSinksAnswersOk)
 {
     CComPtr<IConnectionPoint> spPoint;
     m_pModel->FindConnectionPoint(DIID__IKinohallEvents, &spPoint);
-    spPoint->Unadvise(m_dwCookie);
+    ASSERT_EQ(spPoint->Unadvise(m_dwCookie), S_OK);
     EXPECT_EQ(m_pModel->Fire_OnPlayerClose(TRUE), S_OK);
     EXPECT_EQ(m_pModel->Fire_OnPlayerMinimize(1), S_OK);
-    spPoint->Advise(m_spSink, &m_dwCookie);
+    // The unadvised sink heard nothing; advised again, it hears the next event once.
+    EXPECT_TRUE(m_pSink->events.empty());
+    ASSERT_EQ(spPoint->Advise(m_spSink, &m_dwCookie), S_OK);
+    EXPECT_EQ(m_pModel->Fire_OnPlayerMinimize(2), S_OK);
+    ASSERT_EQ(m_pSink->events.size(), 1u);
+    EXPECT_EQ(m_pSink->events[0].dispid, 2);
+    EXPECT_THAT(m_pSink->events[0].args, ElementsAre("I4:2"));
 }
 
 TEST_F(KinohallModelTest, ClosingLeavesTheOpenRoomBeforeForgettingIt)

@@ -112,9 +112,19 @@ TEST_F(PlayerCloseTest, PlacementFollowsMaximiseFullScreenMinimiseAndRestore)
     EXPECT_EQ(2, W()->GetPlacement());
     ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_RESTORE));
     EXPECT_EQ(0, W()->GetPlacement());
-    // The placement saved at SC_MAXIMIZE was applied with show command 1.
+    // The placement saved at SC_MAXIMIZE was applied once, with show command 1 and
+    // the rectangle from before the maximise, and the window is back there.
     auto calls = win::CallsOf("SetWindowPlacement", hWnd);
-    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(
+        (std::vector<LONG_PTR>{SW_SHOWNORMAL, rcNormal.left, rcNormal.top, rcNormal.right, rcNormal.bottom}),
+        calls[0].args);
+    RECT rcNow{};
+    ::GetWindowRect(hWnd, &rcNow);
+    EXPECT_EQ(rcNormal.left, rcNow.left);
+    EXPECT_EQ(rcNormal.top, rcNow.top);
+    EXPECT_EQ(rcNormal.right, rcNow.right);
+    EXPECT_EQ(rcNormal.bottom, rcNow.bottom);
     EXPECT_FALSE(m_pPlayer->IsMaximized());
 }
 

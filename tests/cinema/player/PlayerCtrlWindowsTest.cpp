@@ -182,7 +182,8 @@ TEST_F(PlayerCtrlWindowsTest, BarsInFullScreenStayWhileTheCursorIsOnAControlWind
     RECT rcBottom{};
     ::GetWindowRect(Bottom()->GetHWND(), &rcBottom);
     SetCursorPos((rcBottom.left + rcBottom.right) / 2, (rcBottom.top + rcBottom.bottom) / 2);
-    EXPECT_TRUE(m_pPlayer->IsCtrlBarHeld(TRUE));
+    EXPECT_TRUE(m_pPlayer->IsCtrlBarHeld(FALSE)); // as the top window asks
+    EXPECT_FALSE(m_pPlayer->IsCtrlBarHeld(TRUE));
     W()->OnTimer(kinohall_player_timer::kHideCtrlBars);
     EXPECT_TRUE(Bottom()->IsVisible());
     // Away from both windows the next check hides them.
@@ -219,4 +220,71 @@ TEST_F(PlayerCtrlWindowsTest, TheBottomWindowsShowAndHideReachThePlayControl)
     Bottom()->ShowWindow(SW_SHOWNOACTIVATE);
     khtest::KPTestDriver::PumpMessages();
     EXPECT_EQ(u"SetCtrlBarVisible(1)", lastBarCall());
+}
+
+namespace {
+
+size_t ShowCtrlBarCalls(IKinohallCtrl* pMedia, LONG lKind)
+{
+    CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(pMedia);
+    const std::u16string want = u"ShowCtrlBar(" + core::FromUtf8(std::to_string(lKind)) + u")";
+    size_t n = 0;
+    LONG count = 0;
+    if (spRec && SUCCEEDED(spRec->GetCallCount(&count)))
+        for (LONG i = 0; i < count; ++i) {
+            CComBSTR c;
+            spRec->GetCall(i, &c);
+            n += std::u16string(BstrView(c)) == want;
+        }
+    return n;
+}
+
+void CursorOver(HWND hWnd)
+{
+    RECT rc{};
+    ::GetWindowRect(hWnd, &rc);
+    SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+} // namespace
+
+// The bottom window's auto-hide with the real player: a kind-3 show asks the media
+// control to hide the bar three seconds after the cursor left, and a kind-2 hide
+// waits while the cursor is over the top control window.
+TEST_F(PlayerCtrlWindowsTest, TheBottomWindowAsksForTheHideOnceTheCursorIsAway)
+{
+    OpenWithRoomList();
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
+    khtest::KPTestDriver::PumpMessages();
+    ASSERT_TRUE(m_pPlayer->IsFullScreen());
+    ASSERT_TRUE(Bottom()->IsFloating());
+    SetCursorPos(-500, -500);
+
+    Fire(CtrlEventId::ShowCtrlBar, {UI4(3)});
+    ASSERT_TRUE(Bottom()->IsVisible());
+    khtest::KPTestDriver::AdvanceClock(2999);
+    EXPECT_EQ(0u, ShowCtrlBarCalls(m_spMedia, 2));
+    khtest::KPTestDriver::AdvanceClock(1);
+    EXPECT_EQ(1u, ShowCtrlBarCalls(m_spMedia, 2));
+    // The control's answer (kind 2) hides the idle bar.
+    EXPECT_FALSE(Bottom()->IsVisible());
+
+    // Kind 2 with the cursor over the top control window: kept, and looked at again.
+    Fire(CtrlEventId::ShowCtrlBar, {UI4(1)});
+    ASSERT_TRUE(Bottom()->IsVisible());
+    Top()->ShowWindow(SW_SHOWNOACTIVATE);
+    CursorOver(Top()->GetHWND());
+    ASSERT_TRUE(Top()->IsCursorInside());
+    ASSERT_FALSE(Bottom()->IsCursorInside());
+    Fire(CtrlEventId::ShowCtrlBar, {UI4(2)});
+    EXPECT_TRUE(Bottom()->IsVisible());
+    khtest::KPTestDriver::AdvanceClock(3000);
+    EXPECT_EQ(1u, ShowCtrlBarCalls(m_spMedia, 2));
+    EXPECT_TRUE(Bottom()->IsVisible());
+    SetCursorPos(-500, -500);
+    khtest::KPTestDriver::AdvanceClock(3000);
+    EXPECT_EQ(2u, ShowCtrlBarCalls(m_spMedia, 2));
+    EXPECT_FALSE(Bottom()->IsVisible());
 }

@@ -133,3 +133,28 @@ TEST_F(PlayerNavigationTest, ModelOperationsWithoutBarAreHarmless)
     EXPECT_EQ(0, m_pPlayer->GetRoomTabCenterX(SysAllocString(u"101")));
     EXPECT_EQ(nullptr, Nav());
 }
+
+// One resize of the player window: the bar shows as many tabs as the new width holds.
+TEST_F(PlayerNavigationTest, OneResizeShowsTheTabCountOfTheNewWidth)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(MakeControlList(15), u"101", FALSE);
+    ASSERT_TRUE(Nav());
+    CComPtr<IKPFrame> panel = Frame(u"KinohallNavigationStackPanel");
+    ASSERT_TRUE(panel);
+    auto fitting = [&] {
+        SIZE s{};
+        panel->GetSize(&s);
+        return std::max<LONG>(s.cx - 44, 0) / 148;
+    };
+    const HWND hWnd = W()->GetHWND();
+    RECT rc{};
+    GetWindowRect(hWnd, &rc);
+    for (LONG cx : {rc.right - rc.left + 600, rc.right - rc.left}) {
+        SCOPED_TRACE(cx);
+        SetWindowPos(hWnd, nullptr, 0, 0, cx, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        const int expected = static_cast<int>(fitting());
+        EXPECT_EQ(expected, Nav()->GetShownTabCount());
+        EXPECT_EQ(static_cast<size_t>(expected), ShownTabTitles().size());
+    }
+}

@@ -128,7 +128,12 @@ TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
     LONG nShowBefore = 0;
     CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(W()->GetPlayCtrl());
     spPlay->GetCallCount(&nShowBefore);
+    logwriter::ClearLines();
     FirePlayerMsg(PlayerMsg::DataReady);
+    // The message did arrive and was handled.
+    ASSERT_TRUE(HasLogText(u"CKinohallPlayer响应视频数据准备完毕消息"));
+    EXPECT_FALSE(m_pPlayer->IsClosedByUser());
+    EXPECT_TRUE(HasLogText(u"m_bShowingLoadingNextVideoFrame=1"));
     LONG nShowAfter = 0;
     spPlay->GetCallCount(&nShowAfter);
     for (LONG i = nShowBefore; i < nShowAfter; ++i) {
