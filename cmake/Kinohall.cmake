@@ -48,16 +48,26 @@ function(kh_shared_library name)
   set_property(GLOBAL APPEND PROPERTY KH_PLATFORM_LIBS ${name})
 endfunction()
 
-# A GoogleTest program from the .cpp files of the current folder.
-# kh_test(NAME [DEPS ...] [SOURCES ...])
+# Builds every test program labelled "threads" (the ThreadSanitizer pass builds only these).
+add_custom_target(kh_thread_tests)
+
+# A GoogleTest program from the .cpp files of the current folder. LABELS go on
+# each of its tests: "threads" marks suites where threads meet, which
+# scripts/test.sh also runs under ThreadSanitizer (ctest -L threads).
+# kh_test(NAME [DEPS ...] [SOURCES ...] [LABELS ...])
 function(kh_test name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES;LABELS" ${ARGN})
   if(NOT A_SOURCES)
     kh_glob(A_SOURCES)
   endif()
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Test programs read the stand-ins' records, so they keep them whole.
+  add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/recording/RecordEverything.cpp)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} LogWriter GTest::gtest GTest::gmock GTest::gtest_main
+                                        Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                       PROPERTIES ENVIRONMENT "KH_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+                       PROPERTIES ENVIRONMENT "KH_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" LABELS "${A_LABELS}")
+  if("threads" IN_LIST A_LABELS)
+    add_dependencies(kh_thread_tests ${name})
+  endif()
 endfunction()

@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libpng-dev libjpeg-dev
   libcairo2-dev libpango1.0-dev fonts-wqy-microhei
   python3 binutils clang libclang-rt-14-dev
+  libnss3-tools openssl
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -19,4 +20,12 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+# The web engine's browser, alone: its recommends would pull in a desktop.
+if ! dpkg-query -W -f='${Status}' chromium-headless-shell 2>/dev/null | grep -q "install ok installed"; then
+  echo "Installing: chromium-headless-shell"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends chromium-headless-shell
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite twice: a normal build and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build; between them a short,
-# bounded fuzz pass over the launch-command parser.
+# bounded fuzz pass over every fuzz target. Last, the suites where threads meet
+# (CTest label "threads") under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -26,13 +27,17 @@ retry_alone() {
   return 1
 }
 
+# run_suite DIR [cmake options...] [-- ctest options...]
 run_suite() {
   local dir=$1; shift
+  local cmake_args=()
+  while (($#)) && [[ $1 != -- ]]; do cmake_args+=("$1"); shift; done
+  if (($#)); then shift; fi
   echo "=== build $dir"
-  bash "$root/scripts/build.sh" "$dir" "$@"
+  bash "$root/scripts/build.sh" "$dir" "${cmake_args[@]}"
   echo "=== test $dir"
   cd "$dir"
-  if ! ctest --output-on-failure -j "$jobs" --timeout 300; then
+  if ! ctest --output-on-failure -j "$jobs" --timeout 300 "$@"; then
     echo "=== running the failed tests once more, one at a time"
     local failed=0 name
     while IFS=: read -r _ name; do
@@ -51,23 +56,13 @@ cmake --install "$root/build" --prefix "$root/build/install-prefix" >/dev/null
 cmake -S "$root/tests/consumer" -B "$root/build/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$root/build/install-prefix" >/dev/null
 cmake --build "$root/build/consumer" >/dev/null
 "$root/build/consumer/kinohall-consumer"
-echo "=== fuzz ParseLaunchCommand (bounded, log in build/fuzz/fuzz.log)"
-mkdir -p "$root/build/fuzz"
-if bash "$root/tests/fuzz/run_fuzz.sh" "$root/build" 20 > "$root/build/fuzz/fuzz.log" 2>&1; then
-  grep -E '^Done|stat::number_of_executed_units' "$root/build/fuzz/fuzz.log" || true
-else
-  tail -60 "$root/build/fuzz/fuzz.log"
-  exit 1
-fi
-echo "=== fuzz web handler parameters (bounded, log in build/fuzz/fuzz-web-args.log)"
-if bash "$root/tests/fuzz/run_fuzz_web_args.sh" "$root/build" 20 > "$root/build/fuzz/fuzz-web-args.log" 2>&1; then
-  grep -E '^Done|stat::number_of_executed_units' "$root/build/fuzz/fuzz-web-args.log" || true
-else
-  tail -60 "$root/build/fuzz/fuzz-web-args.log"
-  exit 1
-fi
+# Every fuzz target of tests/fuzz/run_fuzz.sh's table, bounded (logs in build/fuzz/).
+bash "$root/tests/fuzz/run_fuzz.sh" "$root/build" 12
 # intercept_tls_get_addr=0: GCC 12's leak checker misreads the dynamic
 # thread-local blocks of this glibc and crashes its tracer at exit.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=intercept_tls_get_addr=0:suppressions=$root/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DKH_SANITIZE=ON -DKH_BENCH=OFF
+# Only the programs labelled "threads" are built and run here.
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 KH_BUILD_TARGET=kh_thread_tests \
+  run_suite "$root/build-tsan" -DKH_TSAN=ON -DKH_BENCH=OFF -- -L threads

@@ -5,6 +5,9 @@
 #include "com/ComObject.h"
 #include "core/Clock.h"
 #include "gfx/Pixels.h"
+#include "kp/KP.h"
+#include "kppaint/KPPainter.h"
+#include "win/WindowManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +78,48 @@ void BM_PresentFrame1080p(benchmark::State& state)
 }
 BENCHMARK(BM_PresentFrame1080p)->Unit(benchmark::kMillisecond);
 
+// A 1920 x 1080 window as the cinema's player looks: a backdrop, a bar of
+// forty labelled tabs and a video area, painted whole.
+void BM_PaintWindow1080p(benchmark::State& state)
+{
+    core::UseManualClock(true);
+    CComPtr<IKPWnd> wnd;
+    Util::KP::CreateObject(kp::kind::Wnd(), IidOf<IKPWnd>(), reinterpret_cast<void**>(&wnd));
+    wnd->SetPosition(0, 0);
+    wnd->SetSize(kWidth, kHeight);
+    auto colored = [&](IKPElement* parent, RECT r, DWORD argb) {
+        CComPtr<IKPFrame> f;
+        Util::KP::CreateObject(kp::kind::Frame(), IidOf<IKPFrame>(), reinterpret_cast<void**>(&f));
+        f->SetParent(parent, nullptr);
+        f->SetPosition(r.left, r.top);
+        f->SetSize(r.right - r.left, r.bottom - r.top);
+        CComPtr<IKPColor> c;
+        Util::KP::CreateObject(kp::kind::Color(), IidOf<IKPColor>(), reinterpret_cast<void**>(&c));
+        c->SetColor(argb);
+        f->SetBackground(c);
+        return f;
+    };
+    colored(wnd, {0, 0, kWidth, kHeight}, 0xFF202020);
+    colored(wnd, {40, 120, 1560, 1040}, 0xFF000000);
+    for (int i = 0; i < 40; ++i) {
+        CComPtr<IKPStatic> label;
+        Util::KP::CreateObject(kp::kind::Static(), IidOf<IKPStatic>(), reinterpret_cast<void**>(&label));
+        label->SetParent(wnd, nullptr);
+        CComQIPtr<IKPFrame>(label)->SetPosition(40 + (i % 10) * 150, 20 + (i / 10) * 24);
+        CComQIPtr<IKPFrame>(label)->SetSize(140, 22);
+        label->SetText(CComBSTR(u"经典电影厅 4.0W人在看"));
+        label->SetTextColor(0xFFFFFFFF);
+    }
+    wnd->ShowWindow(SW_SHOW);
+    for (auto _ : state) {
+        gfx::Surface s = kp::paint::PaintWindow(wnd);
+        benchmark::DoNotOptimize(s.pixels.data());
+    }
+    wnd->Destroy();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_PaintWindow1080p)->Unit(benchmark::kMillisecond);
+
 // Keeps the best time per iteration of every benchmark (over repetitions) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -106,6 +151,7 @@ int main(int argc, char** argv)
     };
     ratio("BM_BlurPoster1080p");
     ratio("BM_PresentFrame1080p");
+    ratio("BM_PaintWindow1080p");
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/NRTimer.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
+#include "log/Recording.h"
 
 #include <dlfcn.h>
 
@@ -239,6 +240,7 @@ UINT CDataServiceBackend::TakeRequestId()
 void CDataServiceBackend::RecordCall(std::u16string call)
 {
     m_calls.push_back(std::move(call));
+    records::Keep(m_calls);
 }
 
 HRESULT CDataServiceBackend::Request(std::u16string call, IPbkModelCallback* callback, UINT* puRequestId,

@@ -9,6 +9,7 @@
 #include "core/Utf.h"
 #include "hostapi/NuvaroPlayCtrl.h"
 #include "hostapi/VideoInfo.h"
+#include "log/Recording.h"
 
 namespace mediactrl {
 namespace {
@@ -98,6 +99,7 @@ ULONG CMediaCtrl::Release()
 void CMediaCtrl::Record(std::u16string call)
 {
     m_calls.push_back(std::move(call));
+    records::Keep(m_calls);
 }
 
 LONG CMediaCtrl::PositionSec() const

@@ -7,6 +7,7 @@
 #include "core/Utf.h"
 #include "hostapi/MediaCtrl.h"
 #include "kppaint/KPPainter.h"
+#include "log/Recording.h"
 #include "win/WindowManager.h"
 #include "win/WindowPixels.h"
 
@@ -153,6 +154,7 @@ ULONG CNuvaroPlayCtrl::Release()
 void CNuvaroPlayCtrl::Record(std::u16string call)
 {
     m_calls.push_back(std::move(call));
+    records::Keep(m_calls);
 }
 
 HWND CNuvaroPlayCtrl::Live(HWND hWnd)

@@ -5,6 +5,7 @@
 #include "com/Bstr.h"
 #include "common/CallRecordText.h"
 #include "common/HostClassFactory.h"
+#include "log/Recording.h"
 
 #include <algorithm>
 #include <string>
@@ -27,11 +28,13 @@ public:
     HRESULT AddPlayerWindow(HWND hWnd, LONG lFlag) override
     {
         Record().push_back(u"AddPlayerWindow(" + HandleText(hWnd) + u"," + NumText(lFlag) + u")");
+        records::Keep(Record());
         return hWnd ? S_OK : E_INVALIDARG;
     }
     HRESULT RemovePlayerWindow(HWND hWnd) override
     {
         Record().push_back(u"RemovePlayerWindow(" + HandleText(hWnd) + u")");
+        records::Keep(Record());
         return S_OK;
     }
     HRESULT AddShadowWindow(HWND hShadow, HWND hPlayer, const RECT* pMargins, const LONG* pEdges,
@@ -44,16 +47,19 @@ public:
         for (LONG i = 0; pEdges && i < lEdgeCount; ++i)
             text += u"," + NumText(pEdges[i]);
         Record().push_back(text + u")");
+        records::Keep(Record());
         return S_OK;
     }
     HRESULT RemoveShadowWindow(HWND hShadow) override
     {
         Record().push_back(u"RemoveShadowWindow(" + HandleText(hShadow) + u")");
+        records::Keep(Record());
         return S_OK;
     }
     HRESULT SetTitle(BSTR bstrTitle) override
     {
         Record().push_back(u"SetTitle(" + std::u16string(BstrView(bstrTitle)) + u")");
+        records::Keep(Record());
         return S_OK;
     }
     HRESULT OpenHintBrowser(BSTR bstrUrl) override

@@ -4,6 +4,7 @@
 #include "Win7FeatureLib/Win7FeatureRecord.h"
 #include "common/CallRecordText.h"
 #include "common/HostClassFactory.h"
+#include "log/Recording.h"
 
 #include <string>
 
@@ -26,26 +27,31 @@ public:
     {
         m_hWnd = bBind ? hWnd : nullptr;
         Record().push_back(u"BindWindow(" + HandleText(hWnd) + u"," + NumText(bBind) + u")");
+        records::Keep(Record());
         return S_OK;
     }
     HRESULT OnPlayStart() override
     {
         Record().push_back(u"OnPlayStart()");
+        records::Keep(Record());
         return S_OK;
     }
     HRESULT OnDelayedStart() override
     {
         Record().push_back(u"OnDelayedStart()");
+        records::Keep(Record());
         return S_OK;
     }
     HRESULT OnWindowShown(HWND hWnd, BOOL bShown) override
     {
         Record().push_back(u"OnWindowShown(" + HandleText(hWnd) + u"," + NumText(bShown) + u")");
+        records::Keep(Record());
         return S_OK;
     }
     HRESULT Blink() override
     {
         Record().push_back(u"Blink()");
+        records::Keep(Record());
         return m_hWnd ? S_OK : S_FALSE;
     }
 

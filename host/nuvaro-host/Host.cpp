@@ -5,6 +5,7 @@
 #include "com/Registry.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
+#include "webengine/WebEngine.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +26,8 @@ CHost::CHost(HostOptions options, CTranscript& transcript)
 CHost::~CHost()
 {
     Shutdown();
+    webengine::Uninstall();
+    webengine::Shutdown();
     if (m_pWebSite)
         m_pWebSite->Stop();
     if (!m_strPictureCache.empty()) {
@@ -36,6 +39,14 @@ CHost::~CHost()
 bool CHost::Run()
 {
     StartWebSite();
+    if (m_options.webEngine) {
+        // The browser starts with the first web view; without one installed, pages stay scripted.
+        std::string error;
+        if (webengine::InstallAsDefault(&error))
+            m_transcript.Step("web views on the real browser engine");
+        else
+            m_transcript.Step("web views scripted: " + error);
+    }
     if (!LoadComponent() || !CreateModel() || !AdviseEvents())
         return false;
     bool ok = RegisterServer() && UnregisterServer() && RunCinema();

@@ -28,6 +28,7 @@ struct HostOptions
     std::vector<CinemaStep> steps;
     int playMs = 2000;       // how long the built-in demonstration plays each room
     std::string snapshotDir; // when set, a picture of the screen after every step
+    bool webEngine = true;   // web views on the real browser engine when it is installed
 };
 
 class CHost

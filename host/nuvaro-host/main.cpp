@@ -1,6 +1,7 @@
 // The demo host: loads the component the way the real host does and prints a
 // transcript of what it did.
-// Usage: nuvaro-host [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR]
+// Usage: nuvaro-host [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR] [--no-web-engine]
+#include "log/Recording.h"
 #include "nuvaro-host/Host.h"
 
 #include <cstdio>
@@ -25,6 +26,8 @@ std::string OwnFolder()
 
 int main(int argc, char** argv)
 {
+    // The transcript reads the data services' and media control's records as they grow.
+    records::SetRecording(true);
     host::HostOptions options;
     options.componentFolder = OwnFolder();
     // A folder of the build, never the user's home.
@@ -53,6 +56,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "cannot make the snapshot folder %s\n", options.snapshotDir.c_str());
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--no-web-engine") == 0) {
+            options.webEngine = false;
         } else if (std::strcmp(argv[i], "--play-ms") == 0 && i + 1 < argc) {
             char* end = nullptr;
             long ms = std::strtol(argv[++i], &end, 10);
@@ -64,7 +69,8 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(
                 stderr,
-                "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR]\n"
+                "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR] "
+                "[--no-web-engine]\n"
                 "script steps, one a line: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off,\n"
                 "minimize, close, wait MS, hover-tab N, click-tab N, rooms left|right,\n"
                 "programmes left|right, play-programme N, settings, settings-click NAME\n",

@@ -1,4 +1,5 @@
 #include "core/NRAssert.h"
+#include "log/Recording.h"
 
 #include <mutex>
 
@@ -27,6 +28,7 @@ void NRAssert(const char16_t* expression, const char16_t* source, int line)
     {
         std::lock_guard lock(State().mutex);
         State().records.push_back(record);
+        records::Keep(State().records);
         observer = State().observer;
     }
     if (observer)

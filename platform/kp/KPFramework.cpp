@@ -486,6 +486,11 @@ void RemoveClassObjectProvider(GetClassObjectFn provider)
     v.erase(std::remove(v.begin(), v.end(), provider), v.end());
 }
 
+size_t ClassObjectProviderCount()
+{
+    return R().providers.size();
+}
+
 void RegisterXtmlLayout(std::u16string_view file, std::u16string_view layout, XtmlBuilder builder)
 {
     R().layouts[LayoutKey(file, layout)] = std::move(builder);

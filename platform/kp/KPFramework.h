@@ -166,6 +166,8 @@ HRESULT UnregisterElementClass(REFCLSID clsid);
 using GetClassObjectFn = HRESULT (*)(REFCLSID clsid, REFIID iid, void** ppv);
 void AddClassObjectProvider(GetClassObjectFn provider);
 void RemoveClassObjectProvider(GetClassObjectFn provider);
+// How many providers are registered (tests: a library's unload work removes its own).
+size_t ClassObjectProviderCount();
 
 // Named layout builders for "platformxtml:FILE|LAYOUT". A builder creates the root
 // (and its tree) under pParent and returns it with one reference in *ppRoot.

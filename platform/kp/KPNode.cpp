@@ -5,6 +5,7 @@
 #include "com/Bstr.h"
 #include "core/Clock.h"
 #include "kp/KPStateView.h"
+#include "log/Recording.h"
 #include "win/WindowManager.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ void RecordCall(CKPNode* node, const char* op, LONG_PTR value)
         log.erase(log.begin(), log.begin() + 100000);
     CallLog().push_back(
         inspect::CallRecord{node ? node->Face() : nullptr, node ? node->name() : u"", op, value});
+    records::Keep(CallLog());
 }
 
 const char* KindName(Kind kind)

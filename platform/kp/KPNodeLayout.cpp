@@ -364,8 +364,11 @@ SIZE CKPNode::MeasureFor(CKPNode* c, LONG availW, LONG availH)
 {
     auto& g = c->m_geo;
     SIZE natural{-1, -1};
-    bool needNatural = (!g.hasWidth && (g.autoWidth || !IsContainer(c->m_kind))) ||
-                       (!g.hasHeight && (g.autoHeight || !IsContainer(c->m_kind)));
+    // A control switched to hold other elements (the container option) lays out like a frame.
+    auto option = c->m_options.find("ContainerOption");
+    const bool container = IsContainer(c->m_kind) || (option != c->m_options.end() && option->second);
+    bool needNatural =
+        (!g.hasWidth && (g.autoWidth || !container)) || (!g.hasHeight && (g.autoHeight || !container));
     if (needNatural) {
         SIZE n{};
         // A custom control may measure itself.
@@ -376,8 +379,8 @@ SIZE CKPNode::MeasureFor(CKPNode* c, LONG availW, LONG availH)
             n = c->NaturalSize(-1, -1);
         natural = n;
     }
-    LONG w = g.hasWidth ? g.declared.cx : (g.autoWidth || !IsContainer(c->m_kind)) ? natural.cx : -1;
-    LONG h = g.hasHeight ? g.declared.cy : (g.autoHeight || !IsContainer(c->m_kind)) ? natural.cy : -1;
+    LONG w = g.hasWidth ? g.declared.cx : (g.autoWidth || !container) ? natural.cx : -1;
+    LONG h = g.hasHeight ? g.declared.cy : (g.autoHeight || !container) ? natural.cy : -1;
     if (w >= 0)
         w = Clamp(w, g.minSize.cx, g.maxSize.cx);
     if (h >= 0)

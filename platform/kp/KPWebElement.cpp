@@ -156,7 +156,7 @@ class CKPWebElement::NoticeScope
 {
 public:
     explicit NoticeScope(CKPWebElement* e)
-        : m_element(e), m_self(e->weak_from_this().lock()), m_node(e->m_node)
+        : m_element(e), m_self(e->weak_from_this().lock()), m_node(e->m_closed ? nullptr : e->m_node)
     {
         ++e->m_noticeDepth;
     }
@@ -207,7 +207,12 @@ CKPWebElement::CKPWebElement(CKPNode* node, BridgeKind kind)
     }
 }
 
-CKPWebElement::~CKPWebElement() = default;
+CKPWebElement::~CKPWebElement()
+{
+    // An engine that still reports while it goes finds a closed element.
+    m_closed = true;
+    m_engine.reset();
+}
 
 void CKPWebElement::Close()
 {

@@ -1,4 +1,5 @@
 #include "log/LogWriter.h"
+#include "log/Recording.h"
 
 #include <charconv>
 #include <cstdio>
@@ -120,6 +121,7 @@ void WriteLine(const char16_t* category, const char16_t* module, int level, cons
             s.lines.push_back(l);
         else
             s.lines.push_back(std::move(l));
+        records::Keep(s.lines);
         while (s.lines.size() > s.limit)
             s.lines.pop_front();
     }

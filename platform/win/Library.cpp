@@ -22,9 +22,13 @@ struct Planted
     int loads = 0;
 };
 
+// As Windows counts a module's loads: the first LoadLibrary opens it, later
+// ones count up and hand out the same module, the FreeLibrary that brings the
+// count to 0 closes it.
 struct Loaded
 {
-    std::vector<void*> handles; // one dlopen handle per LoadLibrary
+    void* handle = nullptr;
+    size_t count = 0;
 };
 
 struct State
@@ -198,8 +202,15 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD)
         SetLastError(ERROR_BAD_FORMAT);
         return nullptr;
     }
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.loaded[reinterpret_cast<uintptr_t>(base)].handles.push_back(handle);
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        Loaded& loaded = s.loaded[reinterpret_cast<uintptr_t>(base)];
+        if (loaded.count++ == 0) {
+            loaded.handle = handle;
+            return base;
+        }
+    }
+    dlclose(handle); // the module was open already: its first handle stands for every load
     return base;
 }
 
@@ -225,8 +236,8 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
             }
         }
         auto it = s.loaded.find(reinterpret_cast<uintptr_t>(hModule));
-        if (it != s.loaded.end() && !it->second.handles.empty())
-            handle = it->second.handles.back();
+        if (it != s.loaded.end() && it->second.count > 0)
+            handle = it->second.handle;
     }
     bool temporary = false;
     if (!handle) {
@@ -269,14 +280,14 @@ BOOL FreeLibrary(HMODULE hLibModule)
             }
         }
         auto it = s.loaded.find(reinterpret_cast<uintptr_t>(hLibModule));
-        if (it == s.loaded.end() || it->second.handles.empty()) {
+        if (it == s.loaded.end() || it->second.count == 0) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        handle = it->second.handles.back();
-        it->second.handles.pop_back();
-        if (it->second.handles.empty())
-            s.loaded.erase(it);
+        if (--it->second.count > 0)
+            return TRUE;
+        handle = it->second.handle;
+        s.loaded.erase(it);
     }
     // Outside the lock: unloading runs the library's static destructors.
     dlclose(handle);

@@ -2,6 +2,7 @@
 #include "win/WindowManager.h"
 
 #include "core/Clock.h"
+#include "log/Recording.h"
 
 #include <algorithm>
 #include <map>
@@ -105,6 +106,7 @@ void Log(const char* fn, HWND h, std::vector<LONG_PTR> args = {}, std::u16string
     if (messages.size() >= 200000)
         messages.erase(messages.begin(), messages.begin() + 100000);
     S().calls.push_back(win::CallRecord{fn, h, std::move(args), std::move(text)});
+    records::Keep(S().calls);
 }
 
 std::u16string Str(LPCWSTR p)
@@ -140,6 +142,7 @@ LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool posted)
         if (!w)
             return 0;
         S().messages.push_back(win::MessageRecord{h, msg, wp, lp, posted});
+        records::Keep(S().messages);
         proc = w->proc;
     }
     return proc ? proc(h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);

@@ -265,7 +265,12 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp);
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* wp);
 BOOL UpdateWindow(HWND hWnd);
 BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase);
+// flags: RDW_* below.
 BOOL RedrawWindow(HWND hWnd, const RECT* rect, void* region, UINT flags);
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_INTERNALPAINT = 0x0002;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_UPDATENOW = 0x0100;
 BOOL BringWindowToTop(HWND hWnd);
 BOOL SetLayeredWindowAttributes(HWND hWnd, DWORD colorKey, BYTE alpha, DWORD flags);
 

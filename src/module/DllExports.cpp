@@ -5,7 +5,10 @@
 #include "log/LogWriter.h"
 #include "module/KinohallModule.h"
 
-#include <cstdlib>
+#include <cxxabi.h>
+
+// This library's own handle, the one its static objects are registered under.
+extern "C" void* __dso_handle __attribute__((visibility("hidden")));
 
 #define KH_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -29,7 +32,7 @@ KH_EXPORT HRESULT DllUnregisterServer()
 
 namespace {
 
-void OnUnload()
+void OnUnload(void*)
 {
     kp::RemoveClassObjectProvider(&DllGetClassObject);
     KinohallModule().DllMain(reinterpret_cast<HINSTANCE>(KinohallModuleHandle()), DLL_PROCESS_DETACH,
@@ -42,8 +45,11 @@ __attribute__((constructor)) void OnLoad()
     // Registered after the module object exists, the unload work runs before that
     // object is destroyed, at dlclose and at process exit alike (a destructor
     // function would run after it when the library is still loaded at exit).
+    // It is registered under this library's own handle, as the static objects
+    // are: a plain atexit may be kept by the runtime (ThreadSanitizer's is)
+    // until process exit, after the library is gone.
     KinohallModule();
-    std::atexit(&OnUnload);
+    abi::__cxa_atexit(&OnUnload, nullptr, &__dso_handle);
     if (!KinohallModule().DllMain(reinterpret_cast<HINSTANCE>(KinohallModuleHandle()), DLL_PROCESS_ATTACH,
                                   nullptr)) {
         // dlopen cannot be refused from here; the module answers E_UNEXPECTED instead.

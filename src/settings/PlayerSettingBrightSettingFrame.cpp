@@ -2,6 +2,7 @@
 
 #include "HostShell/HostShell.h"
 #include "core/Utf.h"
+#include "log/LogWriter.h"
 #include "settings/UIFrmBright.h"
 
 #include <string>
@@ -88,9 +89,13 @@ void CPlayerSettingBrightSettingFrame::OnTrackClickAt(LONG x)
     RECT rc{};
     if (FAILED(pSlider->GetScreenRectUnscaled(&rc)))
         return;
-    // A track without width has no position to map to.
-    if (rc.right <= rc.left)
+    // A track without width has no position to map to: the setting stays.
+    if (rc.right <= rc.left) {
+        logwriter::WriteLine(u"", u"Kinohall.dll", 2, u"PlayerSettingBrightSettingFrame.cpp", __LINE__,
+                             u"CPlayerSettingBrightSettingFrame::OnTrackClickAt",
+                             u"[CPlayerSettingBrightSettingFrame::OnTrackClickAt]slider without width");
         return;
+    }
     double d = static_cast<double>(x - rc.left) * kRange / static_cast<double>(rc.right - rc.left);
     LONG value = static_cast<LONG>(d);
     if (value < 0)

@@ -340,8 +340,8 @@ HRESULT CPlayerSettingDanmuSettingFrame::OnColorFaceChanged(INRData*)
 {
     if (m_nRefreshing)
         return S_OK;
-    // The framework has turned the switch over already: what it shows now is the new state.
-    const LONG nNew = m_btnColor.GetCheck() ? 1 : 0;
+    // The switch still shows the state clicked; the page turns it over.
+    const LONG nNew = m_btnColor.GetCheck() ? 0 : 1;
     m_btnColor.SetCheck(nNew);
     DanmuSettings.bHideColorful = nNew == 0;
     AfterChange("color_invisible", DanmuSettings.bHideColorful ? "on" : "off");

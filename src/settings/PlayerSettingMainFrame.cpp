@@ -28,11 +28,11 @@ IElementReporter* ElementReporter()
     return s_pContext ? s_pContext->pElementReporter : nullptr;
 }
 
-// The switch's state before the user's click: the framework has already turned
-// the switch over when it raises the face change.
+// The framework raises the face change before it changes anything and never
+// moves the check state itself: the switch still shows the state clicked.
 LONG StateBeforeClick(const CRVKPButton& button)
 {
-    return button.GetCheck() ? 0 : 1;
+    return button.GetCheck() ? 1 : 0;
 }
 
 LPCWSTR StatusText(LONG nState)

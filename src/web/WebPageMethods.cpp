@@ -30,6 +30,7 @@
 #include "web/LaunchArguments.h"
 #include "web/ModalWindowNotice.h"
 #include "web/NuvaroSystemStart.h"
+#include "web/WebHandlerArgs.h"
 #include "web/WebInterface.h"
 #include "web/WebPageTrust.h"
 
@@ -159,11 +160,6 @@ std::u16string NowMsSince1970()
                   std::chrono::system_clock::now().time_since_epoch())
                   .count();
     return core::FromUtf8(std::to_string(ms));
-}
-
-void Trace(int nLine, const std::u16string& text)
-{
-    logwriter::WriteLine(u"", kModule, 1, kSource, nLine, u"webpage::RunPageMethod", text);
 }
 
 // "nuvaro://sso/..." of the current on-demand video, handed to the host.
@@ -558,8 +554,8 @@ std::u16string HintBrowseCommand(LONG nWidth, LONG nHeight, const std::u16string
         return {};
     return logwriter::FormatPrintf(
         u"nuvaroex://openhintbrowsedlg/width=%u&height=%u&title=%s&domodal=%d&noborder=%d&hintbrowseurl=%s",
-        static_cast<UINT>(nWidth), static_cast<UINT>(nHeight), strTitle.c_str(), nModal ? 1 : 0, nFrameless,
-        strUrl.c_str());
+        static_cast<UINT>(nWidth), static_cast<UINT>(nHeight), webargs::EncodeValue(strTitle).c_str(),
+        nModal ? 1 : 0, nFrameless, webargs::EncodeValue(strUrl).c_str());
 }
 
 bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult)
@@ -677,17 +673,15 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
         break;
     case 2266:
         if (args.Count() == 1 && args.IsNonEmptyText(0))
-            OpenNuvaro(
-                logwriter::FormatPrintf(u"nuvaroex://openVipPaymask/vippaymaskurl=%s", args.Text(0).c_str())
-                    .c_str());
+            OpenNuvaro(logwriter::FormatPrintf(u"nuvaroex://openVipPaymask/vippaymaskurl=%s",
+                                               webargs::EncodeValue(args.Text(0)).c_str())
+                           .c_str());
         break;
     case 2270:
         HintDlgMethod(args, pResult);
         break;
     case 2274:
-        if (args.Count() != 1 || !args.IsBool(0))
-            break;
-        if (context.HasWebControl())
+        if (args.Count() == 1 && args.IsBool(0) && context.HasWebControl())
             context.DisableContextMenu(!args.Bool(0));
         SetFlagResult(pResult, true);
         break;
@@ -697,15 +691,16 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
         break;
     case 2286:
         if (args.Count() == 1 && args.IsNonEmptyText(0) && api())
-            OpenCommand(context,
-                        logwriter::FormatPrintf(u"nuvaroex://sso/minipayurl=%s", args.Text(0).c_str()));
+            OpenCommand(context, logwriter::FormatPrintf(u"nuvaroex://sso/minipayurl=%s",
+                                                         webargs::EncodeValue(args.Text(0)).c_str()));
         SetFlagResult(pResult, true);
         break;
     case 2294: {
         if (args.Count() >= 1 && args.IsNonEmptyText(0) && api()) {
             int nSilent = (args.Count() == 2 && args.Bool(1)) ? 1 : 0;
-            OpenCommand(context, logwriter::FormatPrintf(u"nuvaroex://openportal/silent=%d&portalurl=%s",
-                                                         nSilent, args.Text(0).c_str()));
+            OpenCommand(context,
+                        logwriter::FormatPrintf(u"nuvaroex://openportal/silent=%d&portalurl=%s", nSilent,
+                                                webargs::EncodeValue(args.Text(0)).c_str()));
         }
         SetFlagResult(pResult, true);
         break;
@@ -717,7 +712,8 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
                 context,
                 logwriter::FormatPrintf(
                     u"nuvaroex://openportal/name=%s&id=%s&picurl=%s&portalurl=%s&copyrightowner=%d&type=%d",
-                    args.Text(0).c_str(), args.Text(1).c_str(), args.Text(2).c_str(), args.Text(3).c_str(),
+                    webargs::EncodeValue(args.Text(0)).c_str(), webargs::EncodeValue(args.Text(1)).c_str(),
+                    webargs::EncodeValue(args.Text(2)).c_str(), webargs::EncodeValue(args.Text(3)).c_str(),
                     static_cast<int>(args.Int(4)), static_cast<int>(args.Int(5))));
         SetFlagResult(pResult, true);
         break;
@@ -884,7 +880,6 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
     default:
         break;
     }
-    (void)Trace;
     return true;
 }
 

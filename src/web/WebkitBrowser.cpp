@@ -8,6 +8,7 @@
 #include "core/NRAssert.h"
 #include "core/TimeTicks.h"
 #include "hostapi/LogManager.h"
+#include "kp/KPWeb.h"
 #include "log/LogWriter.h"
 #include "module/SharedServices.h"
 #include "module/WebResultBag.h"
@@ -22,6 +23,7 @@
 #include "web/WebkitStatRecord.h"
 #include "win/Shell.h"
 #include "win/WindowManager.h"
+#include "win/WindowSwitch.h"
 
 #include <algorithm>
 
@@ -96,11 +98,33 @@ HRESULT CWebkitBrowser::CObserver::Observe(BSTR bstrName, BSTR bstrValue)
     return m_pOwner ? m_pOwner->Observe(bstrName, bstrValue, VARIANT_FALSE) : S_OK;
 }
 
+// IWebPaintCallback
+
+STDMETHODIMP CWebkitBrowser::CPaintCallback::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IidOf<IUnknown>() || riid == IidOf<IWebPaintCallback>()) {
+        *ppv = static_cast<IWebPaintCallback*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT CWebkitBrowser::CPaintCallback::OnPaint(LONG_PTR a, LONG_PTR b, LONG_PTR c, LONG_PTR d)
+{
+    if (m_pOwner && m_pOwner->m_pCallBack)
+        m_pOwner->m_pCallBack->OnPaint(a, b, c, d);
+    return S_OK;
+}
+
 // Construction and teardown
 
 CWebkitBrowser::CWebkitBrowser(IWebkitCallBack* pCallBack)
     : m_spTimerCallback(this), m_pCallBack(pCallBack), m_webEvents(this), m_spJSHostSink(this),
-      m_spFrameMessageListener(this), m_menuEvents(this), m_observer(this)
+      m_spFrameMessageListener(this), m_menuEvents(this), m_observer(this), m_paintCallback(this)
 {
     m_messageWindow.Create(u"");
     m_messageWindow.Handlers().AddHandler(kSetInfoMessage, [this](UINT, WPARAM wParam, LPARAM, BOOL&) {
@@ -128,6 +152,7 @@ CWebkitBrowser::~CWebkitBrowser()
     if (IHostObserverCenter* pCenter = _EnsureObserverCenter())
         pCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
     m_observer.m_pOwner = nullptr;
+    m_paintCallback.m_pOwner = nullptr;
     m_spJSHostSink->ClearRawMethod();
     m_spFrameMessageListener->SetOnMessageRawMethod(nullptr);
     if (m_pWebControl)
@@ -197,8 +222,8 @@ bool CWebkitBrowser::CreateWebkit()
     const std::u16string& strUserAgent = UserAgent();
     const std::u16string& strCachePath = CachePath();
     CComPtr<IKPWebControl> spControl;
-    if (!Util::KP::CreateObject(kp::kind::WebControl(), kp::kind::WebControl(),
-                                reinterpret_cast<void**>(&spControl.p)) ||
+    if (FAILED(Util::KP::CreateObject(kp::kind::WebControl(), kp::kind::WebControl(),
+                                      reinterpret_cast<void**>(&spControl.p))) ||
         !spControl) {
         _Trace(function, __LINE__, u"[error]CWebkitBrowser::CreateWebkit: CreateObject faild", 3);
         return false;
@@ -282,6 +307,10 @@ void CWebkitBrowser::Destroy()
         pCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
     m_webEvents.UnlistenAll();
     m_menuEvents.UnlistenAll();
+    if (m_spMenu) {
+        m_spMenu->Dismiss();
+        m_spMenu.Release();
+    }
     if (m_pWebControl) {
         m_pWebControl->SetJSHost(nullptr);
         m_pWebControl->Destroy();
@@ -511,6 +540,24 @@ bool CWebkitBrowser::_IsViewVisible()
         if (!hHost || !IsWindow(hHost) || !IsWindowVisible(hHost) || IsIconic(hHost))
             bVisible = false;
     }
+    if (bVisible && _GetContainerName() == u"main") {
+        // In the main window another panel may lie over the view.
+        RECT rc{};
+        m_pWebControl->GetScreenRect(&rc);
+        POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        CComPtr<IKPFrame> spRoot, spTop;
+        m_pWebControl->GetRootFrame(&spRoot);
+        if (spRoot && SUCCEEDED(Util::KP::TopFrameFromPoint(spRoot, centre, &spTop)) && spTop) {
+            BOOL bHidden = 1, bShown = 0;
+            spTop->GetHidden(&bHidden);
+            spTop->GetVisible(&bShown);
+            CComPtr<IUnknown> spTopId, spControlId;
+            spTop->QueryInterface(IidOf<IUnknown>(), reinterpret_cast<void**>(&spTopId.p));
+            m_pWebControl->QueryInterface(IidOf<IUnknown>(), reinterpret_cast<void**>(&spControlId.p));
+            if (!bHidden && bShown && spTopId != spControlId)
+                bVisible = false;
+        }
+    }
     return bVisible;
 }
 
@@ -605,11 +652,17 @@ void CWebkitBrowser::_ReportLoad(INRData* pEvent, int nStatus, int nErrorCode, b
 WebCallerFrame CWebkitBrowser::GetCallerFrame()
 {
     WebCallerFrame caller;
-    CComBSTR bstrUrl;
-    if (m_pWebControl && SUCCEEDED(m_pWebControl->GetUrl(&bstrUrl.m_str)) && SysStringLen(bstrUrl.m_str))
-        caller.strUrl = BstrView(bstrUrl.m_str);
-    else
-        caller.strUrl = GetLastUrl();
+    caller.strUrl = GetLastUrl();
+    kp::web::PageCaller from;
+    HRESULT hr = m_pWebControl ? kp::web::GetCurrentPageCaller(m_pWebControl, &from) : E_FAIL;
+    if (hr == S_OK) {
+        // The frame the element says is calling now; an unknown URL is nobody's.
+        caller.strUrl = from.frameUrl;
+        caller.bMainFrame = from.bMainFrame;
+    } else if (hr == S_FALSE && !from.frameUrl.empty()) {
+        // Not inside a page call: the page the main frame shows now.
+        caller.strUrl = from.frameUrl;
+    }
     return caller;
 }
 
@@ -624,9 +677,10 @@ HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
     WebkitLinkKind kind = ClassifyWebkitLink(strUrl);
     if (kind == WebkitLinkKind::HostCommand || kind == WebkitLinkKind::ShellScheme) {
         pEvent->PutIntW(u"bCancel", 1);
-        // Host and shell links run only for the trusted main page.
+        // Host and shell links run only for the trusted main page: the frame that
+        // follows the link must be the main frame, and so must the one it came from.
         WebCallerFrame caller = GetCallerFrame();
-        caller.bMainFrame = bMain;
+        caller.bMainFrame = caller.bMainFrame && bMain;
         if (!webpage::IsTrustedCaller(caller)) {
             _Trace(function, __LINE__,
                    logwriter::Format(u"refused link from an untrusted frame, bMain={}, url={}, page={}",
@@ -901,6 +955,10 @@ HRESULT CWebkitBrowser::OnKPEvent_OnContextMenu(INRData* pEvent)
 {
     if (!pEvent || !m_pWebControl)
         return S_OK;
+    // The menu may stay open after TrackPopupMenu returns: it is held until the
+    // next menu or the end of the frame, so a later choice still reaches us.
+    m_menuEvents.UnlistenAll();
+    m_spMenu.Release();
     CRVKPMenuEx menu;
     if (!menu.Create(m_pWebControl))
         return S_OK;
@@ -921,8 +979,8 @@ HRESULT CWebkitBrowser::OnKPEvent_OnContextMenu(INRData* pEvent)
                          nullptr);
     }
     menu.SetOption368(130);
-    m_menuEvents.UnlistenAll();
-    m_menuEvents.Listen(menu.GetMenu(), webkit_event::kMenuItem, &CWebkitBrowser::_OnMenuCommand);
+    m_spMenu = menu.GetMenu();
+    m_menuEvents.Listen(m_spMenu, webkit_event::kMenuItem, &CWebkitBrowser::_OnMenuCommand);
     Util::KP::SetCursor(m_pWebControl, 0);
     POINT pt{};
     GetCursorPos(&pt);
@@ -1040,6 +1098,7 @@ void CWebkitBrowser::_OnFullscreenModeChange(bool bFullScreen, bool bFix)
         GetMonitorInfoW(hMonitor, &info);
         RECT rc = info.rcMonitor;
         m_pFullscreenWnd->ShowWindow(SW_SHOW);
+        SwitchToThisWindow(hFullscreen, TRUE);
         SetForegroundWindow(hFullscreen);
         BringWindowToTop(hFullscreen);
         SetFocus(hFullscreen);
@@ -1049,13 +1108,7 @@ void CWebkitBrowser::_OnFullscreenModeChange(bool bFullScreen, bool bFix)
             SetWindowPos(hFullscreen, HWND_TOPMOST, place.left, place.top, place.right - place.left,
                          place.bottom - place.top, SWP_SHOWWINDOW);
             RECT unscaled = place;
-            double dScale = Util::KP::DPI::GetDPIScale();
-            if (dScale > 0) {
-                unscaled.left = static_cast<LONG>(place.left / dScale);
-                unscaled.top = static_cast<LONG>(place.top / dScale);
-                unscaled.right = static_cast<LONG>(place.right / dScale);
-                unscaled.bottom = static_cast<LONG>(place.bottom / dScale);
-            }
+            Util::KP::DPI::UnscaleRECT(&unscaled);
             pWnd->SetWindowRect(&unscaled);
             UpdateWindow(hFullscreen);
         }

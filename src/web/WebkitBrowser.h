@@ -22,6 +22,7 @@
 #include "hostapi/NuvaroMainModule.h"
 #include "hostapi/UserData.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,9 +73,12 @@ public:
     long long GetLoadBeginTime() const { return m_llLoadBeginTime; }
     IKPWebControl* GetWebControl() const { return m_pWebControl; }
     CRVKPWindow* GetFullscreenWindow() const { return m_pFullscreenWnd.get(); }
+    IKPMenu* GetContextMenu() const { return m_spMenu; }
     HWND GetMessageHwnd() const { return m_messageWindow.GetHwnd(); }
     CNuvaroSystemStart& GetSystemStartObject() { return m_systemStart; }
     IObserver* GetObserverForTests() { return &m_observer; }
+    // What a painting control calls back; its four values go to the owner's OnPaint.
+    IWebPaintCallback* GetPaintCallback() { return &m_paintCallback; }
     bool IsViewVisibleForTests() { return _IsViewVisible(); }
 
     // Process-wide texts, built on first creation.
@@ -93,6 +97,20 @@ private:
         STDMETHOD_(ULONG, Release)() override { return 1; }
         HRESULT Observe(BSTR bstrName, BSTR bstrValue) override;
         CWebkitBrowser* m_pOwner;
+    };
+
+    // The paint callback: counts its references (from 1) but lives as long as the
+    // frame that holds it.
+    class CPaintCallback final : public IWebPaintCallback
+    {
+    public:
+        explicit CPaintCallback(CWebkitBrowser* pOwner) : m_pOwner(pOwner) {}
+        STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+        STDMETHOD_(ULONG, AddRef)() override { return ++m_nRefs; }
+        STDMETHOD_(ULONG, Release)() override { return --m_nRefs; }
+        HRESULT OnPaint(LONG_PTR a, LONG_PTR b, LONG_PTR c, LONG_PTR d) override;
+        CWebkitBrowser* m_pOwner;
+        std::atomic<ULONG> m_nRefs{1};
     };
 
     // IWebViewContext
@@ -166,9 +184,11 @@ private:
     std::unique_ptr<CRVKPWindow> m_pFullscreenWnd;
     CComBSTR m_bsLinkUrl, m_bsSourceUrl;
     CKPEventListenerHelper<CWebkitBrowser> m_menuEvents;
+    CComPtr<IKPMenu> m_spMenu; // the context menu shown last
     CNuvaroSystemStart m_systemStart;
     Helpers::GUI::MessageWindow m_messageWindow;
     CObserver m_observer;
+    CPaintCallback m_paintCallback;
     bool m_bFrameListenerAdded = false;
     // "SetInfo" pairs waiting for their posted message, by the message's wParam.
     std::map<WPARAM, std::pair<std::u16string, std::u16string>> m_pendingInfo;

@@ -69,9 +69,10 @@ public:
     {
         Component& c = Component::Get();
         if (c.library) {
-            // Work of real threads (picture downloads, decoders) still on its way back
-            // to the UI loop holds the module: let it arrive first, for a bounded time.
-            for (int i = 0; i < 200 && c.canUnloadNow() != S_OK; ++i) {
+            // Work still on the host's threads (a poster being decoded, a task on
+            // its way to the UI thread) holds the module until it ends: a host
+            // waits for it, bounded, before it unloads.
+            for (int i = 0; i < 500 && c.canUnloadNow() != S_OK; ++i) {
                 core::WaitForTask(10);
                 core::RunPending();
             }

@@ -2,6 +2,8 @@
 // the user's slider moves and track clicks store it, opening never stores it.
 #include "SettingsPageFixture.h"
 
+#include "log/LogWriter.h"
+
 #include "HostShell/HostShell.h"
 #include "HostShell/HostShellControl.h"
 #include "settings/PlayerSettingBrightSettingFrame.h"
@@ -126,6 +128,22 @@ TEST_F(BrightSectionTest, TrackClickMapsAndClampsToTheEnds)
     kp::input::DeliverMessage(Find(u"frmBright"), &arg);
     EXPECT_EQ(Stored(), -100);
     EXPECT_EQ(Label(), u"0%");
+}
+
+TEST_F(BrightSectionTest, AZeroWidthTrackKeepsTheSettingAndSaysSo)
+{
+    Open();
+    CComQIPtr<IKPFrame>(Find(u"sliderBrightness").p)->SetSize(0, 6);
+    CComQIPtr<IKPFrame>(Find(u"sliderBrightness").p)->SetAnchor(CComBSTR(u"LEFTCENTER"));
+    m_spWnd->EnsureLayout();
+    logwriter::ClearLines();
+    hostshell::Reset();
+    m_section->OnTrackClickAt(SliderRect().left);
+    EXPECT_TRUE(hostshell::RecordedConfigWrites().empty());
+    bool bTraced = false;
+    for (const auto& line : logwriter::Lines())
+        bTraced = bTraced || line.text.find(u"slider without width") != std::u16string::npos;
+    EXPECT_TRUE(bTraced);
 }
 
 TEST_F(BrightSectionTest, WithoutAContainerNothingIsBuilt)

@@ -277,3 +277,23 @@ TEST_F(DanmuPageTest, WithoutANoticeCentreTheRecordStillChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DanmuPageTest, TheColourSwitchHidesThenShowsColouredComments)
+{
+    Forget();
+    ASSERT_EQ(kp::inspect::Describe(Find(u"btnDanmuColor")).checkState, 1);
+    ASSERT_TRUE(m_driver.Click(Find(u"btnDanmuColor")));
+    EXPECT_EQ(kp::inspect::Describe(Find(u"btnDanmuColor")).checkState, 0);
+    EXPECT_TRUE(DanmuSettings.bHideColorful);
+    ASSERT_TRUE(m_driver.Click(Find(u"btnDanmuColor")));
+    EXPECT_EQ(kp::inspect::Describe(Find(u"btnDanmuColor")).checkState, 1);
+    EXPECT_FALSE(DanmuSettings.bHideColorful);
+    EXPECT_EQ(Notices(), (std::vector<std::u16string>{
+                             u"{\"setting_status\":\"on\",\"setting_type\":\"color_invisible\"}",
+                             u"{\"setting_status\":\"off\",\"setting_type\":\"color_invisible\"}"}));
+    EXPECT_EQ(Reports(), (std::vector<std::u16string>{u"屏蔽彩色弹幕", u"取消屏蔽彩色弹幕"}));
+}
+
+} // namespace

@@ -5,9 +5,11 @@
 #include "SettingsPageFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
+#include "NuvaroBase/NuvaroBaseWindows.h"
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "hostapi/VideoInfo.h"
+#include "kp/KPFramework.h"
 #include "settings/LanguageInfoHelper.h"
 #include "settings/PlayerSettingMainFrame.h"
 
@@ -204,8 +206,9 @@ TEST_F(MainPageTest, SkipTipsOfEachCase)
         EXPECT_EQ(Tip(u"tooltipSkipHeadTail"), c.tip) << c.head << "," << c.tail;
         EXPECT_EQ(!Hidden(u"btnSkipHeadTailDisable"), c.unavailableShown);
         EXPECT_EQ(Hidden(u"btnSkipHeadTail"), c.unavailableShown);
-        if (c.switchTip)
+        if (c.switchTip) {
             EXPECT_EQ(Tip(u"btnSkipHeadTail"), c.switchTip);
+        }
     }
     // The separate-process player's points are in milliseconds.
     businesscontrol::SetToggle(u"IsMainPlayerEnableOpkPlayer", true);
@@ -301,6 +304,143 @@ TEST_F(MainPageTest, AShowTagsTheSwitchesAndAHideDoesNothing)
     for (const auto& r : hostshell::RecordedElementReports())
         nPanel += r.method == u"SetElementId" && r.key == u"setting_panel";
     EXPECT_EQ(nPanel, 2u); // skip and multi-window; the normal layout has no others
+}
+
+} // namespace
+
+namespace {
+
+// One click on each switch changes its setting once; a second click changes it back.
+class MainPageSwitchTest : public MainPageTest
+{
+protected:
+    void SetUp() override
+    {
+        MainPageTest::SetUp();
+        // The switch pictures give the automatic-size loop switch its size.
+        for (const char16_t* path : {u"platformres:ctrlbar_btn\\player_setting\\switch_btn_normal.svg",
+                                     u"platformres:ctrlbar_btn\\player_setting\\switch_btn_hover.svg",
+                                     u"platformres:ctrlbar_btn\\player_setting\\switch_btn_active.svg"})
+            kp::SetImageSize(path, SIZE{24, 16});
+    }
+    static std::vector<std::u16string> Reported()
+    {
+        std::vector<std::u16string> out;
+        for (const auto& s : hostshell::RecordedStatistics())
+            if (s.event.size() == 6)
+                out.push_back(s.event[3]);
+        return out;
+    }
+    static std::vector<std::u16string> Calls(LPCWSTR pszPrefix)
+    {
+        std::vector<std::u16string> out;
+        CComQIPtr<IMediaCtrlRecorder> spRec(NU_GetMainMediaCtrl());
+        LONG n = 0;
+        spRec->GetCallCount(&n);
+        for (LONG i = 0; i < n; ++i) {
+            CComBSTR call;
+            spRec->GetCall(i, &call);
+            std::u16string text(BstrView(call));
+            if (text.starts_with(pszPrefix))
+                out.push_back(text);
+        }
+        return out;
+    }
+};
+
+TEST_F(MainPageSwitchTest, MultiWindowPostsOnThenOff)
+{
+    HWND hDaemon = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    base::SetNuvaroDaemonWnd(hDaemon);
+    WriteConfigDword(u"Player", u"enableSingle", 1, 0);
+    Make();
+    m_page->Show(TRUE);
+    ASSERT_EQ(Check(u"btnMultiWindowMode"), 0);
+    hostshell::Reset();
+    win::ClearCalls();
+    ASSERT_TRUE(m_driver.Click(Find(u"btnMultiWindowMode")));
+    EXPECT_EQ(Check(u"btnMultiWindowMode"), 1);
+    ASSERT_TRUE(m_driver.Click(Find(u"btnMultiWindowMode")));
+    EXPECT_EQ(Check(u"btnMultiWindowMode"), 0);
+    std::vector<LONG_PTR> wParams;
+    for (const auto& c : win::CallsOf("PostMessageW", hDaemon))
+        if (c.args.size() >= 2 && c.args[0] == 0x111)
+            wParams.push_back(c.args[1]);
+    EXPECT_EQ(wParams, (std::vector<LONG_PTR>{440, 439}));
+    EXPECT_EQ(Reported(), (std::vector<std::u16string>{u"开启多窗口", u"关闭多窗口"}));
+    EXPECT_TRUE(hostshell::RecordedConfigWrites().empty()); // the host stores it, not the page
+    base::SetNuvaroDaemonWnd(nullptr);
+    DestroyWindow(hDaemon);
+}
+
+TEST_F(MainPageSwitchTest, SkipWritesOffThenOn)
+{
+    Make();
+    m_page->Show(TRUE);
+    hostshell::Reset();
+    ASSERT_EQ(Check(u"btnSkipHeadTail"), 1);
+    PlayVideo(10, 20);
+    m_page->Show(TRUE);
+    ASSERT_TRUE(m_driver.Click(Find(u"btnSkipHeadTail")));
+    EXPECT_EQ(Check(u"btnSkipHeadTail"), 0);
+    EXPECT_EQ(GetConfigDword(u"Setup", u"skiptype", 1, 0), 0u);
+    ASSERT_TRUE(m_driver.Click(Find(u"btnSkipHeadTail")));
+    EXPECT_EQ(Check(u"btnSkipHeadTail"), 1);
+    EXPECT_EQ(GetConfigDword(u"Setup", u"skiptype", 0, 0), 1u);
+    EXPECT_EQ(hostshell::RecordedConfigWrites().size(), 2u);
+    std::vector<std::u16string> reports = Reported();
+    EXPECT_EQ(reports, (std::vector<std::u16string>{u"取消跳过片头", u"选中跳过片头"}));
+}
+
+TEST_F(MainPageSwitchTest, RememberedWindowSizeTurnsOnThenOff)
+{
+    businesscontrol::SetToggle(u"UseHighQualityPlayer", true);
+    Make();
+    m_page->Show(TRUE);
+    ASSERT_TRUE(m_driver.Click(Find(u"btnRecordUserPlayerWndSize")));
+    EXPECT_EQ(Check(u"btnRecordUserPlayerWndSize"), 1);
+    ASSERT_TRUE(m_driver.Click(Find(u"btnRecordUserPlayerWndSize")));
+    EXPECT_EQ(Check(u"btnRecordUserPlayerWndSize"), 0);
+    EXPECT_EQ(businesscontrol::RecordedRecordWndSizeWrites(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(business::IsEnableRecordUserPlayerWndSize());
+}
+
+TEST_F(MainPageSwitchTest, LoopSendsItsCommandAndTheNoticeMovesTheSwitch)
+{
+    Answers()->SetCtrlState(11250, 1, 0, 1, 0);
+    Make();
+    m_page->Show(TRUE);
+    hostshell::Reset();
+    ASSERT_TRUE(m_driver.Click(Find(u"btnSingleRepeat")));
+    EXPECT_EQ(Check(u"btnSingleRepeat"), 0); // until the player says so
+    Fire(1, CtrlEventId::CheckChanged, {VariantUI4(11250), VariantI4(0)});
+    EXPECT_EQ(Check(u"btnSingleRepeat"), 1);
+    ASSERT_TRUE(m_driver.Click(Find(u"btnSingleRepeat")));
+    Fire(1, CtrlEventId::CheckChanged, {VariantUI4(11250), VariantI4(1)});
+    EXPECT_EQ(Check(u"btnSingleRepeat"), 0);
+    EXPECT_EQ(Calls(u"ExecCommand"),
+              (std::vector<std::u16string>{u"ExecCommand(11250)", u"ExecCommand(11250)"}));
+    EXPECT_EQ(Reported(), (std::vector<std::u16string>{u"单片循环", u"取消单片循环"}));
+}
+
+TEST_F(MainPageSwitchTest, PictureEnhancementSwitchesTheFormatOnThenOff)
+{
+    hostshell::HostVideoFormat hd;
+    hd.name = u"hd";
+    hd.enhance = 1;
+    PlayVideo(0, 0, {hd});
+    Make();
+    m_page->Show(TRUE);
+    ASSERT_TRUE(Enabled(u"btnSupperResolution"));
+    ASSERT_TRUE(m_driver.Click(Find(u"btnSupperResolution")));
+    Fire(1, CtrlEventId::SuperResolutionChanged, {CComVariant(u"hd"), VariantBool(true)});
+    EXPECT_EQ(Check(u"btnSupperResolution"), 1);
+    ASSERT_TRUE(m_driver.Click(Find(u"btnSupperResolution")));
+    Fire(1, CtrlEventId::SuperResolutionChanged, {CComVariant(u"hd"), VariantBool(false)});
+    EXPECT_EQ(Check(u"btnSupperResolution"), 0);
+    EXPECT_EQ(Calls(u"SwitchFormat"),
+              (std::vector<std::u16string>{u"SwitchFormat(hd,1,1,0)", u"SwitchFormat(hd,0,1,0)"}));
+    EXPECT_EQ(Reported(), (std::vector<std::u16string>{u"选中画质增强", u"取消画质增强"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "web/WebHandlerFixture.h"
 
 #include "HostShell/HostShell.h"
+#include "support/FreshProcess.h"
 
 namespace webtest {
 namespace {
@@ -163,18 +164,25 @@ TEST_F(GameOperTest, AllStatusWritesOneObjectPerTaskWithItsOwnCode)
               Oper(u"{\"oper\":\"allstatus\"}"));
 }
 
+// The edition is read once for the process, so this case runs in a process of its own.
 TEST_F(GameOperTest, StoreEditionStartsOpensAndInstallsNothing)
 {
-    WriteConfigInt(u"Install", u"PackType", 1, 1);
-    businesscontrol::HostValues values;
-    values.certification = 1;
-    businesscontrol::SetHostValues(values);
-    EXPECT_EQ(u"{\"code\":0,\"fail\":true}", Oper(u"{\"oper\":\"open\",\"gameId\":\"g1\"}"));
-    Oper(u"{\"oper\":\"install\",\"gameId\":\"g1\"}");
-    Oper(kDownloadG1);
-    EXPECT_EQ(std::vector<std::u16string>{u"nuvaro://GameDownloadList/gamename=Star+Farm"},
-              hostapicontrol::RecordedCommandUrls());
-    EXPECT_EQ(std::vector<std::u16string>{u"HasTask(g1,0)"}, Calls());
+    const std::u16string expected =
+        u"{\"code\":0,\"fail\":true}|nuvaro://GameDownloadList/gamename=Star+Farm|HasTask(g1,0)|";
+    khtest::ExpectInFreshProcess(expected, [] {
+        WriteConfigInt(u"Install", u"PackType", 1, 1);
+        businesscontrol::HostValues values;
+        values.certification = 1;
+        businesscontrol::SetHostValues(values);
+        std::u16string seen = Oper(u"{\"oper\":\"open\",\"gameId\":\"g1\"}") + u"|";
+        Oper(u"{\"oper\":\"install\",\"gameId\":\"g1\"}");
+        Oper(kDownloadG1);
+        for (const auto& url : hostapicontrol::RecordedCommandUrls())
+            seen += url + u"|";
+        for (const auto& call : Calls())
+            seen += call + u"|";
+        return seen;
+    });
 }
 
 TEST_F(GameOperTest, WithoutTheServiceNothingIsCalled)

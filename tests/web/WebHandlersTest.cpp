@@ -1,6 +1,7 @@
 // Every row of the handler table called through the dispatcher: the exact
 // answers and what the host received, with good, missing and wrong-typed
 // parameters, from trusted and untrusted pages.
+#include "support/FreshProcess.h"
 #include "web/WebHandlerFixture.h"
 
 #include "hostapi/VideoInfo.h"
@@ -225,26 +226,33 @@ TEST_F(WebHandlersTest, SearchEncodesKeywordAndQuery)
     });
 }
 
+// The system info is kept for the process from its first call, so these two
+// cases each run in a process of their own.
 TEST_F(WebHandlersTest, SystemInfoIsKeptAndItsDeviceIdGoesOnlyToTrustedPages)
 {
     const std::u16string trusted = u"{\"clientBuildVersion\":\"7.1.0.123\",\"clientVersion\":715,\"code\":0,"
                                    u"\"deviceUuid\":\"DEV-GUID-1\",\"osVersion\":\"10.0.19045\"}";
-    EXPECT_EQ(trusted, Call(u"getSystemInfo", nullptr, true));
-    EXPECT_EQ(u"{\"clientBuildVersion\":\"7.1.0.123\",\"clientVersion\":715,\"code\":0,"
-              u"\"deviceUuid\":\"\",\"osVersion\":\"10.0.19045\"}",
-              Call(u"getSystemInfo", u"{}"));
-    EXPECT_TRUE(Logged(u"[webinterface::getSystemInfo]page not trusted"));
-    // Computed once: a later change of the system is not seen.
-    base::SetOsVersionNumber(u"11.0");
-    EXPECT_EQ(trusted, Call(u"getSystemInfo", u"", true));
+    const std::u16string untrusted =
+        u"{\"clientBuildVersion\":\"7.1.0.123\",\"clientVersion\":715,\"code\":0,"
+        u"\"deviceUuid\":\"\",\"osVersion\":\"10.0.19045\"}";
+    khtest::ExpectInFreshProcess(trusted + u"\n" + untrusted + u"\nlogged\n" + trusted, [] {
+        std::u16string seen = Call(u"getSystemInfo", nullptr, true) + u"\n";
+        seen += Call(u"getSystemInfo", u"{}") + u"\n";
+        seen += Logged(u"[webinterface::getSystemInfo]page not trusted") ? u"logged\n" : u"not logged\n";
+        // Computed once: a later change of the system is not seen.
+        base::SetOsVersionNumber(u"11.0");
+        return seen + Call(u"getSystemInfo", u"", true);
+    });
 }
 
 TEST_F(WebHandlersTest, SystemInfoWithoutTheWebApiObject)
 {
-    hostapicontrol::SetHostWebApiAvailable(false);
-    EXPECT_EQ(u"{\"clientBuildVersion\":\"\",\"clientVersion\":0,\"code\":0,"
-              u"\"deviceUuid\":\"DEV-GUID-1\",\"osVersion\":\"10.0.19045\"}",
-              Call(u"getSystemInfo", nullptr, true));
+    khtest::ExpectInFreshProcess(u"{\"clientBuildVersion\":\"\",\"clientVersion\":0,\"code\":0,"
+                                 u"\"deviceUuid\":\"DEV-GUID-1\",\"osVersion\":\"10.0.19045\"}",
+                                 [] {
+                                     hostapicontrol::SetHostWebApiAvailable(false);
+                                     return Call(u"getSystemInfo", nullptr, true);
+                                 });
 }
 
 TEST_F(WebHandlersTest, PlainValuesAndDeviceIdentifiers)

@@ -48,7 +48,7 @@ TEST(WebPageTablesTest, MessageDialogTables)
 TEST(WebPageTablesTest, HintBrowseCommand)
 {
     EXPECT_EQ(u"nuvaroex://openhintbrowsedlg/"
-              u"width=400&height=300&title=T&domodal=1&noborder=0&hintbrowseurl=https://a/b",
+              u"width=400&height=300&title=T&domodal=1&noborder=0&hintbrowseurl=https%3A%2F%2Fa%2Fb",
               webpage::HintBrowseCommand(400, 300, u"T", 7, 0, u"https://a/b"));
     EXPECT_EQ(u"", webpage::HintBrowseCommand(-1, 300, u"T", 0, 1, u"https://a/b"));
     EXPECT_EQ(u"", webpage::HintBrowseCommand(400, -1, u"T", 0, 1, u"https://a/b"));
@@ -133,8 +133,9 @@ TEST_F(WebPageTest, PortalAndPayCommands)
     EXPECT_EQ(u"flag:true", Call(u"OpenPortal", {std::u16string(u"https://p"), true}));
     EXPECT_EQ(u"flag:true",
               Call(u"OpenPortal", {std::u16string(u"https://q"), true, LONG(1)})); // silent ignored
+    // A page's value stays one value of the command.
     EXPECT_EQ(u"flag:true", Call(u"AddOutsideSourcePlay",
-                                 {std::u16string(u"N"), std::u16string(u"7"), std::u16string(u"pic"),
+                                 {std::u16string(u"N&type=9"), std::u16string(u"7"), std::u16string(u"pic"),
                                   std::u16string(u"portal"), LONG(3), LONG(4)}));
     EXPECT_EQ(u"flag:true", Call(u"AddOutsideSourcePlay",
                                  {std::u16string(u""), std::u16string(u"7"), std::u16string(u"pic"),
@@ -144,12 +145,12 @@ TEST_F(WebPageTest, PortalAndPayCommands)
     Call(u"HintBrowseDlgEx",
          {std::u16string(u"https://h"), LONG(-1), LONG(200), std::u16string(u"Ti"), LONG(1)});
     std::vector<std::u16string> expected = {
-        u"nuvaroex://sso/minipayurl=https://pay/x",
-        u"nuvaroex://openportal/silent=1&portalurl=https://p",
-        u"nuvaroex://openportal/silent=0&portalurl=https://q",
-        u"nuvaroex://openportal/name=N&id=7&picurl=pic&portalurl=portal&copyrightowner=3&type=4",
+        u"nuvaroex://sso/minipayurl=https%3A%2F%2Fpay%2Fx",
+        u"nuvaroex://openportal/silent=1&portalurl=https%3A%2F%2Fp",
+        u"nuvaroex://openportal/silent=0&portalurl=https%3A%2F%2Fq",
+        u"nuvaroex://openportal/name=N%26type%3D9&id=7&picurl=pic&portalurl=portal&copyrightowner=3&type=4",
         u"nuvaroex://openhintbrowsedlg/"
-        u"width=300&height=200&title=Ti&domodal=1&noborder=1&hintbrowseurl=https://h",
+        u"width=300&height=200&title=Ti&domodal=1&noborder=1&hintbrowseurl=https%3A%2F%2Fh",
     };
     EXPECT_EQ(expected, hostapicontrol::RecordedCommandUrls());
 }
@@ -157,7 +158,7 @@ TEST_F(WebPageTest, PortalAndPayCommands)
 TEST_F(WebPageTest, FlagMethodsAndViewOperations)
 {
     EXPECT_EQ(u"flag:true", Call(u"ShowMenu", {true}));
-    EXPECT_EQ(u"untouched", Call(u"ShowMenu", {LONG(1)}));
+    EXPECT_EQ(u"flag:true", Call(u"ShowMenu", {LONG(1)})); // always true, even for a wrong argument
     EXPECT_EQ(std::vector<bool>{false}, m_context.menuDisabled);
     EXPECT_EQ(u"flag:true", Call(u"EnableKeyMessage"));
     EXPECT_EQ(u"flag:true", Call(u"OnClose"));

@@ -2,6 +2,7 @@
 // the player-container frame the host lays the player out in.
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessServicesControl.h"
+#include "log/Recording.h"
 
 #include <mutex>
 
@@ -28,6 +29,7 @@ void SendDanmuSetting(const std::string& strJson)
 {
     std::lock_guard lock(Danmu().mutex);
     Danmu().sent.push_back(strJson);
+    records::Keep(Danmu().sent);
 }
 
 IKPFrame* GetNuvaroPlayerContainerIKPFrame()

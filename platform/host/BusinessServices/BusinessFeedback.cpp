@@ -1,5 +1,6 @@
 #include "BusinessServices/BusinessFeedback.h"
 #include "BusinessServices/BusinessFeedbackControl.h"
+#include "log/Recording.h"
 
 #include <mutex>
 
@@ -21,6 +22,7 @@ void Record(businesscontrol::RecordedBusinessCall call)
 {
     std::lock_guard guard(Lock());
     Calls().push_back(std::move(call));
+    records::Keep(Calls());
 }
 
 std::u16string Text(LPCWSTR psz)

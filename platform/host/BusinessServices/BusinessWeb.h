@@ -20,15 +20,28 @@ int CheckURLIsInWhiteList(LPCWSTR pszUrl);
 // Non-zero while the host restricts the navigations of untrusted views to the white list.
 int RestirctRedirectInWhiteList();
 
-// One page-load report: status 2 error, 3 navigate complete, 4 document complete, 5 crash.
+// One page-load report: status 1 start-up failure, 2 error, 3 navigate complete,
+// 4 document complete, 5 crash. The fields after bCertError are the WebView2
+// frame's; the legacy frame leaves them empty.
 struct WebOpenUrlInfo
 {
     std::u16string strUrl;
     int nEmbedType = 0;
     int nStatus = 0;
-    int nErrorCode = 0;
-    int64_t llLoadTime = 0;
+    int nErrorCode = 0;     // error code; start-up failure type; crash status
+    int64_t llLoadTime = 0; // milliseconds; for a crash the reopen decision
     int bCertError = 0;
+    std::u16string strInfo;      // start-up failure info
+    std::u16string strErrorText; // start-up failure error code text
+    int nHttpCode = 0;
+    std::u16string strEnglish;
+    int nRuntimeKind = 0; // 2 system runtime, 3 private copy
+    std::u16string strRuntimeVersion;
+    std::u16string strRuntimeFolder;
+    bool bChildFrame = false;
+    bool bOffScreen = false;
+    bool bProxyRunning = false;
+    int nCertErrorCode = 0;
 };
 void ReportH5OpenUrlStatus(const WebOpenUrlInfo& info);
 

@@ -5,6 +5,7 @@
 #include "com/ComPtr.h"
 #include "com/TComObject.h"
 #include "hostapi/HostObserverCenter.h"
+#include "log/Recording.h"
 
 #include <algorithm>
 #include <mutex>
@@ -107,6 +108,7 @@ public:
             State& s = GetState();
             std::lock_guard lock(s.mutex);
             s.notices.push_back({name, value, pSender, pSecond});
+            records::Keep(s.notices);
         }
         // The publisher may be released by a subscriber's handler.
         CComPtr<IHostObserverCenter> self(this);

@@ -4,6 +4,7 @@
 #include "com/Bstr.h"
 #include "com/TComObject.h"
 #include "hostapi/HostWebApi.h"
+#include "log/Recording.h"
 
 #include <mutex>
 
@@ -34,6 +35,7 @@ public:
         WebApiState& s = GetWebApiState();
         std::lock_guard lock(s.mutex);
         s.commandUrls.emplace_back(BstrView(bstrUrl));
+        records::Keep(s.commandUrls);
         if (plResult)
             *plResult = s.result;
         return S_OK;

@@ -6,6 +6,7 @@
 #include "com/ComPtr.h"
 #include "com/ConnectionPoint.h"
 #include "hostapi/NuvaroCommand.h"
+#include "log/Recording.h"
 
 #include <atomic>
 
@@ -49,6 +50,7 @@ public:
         if (s.nextRegistrationId != 0)
             ++s.nextRegistrationId;
         s.commandCalls.push_back({u"RegisterAdviseCookie", LONG(dwCookie)});
+        records::Keep(s.commandCalls);
         hostshell::detail::Notify(u"INuvaroCommand::RegisterAdviseCookie");
         return S_OK;
     }
@@ -56,6 +58,7 @@ public:
     {
         std::lock_guard lock(GetState().mutex);
         GetState().commandCalls.push_back({u"UnregisterAdviseCookie", lId});
+        records::Keep(GetState().commandCalls);
         hostshell::detail::Notify(u"INuvaroCommand::UnregisterAdviseCookie");
         return S_OK;
     }
@@ -63,6 +66,7 @@ public:
     {
         std::lock_guard lock(GetState().mutex);
         GetState().commandCalls.push_back({u"BeginUse", lFlags});
+        records::Keep(GetState().commandCalls);
         hostshell::detail::Notify(u"INuvaroCommand::BeginUse");
         return S_OK;
     }
@@ -70,6 +74,7 @@ public:
     {
         std::lock_guard lock(GetState().mutex);
         GetState().commandCalls.push_back({u"EndUse", 0});
+        records::Keep(GetState().commandCalls);
         hostshell::detail::Notify(u"INuvaroCommand::EndUse");
         return S_OK;
     }

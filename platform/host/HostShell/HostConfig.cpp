@@ -5,6 +5,7 @@
 #include "HostShell/HostShellState.h"
 
 #include "core/Utf.h"
+#include "log/Recording.h"
 #include "win/Path.h"
 
 #include <climits>
@@ -165,6 +166,7 @@ BOOL WriteValue(LPCWSTR pszSection, LPCWSTR pszKey, const std::u16string& value,
     if (ec)
         return FALSE;
     GetState().configWrites.push_back({section, key, value, kind});
+    records::Keep(GetState().configWrites);
     hostshell::detail::Notify(u"WriteConfig [" + section + u"] " + key + u"=" + value);
     return TRUE;
 }

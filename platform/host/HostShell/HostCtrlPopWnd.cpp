@@ -1,6 +1,7 @@
 // The host hears whether a control-bar pop-up is shown; the calls are recorded in order.
 #include "HostShell/HostShell.h"
 #include "HostShell/HostShellControl.h"
+#include "log/Recording.h"
 
 #include <mutex>
 
@@ -25,6 +26,7 @@ void SetCtrlPopWndVisible(bool bVisible)
     auto& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     s.calls.push_back(bVisible);
+    records::Keep(s.calls);
 }
 
 namespace hostshell {

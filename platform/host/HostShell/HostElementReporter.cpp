@@ -6,6 +6,7 @@
 
 #include "com/Bstr.h"
 #include "hostapi/ElementReporter.h"
+#include "log/Recording.h"
 
 #include <atomic>
 #include <string>
@@ -83,6 +84,7 @@ private:
     {
         std::lock_guard lock(GetState().mutex);
         GetState().elementReports.push_back({method, target, Text(key), Text(value)});
+        records::Keep(GetState().elementReports);
         hostshell::detail::Notify(u"IElementReporter::" + std::u16string(method) + u" " + Text(key) + u" " +
                                   Text(value));
         return S_OK;
@@ -93,6 +95,7 @@ private:
         std::u16string v(s.begin(), s.end());
         std::lock_guard lock(GetState().mutex);
         GetState().elementReports.push_back({method, target, std::u16string(), v});
+        records::Keep(GetState().elementReports);
         hostshell::detail::Notify(u"IElementReporter::" + std::u16string(method) + u" " + v);
         return S_OK;
     }

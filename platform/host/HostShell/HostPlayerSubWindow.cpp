@@ -1,6 +1,7 @@
 // The player's sub-window registrations: kept per kind and recorded in order.
 #include "HostShell/HostShell.h"
 #include "HostShell/HostShellControl.h"
+#include "log/Recording.h"
 
 #include <map>
 #include <mutex>
@@ -27,6 +28,7 @@ void NU_SetPlayerSubWindow(LONG lKind, HWND hWnd)
     auto& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     s.calls.push_back({lKind, hWnd});
+    records::Keep(s.calls);
     if (hWnd)
         s.current[lKind] = hWnd;
     else

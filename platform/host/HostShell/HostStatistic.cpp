@@ -4,6 +4,7 @@
 #include "HostShell/HostShellState.h"
 
 #include "hostapi/Statistic.h"
+#include "log/Recording.h"
 
 #include <atomic>
 
@@ -75,6 +76,7 @@ private:
         if (r.call == StatisticCall::ReportEventSeq)
             line += u" seq=" + r.seq;
         GetState().statistics.push_back(std::move(r));
+        records::Keep(GetState().statistics);
         hostshell::detail::Notify(line);
     }
     std::atomic<ULONG> m_refs{1};
@@ -113,6 +115,7 @@ void CheckAdvise(LPCWSTR pszTag)
 {
     std::lock_guard lock(GetState().mutex);
     GetState().advises.push_back(Text(pszTag));
+    records::Keep(GetState().advises);
     hostshell::detail::Notify(u"CheckAdvise " + Text(pszTag));
 }
 
@@ -120,6 +123,7 @@ void CheckUnadvise(LPCWSTR pszTag)
 {
     std::lock_guard lock(GetState().mutex);
     GetState().unadvises.push_back(Text(pszTag));
+    records::Keep(GetState().unadvises);
     hostshell::detail::Notify(u"CheckUnadvise " + Text(pszTag));
 }
 
@@ -140,6 +144,7 @@ BOOL OpenNuvaro(LPCWSTR pszCommand)
         accept = false;
     std::lock_guard lock(GetState().mutex);
     GetState().commands.push_back({text, false, accept});
+    records::Keep(GetState().commands);
     hostshell::detail::Notify(u"OpenNuvaro " + text + (accept ? u" (accepted)" : u" (refused)"));
     return accept ? TRUE : FALSE;
 }
@@ -151,6 +156,7 @@ void AsynOpenSSO(LPCWSTR pszCommand)
     {
         std::lock_guard lock(GetState().mutex);
         GetState().commands.push_back({text, true, true});
+        records::Keep(GetState().commands);
         hostshell::detail::Notify(u"AsynOpenSSO " + text);
         handler = GetState().openHandler;
     }

@@ -5,6 +5,7 @@
 #include "com/ComPtr.h"
 #include "com/DispEventSink.h"
 #include "com/Registry.h"
+#include "kp/KPFramework.h"
 #include "log/LogWriter.h"
 #include "win/ModuleInfo.h"
 
@@ -112,6 +113,17 @@ TEST_F(KinohallServer, LoadingAndUnloadingWithoutAModelTouchesNothing)
     EXPECT_EQ(CanUnloadNow(), S_OK);
     EXPECT_TRUE(logwriter::Lines().empty()); // no trace line, no host call at load or unload
     EXPECT_TRUE(com::DumpRegistry(HKEY_CLASSES_ROOT).empty());
+}
+
+// The unload work (the framework forgets the component's controls) runs at
+// dlclose itself, under every runtime, not at process exit after the code is gone.
+TEST_F(KinohallServer, UnloadWorkRunsWhenTheLibraryIsClosed)
+{
+    const size_t loaded = kp::ClassObjectProviderCount();
+    ASSERT_GE(loaded, 1u);
+    dlclose(m_library);
+    m_library = nullptr;
+    EXPECT_EQ(kp::ClassObjectProviderCount(), loaded - 1);
 }
 
 TEST_F(KinohallServer, TwoCreationsGiveOneModelWithOneIdentity)

@@ -397,3 +397,21 @@ TEST_F(KPTree, PropertiesAreKeptForAPainter)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KPTree, AControlWithTheContainerOptionTakesTheSpaceLikeAFrame)
+{
+    auto frame = Make<IKPFrame>(kp::kind::Wnd());
+    frame->SetSize(200, 100);
+    auto plain = Make<IKPFrame>(kp::kind::Button());
+    Attach(plain, frame);
+    auto holder = Make<IKPFrame>(kp::kind::Button());
+    holder->SetContainerOption(TRUE);
+    Attach(holder, frame);
+    EXPECT_EQ(LayoutRect(plain), (RECT{0, 0, 0, 0})) << "an empty button has no size of its own";
+    EXPECT_EQ(LayoutRect(holder), (RECT{0, 0, 200, 100}));
+    frame->Destroy();
+}
+
+} // namespace

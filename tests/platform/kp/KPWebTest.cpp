@@ -382,18 +382,21 @@ TEST_F(KPWeb, InjectedFailuresRunOutAfterTheirCount)
     EXPECT_EQ(State(view).navigations, (std::vector<std::u16string>{u"https://a.test/2"}));
 
     FailNext(view, FailOp::GetUrl);
-    CComBSTR url(u"stale");
-    EXPECT_EQ(view->GetUrl(&url), E_FAIL);
-    EXPECT_EQ(url.m_str, nullptr);
-    EXPECT_EQ(view->GetUrl(&url), S_OK);
-    EXPECT_EQ(BstrView(url), u"https://a.test/2");
+    CComBSTR stale(u"stale");
+    BSTR out = stale.m_str;
+    EXPECT_EQ(view->GetUrl(&out), E_FAIL);
+    EXPECT_EQ(out, nullptr);
+    auto urlOf = [](IKPWebkit3* web) {
+        CComBSTR url;
+        EXPECT_EQ(web->GetUrl(&url), S_OK);
+        return std::u16string(BstrView(url));
+    };
+    EXPECT_EQ(urlOf(view), u"https://a.test/2");
     // The page moved on by itself; the next navigation forgets that.
     SetPageUrl(view, u"https://a.test/2#next");
-    view->GetUrl(&url);
-    EXPECT_EQ(BstrView(url), u"https://a.test/2#next");
+    EXPECT_EQ(urlOf(view), u"https://a.test/2#next");
     view->put_url(CComBSTR(u"https://a.test/3"));
-    view->GetUrl(&url);
-    EXPECT_EQ(BstrView(url), u"https://a.test/3");
+    EXPECT_EQ(urlOf(view), u"https://a.test/3");
 
     FailNext(legacy, FailOp::CallFunction);
     CComBSTR args[] = {CComBSTR(u"onPageShow"), CComBSTR(u"{\"code\":0}"), CComBSTR(u"0")};

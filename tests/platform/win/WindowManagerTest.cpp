@@ -3,6 +3,9 @@
 #include "win/WindowManager.h"
 
 #include "core/Clock.h"
+#include "core/NRAssert.h"
+#include "log/LogWriter.h"
+#include "log/Recording.h"
 
 #include <gtest/gtest.h>
 
@@ -377,3 +380,30 @@ TEST_F(WindowManager, WindowsCarryTheirBigAndSmallIcons)
 }
 
 } // namespace
+
+// Outside tests (recording off) every record keeps only its last entries, so
+// a host that runs for days does not grow; tests switch recording on.
+TEST(Recording, OffKeepsASmallRingOfEachRecord)
+{
+    ASSERT_TRUE(records::IsRecording()); // the test support switched it on
+    records::SetRecording(false);
+    win::ClearCalls();
+    logwriter::ClearLines();
+    core::ClearAssertRecords();
+    for (int i = 0; i < 1000; ++i) {
+        PostMessageW(reinterpret_cast<HWND>(0x1), WM_USER, WPARAM(i), 0); // recorded, then refused
+        logwriter::WriteLine(u"", u"Test", 1, u"f", i, u"fn", u"line");
+        core::NRAssert(u"x", u"f", i);
+    }
+    const size_t calls = win::Calls().size(), lines = logwriter::Lines().size(),
+                 asserts = core::AssertRecords().size();
+    records::SetRecording(true);
+    EXPECT_LE(calls, records::kRing);
+    EXPECT_GE(calls, 1u);
+    EXPECT_EQ(lines, records::kRing);
+    EXPECT_EQ(asserts, records::kRing);
+    EXPECT_EQ(logwriter::Lines().back().line, 999); // the newest are the ones kept
+    for (int i = 0; i < 100; ++i)
+        logwriter::WriteLine(u"", u"Test", 1, u"f", i, u"fn", u"line");
+    EXPECT_EQ(logwriter::Lines().size(), records::kRing + 100);
+}

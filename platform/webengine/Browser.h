@@ -1,0 +1,82 @@
+// The one browser of the host process: started by the first engine that asks,
+// kept until Shutdown or exit. Speaks the DevTools protocol over the process's
+// pipe: numbered commands with their replies, events routed to the page that
+// owns their session or target, and the browser-wide policy (new windows are
+// refused and closed, downloads denied). UI thread only.
+#pragma once
+
+#include "webengine/BrowserProcess.h"
+
+#include <json/json.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace webengine {
+
+// A page's side of the routing.
+class IBrowserClient
+{
+public:
+    virtual void OnSessionEvent(const std::string& method, const Json::Value& params) = 0;
+    // Target.targetCrashed, Target.targetInfoChanged, Target.targetDestroyed of its target.
+    virtual void OnTargetEvent(const std::string& method, const Json::Value& params) = 0;
+    virtual void OnBrowserGone(const std::string& reason) = 0;
+
+protected:
+    ~IBrowserClient() = default;
+};
+
+class CBrowser
+{
+public:
+    // result is the reply's "result" (null on error); error is empty on success.
+    using Reply = std::function<void(const Json::Value& result, const std::string& error)>;
+
+    // The running browser, started when there is none (or the last one died);
+    // null with the reason when it cannot start.
+    static CBrowser* Get(std::string* error);
+    static CBrowser* Running();
+    // Stops the browser now (tests, host exit). Pages still open hear OnBrowserGone.
+    static void Shutdown();
+
+    ~CBrowser();
+
+    // False when the browser is gone or its pipe is full; the reply then never comes.
+    bool Send(const std::string& method, Json::Value params, const std::string& sessionId = {},
+              Reply reply = {});
+    // A client hears OnBrowserGone from Watch (or a Bind) until Unbind.
+    void Watch(IBrowserClient* client) { m_clients.insert(client); }
+    void BindTarget(const std::string& targetId, IBrowserClient* client);
+    void BindSession(const std::string& sessionId, IBrowserClient* client);
+    void Unbind(IBrowserClient* client);
+
+    int Pid() const { return m_process.Pid(); }
+    bool IsGone() const { return m_bGone; }
+    // Tells browsers apart: a page keeps the serial of the browser its target lives in.
+    uint64_t Serial() const { return m_nSerial; }
+    // The running browser when it is still the one with this serial.
+    static CBrowser* Find(uint64_t serial);
+
+private:
+    CBrowser();
+    bool _Start(std::string* error);
+    void _OnMessage(const Json::Value& message);
+    void _OnGone(const std::string& reason);
+    void _OnBrowserEvent(const std::string& method, const Json::Value& params);
+
+    uint64_t m_nSerial = 0;
+    CBrowserProcess m_process;
+    int m_nextId = 1;
+    std::map<int, Reply> m_replies;
+    std::map<std::string, IBrowserClient*> m_targets;
+    std::map<std::string, IBrowserClient*> m_sessions;
+    std::set<IBrowserClient*> m_clients;
+    std::set<std::string> m_foreign; // page targets nobody here made: popups
+    bool m_bGone = false;
+};
+
+} // namespace webengine

@@ -1,0 +1,125 @@
+// One page target of the browser behind one web element (IPageEngine). The
+// target is made and attached without waiting; commands given before it exists
+// are queued in order. Every notice runs on the UI thread and is answered at
+// once, so a page blocked inside a synchronous bridge call never waits for
+// anything but the host's own answer. Owned by its element; UI thread only.
+#pragma once
+
+#include "webengine/Browser.h"
+#include "webengine/WebEngine.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace webengine {
+
+class CPageEngine final : public kp::web::IPageEngine, private IBrowserClient
+{
+public:
+    explicit CPageEngine(kp::web::BridgeKind kind);
+    ~CPageEngine() override;
+
+    // IPageEngine
+    void SetEvents(kp::web::IPageEvents* pEvents) override;
+    void SetBridge(kp::web::BridgeKind kind, const std::vector<std::u16string>& methodNames) override;
+    HRESULT Navigate(const std::u16string& url) override;
+    HRESULT Reload(bool bIgnoreCache) override;
+    HRESULT GoBack() override;
+    HRESULT GoForward() override;
+    HRESULT CallFunction(const std::u16string& function, const std::vector<std::u16string>& args) override;
+    void SetViewport(int32_t nWidth, int32_t nHeight, double dScale) override;
+    void SetBackgroundColor(DWORD argb) override;
+    void SetUserAgent(const std::u16string& userAgent) override;
+    void CaptureScreenshot(std::function<void(std::vector<uint8_t> png)> done) override;
+    DWORD GetBrowserProcessId() override;
+    std::u16string GetUrl() override;
+
+    // Test hooks.
+    bool IsFailed() const { return m_bFailed; }
+    bool IsReady() const { return m_bReady; }
+    const std::string& TargetId() const { return m_targetId; }
+    // Sends a raw protocol command on this page's session (after the queue).
+    void SendForTest(const std::string& method, Json::Value params, CBrowser::Reply reply = {});
+
+private:
+    struct Queued
+    {
+        std::string method;
+        Json::Value params;
+        CBrowser::Reply reply;
+    };
+    // Counts events of one kind in the current second of real time.
+    struct RateWindow
+    {
+        std::chrono::steady_clock::time_point start;
+        size_t count = 0;
+        bool warned = false;
+        bool Take(size_t limit);
+    };
+
+    // IBrowserClient
+    void OnSessionEvent(const std::string& method, const Json::Value& params) override;
+    void OnTargetEvent(const std::string& method, const Json::Value& params) override;
+    void OnBrowserGone(const std::string& reason) override;
+
+    CBrowser* _Browser();
+    void _Send(const std::string& method, Json::Value params, CBrowser::Reply reply = {});
+    void _OnTargetCreated(const std::string& targetId);
+    void _OnAttached(const std::string& sessionId);
+    void _OnReady();
+    void _InstallBridge();
+    void _Fail(const std::string& reason);
+    // A reply callback that does nothing once this engine is gone.
+    CBrowser::Reply _Guard(std::function<void(CPageEngine*, const Json::Value&, const std::string&)> f);
+
+    void _OnRequestPaused(const Json::Value& params);
+    void _OnDialog(const Json::Value& params);
+    void _OnPageCall(const std::string& payload, const kp::web::PageCaller& from);
+    void _OnBinding(const Json::Value& params);
+    void _OnConsole(const Json::Value& params);
+    void _OnFrameNavigated(const Json::Value& params);
+    void _OnCertificateError(const Json::Value& params);
+    void _OnCrashed(const std::string& status, int errorCode);
+    void _GoHistory(int delta);
+    bool _Notice(); // false (with one trace line a second) when notices flood
+
+    kp::web::BridgeKind m_kind;
+    std::vector<std::u16string> m_methodNames;
+    std::set<std::u16string> m_registered;
+    kp::web::IPageEvents* m_pEvents = nullptr;
+    EngineLimits m_limits;
+    std::shared_ptr<CPageEngine*> m_self; // cleared on destruction; held by pending replies
+    uint64_t m_browserSerial = 0;
+    std::string m_targetId;
+    std::string m_sessionId;
+    std::deque<Queued> m_queue;
+    std::string m_marker;
+    std::string m_binding;
+    std::string m_scriptId;
+    int m_nSetupPending = 0;
+    bool m_bReady = false;
+    bool m_bBridgeSet = false;
+    bool m_bFailed = false;
+    bool m_bFailureHeard = false;
+    std::string m_failReason;
+    bool m_bCrashed = false;
+    bool m_bErrorPage = false;
+    bool m_bCommitted = false;
+    std::u16string m_url;
+    std::u16string m_title;
+    std::map<std::string, std::u16string> m_frameUrls; // frame id -> its document's URL
+    std::set<std::string> m_mainDocuments;             // network ids of main-frame document requests
+    std::set<std::string> m_cancelled;                 // main-frame requests the host cancelled
+    int32_t m_nCancelledCertCode = 0;
+    size_t m_screenshots = 0;
+    int m_pid = 0;
+    RateWindow m_calls;
+    RateWindow m_notices;
+};
+
+} // namespace webengine
