@@ -78,17 +78,21 @@ void CRightPanelBrowser::Create(IKPElement* pParent, LONG nPlayerType)
     CComPtr<IKPFrame> spWrapper;
     if (pParent)
         Util::KP::FindFrame(pParent, u"RightPanelBrowserFrameWrapper", &spWrapper);
-    auto layout = MakeLayout<ui::UIRightPanelBrowserFrame>();
-    if (!layout || !spWrapper || !layout->Create(spWrapper)) {
-        // Nothing is created: every later open only traces.
-        Trace(fn, __LINE__,
-              logwriter::Format(u"[{}]spUIRightPanelBrowserFrame is nullptr", std::u16string(fn)), 3);
-        if (layout && layout->GetRoot()) {
-            CComQIPtr<IKPFrame> spRoot(static_cast<IUnknown*>(layout->GetRoot()));
-            if (spRoot)
-                spRoot->Remove();
+    // A retry after a web view that could not be made keeps the frame built the first time.
+    const bool bFirst = !m_pControlbar;
+    if (bFirst) {
+        auto layout = MakeLayout<ui::UIRightPanelBrowserFrame>();
+        if (!layout || !spWrapper || !layout->Create(spWrapper)) {
+            // Nothing is created: every later open only traces.
+            Trace(fn, __LINE__,
+                  logwriter::Format(u"[{}]spUIRightPanelBrowserFrame is nullptr", std::u16string(fn)), 3);
+            if (layout && layout->GetRoot()) {
+                CComQIPtr<IKPFrame> spRoot(static_cast<IUnknown*>(layout->GetRoot()));
+                if (spRoot)
+                    spRoot->Remove();
+            }
+            return;
         }
-        return;
     }
 
     m_bUseWebView2 = business::IsRightPanelBrowserUseWebView2();
@@ -122,26 +126,27 @@ void CRightPanelBrowser::Create(IKPElement* pParent, LONG nPlayerType)
                                       Low32(&m_oBrowser), Low32(m_spObserverCenter.p)));
     }
 
-    if (!m_spDetailInfoMgr)
-        FileCoCreateInstance(kDataServiceLib, hostapi::CLSID_PlayerPageDetailInfoMgr(), nullptr,
-                             kInprocServer, IidOf<IPlayerPageDetailInfoMgr>(),
-                             reinterpret_cast<void**>(&m_spDetailInfoMgr.p));
+    if (bFirst) {
+        if (!m_spDetailInfoMgr)
+            FileCoCreateInstance(kDataServiceLib, hostapi::CLSID_PlayerPageDetailInfoMgr(), nullptr,
+                                 kInprocServer, IidOf<IPlayerPageDetailInfoMgr>(),
+                                 reinterpret_cast<void**>(&m_spDetailInfoMgr.p));
 
-    m_spTimerCallback->Bind(&CRightPanelBrowser::OnTimer);
+        m_spTimerCallback->Bind(&CRightPanelBrowser::OnTimer);
 
-    m_pControlbar.Release();
-    Util::KP::FindFrame(spWrapper, u"RightPanelBrowserFrameControlbar", &m_pControlbar);
-    m_btnMinimize.BindByName(spWrapper, u"RightPanelBrowserFrameControlbarMinimize");
-    m_btnMaximize.BindByName(spWrapper, u"RightPanelBrowserFrameControlbarMaximize");
-    m_btnClose.BindByName(spWrapper, u"RightPanelBrowserFrameControlbarClose");
-    if (!m_listenerHelper.Listen(m_btnMinimize.GetButton(), KPEvent_Click,
-                                 &CRightPanelBrowser::_OnMinimizeClick) ||
-        !m_listenerHelper.Listen(m_btnMaximize.GetButton(), KPEvent_FaceChanged,
-                                 &CRightPanelBrowser::_OnMaximizeFaceChanged) ||
-        !m_listenerHelper.Listen(m_btnClose.GetButton(), KPEvent_Click, &CRightPanelBrowser::_OnCloseClick))
-        NRAssert(u"!\"监听事件失败\"", kSource, __LINE__);
-
-    m_spMediaCtrl = MediaCtrlCalls::TakeMainMediaCtrl();
+        m_pControlbar.Release();
+        Util::KP::FindFrame(spWrapper, u"RightPanelBrowserFrameControlbar", &m_pControlbar);
+        m_btnMinimize.BindByName(spWrapper, u"RightPanelBrowserFrameControlbarMinimize");
+        m_btnMaximize.BindByName(spWrapper, u"RightPanelBrowserFrameControlbarMaximize");
+        m_btnClose.BindByName(spWrapper, u"RightPanelBrowserFrameControlbarClose");
+        // A failed registration asserts in the helper.
+        m_listenerHelper.Listen(m_btnMinimize.GetButton(), KPEvent_Click,
+                                &CRightPanelBrowser::_OnMinimizeClick);
+        m_listenerHelper.Listen(m_btnMaximize.GetButton(), KPEvent_FaceChanged,
+                                &CRightPanelBrowser::_OnMaximizeFaceChanged);
+        m_listenerHelper.Listen(m_btnClose.GetButton(), KPEvent_Click, &CRightPanelBrowser::_OnCloseClick);
+        m_spMediaCtrl = MediaCtrlCalls::TakeMainMediaCtrl();
+    }
 }
 
 void CRightPanelBrowser::Destroy()
