@@ -19,6 +19,7 @@
 #include "core/Utf.h"
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
+#include "kp/KPLayout.h"
 #include "log/LogWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -135,6 +136,7 @@ void BM_OpenToPlay(benchmark::State& state)
         const std::u16string room = RoomId(i++);
         f.Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1");
         f.pModel->OnPlayListCallback(0, KinohallRequest_PlayList, room, u"");
+        core::RunBeforeIdle(); // the layout the UI loop owes before it paints is part of the work
         state.PauseTiming();
         reached = reached &&
                   f.PlayedVid().rfind(u"v" + core::FromUtf8(std::to_string((i - 1) % kRooms)) + u"x", 0) == 0;
@@ -149,8 +151,10 @@ BENCHMARK(BM_OpenToPlay)->Unit(benchmark::kMicrosecond);
 void BM_RoomListResult(benchmark::State& state)
 {
     Fixture& f = Fixture::Get();
-    for (auto _ : state)
+    for (auto _ : state) {
         f.pModel->OnPlayListCallback(0, KinohallRequest_RoomList, u"0", u"");
+        core::RunBeforeIdle();
+    }
 }
 BENCHMARK(BM_RoomListResult)->Unit(benchmark::kMicrosecond);
 
@@ -163,12 +167,32 @@ void BM_HoverResult(benchmark::State& state)
         const std::u16string room = RoomId(i++);
         f.Open(u"roomid=" + room + u"&hoverRefresh=1");
         f.pModel->OnPlayListCallback(0, KinohallRequest_HoverRoom, room, u"");
+        core::RunBeforeIdle();
         state.PauseTiming();
         backend.DropHeld();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_HoverResult)->Unit(benchmark::kMicrosecond);
+
+// Layout passes and element visits of one open to play, counting the layout the UI
+// loop does before it next waits.
+kp::layout::Counters LayoutPerOpen(int opens)
+{
+    Fixture& f = Fixture::Get();
+    auto& backend = dataservice::CDataServiceBackend::Instance();
+    kp::layout::FlushPending();
+    kp::layout::ResetCounters();
+    for (int i = 0; i < opens; ++i) {
+        const std::u16string room = RoomId(i + 7);
+        f.Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1");
+        f.pModel->OnPlayListCallback(0, KinohallRequest_PlayList, room, u"");
+        core::RunBeforeIdle();
+        backend.DropHeld();
+    }
+    kp::layout::Counters c = kp::layout::GetCounters();
+    return kp::layout::Counters{c.passes / size_t(opens), c.visits / size_t(opens)};
+}
 
 // Collects each run's time per iteration in ms.
 class FrameShareReporter : public benchmark::ConsoleReporter
@@ -192,8 +216,9 @@ std::string SelfFolder()
     return path.substr(0, path.rfind('/'));
 }
 
-// VmRSS in kB of the demo host while it plays the large channel; 0 when it cannot be run.
-long DemoHostResidentKb()
+// VmRSS in kB of the demo host while it plays the large channel (else its built-in
+// demo data); 0 when it cannot be run.
+long DemoHostResidentKb(bool largeChannel)
 {
     const std::string folder = SelfFolder();
     const std::string data = folder + "/bench-cinema-channel.json";
@@ -203,7 +228,10 @@ long DemoHostResidentKb()
     std::fflush(stdout); // or the child's copy of the buffer is written twice
     pid_t pid = fork();
     if (pid == 0) {
-        setenv("KH_CHANNEL_DATA", data.c_str(), 1);
+        if (largeChannel)
+            setenv("KH_CHANNEL_DATA", data.c_str(), 1);
+        else
+            unsetenv("KH_CHANNEL_DATA");
         if (!freopen("/dev/null", "w", stdout))
             _exit(127);
         const std::string host = folder + "/nuvaro-host";
@@ -239,11 +267,16 @@ int main(int argc, char** argv)
     std::printf("\nShare of a %.1f ms frame (%d rooms x %d programmes):\n", kFrameMs, kRooms, kProgrammes);
     for (const auto& [name, ms] : reporter.m_ms)
         std::printf("  %-22s %8.3f ms  %6.1f %%\n", name.c_str(), ms, 100.0 * ms / kFrameMs);
-    const long kb = DemoHostResidentKb();
-    if (kb > 0)
-        std::printf("Demo host resident memory with the cinema open: %.1f MB\n", kb / 1024.0);
-    else
-        std::printf("Demo host resident memory: not measured (nuvaro-host did not run)\n");
+    const kp::layout::Counters layout = LayoutPerOpen(20);
+    std::printf("Layout per open to play: %zu passes, %zu element visits\n", layout.passes, layout.visits);
+    for (bool large : {true, false}) {
+        const char* what = large ? "the large channel" : "the built-in demo data";
+        const long kb = DemoHostResidentKb(large);
+        if (kb > 0)
+            std::printf("Demo host resident memory with the cinema open on %s: %.1f MB\n", what, kb / 1024.0);
+        else
+            std::printf("Demo host resident memory on %s: not measured (nuvaro-host did not run)\n", what);
+    }
     benchmark::Shutdown();
     return 0;
 }

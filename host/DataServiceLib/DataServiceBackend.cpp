@@ -148,7 +148,7 @@ bool CDataServiceBackend::LoadChannelFile(const std::string& path, std::string* 
             *error = message;
         return false;
     }
-    SetChannelSource(root);
+    SetChannelSource(std::move(root));
     return true;
 }
 
@@ -162,13 +162,14 @@ bool CDataServiceBackend::LoadChannelJson(const std::string& text, std::string* 
             *error = message;
         return false;
     }
-    SetChannelSource(root);
+    SetChannelSource(std::move(root));
     return true;
 }
 
-void CDataServiceBackend::SetChannelSource(const Json::Value& root)
+void CDataServiceBackend::SetChannelSource(Json::Value root)
 {
-    m_source = root.isObject() ? root : Json::Value(Json::objectValue);
+    // Moved, not copied: a large channel's tree is most of the host's memory.
+    m_source = root.isObject() ? std::move(root) : Json::Value(Json::objectValue);
     m_sourceLoaded = true;
     m_loadedRooms.clear();
     m_channelList->Clear();
@@ -449,6 +450,16 @@ void CDataServiceBackend::UpdateRoomNode(INRData* node, const Json::Value& room)
         node->PutStringW(u"dwCurTime", core::FromUtf8(std::to_string(into)).c_str());
     }
 
+    // A room's programmes stay as they are while the source does: a refresh keeps the
+    // nodes built the first time and puts a fresh card in front of them.
+    int built = 0;
+    node->GetCount(&built);
+    std::vector<CComPtr<INRData>> kept;
+    for (int i = 1; i < built; ++i) {
+        CComPtr<INRData> item;
+        node->GetItem(i, &item);
+        kept.push_back(item);
+    }
     node->ClearItems();
     CComPtr<INRData> card = core::NewNRData();
     card->PutStringW(u"room_id", core::FromUtf8(JsonText(room, "room_id")).c_str());
@@ -459,10 +470,14 @@ void CDataServiceBackend::UpdateRoomNode(INRData* node, const Json::Value& room)
         card->PutStringW(u"cid", core::FromUtf8(JsonText(programmes[current], "cid")).c_str());
     }
     node->AddItem(card);
-    if (programmes.isArray())
+    if (built > 0) {
+        for (auto& item : kept)
+            node->AddItem(item);
+    } else if (programmes.isArray()) {
         for (const Json::Value& p : programmes)
             if (p.isObject())
                 node->AddItem(JsonToNRData(p));
+    }
 }
 
 bool CDataServiceBackend::RefreshChannel(const std::u16string& channelId)

@@ -44,7 +44,7 @@ public:
     // Channel source. Broken input keeps what was loaded before.
     bool LoadChannelFile(const std::string& path, std::string* error = nullptr);
     bool LoadChannelJson(const std::string& text, std::string* error = nullptr);
-    void SetChannelSource(const Json::Value& root);
+    void SetChannelSource(Json::Value root);
     const Json::Value& ChannelSource();
     // The demo data file beside this library (demo-data/kinohall-channel.json),
     // or the file named by KH_CHANNEL_DATA; loaded on first use when nothing was.

@@ -129,7 +129,7 @@ bool CDemoWebSite::Start(std::string* error)
     if (!m_server.Start(error))
         return false;
     PointPicturesAt(source, Origin());
-    backend.SetChannelSource(source);
+    backend.SetChannelSource(std::move(source)); // the tree is most of the host's memory: no third copy
     businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", core::FromUtf8(BriefPageUrl()));
     return true;
 }

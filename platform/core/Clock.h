@@ -29,6 +29,12 @@ void QuitLoop();
 // For tests whose answers come from real I/O or worker threads.
 bool WaitForTask(uint64_t realMs);
 
+// Work the UI thread owes before its loop next waits (the UI framework's deferred
+// layout): run after each turn of tasks and timers, before the loop waits, and by
+// reads that must see it done (window geometry). UI thread only; one hook.
+void SetBeforeIdleHook(void (*hook)());
+void RunBeforeIdle();
+
 // The UI thread is the thread that first ran the loop or called SetUiThread.
 void SetUiThread();
 bool IsUiThread();

@@ -2,9 +2,12 @@
 #include "com/TComObject.h"
 #include "core/Utf.h"
 
+#include <algorithm>
 #include <charconv>
-#include <map>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -18,6 +21,22 @@ struct InterfaceValue
 };
 
 using Value = std::variant<LONGLONG, bool, std::u16string, CComPtr<INRData>, InterfaceValue>;
+
+// Value names are few and repeat in every node of a channel: each is held once, and
+// nodes keep a pointer to it (the set never shrinks; its nodes never move).
+const std::u16string* Intern(std::u16string_view name)
+{
+    static std::mutex* mutex = new std::mutex;
+    static auto* names = new std::unordered_set<std::u16string>;
+    std::lock_guard lock(*mutex);
+    return &*names->emplace(name).first;
+}
+
+struct Entry
+{
+    const std::u16string* name;
+    Value value;
+};
 
 class CNRData final : public com::TComObject<INRData>
 {
@@ -65,8 +84,7 @@ public:
         if (!out)
             return E_POINTER;
         std::u16string text;
-        *out = Text(std::u16string(BstrView(name)), text) ? SysAllocStringView(text)
-                                                          : SysAllocStringView(BstrView(def));
+        *out = Text(BstrView(name), text) ? SysAllocStringView(text) : SysAllocStringView(BstrView(def));
         return S_OK;
     }
     HRESULT PutDataW(LPCWSTR name, INRData* v) override { return PutData(W(name), v); }
@@ -82,17 +100,24 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        auto it = m_values.find(W(name));
-        if (it == m_values.end())
+        const Value* found = Find(W(name));
+        if (!found)
             return E_FAIL;
-        if (auto* i = std::get_if<InterfaceValue>(&it->second); i && i->object)
+        if (auto* i = std::get_if<InterfaceValue>(found); i && i->object)
             return i->object->QueryInterface(iid, out);
-        if (auto* d = std::get_if<CComPtr<INRData>>(&it->second); d && *d)
+        if (auto* d = std::get_if<CComPtr<INRData>>(found); d && *d)
             return (*d)->QueryInterface(iid, out);
         return E_NOINTERFACE;
     }
-    HRESULT HasValueW(LPCWSTR name) override { return m_values.count(W(name)) ? S_OK : S_FALSE; }
-    HRESULT RemoveValueW(LPCWSTR name) override { return m_values.erase(W(name)) ? S_OK : S_FALSE; }
+    HRESULT HasValueW(LPCWSTR name) override { return Find(W(name)) ? S_OK : S_FALSE; }
+    HRESULT RemoveValueW(LPCWSTR name) override
+    {
+        auto it = Lower(W(name));
+        if (it == m_values.end() || *it->name != W(name))
+            return S_FALSE;
+        m_values.erase(it);
+        return S_OK;
+    }
 
     HRESULT GetCount(int* out) override
     {
@@ -147,7 +172,12 @@ public:
     }
     HRESULT PutSubData(int key, INRData* v) override
     {
-        m_sub[key] = v;
+        auto it = std::lower_bound(m_sub.begin(), m_sub.end(), key,
+                                   [](const auto& e, int k) { return e.first < k; });
+        if (it != m_sub.end() && it->first == key)
+            it->second = v;
+        else
+            m_sub.emplace(it, key, CComPtr<INRData>(v));
         return S_OK;
     }
     HRESULT GetSubData(int key, INRData** out) override
@@ -155,8 +185,9 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        auto it = m_sub.find(key);
-        return it == m_sub.end() ? S_FALSE : it->second.CopyTo(out);
+        auto it = std::lower_bound(m_sub.begin(), m_sub.end(), key,
+                                   [](const auto& e, int k) { return e.first < k; });
+        return it == m_sub.end() || it->first != key ? S_FALSE : it->second.CopyTo(out);
     }
 
 private:
@@ -167,42 +198,57 @@ private:
                 node->m_holder = nullptr;
     }
 
-    static std::u16string W(LPCWSTR n) { return n ? std::u16string(n) : std::u16string(); }
+    static std::u16string_view W(LPCWSTR n) { return n ? std::u16string_view(n) : std::u16string_view(); }
     static std::u16string A(LPCSTR n) { return FromUtf8(n ? n : ""); }
 
-    HRESULT Put(std::u16string name, Value v)
+    // Values sorted by name in one vector: a channel holds many thousands of small nodes.
+    std::vector<Entry>::iterator Lower(std::u16string_view name)
     {
-        m_values[std::move(name)] = std::move(v);
+        return std::lower_bound(m_values.begin(), m_values.end(), name,
+                                [](const Entry& e, std::u16string_view n) { return *e.name < n; });
+    }
+    const Value* Find(std::u16string_view name)
+    {
+        auto it = Lower(name);
+        return it != m_values.end() && *it->name == name ? &it->value : nullptr;
+    }
+    HRESULT Put(std::u16string_view name, Value v)
+    {
+        auto it = Lower(name);
+        if (it != m_values.end() && *it->name == name)
+            it->value = std::move(v);
+        else
+            m_values.insert(it, Entry{Intern(name), std::move(v)});
         return S_OK;
     }
-    HRESULT PutData(std::u16string name, INRData* v) { return Put(std::move(name), CComPtr<INRData>(v)); }
-    HRESULT GetData(const std::u16string& name, INRData** out)
+    HRESULT PutData(std::u16string_view name, INRData* v) { return Put(name, CComPtr<INRData>(v)); }
+    HRESULT GetData(std::u16string_view name, INRData** out)
     {
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        auto it = m_values.find(name);
-        if (it == m_values.end())
+        const Value* found = Find(name);
+        if (!found)
             return E_FAIL;
-        auto* d = std::get_if<CComPtr<INRData>>(&it->second);
+        auto* d = std::get_if<CComPtr<INRData>>(found);
         return d ? d->CopyTo(out) : E_FAIL;
     }
-    HRESULT GetInt(const std::u16string& name, LONGLONG* out)
+    HRESULT GetInt(std::u16string_view name, LONGLONG* out)
     {
         if (!out)
             return E_POINTER;
-        auto it = m_values.find(name);
-        if (it == m_values.end())
+        const Value* found = Find(name);
+        if (!found)
             return E_FAIL;
-        if (auto* n = std::get_if<LONGLONG>(&it->second)) {
+        if (auto* n = std::get_if<LONGLONG>(found)) {
             *out = *n;
             return S_OK;
         }
-        if (auto* b = std::get_if<bool>(&it->second)) {
+        if (auto* b = std::get_if<bool>(found)) {
             *out = *b ? 1 : 0;
             return S_OK;
         }
-        if (auto* s = std::get_if<std::u16string>(&it->second)) {
+        if (auto* s = std::get_if<std::u16string>(found)) {
             std::string narrow = ToUtf8(*s);
             LONGLONG v = 0;
             auto [p, ec] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), v);
@@ -213,29 +259,29 @@ private:
         }
         return E_FAIL;
     }
-    bool Text(const std::u16string& name, std::u16string& out)
+    bool Text(std::u16string_view name, std::u16string& out)
     {
-        auto it = m_values.find(name);
-        if (it == m_values.end())
+        const Value* found = Find(name);
+        if (!found)
             return false;
-        if (auto* s = std::get_if<std::u16string>(&it->second)) {
+        if (auto* s = std::get_if<std::u16string>(found)) {
             out = *s;
             return true;
         }
-        if (auto* n = std::get_if<LONGLONG>(&it->second)) {
+        if (auto* n = std::get_if<LONGLONG>(found)) {
             out = FromUtf8(std::to_string(*n));
             return true;
         }
-        if (auto* b = std::get_if<bool>(&it->second)) {
+        if (auto* b = std::get_if<bool>(found)) {
             out = *b ? u"1" : u"0";
             return true;
         }
         return false;
     }
 
-    std::map<std::u16string, Value> m_values;
+    std::vector<Entry> m_values;
     std::vector<CComPtr<INRData>> m_items;
-    std::map<int, CComPtr<INRData>> m_sub;
+    std::vector<std::pair<int, CComPtr<INRData>>> m_sub;
     CNRData* m_holder = nullptr;
     int m_index = -1;
 };

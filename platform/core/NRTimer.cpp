@@ -37,6 +37,7 @@ struct LoopState
     bool quit = false;
     std::thread::id uiThread;
     bool uiThreadSet = false;
+    std::atomic<void (*)()> beforeIdle{nullptr};
 };
 
 LoopState& State()
@@ -92,9 +93,20 @@ size_t RunTasks()
     return batch.size();
 }
 
+// A turn of the loop ends: what is owed before idling is done now.
+size_t RunTasksThenIdleWork()
+{
+    size_t n = RunTasks();
+    RunBeforeIdle();
+    return n;
+}
+
 } // namespace
 
-uint64_t NowMs() { return State().manual ? State().manualNow : RealNow(); }
+uint64_t NowMs()
+{
+    return State().manual ? State().manualNow : RealNow();
+}
 
 void UseManualClock(bool manual)
 {
@@ -103,23 +115,26 @@ void UseManualClock(bool manual)
         State().manualNow = 1000000; // a non-zero start keeps "0 means never" checks honest
 }
 
-bool IsManualClock() { return State().manual; }
+bool IsManualClock()
+{
+    return State().manual;
+}
 
 void AdvanceClock(uint64_t ms)
 {
     auto& s = State();
     uint64_t target = s.manualNow + ms;
-    RunTasks();
+    RunTasksThenIdleWork();
     for (;;) {
         const TimerEntry* next = NextTimer();
         if (!next || next->due > target)
             break;
         s.manualNow = std::max(s.manualNow, next->due);
         FireOneDue(s.manualNow);
-        RunTasks();
+        RunTasksThenIdleWork();
     }
     s.manualNow = target;
-    RunTasks();
+    RunTasksThenIdleWork();
 }
 
 void PostTask(std::function<void()> task)
@@ -137,7 +152,7 @@ size_t RunPending()
     uint64_t now = NowMs();
     while (FireOneDue(now))
         ++n;
-    return n + RunTasks();
+    return n + RunTasksThenIdleWork();
 }
 
 void RunLoop(uint64_t ms)
@@ -196,9 +211,21 @@ void QuitLoop()
 
 bool WaitForTask(uint64_t realMs)
 {
+    RunBeforeIdle();
     auto& s = State();
     std::unique_lock lock(s.mutex);
     return s.wake.wait_for(lock, std::chrono::milliseconds(realMs), [&] { return !s.tasks.empty(); });
+}
+
+void SetBeforeIdleHook(void (*hook)())
+{
+    State().beforeIdle = hook;
+}
+
+void RunBeforeIdle()
+{
+    if (auto hook = State().beforeIdle.load(); hook && IsUiThread())
+        hook();
 }
 
 void SetUiThread()
@@ -210,7 +237,10 @@ void SetUiThread()
     }
 }
 
-bool IsUiThread() { return !State().uiThreadSet || State().uiThread == std::this_thread::get_id(); }
+bool IsUiThread()
+{
+    return !State().uiThreadSet || State().uiThread == std::this_thread::get_id();
+}
 
 } // namespace core
 
@@ -235,8 +265,14 @@ HRESULT Set(UINT ms, INRTimerCallback* callback, UINT id, bool repeating)
 
 } // namespace
 
-HRESULT SetTimeout(UINT ms, INRTimerCallback* callback, UINT id) { return Set(ms, callback, id, false); }
-HRESULT SetInterval(UINT ms, INRTimerCallback* callback, UINT id) { return Set(ms, callback, id, true); }
+HRESULT SetTimeout(UINT ms, INRTimerCallback* callback, UINT id)
+{
+    return Set(ms, callback, id, false);
+}
+HRESULT SetInterval(UINT ms, INRTimerCallback* callback, UINT id)
+{
+    return Set(ms, callback, id, true);
+}
 
 HRESULT EraseTimerCallback(INRTimerCallback* callback, UINT id)
 {
@@ -256,7 +292,13 @@ HRESULT EraseTimerCallback(INRTimerCallback* callback, UINT id)
     return S_OK;
 }
 
-bool IsTimerSet(INRTimerCallback* callback, UINT id) { return core::State().timers.count({callback, id}) != 0; }
-size_t TimerCount() { return core::State().timers.size(); }
+bool IsTimerSet(INRTimerCallback* callback, UINT id)
+{
+    return core::State().timers.count({callback, id}) != 0;
+}
+size_t TimerCount()
+{
+    return core::State().timers.size();
+}
 
 } // namespace NRTimer

@@ -4,6 +4,7 @@
 
 #include "com/Bstr.h"
 #include "core/Utf.h"
+#include "kp/KPLayout.h"
 #include "kp/KPNode.h"
 #include "kp/KPStateView.h"
 #include "log/LogWriter.h"
@@ -56,7 +57,7 @@ struct Registry
     std::map<GUID, CComPtr<IClassFactory>> factories;
     std::vector<kp::GetClassObjectFn> providers;
     std::map<std::u16string, kp::XtmlBuilder> layouts; // "file|layout", file name lower-case
-    std::map<std::u16string, SIZE> imageSizes;
+    std::map<std::u16string, SIZE, std::less<>> imageSizes;
     std::map<std::string, std::u16string> webSettings;
     double dpiScale = 1.0;
     BOOL dpiAdapt = TRUE;
@@ -215,7 +216,7 @@ HRESULT GetImageSize(LPCWSTR pszPath, SIZE* pSize)
     *pSize = SIZE{};
     if (!pszPath)
         return E_INVALIDARG;
-    auto it = R().imageSizes.find(pszPath);
+    auto it = R().imageSizes.find(std::u16string_view(pszPath));
     if (it == R().imageSizes.end())
         return S_FALSE;
     *pSize = it->second;
@@ -503,6 +504,7 @@ void UnregisterXtmlLayout(std::u16string_view file, std::u16string_view layout)
 void SetDpiScale(double scale)
 {
     R().dpiScale = scale > 0 ? scale : 1.0;
+    layout::InvalidateAll();
 }
 void SetDpiAdaptFlag(BOOL adapt)
 {
@@ -515,6 +517,7 @@ void SetPlatformCoreAvailable(bool available)
 void SetImageSize(std::u16string_view path, SIZE size)
 {
     R().imageSizes[std::u16string(path)] = size;
+    layout::InvalidateAll(); // elements showing the image measure it again
 }
 
 // The host's layouts are part of the framework's skin package: present from load.

@@ -170,6 +170,8 @@ CKPNode::CKPNode(Kind kind) : m_kind(kind)
         m_styleBits = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     }
     if (kind == Kind::WebControl || kind == Kind::Webkit3)
+        m_webBelow = 1;
+    if (kind == Kind::WebControl || kind == Kind::Webkit3)
         m_web = std::make_shared<CKPWebElement>(this, kind == Kind::WebControl ? web::BridgeKind::Legacy
                                                                                : web::BridgeKind::Webview);
     // Windows start hidden; their hidden flag follows the native window.
@@ -189,6 +191,7 @@ CKPNode::~CKPNode()
         DestroyWindow(h);
     }
     ForgetHover(this);
+    ForgetQueuedLayout(this);
     ForgetPlacedWindows();
     auto& list = WindowList();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -460,6 +463,8 @@ void CKPNode::DetachFromParent()
     auto& v = p->m_children;
     v.erase(std::remove_if(v.begin(), v.end(), [&](const CComPtr<CKPNode>& c) { return c.Get() == this; }),
             v.end());
+    for (CKPNode* a = p; a; a = a->m_parent)
+        a->m_webBelow -= m_webBelow;
     m_parent = nullptr;
     if (m_outerHeld) {
         m_outerHeld = false;
@@ -479,6 +484,8 @@ void CKPNode::AttachTo(CKPNode* parent, LONG index)
         v.push_back(keep);
     else
         v.insert(v.begin() + index, keep);
+    for (CKPNode* a = parent; a; a = a->m_parent)
+        a->m_webBelow += m_webBelow;
     // The tree keeps the custom control around this node alive.
     if (m_outer && !m_outerHeld) {
         m_outerHeld = true;
@@ -613,7 +620,7 @@ STDMETHODIMP CKPNode::EndUpdate()
     --m_updateDepth;
     RecordCall(this, "EndUpdate", m_updateDepth);
     if (m_updateDepth == 0)
-        RequestLayout();
+        RequestLayout(true);
     return S_OK;
 }
 

@@ -530,7 +530,9 @@ public:
     void FireWithData(UINT id, INRData* data);
     void Describe(struct DescribeSink& sink);
     bool CanLayoutNow() const;
-    void RequestLayout();
+    // Marks the tree for layout before the UI loop next waits; a commit (the end of
+    // a batch, UpdateLayout, a native resize) lays it out at once when it can.
+    void RequestLayout(bool commit = false);
     void RunLayout();
     void RunLayoutPass();
     RECT RectInWindowUnscaled(); // after layout
@@ -554,6 +556,7 @@ public:
         SIZE maxSize{}, minSize{};
         RECT margin{}, padding{};
         std::u16string anchor;
+        unsigned char hAlign = 0, vAlign = 0; // the anchor parsed when set (KPNodeLayout.cpp)
         BOOL autoWidth = FALSE, autoHeight = FALSE;
         LONG dock = -1; // -1 none, 0 left, 1 right, 2 top, 3 bottom, 4 fill
         RECT layout{};  // in the parent's content box, design units
@@ -611,6 +614,10 @@ public:
     LONG m_sliderMin = 0, m_sliderMax = 100, m_sliderPos = 0, m_sliderValue = 0;
     LONG m_updateDepth = 0, m_suspendDepth = 0;
     bool m_layoutDirty = false;
+    bool m_layoutQueued = false;     // in the queue of trees laid out before idle
+    bool m_layoutPathDirty = true;   // this element or one below changed since its last layout
+    unsigned m_layoutGeneration = 0; // of a root: the framework-wide state its last layout saw
+    LONG m_webBelow = 0;             // web elements in this subtree (itself included)
     bool m_hover = false, m_pressed = false;
     bool m_separator = false;
     CComPtr<IKPMenu> m_subMenu;
@@ -653,6 +660,8 @@ public:
 
 // Drops the pointer's hover mark when the node goes.
 void ForgetHover(CKPNode* node);
+// Takes the node out of the queue of trees waiting for layout when it goes.
+void ForgetQueuedLayout(CKPNode* node);
 // Records a structural call for kp::inspect::Calls.
 void RecordCall(CKPNode* node, const char* op, LONG_PTR value = 0);
 // The framework's registered window class for native windows of window elements.

@@ -1,9 +1,11 @@
 // CKPNode: geometry, the layout engine and visibility.
 //
-// Layout runs for a whole tree from its root, when a change is made and no node
-// between the changed one and the root is inside an update batch or has its
-// layout suspended; otherwise the tree is marked and laid out when the last
-// batch or suspension on that path ends (or on UpdateLayout / EnsureLayout).
+// Layout is deferred: a change marks its tree and queues it; the queue is laid out
+// before the UI loop next waits (core::RunBeforeIdle), and a read of geometry lays
+// its tree out first, so what a caller reads is always the laid-out state. The end
+// of the outermost update batch or layout suspension, UpdateLayout and a native
+// resize lay the tree out at once. No node between the changed one and the root
+// may be inside a batch or suspension; otherwise that batch's end lays it out.
 // Rules: a stack panel puts its shown children one after another (orientation 0
 // top to bottom, 1 left to right) with their margins; a dock panel gives each
 // child in turn a side of the remaining space (0 left, 1 right, 2 top, 3 bottom)
@@ -11,10 +13,12 @@
 // child by its anchor inside its padding, offset by the child's position. A size
 // axis is the declared size, else the natural size when auto, else (for
 // containers) the available space; maximum and minimum sizes clamp it.
+#include "kp/KPLayout.h"
 #include "kp/KPNode.h"
 #include "kp/KPWebElement.h"
 
 #include "com/Bstr.h"
+#include "core/Clock.h"
 #include "win/WindowManager.h"
 
 #include <algorithm>
@@ -23,24 +27,23 @@ namespace kp {
 
 namespace {
 
-enum class HAlign
+enum HAlign : unsigned char
 {
-    Left,
-    Right,
-    Center,
-    Stretch
+    HLeft,
+    HRight,
+    HCenter,
+    HStretch
 };
-enum class VAlign
+enum VAlign : unsigned char
 {
-    Top,
-    Bottom,
-    Center,
-    Stretch
+    VTop,
+    VBottom,
+    VCenter,
+    VStretch
 };
 
-void ParseAnchor(const std::u16string& a, HAlign& h, VAlign& v)
+void ParseAnchor(std::u16string_view a, unsigned char& h, unsigned char& v)
 {
-    // Views: a length mismatch settles most comparisons at once (this runs per child per layout pass).
     struct Entry
     {
         std::u16string_view name;
@@ -48,34 +51,78 @@ void ParseAnchor(const std::u16string& a, HAlign& h, VAlign& v)
         VAlign v;
     };
     static constexpr Entry table[] = {
-        {u"BOTTOMLEFT", HAlign::Left, VAlign::Bottom},
-        {u"BOTTOMRIGHT", HAlign::Right, VAlign::Bottom},
-        {u"BOTTOMLEFT,RIGHT", HAlign::Stretch, VAlign::Bottom},
-        {u"CENTER", HAlign::Center, VAlign::Center},
-        {u"TOPCENTER", HAlign::Center, VAlign::Top},
-        {u"BOTTOMCENTER", HAlign::Center, VAlign::Bottom},
-        {u"LEFTCENTER", HAlign::Left, VAlign::Center},
-        {u"RIGHTCENTER", HAlign::Right, VAlign::Center},
-        {u"TOPCENTER,BOTTOM", HAlign::Center, VAlign::Stretch},
-        {u"BOTTOMCENTER,TOP", HAlign::Center, VAlign::Stretch},
-        {u"TOPCENTER,RIGHT", HAlign::Stretch, VAlign::Top},
-        {u"LEFTCENTER,RIGHT", HAlign::Stretch, VAlign::Center},
-        {u"RIGHTCENTER,LEFT", HAlign::Stretch, VAlign::Center},
-        {u"TOPLEFT", HAlign::Left, VAlign::Top},
-        {u"TOPRIGHT", HAlign::Right, VAlign::Top},
-        {u"TOPLEFT,RIGHT", HAlign::Stretch, VAlign::Top},
-        {u"TOPLEFT,BOTTOM", HAlign::Left, VAlign::Stretch},
-        {u"TOPRIGHT,BOTTOM", HAlign::Right, VAlign::Stretch},
-        {u"TOPLEFT,BOTTOMRIGHT", HAlign::Stretch, VAlign::Stretch},
+        {u"BOTTOMLEFT", HLeft, VBottom},
+        {u"BOTTOMRIGHT", HRight, VBottom},
+        {u"BOTTOMLEFT,RIGHT", HStretch, VBottom},
+        {u"CENTER", HCenter, VCenter},
+        {u"TOPCENTER", HCenter, VTop},
+        {u"BOTTOMCENTER", HCenter, VBottom},
+        {u"LEFTCENTER", HLeft, VCenter},
+        {u"RIGHTCENTER", HRight, VCenter},
+        {u"TOPCENTER,BOTTOM", HCenter, VStretch},
+        {u"BOTTOMCENTER,TOP", HCenter, VStretch},
+        {u"TOPCENTER,RIGHT", HStretch, VTop},
+        {u"LEFTCENTER,RIGHT", HStretch, VCenter},
+        {u"RIGHTCENTER,LEFT", HStretch, VCenter},
+        {u"TOPLEFT", HLeft, VTop},
+        {u"TOPRIGHT", HRight, VTop},
+        {u"TOPLEFT,RIGHT", HStretch, VTop},
+        {u"TOPLEFT,BOTTOM", HLeft, VStretch},
+        {u"TOPRIGHT,BOTTOM", HRight, VStretch},
+        {u"TOPLEFT,BOTTOMRIGHT", HStretch, VStretch},
     };
-    h = HAlign::Left;
-    v = VAlign::Top;
+    h = HLeft;
+    v = VTop;
     for (auto& e : table)
         if (a == e.name) {
             h = e.h;
             v = e.v;
             return;
         }
+}
+
+// The trees waiting for layout (weak: a node leaves when it ends) and the counters.
+struct Scheduler
+{
+    std::vector<CKPNode*> queue;
+    bool eager = false;
+    bool flushing = false;
+    bool inLayout = false;   // a tree's layout is running
+    bool fullPass = false;   // the running layout visits every element
+    unsigned generation = 1; // of the framework-wide state sizes depend on
+    layout::Counters counters;
+};
+
+Scheduler& Sched()
+{
+    static Scheduler* s = new Scheduler; // never destroyed: nodes may end during unload
+    return *s;
+}
+
+void Queue(CKPNode* root)
+{
+    auto& s = Sched();
+    if (root->m_layoutQueued)
+        return;
+    if (s.queue.empty())
+        core::SetBeforeIdleHook(&layout::FlushPending);
+    root->m_layoutQueued = true;
+    s.queue.push_back(root);
+}
+
+// Children placed by one LayoutChildren, kept on one stack for every level of the
+// tree so that a pass allocates nothing once the stack has grown.
+struct Placed
+{
+    CComPtr<CKPNode> node;
+    RECT rect;
+    bool shown;
+};
+
+std::vector<Placed>& PlacedStack()
+{
+    static auto* stack = new std::vector<Placed>;
+    return *stack;
 }
 
 LONG W(const RECT& r)
@@ -126,13 +173,89 @@ bool CKPNode::CanLayoutNow() const
     return true;
 }
 
-void CKPNode::RequestLayout()
+void CKPNode::RequestLayout(bool commit)
 {
-    CKPNode* root = RootNode();
+    CKPNode* root = this;
+    for (CKPNode* n = this; n; n = n->m_parent) {
+        n->m_layoutPathDirty = true;
+        root = n;
+    }
     root->m_layoutDirty = true;
-    if (CanLayoutNow())
+    if (!CanLayoutNow())
+        return; // the batch or suspension on the way up lays it out when it ends
+    // Elements watched for their geometry hear of their own changes at once: those
+    // with message listeners (they place native windows or tips from it) and web
+    // views, whose page is told its viewport.
+    if (commit || Sched().eager || m_webBelow > 0 || !m_messageListeners.empty())
         root->RunLayout();
+    else if (!root->m_tearingDown)
+        Queue(root);
 }
+
+void ForgetQueuedLayout(CKPNode* node)
+{
+    if (!node->m_layoutQueued)
+        return;
+    node->m_layoutQueued = false;
+    auto& q = Sched().queue;
+    q.erase(std::remove(q.begin(), q.end(), node), q.end());
+}
+
+namespace layout {
+
+void FlushPending()
+{
+    auto& s = Sched();
+    if (s.flushing || s.inLayout || s.queue.empty())
+        return;
+    s.flushing = true;
+    // Handlers of the size notices may change trees again: they queue them anew.
+    for (int round = 0; round < 8 && !s.queue.empty(); ++round) {
+        std::vector<CComPtr<CKPNode>> trees;
+        trees.reserve(s.queue.size());
+        for (CKPNode* n : s.queue) {
+            n->m_layoutQueued = false;
+            trees.emplace_back(n);
+        }
+        s.queue.clear();
+        for (auto& n : trees) {
+            // A tree put under another since it was queued is laid out with its new root.
+            CKPNode* root = n->RootNode();
+            if (root->m_layoutDirty && root->CanLayoutNow())
+                root->RunLayout();
+        }
+    }
+    s.flushing = false;
+}
+
+void InvalidateAll()
+{
+    ++Sched().generation;
+}
+
+void SetEager(bool eager)
+{
+    Sched().eager = eager;
+    if (eager)
+        FlushPending();
+}
+
+bool IsEager()
+{
+    return Sched().eager;
+}
+
+Counters GetCounters()
+{
+    return Sched().counters;
+}
+
+void ResetCounters()
+{
+    Sched().counters = Counters{};
+}
+
+} // namespace layout
 
 SIZE CKPNode::TextSize(const std::u16string& text)
 {
@@ -269,24 +392,32 @@ void CKPNode::RunLayout()
 {
     // Handlers of the size notifications may change the tree again: that marks it
     // and the pass repeats (a few times at most).
-    static bool running = false;
-    if (running) {
+    auto& s = Sched();
+    if (s.inLayout) {
+        // Another tree is being laid out: this one waits for the next flush.
         m_layoutDirty = true;
+        if (!m_parent && !m_tearingDown)
+            Queue(this);
         return;
     }
-    running = true;
+    s.inLayout = true;
     for (int pass = 0; pass < 4; ++pass) {
         m_layoutDirty = false;
         RunLayoutPass();
         if (!m_layoutDirty)
             break;
     }
-    running = false;
+    s.inLayout = false;
 }
 
 void CKPNode::RunLayoutPass()
 {
     RecordCall(this, "Layout");
+    auto& sched = Sched();
+    ++sched.counters.passes;
+    // Only what changed is placed again, unless state every element depends on changed.
+    sched.fullPass = sched.eager || m_layoutGeneration != sched.generation;
+    m_layoutGeneration = sched.generation;
     if (IsWindow()) {
         m_geo.layout = RECT{0, 0, m_geo.declared.cx, m_geo.declared.cy};
     } else {
@@ -306,12 +437,18 @@ void CKPNode::RunLayoutPass()
 
 void CKPNode::LayoutChildren()
 {
+    auto& sched = Sched();
+    ++sched.counters.visits;
+    m_layoutPathDirty = false;
     if (m_web)
         m_web->OnLayout(W(m_geo.layout), H(m_geo.layout));
     RECT box{m_geo.padding.left, m_geo.padding.top, W(m_geo.layout) - m_geo.padding.right,
              H(m_geo.layout) - m_geo.padding.bottom};
     LONG cw = std::max<LONG>(W(box), 0), ch = std::max<LONG>(H(box), 0);
-    std::vector<std::pair<CKPNode*, RECT>> placed;
+    // This element's children go on the shared stack above what its ancestors placed.
+    auto& stack = PlacedStack();
+    const size_t base = stack.size();
+    auto place = [&](CKPNode* c, const RECT& r) { stack.push_back(Placed{CComPtr<CKPNode>(c), r, true}); };
     if (m_kind == Kind::StackPanel) {
         LONG cursor = m_orientation == 1 ? box.left : box.top;
         bool first = true;
@@ -319,9 +456,7 @@ void CKPNode::LayoutChildren()
             if (c->m_hidden)
                 continue;
             const RECT& m = c->m_geo.margin;
-            HAlign ha;
-            VAlign va;
-            ParseAnchor(c->m_geo.anchor, ha, va);
+            const unsigned char ha = c->m_geo.hAlign, va = c->m_geo.vAlign;
             SIZE s = MeasureFor(c, -1, -1);
             if (!first)
                 cursor += m_spacing;
@@ -334,26 +469,26 @@ void CKPNode::LayoutChildren()
                 s.cy = c->NaturalSize(-1, -1).cy;
             if (m_orientation == 1) {
                 LONG w = s.cx < 0 ? 0 : s.cx;
-                LONG h = s.cy < 0 || va == VAlign::Stretch ? ch - m.top - m.bottom : s.cy;
+                LONG h = s.cy < 0 || va == VStretch ? ch - m.top - m.bottom : s.cy;
                 LONG y = box.top + m.top;
-                if (va == VAlign::Center)
+                if (va == VCenter)
                     y = box.top + (ch - h) / 2 + (m.top - m.bottom) / 2;
-                else if (va == VAlign::Bottom)
+                else if (va == VBottom)
                     y = box.bottom - m.bottom - h;
                 r = RECT{cursor + m.left, y, cursor + m.left + w, y + h};
                 cursor += m.left + w + m.right;
             } else {
                 LONG h = s.cy < 0 ? 0 : s.cy;
-                LONG w = s.cx < 0 || ha == HAlign::Stretch ? cw - m.left - m.right : s.cx;
+                LONG w = s.cx < 0 || ha == HStretch ? cw - m.left - m.right : s.cx;
                 LONG x = box.left + m.left;
-                if (ha == HAlign::Center)
+                if (ha == HCenter)
                     x = box.left + (cw - w) / 2 + (m.left - m.right) / 2;
-                else if (ha == HAlign::Right)
+                else if (ha == HRight)
                     x = box.right - m.right - w;
                 r = RECT{x, cursor + m.top, x + w, cursor + m.top + h};
                 cursor += m.top + h + m.bottom;
             }
-            placed.emplace_back(c.Get(), r);
+            place(c.Get(), r);
         }
     } else if (m_kind == Kind::DockPanel) {
         RECT rem = box;
@@ -404,48 +539,60 @@ void CKPNode::LayoutChildren()
                 r.right = r.left;
             if (r.bottom < r.top)
                 r.bottom = r.top;
-            placed.emplace_back(c.Get(), r);
+            place(c.Get(), r);
         }
     } else {
         for (auto& c : m_children) {
             const RECT& m = c->m_geo.margin;
             const POINT& p = c->m_geo.position;
-            HAlign ha;
-            VAlign va;
-            ParseAnchor(c->m_geo.anchor, ha, va);
+            const unsigned char ha = c->m_geo.hAlign, va = c->m_geo.vAlign;
             SIZE s = MeasureFor(c, cw, ch);
-            LONG w =
-                (s.cx < 0 || ha == HAlign::Stretch) ? cw - m.left - m.right - std::max<LONG>(p.x, 0) : s.cx;
-            LONG h =
-                (s.cy < 0 || va == VAlign::Stretch) ? ch - m.top - m.bottom - std::max<LONG>(p.y, 0) : s.cy;
+            LONG w = (s.cx < 0 || ha == HStretch) ? cw - m.left - m.right - std::max<LONG>(p.x, 0) : s.cx;
+            LONG h = (s.cy < 0 || va == VStretch) ? ch - m.top - m.bottom - std::max<LONG>(p.y, 0) : s.cy;
             w = std::max<LONG>(w, 0);
             h = std::max<LONG>(h, 0);
             LONG x = box.left + m.left + p.x, y = box.top + m.top + p.y;
-            if (ha == HAlign::Right)
+            if (ha == HRight)
                 x = box.right - m.right - w - p.x;
-            else if (ha == HAlign::Center)
+            else if (ha == HCenter)
                 x = box.left + (cw - w) / 2 + (m.left - m.right) / 2 + p.x;
-            if (va == VAlign::Bottom)
+            if (va == VBottom)
                 y = box.bottom - m.bottom - h - p.y;
-            else if (va == VAlign::Center)
+            else if (va == VCenter)
                 y = box.top + (ch - h) / 2 + (m.top - m.bottom) / 2 + p.y;
-            placed.emplace_back(c.Get(), RECT{x, y, x + w, y + h});
+            place(c.Get(), RECT{x, y, x + w, y + h});
         }
     }
     // Hidden children of stacks and docks keep an empty box at their place.
-    for (auto& c : m_children)
-        if (std::none_of(placed.begin(), placed.end(), [&](auto& e) { return e.first == c.Get(); })) {
-            c->m_geo.layout =
-                RECT{c->m_geo.layout.left, c->m_geo.layout.top, c->m_geo.layout.left, c->m_geo.layout.top};
-            c->m_geo.laidOut = true;
-            c->LayoutChildren();
+    const size_t shownEnd = stack.size();
+    if (shownEnd - base != m_children.size()) {
+        for (auto& c : m_children) {
+            bool shown = false;
+            for (size_t i = base; i < shownEnd && !shown; ++i)
+                shown = stack[i].node == c.Get();
+            if (!shown)
+                stack.push_back(Placed{c, RECT{}, false});
         }
-    for (auto& [c, r] : placed) {
+        for (size_t i = shownEnd; i < stack.size(); ++i) {
+            CKPNode* c = stack[i].node;
+            const RECT old = c->m_geo.layout;
+            const bool had = c->m_geo.laidOut;
+            c->m_geo.layout = RECT{old.left, old.top, old.left, old.top};
+            c->m_geo.laidOut = true;
+            if (sched.fullPass || c->m_layoutPathDirty || !had || W(old) != 0 || H(old) != 0)
+                c->LayoutChildren();
+        }
+    }
+    for (size_t i = base; i < shownEnd; ++i) {
+        CKPNode* c = stack[i].node;
+        const RECT r = stack[i].rect;
         RECT old = c->m_geo.layout;
         bool had = c->m_geo.laidOut;
         c->m_geo.layout = r;
         c->m_geo.laidOut = true;
-        c->LayoutChildren();
+        // A subtree with no change inside and the same box would come out the same.
+        if (sched.fullPass || c->m_layoutPathDirty || !had || W(old) != W(r) || H(old) != H(r))
+            c->LayoutChildren();
         // Size and place notifications reach the element's handler (the player
         // container places its hosted window from them).
         if (had && (W(old) != W(r) || H(old) != H(r))) {
@@ -462,6 +609,11 @@ void CKPNode::LayoutChildren()
             msg::SetWord(&a, 2, inWindow.top);
             c->Deliver(&a, nullptr);
         }
+    }
+    // Off the stack one by one: a child released here may still run code that lays out.
+    while (stack.size() > base) {
+        CComPtr<CKPNode> gone = std::move(stack.back().node);
+        stack.pop_back();
     }
 }
 
@@ -521,6 +673,10 @@ STDMETHODIMP CKPNode::SetAutoHeight(BOOL bAuto)
 
 STDMETHODIMP CKPNode::SetSize(LONG cx, LONG cy)
 {
+    // The same size again changes nothing to lay out (list items set theirs on every fill).
+    if (!IsWindow() && m_geo.declared.cx == cx && m_geo.declared.cy == cy && m_geo.hasWidth == (cx >= 0) &&
+        m_geo.hasHeight == (cy >= 0))
+        return S_OK;
     m_geo.declared = SIZE{cx, cy};
     m_geo.hasWidth = cx >= 0;
     m_geo.hasHeight = cy >= 0;
@@ -550,6 +706,8 @@ STDMETHODIMP CKPNode::GetSize(SIZE* pSize)
 
 STDMETHODIMP CKPNode::SetPosition(LONG x, LONG y)
 {
+    if (!IsWindow() && m_geo.position.x == x && m_geo.position.y == y)
+        return S_OK;
     m_geo.position = POINT{x, y};
     if (IsWindow())
         ApplyWindowRectFromElement();
@@ -589,6 +747,9 @@ STDMETHODIMP CKPNode::GetMinSize(SIZE* pSize)
 
 STDMETHODIMP CKPNode::SetMargin(LONG left, LONG top, LONG right, LONG bottom)
 {
+    const RECT& m = m_geo.margin;
+    if (m.left == left && m.top == top && m.right == right && m.bottom == bottom)
+        return S_OK;
     m_geo.margin = RECT{left, top, right, bottom};
     RequestLayout();
     return S_OK;
@@ -614,6 +775,7 @@ STDMETHODIMP CKPNode::GetPadding(RECT* pPadding)
 STDMETHODIMP CKPNode::SetAnchor(BSTR bstrAnchor)
 {
     m_geo.anchor = std::u16string(BstrView(bstrAnchor));
+    ParseAnchor(m_geo.anchor, m_geo.hAlign, m_geo.vAlign);
     RequestLayout();
     return S_OK;
 }

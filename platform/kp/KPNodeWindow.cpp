@@ -115,7 +115,7 @@ void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, b
     case WM_SIZE: {
         // Also for sizes the element itself set: the native window is the truth.
         SyncElementFromNative();
-        RequestLayout();
+        RequestLayout(true); // laid out before the size messages, as the framework does
         a.uMsg = KPMsg_Size;
         SIZE s = m_geo.declared;
         msg::SetWord(&a, 1, s.cx);

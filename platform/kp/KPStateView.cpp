@@ -5,6 +5,7 @@
 #include "com/TComObject.h"
 #include "com/Variant.h"
 #include "core/Utf.h"
+#include "kp/KPLayout.h"
 #include "kp/KPNode.h"
 #include "kp/KPWebDriver.h"
 #include "win/WindowManager.h"
@@ -65,6 +66,7 @@ private:
 
 ElementInfo Describe(IKPElement* element)
 {
+    layout::FlushPending(); // what a painter or a test reads is the laid-out state
     ElementInfo info;
     CKPNode* n = CKPNode::From(element);
     if (!n) {
@@ -243,6 +245,7 @@ HRESULT Paint(IKPElement* element, IKPCanvas* canvas)
     CKPNode* n = CKPNode::From(element);
     if (!n || !canvas)
         return E_INVALIDARG;
+    layout::FlushPending();
     tagBaseArg a;
     a.uMsg = KPMsg_Paint;
     msg::SetCanvasPointer(&a, canvas);

@@ -1,6 +1,7 @@
 #include "log/LogWriter.h"
 #include "log/Recording.h"
 
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -115,11 +116,14 @@ void WriteLine(const char16_t* category, const char16_t* module, int level, cons
                    << Utf8(l.text) << "\n";
             s.file.flush();
         }
-        s.lines.push_back(l);
+        observer = s.observer;
+        if (observer)
+            s.lines.push_back(l);
+        else
+            s.lines.push_back(std::move(l));
         records::Keep(s.lines);
         while (s.lines.size() > s.limit)
             s.lines.pop_front();
-        observer = s.observer;
     }
     if (observer)
         observer(l);
@@ -139,14 +143,37 @@ std::u16string FormatPrintfV(const char16_t* pattern, va_list args)
     std::u16string out;
     if (!pattern)
         return out;
+    out.reserve(96);
+    auto appendAscii = [&out](const char* b, const char* e) {
+        for (; b != e; ++b)
+            out += char16_t(static_cast<unsigned char>(*b));
+    };
     for (const char16_t* p = pattern; *p; ++p) {
         if (*p != u'%') {
-            out += *p;
+            // The literal run up to the next conversion in one piece.
+            const char16_t* end = p;
+            while (*end && *end != u'%')
+                ++end;
+            out.append(p, end);
+            p = end - 1;
             continue;
         }
         ++p;
         if (*p == u'%') {
             out += u'%';
+            continue;
+        }
+        // The plain conversions most trace lines use, without building a C format.
+        if (*p == u's') {
+            const char16_t* w = va_arg(args, const char16_t*);
+            out += w ? w : u"(null)";
+            continue;
+        }
+        if (*p == u'd' || *p == u'i' || *p == u'u') {
+            char digits[24];
+            auto r = *p == u'u' ? std::to_chars(digits, digits + sizeof digits, va_arg(args, unsigned))
+                                : std::to_chars(digits, digits + sizeof digits, va_arg(args, int));
+            appendAscii(digits, r.ptr);
             continue;
         }
         std::string format = "%";

@@ -688,6 +688,8 @@ BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL)
 
 BOOL GetWindowRect(HWND h, RECT* rect)
 {
+    // Sizes the UI framework still owes (its deferred layout) are settled first.
+    core::RunBeforeIdle();
     Lock lock(S().mutex);
     Window* w = W(h);
     if (!w || !rect)
@@ -701,6 +703,7 @@ BOOL GetWindowRect(HWND h, RECT* rect)
 
 BOOL GetClientRect(HWND h, RECT* rect)
 {
+    core::RunBeforeIdle();
     Lock lock(S().mutex);
     Window* w = W(h);
     if (!w || !rect)
@@ -747,6 +750,7 @@ int MapWindowPoints(HWND from, HWND to, POINT* pts, UINT count)
 
 BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* wp)
 {
+    core::RunBeforeIdle();
     Lock lock(S().mutex);
     Window* w = W(h);
     if (!w || !wp)
@@ -1103,6 +1107,7 @@ DWORD GetWindowThreadProcessId(HWND h, DWORD* processId)
 
 HWND WindowFromPoint(POINT pt)
 {
+    core::RunBeforeIdle();
     Lock lock(S().mutex);
     for (HWND h : S().zorder) {
         RECT r;

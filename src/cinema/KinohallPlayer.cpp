@@ -2,6 +2,10 @@
 
 #include "cinema/KinohallMovieList.h"
 #include "cinema/KinohallNavigation.h"
+#include "cinema/KinohallPlayerChrome.h"
+#include "cinema/KinohallPlayerPages.h"
+#include "cinema/KinohallPlayerPlayback.h"
+#include "cinema/KinohallPlayerScreen.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "com/Bstr.h"
 
@@ -16,13 +20,21 @@ struct BstrOwner
 } // namespace
 
 CKinohallPlayer::CKinohallPlayer(IKinohallPlayerCallback* pCallback)
-    : m_pWindow(std::make_unique<CKinohallPlayerWindow>(this, pCallback)), m_pCallback(pCallback)
+    : m_pPages(std::make_unique<CKinohallPlayerPages>(this)),
+      m_pChrome(std::make_unique<CKinohallPlayerChrome>(this)),
+      m_pPlayback(std::make_unique<CKinohallPlayerPlayback>(this)),
+      m_pScreen(std::make_unique<CKinohallPlayerScreen>(this)),
+      m_pWindow(std::make_unique<CKinohallPlayerWindow>(this, pCallback)), m_pCallback(pCallback)
 {
 }
 
 CKinohallPlayer::~CKinohallPlayer()
 {
     m_pWindow.reset();
+    m_pScreen.reset();
+    m_pPlayback.reset();
+    m_pChrome.reset();
+    m_pPages.reset();
     m_pCallback = nullptr;
 }
 
@@ -33,77 +45,77 @@ HRESULT CKinohallPlayer::Create(BOOL bDelayShow)
 
 void CKinohallPlayer::ShowOrHideLoadingFrame(BOOL bShow)
 {
-    m_pWindow->ShowOrHideLoadingFrame(bShow);
+    m_pPages->ShowOrHideLoadingFrame(bShow);
 }
 
 void CKinohallPlayer::ShowOrHideErrorFrame(BOOL bShow)
 {
-    m_pWindow->ShowOrHideErrorFrame(bShow);
+    m_pPages->ShowOrHideErrorFrame(bShow);
 }
 
 int CKinohallPlayer::ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag)
 {
-    return m_pWindow->ResetRoomList(pRoomData, strRoomId, bFlag);
+    return m_pPages->ResetRoomList(pRoomData, strRoomId, bFlag);
 }
 
 const std::u16string& CKinohallPlayer::GetCurrentVid() const
 {
-    return m_pWindow->GetCurrentVid();
+    return m_pPlayback->GetCurrentVid();
 }
 
 void CKinohallPlayer::PlayVideo(LPCWSTR pszCommand)
 {
-    m_pWindow->PlayVideo(pszCommand ? std::u16string(pszCommand) : std::u16string());
+    m_pPlayback->PlayVideo(pszCommand ? std::u16string(pszCommand) : std::u16string());
 }
 
 void CKinohallPlayer::PlayVideo(const std::u16string& strCommand)
 {
-    m_pWindow->PlayVideo(strCommand);
+    m_pPlayback->PlayVideo(strCommand);
 }
 
 void CKinohallPlayer::ShowPlayer(BOOL bShow)
 {
-    m_pWindow->ShowPlayer(bShow);
+    m_pScreen->ShowPlayer(bShow);
 }
 
 void CKinohallPlayer::HideTemporarily(BOOL bHide)
 {
-    m_pWindow->HideTemporarily(bHide);
+    m_pScreen->HideTemporarily(bHide);
 }
 
 void CKinohallPlayer::SaveOrRestorePlayerState(BOOL bSave)
 {
-    m_pWindow->SaveOrRestorePlayerState(bSave);
+    m_pPlayback->SaveOrRestorePlayerState(bSave);
 }
 
 void CKinohallPlayer::ForwardToMediaControl(LONG lNotice, LONG lValue)
 {
-    m_pWindow->ForwardToMediaControl(lNotice, lValue);
+    m_pPlayback->ForwardToMediaControl(lNotice, lValue);
 }
 
 BOOL CKinohallPlayer::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    return m_pWindow->TranslateKeyMessage(uMsg, wParam, lParam);
+    return m_pPlayback->TranslateKeyMessage(uMsg, wParam, lParam);
 }
 
 void CKinohallPlayer::ShowSingleWndTips(BOOL bShow)
 {
-    m_pWindow->ShowSingleWndTips(bShow);
+    m_pScreen->ShowSingleWndTips(bShow);
 }
 
 void CKinohallPlayer::SetCloseFully(BOOL bCloseFully)
 {
-    m_pWindow->SetCloseFully(bCloseFully);
+    m_pScreen->SetCloseFully(bCloseFully);
 }
 
 void CKinohallPlayer::LightOnForAWhile()
 {
-    m_pWindow->LightOnForAWhile();
+    m_pScreen->LightOnForAWhile();
 }
 
 LONG CKinohallPlayer::GetPlayState()
 {
-    return m_pWindow->GetPlayState();
+    return m_pPlayback->GetPlayState();
 }
 
 void CKinohallPlayer::ShowPlayerWindow(BOOL bShow)
@@ -113,34 +125,34 @@ void CKinohallPlayer::ShowPlayerWindow(BOOL bShow)
 
 void CKinohallPlayer::RequestPoster()
 {
-    m_pWindow->RequestPoster();
+    m_pPages->RequestPoster();
 }
 
 void CKinohallPlayer::ResetNavigationPage()
 {
-    if (CKinohallNavigation* pNavigation = m_pWindow->GetNavigation())
+    if (CKinohallNavigation* pNavigation = m_pPages->GetNavigation())
         pNavigation->ResetPageContext();
 }
 
 void CKinohallPlayer::ResetNavigationByOffset()
 {
-    if (CKinohallNavigation* pNavigation = m_pWindow->GetNavigation())
+    if (CKinohallNavigation* pNavigation = m_pPages->GetNavigation())
         pNavigation->ResetChannelListByOffsetIndex();
 }
 
 BOOL CKinohallPlayer::GetIsMainPlayerPlayed() const
 {
-    return m_pWindow->GetIsMainPlayerPlayed();
+    return m_pPlayback->GetIsMainPlayerPlayed();
 }
 
 ULONG CKinohallPlayer::GetUserCloseCount() const
 {
-    return m_pWindow->GetUserCloseCount();
+    return m_pPlayback->GetUserCloseCount();
 }
 
 BOOL CKinohallPlayer::IsClosedByUser() const
 {
-    return m_pWindow->IsClosedByUser();
+    return m_pPlayback->IsClosedByUser();
 }
 
 void CKinohallPlayer::Close()
@@ -175,17 +187,17 @@ BOOL CKinohallPlayer::IsWindowCreated() const
 
 BOOL CKinohallPlayer::GetPlayerAreaScreenRect(RECT* pRect)
 {
-    return m_pWindow->GetPlayerAreaScreenRect(pRect);
+    return m_pChrome->GetPlayerAreaScreenRect(pRect);
 }
 
 HWND CKinohallPlayer::GetPlayCtrlVideoHwnd()
 {
-    return m_pWindow->GetPlayCtrlVideoHwnd();
+    return m_pPlayback->GetPlayCtrlVideoHwnd();
 }
 
 BOOL CKinohallPlayer::IsCtrlBarHeld(BOOL bBottom)
 {
-    return m_pWindow->IsCtrlBarHeld(bBottom);
+    return m_pChrome->IsCtrlBarHeld(bBottom);
 }
 
 void CKinohallPlayer::ClosePopupOfActiveElement()
@@ -195,34 +207,34 @@ void CKinohallPlayer::ClosePopupOfActiveElement()
 
 void CKinohallPlayer::OnAwakenClick()
 {
-    m_pWindow->OnAwakenClick();
+    m_pScreen->OnAwakenClick();
 }
 
 // IPlayerTipsInfoProvider and IRightPanelPlayerInformationProvider
 
 BOOL CKinohallPlayer::IsRightPanelShow()
 {
-    return m_pWindow->IsRightPanelShow();
+    return m_pChrome->IsRightPanelShow();
 }
 
 void CKinohallPlayer::GetRightPanelSize(SIZE* pSize)
 {
-    m_pWindow->GetRightPanelSize(pSize);
+    m_pChrome->GetRightPanelSize(pSize);
 }
 
 BOOL CKinohallPlayer::IsFullScreen()
 {
-    return m_pWindow->IsFullScreen();
+    return m_pScreen->IsFullScreen();
 }
 
 BOOL CKinohallPlayer::IsMaximized()
 {
-    return m_pWindow->IsMaximized();
+    return m_pScreen->IsMaximized();
 }
 
 void CKinohallPlayer::SetRightPanelState(BOOL bInside)
 {
-    m_pWindow->SetRightPanelState(bInside);
+    m_pChrome->SetRightPanelState(bInside);
 }
 
 HWND CKinohallPlayer::GetPlayerHwnd()
@@ -239,20 +251,20 @@ void CKinohallPlayer::RequestVideoDetail(BSTR) {}
 int CKinohallPlayer::GetRoomTabCenterX(BSTR bstrRoomId)
 {
     BstrOwner room{bstrRoomId};
-    CKinohallNavigation* pNavigation = m_pWindow->GetNavigation();
+    CKinohallNavigation* pNavigation = m_pPages->GetNavigation();
     return pNavigation ? pNavigation->GetRoomTabCenterX(bstrRoomId) : 0;
 }
 
 void CKinohallPlayer::NotifyTabChange(LONG nIndex, BSTR bstrRoomId)
 {
     BstrOwner room{bstrRoomId};
-    if (CKinohallMovieList* pMovieList = m_pWindow->GetMovieList())
+    if (CKinohallMovieList* pMovieList = m_pPages->GetMovieList())
         pMovieList->TabChange(nIndex, bstrRoomId);
 }
 
 void CKinohallPlayer::ShowMovieList(BOOL bShow)
 {
-    if (CKinohallMovieList* pMovieList = m_pWindow->GetMovieList())
+    if (CKinohallMovieList* pMovieList = m_pPages->GetMovieList())
         pMovieList->ShowMovieList(bShow);
 }
 
@@ -270,7 +282,7 @@ void CKinohallPlayer::EnterRoom(std::u16string strRoomId)
 
 void CKinohallPlayer::SetUserStopClick()
 {
-    m_pWindow->SetUserStopClick();
+    m_pPlayback->SetUserStopClick(TRUE);
 }
 
 void CKinohallPlayer::RefreshPlayList()

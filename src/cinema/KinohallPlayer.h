@@ -5,6 +5,8 @@
 // until its teardown and deletes it (after destroying its window); the player
 // calls the model only through IKinohallPlayerCallback, never owning it.
 // A close request never destroys the window: it is hidden and playback stops.
+// Behind this face sit its owned parts (the window, pages, chrome, screen,
+// playback); the model and the other parts see only this class.
 // UI thread only.
 #pragma once
 
@@ -20,6 +22,10 @@
 #include <string>
 
 class CKinohallPlayerWindow;
+class CKinohallPlayerPages;
+class CKinohallPlayerChrome;
+class CKinohallPlayerPlayback;
+class CKinohallPlayerScreen;
 
 class CKinohallPlayer : public IPlayerTipsInfoProvider,
                         public IVideoDetailRequestHelper,
@@ -113,10 +119,22 @@ public:
     void RefreshPlayList() override;
     void SendRoomRequest(LONG nNumber, BSTR bstrRoomId) override;
 
-    // The window itself (framework hooks, timers, playback state); for tests.
+    // The owned parts behind this face; each holds a plain pointer back to it
+    // and reaches the others through it.
+    CKinohallPlayerWindow& Window() const { return *m_pWindow; }
+    CKinohallPlayerPages& Pages() const { return *m_pPages; }
+    CKinohallPlayerChrome& Chrome() const { return *m_pChrome; }
+    CKinohallPlayerPlayback& Playback() const { return *m_pPlayback; }
+    CKinohallPlayerScreen& Screen() const { return *m_pScreen; }
+    // The window itself (framework hooks, timers); for tests.
     CKinohallPlayerWindow* GetWindowObject() const { return m_pWindow.get(); }
 
 private:
+    std::unique_ptr<CKinohallPlayerPages> m_pPages;
+    std::unique_ptr<CKinohallPlayerChrome> m_pChrome;
+    std::unique_ptr<CKinohallPlayerPlayback> m_pPlayback;
+    std::unique_ptr<CKinohallPlayerScreen> m_pScreen;
+    // Destroyed first (its destroy handling still uses the parts).
     std::unique_ptr<CKinohallPlayerWindow> m_pWindow;
     IKinohallPlayerCallback* m_pCallback = nullptr; // the model, not owned
 };

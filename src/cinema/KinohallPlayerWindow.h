@@ -1,10 +1,10 @@
-// CKinohallPlayerWindow: the framework window behind CKinohallPlayer. It owns
-// the player's window element (through CRVKPWindow), its named elements, the
-// hosted play control, the cinema media control and the host registrations,
-// and it answers the framework's messages, events and timers, the play
-// control's and the media control's events and the command object's network
-// notice. CKinohallPlayer owns it and forwards the model's and the parts'
-// calls to it. UI thread only.
+// CKinohallPlayerWindow: the framework window behind CKinohallPlayer. It builds
+// the window from its layout, finds the layout's named elements, holds the host
+// registrations (main module, Win7 feature, the window's properties and icon)
+// and the listeners, and tears everything down in its destroy handling. Its
+// message switch and timer switch route each case to the part that owns it
+// (pages, chrome, screen, playback; all reached through the player).
+// CKinohallPlayer owns it; a plain back-pointer here. UI thread only.
 #pragma once
 
 #include "cinema/IKinohallPlayerCallback.h"
@@ -31,6 +31,10 @@
 #include <string>
 
 class CKinohallPlayer;
+class CKinohallPlayerPages;
+class CKinohallPlayerChrome;
+class CKinohallPlayerPlayback;
+class CKinohallPlayerScreen;
 class CKinohallNavigation;
 class CKinohallMovieList;
 class CKinohallCtrlWndTop;
@@ -52,107 +56,48 @@ constexpr UINT kNextVideoFrame = 211;
 constexpr UINT kLightOff = 800;
 } // namespace kinohall_player_timer
 
-class CKinohallPlayerWindow : public CRVKPWindow,
-                              public CPlayerEvent,
-                              public CNuvaroCommandEvent,
-                              public CPlayerCtrlEventSink,
-                              public IPicDownloadMgrCallback,
-                              public nu_image::NUImageCallback
+// The named elements of the player's layout, found once at creation. The window
+// holds them until its destroy handling; the parts read them.
+struct PlayerFrames
+{
+    CComPtr<IKPFrame> mainContainer, mainContainerContent, middlePanel, playerArea, playerContainer,
+        bottomCtrlContainer, playerWrapper, rightPanelWrapper;
+    CComPtr<IKPFrame> playerBG, bgLarge, bgSmall;
+    CComPtr<IKPFrame> topCtrlContainer, topNavigationFrame, backgroundFrame, blurMask, closeLightMask;
+    CComPtr<IKPFrame> loadingNextVideoFrame;
+    CComPtr<IKPStatic> nextTitle;
+};
+
+class CKinohallPlayerWindow : public CRVKPWindow
 {
 public:
-    CKinohallPlayerWindow(CKinohallPlayer* pOwner, IKinohallPlayerCallback* pCallback);
+    CKinohallPlayerWindow(CKinohallPlayer* pPlayer, IKinohallPlayerCallback* pCallback);
     ~CKinohallPlayerWindow() override;
 
     // Window set-up.
     HRESULT CreatePlayer(BOOL bDelayShow);
     void ShowPlayerWindow(BOOL bShow);
-    void ShowOrHideLoadingFrame(BOOL bShow);
-    void ShowOrHideErrorFrame(BOOL bShow);
-    int ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag);
     RECT CalcInitialRect();
 
     // Playback.
-    void PlayVideo(const std::u16string& strCommand);
-    LONG GetPlayState();
-    HWND GetPlayCtrlVideoHwnd();
-    void OnPlayerFullScreen(const VARIANT* pValue);
-    void ExitFullWindow();
-    void OnPlayNext();
-    void OnShowNextVidDetailFrameTimeout();
 
     // Model operations.
-    void ShowPlayer(BOOL bShow);
-    void HideTemporarily(BOOL bHide);
-    void SaveOrRestorePlayerState(BOOL bSave);
-    BOOL TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    void ForwardToMediaControl(LONG lNotice, LONG lValue);
-    void ShowSingleWndTips(BOOL bShow);
-    void LightOnForAWhile();
-    void SetCloseFully(BOOL bCloseFully) { m_bCloseFully = bCloseFully; }
-    void RequestPoster();
 
     // Window operations.
-    void SwitchTopMost(BOOL bTop);
-    void ToggleTopMost();
-    void StopPlayback();
-    void LightOn();
-    void LightOff();
-    BOOL Minimize();
-    void ReadCoverThreshold();
     void ClosePopupOfActiveElement();
-    void OnAwakenClick();
-    void OnCheckPlayerPos();
-
-    // Side button, right panel and control bars.
-    void ShowCtrlBars(int nCmdShow);
-    void ShowRightPanel(int nCmdShow);
-    void ShowSideButton();
-    void HideSideButtonUnlessHovered();
-    void PlaceSideButton();
-    // The control bars and the tips follow a change of the right panel.
-    void _AfterRightPanelChange();
-    void UpdateTipsOffset(BOOL bBarsShown);
-    void UpdateLayoutBySize();
-    void UpdateNextTitleWidth();
 
     // Services to the parts.
-    BOOL IsRightPanelShow();
-    void GetRightPanelSize(SIZE* pSize);
-    BOOL IsFullScreen();
-    BOOL IsMaximized() const { return m_bMaximized; }
-    void SetRightPanelState(BOOL bInside);
-    BOOL GetPlayerAreaScreenRect(RECT* pRect);
-    BOOL IsCtrlBarHeld(BOOL bBottom);
-    void SetUserStopClick() { m_bUserStopClick = TRUE; }
+
+    const PlayerFrames& Frames() const { return m_frames; }
+    // Made on the first show or play from version 7 on.
+    void CreateWin7Feature();
+    IWin7Feature* GetWin7Feature() const { return m_pWin7Feature; }
+    INuvaroMainModule* GetMainModule() const { return m_pMainModule; }
+    // The model; null once the window was destroyed.
+    IKinohallPlayerCallback* GetModel() const { return m_pCallback; }
 
     // State the model and the tests read.
-    const std::u16string& GetCurrentVid() const { return m_strCurrentVid; }
-    BOOL GetIsMainPlayerPlayed() const { return m_bIsMainPlayerPlayed; }
-    ULONG GetUserCloseCount() const { return m_ulUserCloseCount; }
-    BOOL IsClosedByUser() const { return m_bClosedByUser; }
     BOOL IsWindowCreated() const { return m_pWnd != nullptr; }
-    int GetPlacement() const { return m_nPlacement; }
-    int GetInternalPlayState() const { return m_nPlayState; }
-    BOOL IsTopMost() const { return m_bTopMost; }
-    BOOL IsLoadingShown() const { return m_bLoadingShown; }
-    BOOL IsErrorShown() const { return m_bErrorShown; }
-    BOOL IsShowingLoadingNextVideoFrame() const { return m_bShowingLoadingNextVideoFrame; }
-    int GetCoverTime() const { return m_nCoverTime; }
-    int GetCoverThreshold() const { return m_nCoverThreshold; }
-    float GetVideoRatio() const { return m_fVideoRatio; }
-    const std::u16string& GetTitle() const { return m_strTitle; }
-    RECT GetWindowedRect() const { return m_rcWindowed; }
-    IKPWnd* GetSideButtonWnd() const { return m_pSideButtonWnd; }
-    INuvaroPlayCtrl* GetPlayCtrl() const { return m_pPlayCtrl; }
-    IKinohallCtrl* GetMediaCtrl() const { return m_pMediaCtrl; }
-    IKPFrame* GetPlayCtrlContainer() const { return m_pPlayCtrlContainer; }
-    CKinohallNavigation* GetNavigation() const { return m_pNavigation.get(); }
-    CKinohallMovieList* GetMovieList() const { return m_pMovieList.get(); }
-    CKinohallCtrlWndTop* GetCtrlWndTop() const { return m_pCtrlWndTop.get(); }
-    CKinohallCtrlWndBottom* GetCtrlWndBottom() const { return m_pCtrlWndBottom.get(); }
-    CKinohallCtrlTopBar* GetTopBar() const { return m_pTopBar.get(); }
-    CKinohallRightPanel* GetRightPanel() const { return m_pRightPanel.get(); }
-    CPlayerTipsWindowProxy* GetTipsProxy() const { return m_pTipsProxy.get(); }
 
     // CRVKPWindow
     void Close() override;
@@ -165,151 +110,42 @@ public:
     BOOL OnUserClose() override;
     HRESULT OnTimer(UINT nTimerId) override;
 
-    // CPlayerEvent
-    void OnMsg(LONG lCode, VARIANT* pValue) override;
-
-    // CNuvaroCommandEvent
-    void OnNetConnectionChanged(VARIANT_BOOL bConnected) override;
-
-    // CPlayerCtrlEventSink
-    void OnTextChanged(UINT uCtrlId, BSTR bstrText) override;
-    void OnShowCtrlBar(UINT uKind) override;
-    void OnFullScreenChanged(LONG lFullScreen) override;
-    void OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid) override;
-    void OnNuvaroPlayerGetVInfo(BSTR bstrText) override;
-    void OnCommandNotify(UINT uCommandId, LONG lFlag, VARIANT* pValue) override;
-    void OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2) override;
-
-    // IPicDownloadMgrCallback
-    void OnPicDownloadComplete(CPicDownloadMgr* pMgr) override;
-
-    // nu_image::NUImageCallback
-    void OnImageReady(INUBlurImageStatic* pImage) override { OnImageDecodeFinished(pImage); }
-    void OnImageDecodeFinished(INUBlurImageStatic* pImage);
-
-    CPicDownloadMgr& GetPicDownload() { return m_picDownload; }
-    INUBlurImageStatic* GetBlurImage() const { return m_pBlurImage; }
-    CPlayerShadowWnd& GetShadowWnd() { return m_shadowWnd; }
-
 private:
     // Creation steps.
     void _FindElements();
     void _CreateParts();
-    void _CreateTopBar();
-    void _CreateRightPanel();
-    void _SetMaximizedState(BOOL bMaximized);
-    void _CreateSideButtonWindow();
     void _ListenPlayerAreaMessages();
-    HRESULT _CreateNuvaroPlayCtrl();
-    void _InitNuvaroPlayer();
-    void _CreateMediaControl();
-    void _AdviseCommandEvent();
-    void _CreateWin7Feature();
     void _CreateMainModule();
-    void _CreateBlurImage();
     void _RegisterTouchWindow();
     void _SetWindowProperties();
-    void _OnUpdateIsMainPlayerPlayed(BOOL bPlayed);
-    void _ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL bShow);
-    void _ExecMediaCommand(UINT uCommandId);
-    void _ShowPlayCtrlWindow(int nCmdShow);
-    void _ShowContainerWindow(int nCmdShow);
     bool _IsWindowElement(IKPElement* pElement) const;
-    bool _IsSender(IKPElement* pSender, IKPFrame* pFrame) const;
 
     // Framework messages.
-    int OnKPMsg_LButtonDoubleClick(IKPElement* pSender, tagBaseArg* pArg);
-    int OnWndMessage806(tagBaseArg* pArg, BOOL* pbHandled, BOOL* pbContinue);
-    int OnKPMsg_Size(tagBaseArg* pArg);
-    int OnKPMsg_Move(tagBaseArg* pArg);
-    int OnKPMsg_Activate(tagBaseArg* pArg);
-    int OnWndMessage914(tagBaseArg* pArg);
-    int OnKPMsg_ShowWindow(tagBaseArg* pArg);
-    int OnKPMsg_SysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
-    int OnKPMsg_LocationChange(tagBaseArg* pArg);
     int OnWndMessage1500(tagBaseArg* pArg);
-    int OnKPMsg_MouseWheel(tagBaseArg* pArg, BOOL* pbHandled);
 
     // Listeners of the player area, the retry button and the side button.
     HRESULT OnPlayerAreaMouseMove(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnPlayerAreaMouseLeave(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
     HRESULT OnRetryClick(INRData* pData);
+    static void RemoveFrame(CComPtr<IKPFrame>& spFrame);
+    CKinohallPlayerScreen& Screen() const;
+    CKinohallPlayerPlayback& Playback() const;
+    CKinohallPlayerChrome& Chrome() const;
+    CKinohallPlayerPages& Pages() const;
     HRESULT OnSideButtonClick(INRData* pData);
     HRESULT OnCtrlBottomShowWindow(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
 
-    CKinohallPlayer* m_pOwner = nullptr;
+    CKinohallPlayer* m_pPlayer = nullptr; // owns this window
 
     HICON m_hIcon = nullptr;
     BOOL m_bShownOnce = FALSE;
-    CComPtr<IKPFrame> m_frmMainContainer, m_frmMainContainerContent, m_frmMiddlePanel, m_frmPlayerArea,
-        m_frmPlayerContainer;
-    CComPtr<IKPFrame> m_pPlayCtrlContainer;
-    CComPtr<IKPFrame> m_frmBottomCtrlContainer, m_frmPlayerBG;
-    CComPtr<IKPFrame> m_imgBGLarge, m_imgBGSmall;
-    CComPtr<IKPWnd> m_pSideButtonWnd;
-    CPlayerShadowWnd m_shadowWnd;
-    CRVKPButton m_btnRightSlide;
-    CComPtr<IKPFrame> m_frmRightPanelWrapper;
-    CComPtr<IKPFrame> m_pPlayerWrapper;
-    CComPtr<INuvaroPlayCtrl> m_pPlayCtrl;
-    CComPtr<IKinohallCtrl> m_pMediaCtrl;
+    PlayerFrames m_frames;
     CComPtr<IWin7Feature> m_pWin7Feature;
-    CComPtr<INuvaroCommand> m_pCommand;
-    std::u16string m_strCurrentVid;
-    int m_nPlayKind = 0;
-    std::u16string m_strVBarId;
     RECT m_rcInitial{};
     CKPMessageListenerHelper<CKinohallPlayerWindow> m_msgListener;
-    RECT m_rcWindowed{0, 0, 860, 588};
-    int m_nPlayState = 0;
-    BOOL m_bTopMost = FALSE;
-    BOOL m_bIsMainPlayerPlayed = FALSE;
-    HMONITOR m_hMonitor = nullptr;
-    BOOL m_bOffline = FALSE;
-    LONG m_nSavedPlayState = 0;
-    BOOL m_bPlayStateSaved = FALSE;
-    BOOL m_bClosedByUser = TRUE;
-    int m_nPlacement = 0;
-    WINDOWPLACEMENT m_wpNormal{};
-    float m_fVideoRatio = 0.0f;
-    BOOL m_bMaximized = FALSE;
-    BOOL m_bFullScreen = FALSE;
-    std::u16string m_strTitle;
-    RECT m_rcFrameMargins{3, 2, 3, 2};
-    BOOL m_bActiveHome = TRUE;
-    int m_nCoverTime = 0;
-    int m_nCoverThreshold = 0;
-    BOOL m_bCloseFully = TRUE;
-    StatReportContext m_statReport;
-    CComPtr<IKPFrame> m_pTopCtrlContainer, m_pBottomCtrlContainer, m_pTopNavigationFrame,
-        m_pLoadingNextVideoFrame, m_pBackgroundFrame;
-    CComPtr<IKPStatic> m_pNextTitle;
-    CComPtr<IKPFrame> m_pBlurMask, m_pCloseLightMask;
-    CComPtr<IKPFrame> m_pLoadingFrame, m_pEmptyFrame;
-    CComPtr<IKPButton> m_pRetryButton;
     CKPEventListenerHelper<CKinohallPlayerWindow> m_eventListener;
-    int m_nRoomIndex = 0;
-    BOOL m_bLoadingShown = TRUE;
-    BOOL m_bErrorShown = TRUE;
     IKinohallPlayerCallback* m_pCallback = nullptr;
-    BOOL m_bRightPanelBeforeFullScreen = TRUE;
-    CComPtr<INRData> m_pRoomData;
-    BOOL m_bShowingLoadingNextVideoFrame = FALSE;
-    BOOL m_bUserStopClick = FALSE;
-    CComPtr<INUBlurImageStatic> m_pBlurImage;
-    CPicDownloadMgr m_picDownload;
-    int m_nWidth = 0;
-    int m_nNavWidth = 0;
     CComPtr<INuvaroMainModule> m_pMainModule;
     BOOL m_bPartsCreated = FALSE;
-    BOOL m_bPlayCtrlTried = FALSE;
     BOOL m_bMainModuleTried = FALSE;
-    ULONG m_ulUserCloseCount = 0;
-    std::unique_ptr<CKinohallNavigation> m_pNavigation;
-    std::unique_ptr<CKinohallMovieList> m_pMovieList;
-    std::unique_ptr<CKinohallCtrlWndTop> m_pCtrlWndTop;
-    std::unique_ptr<CKinohallCtrlWndBottom> m_pCtrlWndBottom;
-    std::unique_ptr<CKinohallCtrlTopBar> m_pTopBar;
-    std::unique_ptr<CKinohallRightPanel> m_pRightPanel;
-    std::unique_ptr<CPlayerTipsWindowProxy> m_pTipsProxy; // made with the window object, never null
 };

@@ -95,9 +95,11 @@ public:
         calls.push_back(u"OnBoundsChanging " + Num(l) + u"," + Num(t) + u"," + Num(r) + u"," + Num(b));
         *pnCancel = boundsCancel;
     }
-    void OnWebkit3JSInvoke(BSTR bstrName, DISPPARAMS*, VARIANT*, int* pnHandled) override
+    void OnWebkit3JSInvoke(BSTR bstrName, DISPPARAMS* pArgs, VARIANT*, int* pnHandled) override
     {
         calls.push_back(u"OnWebkit3JSInvoke " + std::u16string(BstrView(bstrName)));
+        if (pArgs && pArgs->cArgs && pArgs->rgvarg[0].vt == VT_BSTR)
+            firstTextArgs.push_back(std::u16string(BstrView(pArgs->rgvarg[0].bstrVal)));
         *pnHandled = jsHandled;
     }
     void OnLoginStatusCookieChanged(BOOL bOnly, int* pnHandled) override
@@ -114,6 +116,7 @@ public:
     }
 
     std::vector<std::u16string> calls;
+    std::vector<std::u16string> firstTextArgs; // of the page calls, when a text
     int newWindowHandled = 0, downloadCancel = 0, downloadHandled = 0, boundsCancel = 0, jsHandled = 0;
     int cookieHandled = 0, crashReopen = -1;
 };

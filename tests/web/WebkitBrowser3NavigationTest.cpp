@@ -310,7 +310,8 @@ TEST_F(WebkitBrowser3NavigationTest, RemoteCrashLimits)
         {u"abc", u"-4", {1, 1, 0}},       // not numbers: the defaults
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.interval, c.interval + 4));
+        std::u16string_view interval(c.interval);
+        SCOPED_TRACE(std::string(interval.begin(), interval.end()));
         webview2control::Reset();
         webview2control::Values v;
         v.installed = {{0, u"", u"120"}};

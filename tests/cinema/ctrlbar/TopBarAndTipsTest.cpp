@@ -14,7 +14,7 @@ protected:
         CComPtr<IKPFrame> top = Frame(u"TopCtrlContainer");
         ASSERT_TRUE(top);
         // The player builds its top bar into "TopCtrlContainer" with the window.
-        m_pBar = W()->GetTopBar();
+        m_pBar = Chrome()->GetTopBar();
         ASSERT_TRUE(m_pBar);
         ShowPlayer();
         for (auto name : {u"Btn_Awaken", u"Btn_Topmost", u"Btn_Min", u"Btn_Max", u"Btn_Close"}) {

@@ -1,7 +1,7 @@
 #include "cinema/KinohallModel.h"
 
 #include "cinema/KinohallPlayer.h"
-#include "cinema/KinohallPlayerWindow.h"
+#include "cinema/KinohallPlayerPages.h"
 
 #include "DataServiceLib/DataServiceBackend.h"
 #include "HostShell/HostShellControl.h"
@@ -262,7 +262,7 @@ TEST_F(KinohallModelTest, PlainOpensWithoutARoomOrWithTheReplayFlag)
 // its answer comes: the answer is not taken for one of a room left behind.
 TEST_F(KinohallModelTest, AReplayOpenPlaysTheRoomItAskedFor)
 {
-    auto loading = [&] { return m_pModel->GetPlayer()->GetWindowObject()->IsLoadingShown(); };
+    auto loading = [&] { return m_pModel->GetPlayer()->Pages().IsLoadingShown(); };
     OpenRoom(u"roomid=101");
     Pump();
     ASSERT_EQ(m_pModel->GetPlayUrl().rfind(u"nuvaro://sso/roomid=101&videoid=va&", 0), 0u);
@@ -310,17 +310,17 @@ TEST_F(KinohallModelTest, AFailedAnswerForAnotherRoomChangesNothing)
 {
     OpenRoom(u"roomid=101");
     Pump();
-    CKinohallPlayerWindow* pWindow = m_pModel->GetPlayer()->GetWindowObject();
+    CKinohallPlayerPages* pPages = &m_pModel->GetPlayer()->Pages();
     const std::u16string url = m_pModel->GetPlayUrl();
-    ASSERT_FALSE(pWindow->IsErrorShown());
+    ASSERT_FALSE(pPages->IsErrorShown());
     m_pModel->OnPlayListCallback(7, 0, u"102", u"");
-    EXPECT_FALSE(pWindow->IsErrorShown());
-    EXPECT_FALSE(pWindow->IsLoadingShown());
+    EXPECT_FALSE(pPages->IsErrorShown());
+    EXPECT_FALSE(pPages->IsLoadingShown());
     EXPECT_FALSE(NRTimer::IsTimerSet(m_pModel->GetTimerCallback(), CKinohallModel::kTimerDelayCheckError));
     EXPECT_EQ(m_pModel->GetPlayUrl(), url);
     // The current room's failure still shows the page and arms the check.
     m_pModel->OnPlayListCallback(7, 0, u"101", u"");
-    EXPECT_TRUE(pWindow->IsErrorShown());
+    EXPECT_TRUE(pPages->IsErrorShown());
     EXPECT_TRUE(NRTimer::IsTimerSet(m_pModel->GetTimerCallback(), CKinohallModel::kTimerDelayCheckError));
 }
 

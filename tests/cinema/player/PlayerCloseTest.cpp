@@ -102,16 +102,16 @@ TEST_F(PlayerCloseTest, PlacementFollowsMaximiseFullScreenMinimiseAndRestore)
     RECT rcNormal{};
     ::GetWindowRect(hWnd, &rcNormal);
     ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_MAXIMIZE));
-    EXPECT_EQ(1, W()->GetPlacement());
+    EXPECT_EQ(1, Screen()->GetPlacement());
     EXPECT_TRUE(m_pPlayer->IsMaximized());
     MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
-    EXPECT_EQ(2, W()->GetPlacement());
+    EXPECT_EQ(2, Screen()->GetPlacement());
     ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_MINIMIZE));
-    EXPECT_EQ(3, W()->GetPlacement());
+    EXPECT_EQ(3, Screen()->GetPlacement());
     ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_RESTORE));
-    EXPECT_EQ(2, W()->GetPlacement());
+    EXPECT_EQ(2, Screen()->GetPlacement());
     ASSERT_TRUE(m_driver.SysCommand(Wnd(), SC_RESTORE));
-    EXPECT_EQ(0, W()->GetPlacement());
+    EXPECT_EQ(0, Screen()->GetPlacement());
     // The placement saved at SC_MAXIMIZE was applied once, with show command 1 and
     // the rectangle from before the maximise, and the window is back there.
     auto calls = win::CallsOf("SetWindowPlacement", hWnd);
@@ -133,13 +133,13 @@ TEST_F(PlayerCloseTest, CommandOneSixteenTogglesThePin)
     CreateAndPlay();
     HWND hWnd = m_pPlayer->GetHWND();
     m_driver.Send(Wnd(), KPMsg_Command, {0, 0, 116});
-    EXPECT_TRUE(W()->IsTopMost());
+    EXPECT_TRUE(Screen()->IsTopMost());
     EXPECT_TRUE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
-    EXPECT_EQ(u"总在最前", W()->GetTipsProxy()->GetLastTips());
+    EXPECT_EQ(u"总在最前", Chrome()->GetTipsProxy()->GetLastTips());
     m_driver.Send(Wnd(), KPMsg_Command, {0, 0, 116});
-    EXPECT_FALSE(W()->IsTopMost());
+    EXPECT_FALSE(Screen()->IsTopMost());
     EXPECT_FALSE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
-    EXPECT_EQ(u"取消在最前", W()->GetTipsProxy()->GetLastTips());
+    EXPECT_EQ(u"取消在最前", Chrome()->GetTipsProxy()->GetLastTips());
     // Command 439 with the value 0 stops the play.
     m_driver.Send(Wnd(), KPMsg_Command, {0, 0, 439, 0, 0});
     EXPECT_EQ(PlayStatus::Stopped, m_pPlayer->GetPlayState());
@@ -149,25 +149,25 @@ TEST_F(PlayerCloseTest, CoveredWindowCountsUpToTheThresholdAndStartsAgain)
 {
     WriteConfigInt(u"PlayerCover", u"ThresholdTime", 10, 1);
     CreateAndPlay();
-    EXPECT_EQ(10, W()->GetCoverThreshold());
+    EXPECT_EQ(10, Screen()->GetCoverThreshold());
     RECT rc{};
     ::GetWindowRect(m_pPlayer->GetHWND(), &rc);
     HWND hCover = CreateWindowExW(WS_EX_TOPMOST, u"NuvaroDaemon", u"", WS_POPUP | WS_VISIBLE, rc.left, rc.top,
                                   100, 100, nullptr, nullptr, nullptr, nullptr);
     khtest::KPTestDriver::AdvanceClock(5000);
-    EXPECT_EQ(5, W()->GetCoverTime());
+    EXPECT_EQ(5, Screen()->GetCoverTime());
     khtest::KPTestDriver::AdvanceClock(5000);
-    EXPECT_EQ(0, W()->GetCoverTime()); // 10 reached: counted again from 0
+    EXPECT_EQ(0, Screen()->GetCoverTime()); // 10 reached: counted again from 0
     EXPECT_TRUE(HasLogText(u"be covered by other wnd,covertime:10"));
     DestroyWindow(hCover);
     khtest::KPTestDriver::AdvanceClock(5000);
-    EXPECT_EQ(0, W()->GetCoverTime());
+    EXPECT_EQ(0, Screen()->GetCoverTime());
 }
 
 TEST_F(PlayerCloseTest, CoverThresholdDefaultsToSixHundred)
 {
     CreateAndPlay();
-    EXPECT_EQ(600, W()->GetCoverThreshold());
+    EXPECT_EQ(600, Screen()->GetCoverThreshold());
 }
 
 TEST_F(PlayerCloseTest, ActivationFromAnotherWindowSetsTheMenuStateOnlyAfterAPlay)

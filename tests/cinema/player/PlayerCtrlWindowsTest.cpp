@@ -51,8 +51,8 @@ protected:
         m_control = MakeControlList(3);
         m_pPlayer->ResetRoomList(m_control, u"101", FALSE);
     }
-    CKinohallCtrlWndTop* Top() const { return W()->GetCtrlWndTop(); }
-    CKinohallCtrlWndBottom* Bottom() const { return W()->GetCtrlWndBottom(); }
+    CKinohallCtrlWndTop* Top() const { return Chrome()->GetCtrlWndTop(); }
+    CKinohallCtrlWndBottom* Bottom() const { return Chrome()->GetCtrlWndBottom(); }
     // Fires a media-control event; arguments in natural order.
     void Fire(DISPID dispid, std::vector<CComVariant> args)
     {
@@ -99,7 +99,7 @@ TEST_F(PlayerCtrlWindowsTest, WindowsAndTopBarAreBuiltWithThePlayerAndGoWithIt)
     OpenWithRoomList();
     ASSERT_TRUE(Top());
     ASSERT_TRUE(Bottom());
-    ASSERT_TRUE(W()->GetTopBar());
+    ASSERT_TRUE(Chrome()->GetTopBar());
     EXPECT_TRUE(Top()->GetHWND());
     EXPECT_TRUE(Bottom()->GetHWND());
     EXPECT_NE(Top()->GetHWND(), Bottom()->GetHWND());
@@ -175,7 +175,7 @@ TEST_F(PlayerCtrlWindowsTest, BarsInFullScreenStayWhileTheCursorIsOnAControlWind
     MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
     khtest::KPTestDriver::PumpMessages();
     ASSERT_TRUE(m_pPlayer->IsFullScreen());
-    W()->ShowCtrlBars(SW_SHOWNOACTIVATE);
+    Chrome()->ShowCtrlBars(SW_SHOWNOACTIVATE);
     ASSERT_TRUE(Bottom()->IsVisible());
 
     // Over the bottom window the bars are held and timer 106 only looks again.
@@ -199,7 +199,7 @@ TEST_F(PlayerCtrlWindowsTest, TheBottomWindowsShowAndHideReachThePlayControl)
     OpenWithRoomList();
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     ASSERT_TRUE(spPlay);
     auto lastBarCall = [&] {
         std::u16string last;

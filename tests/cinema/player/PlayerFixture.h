@@ -11,6 +11,10 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
+#include "cinema/KinohallPlayerPages.h"
+#include "cinema/KinohallPlayerPlayback.h"
+#include "cinema/KinohallPlayerScreen.h"
 #include "cinema/KinohallPlayerWindow.h"
 #include "cinema/data/MediaCtrlCalls.h"
 #include "com/ComPtr.h"
@@ -145,6 +149,10 @@ protected:
     }
 
     CKinohallPlayerWindow* W() const { return m_pPlayer->GetWindowObject(); }
+    CKinohallPlayerPages* Pages() const { return &m_pPlayer->Pages(); }
+    CKinohallPlayerChrome* Chrome() const { return &m_pPlayer->Chrome(); }
+    CKinohallPlayerPlayback* Playback() const { return &m_pPlayer->Playback(); }
+    CKinohallPlayerScreen* Screen() const { return &m_pPlayer->Screen(); }
     IKPWnd* Wnd() const { return W()->GetKPWnd(); }
     CComPtr<IKPFrame> Frame(std::u16string_view name) const { return m_driver.FindAs<IKPFrame>(name); }
     bool Hidden(std::u16string_view name) const
@@ -177,7 +185,7 @@ protected:
     // Fires one _IPlayerEvents message from the hosted play control.
     void FirePlayerMsg(LONG code, VARIANT value = VARIANT())
     {
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(W()->GetPlayCtrl());
+        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
         ASSERT_TRUE(spRec);
         VARIANT args[2];
         args[0] = value; // last argument first

@@ -42,8 +42,8 @@ CComPtr<INRData> MakeControlList(int nRooms)
 class PlayerNavigationTest : public PlayerTest
 {
 protected:
-    CKinohallNavigation* Nav() const { return W()->GetNavigation(); }
-    CKinohallMovieList* List() const { return W()->GetMovieList(); }
+    CKinohallNavigation* Nav() const { return Pages()->GetNavigation(); }
+    CKinohallMovieList* List() const { return Pages()->GetMovieList(); }
     CComPtr<IKPElement> Tab(size_t i) const { return CComPtr<IKPElement>(Nav()->GetTabButton(i)); }
     static std::u16string Text(IKPElement* root, std::u16string_view label)
     {

@@ -29,7 +29,7 @@ TEST_F(PlayerTest, PlayCommandReachesThePlayControlAndTheMediaControl)
     CreatePlayer();
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(kPlay);
-    ASSERT_TRUE(W()->GetPlayCtrl());
+    ASSERT_TRUE(Playback()->GetPlayCtrl());
     EXPECT_EQ(2, business::GetActivePlayerType());
     EXPECT_EQ(u"v1", m_pPlayer->GetCurrentVid());
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
@@ -44,7 +44,7 @@ TEST_F(PlayerTest, PlayCommandReachesThePlayControlAndTheMediaControl)
     // The hosted container sits under "PlayerContainer".
     EXPECT_TRUE(m_driver.Find(u"PlayCtrlContainer"));
     // The play control got its four set-up values once, in order, before the first play.
-    CComQIPtr<IMediaCtrlRecorder> spPlayRec = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    CComQIPtr<IMediaCtrlRecorder> spPlayRec = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     ASSERT_TRUE(spPlayRec);
     std::vector<std::u16string> calls;
     LONG n = 0;
@@ -70,7 +70,7 @@ TEST_F(PlayerTest, PlayCommandIsIgnoredWhileAnotherPlayerIsActive)
     business::SetActivePlayerType(1);
     m_pPlayer->PlayVideo(kPlay);
     EXPECT_TRUE(HasLogText(u"其他种类的播放器已打开，忽略此请求"));
-    EXPECT_EQ(nullptr, W()->GetPlayCtrl());
+    EXPECT_EQ(nullptr, Playback()->GetPlayCtrl());
     EXPECT_EQ(1, business::GetActivePlayerType());
 }
 
@@ -115,7 +115,7 @@ TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
     m_callback.current.nextVid = u"v2";
     m_callback.current.nextTitle = u"下一集";
     FirePlayerMsg(PlayerMsg::PlayNext);
-    EXPECT_TRUE(W()->IsShowingLoadingNextVideoFrame());
+    EXPECT_TRUE(Playback()->IsShowingLoadingNextVideoFrame());
     EXPECT_FALSE(Hidden(u"LoadingNextVideoFrame"));
     EXPECT_TRUE(Hidden(u"PlayerAreaContainer"));
     EXPECT_TRUE(Hidden(u"closeLightMask")); // light on
@@ -126,7 +126,7 @@ TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
 
     // Data of the new programme while the frame is up does not show the video yet.
     LONG nShowBefore = 0;
-    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     spPlay->GetCallCount(&nShowBefore);
     logwriter::ClearLines();
     FirePlayerMsg(PlayerMsg::DataReady);
@@ -143,9 +143,9 @@ TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
     }
 
     khtest::KPTestDriver::AdvanceClock(2999);
-    EXPECT_TRUE(W()->IsShowingLoadingNextVideoFrame());
+    EXPECT_TRUE(Playback()->IsShowingLoadingNextVideoFrame());
     khtest::KPTestDriver::AdvanceClock(1);
-    EXPECT_FALSE(W()->IsShowingLoadingNextVideoFrame());
+    EXPECT_FALSE(Playback()->IsShowingLoadingNextVideoFrame());
     EXPECT_TRUE(Hidden(u"LoadingNextVideoFrame"));
     EXPECT_FALSE(Hidden(u"closeLightMask")); // light off
 }
@@ -158,7 +158,7 @@ TEST_F(PlayerTest, NextProgrammeMessageAfterUserStopOrWithoutNextVideoShowsNoFra
     m_callback.current.nextVid = u"v2";
     m_pPlayer->SetUserStopClick();
     FirePlayerMsg(PlayerMsg::PlayNext);
-    EXPECT_FALSE(W()->IsShowingLoadingNextVideoFrame());
+    EXPECT_FALSE(Playback()->IsShowingLoadingNextVideoFrame());
     EXPECT_TRUE(m_pPlayer->GetCurrentVid().empty());
 
     // A new play clears the stop; without a next video the player area stays.
@@ -166,7 +166,7 @@ TEST_F(PlayerTest, NextProgrammeMessageAfterUserStopOrWithoutNextVideoShowsNoFra
     m_callback.current.nextVid.Empty();
     size_t nTimers = NRTimer::TimerCount();
     FirePlayerMsg(PlayerMsg::PlayNext);
-    EXPECT_FALSE(W()->IsShowingLoadingNextVideoFrame());
+    EXPECT_FALSE(Playback()->IsShowingLoadingNextVideoFrame());
     EXPECT_FALSE(Hidden(u"PlayerAreaContainer"));
     EXPECT_EQ(nTimers, NRTimer::TimerCount());
 }
@@ -178,7 +178,7 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     HWND hWnd = m_pPlayer->GetHWND();
-    W()->SwitchTopMost(TRUE);
+    Screen()->SwitchTopMost(TRUE);
     RECT rcBefore{};
     ::GetWindowRect(hWnd, &rcBefore);
     const UINT uMsg = RegisterWindowMessageW(u"WM_FULLSCREEN");
@@ -189,7 +189,7 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
     EXPECT_TRUE(m_pPlayer->IsFullScreen());
     EXPECT_TRUE(Hidden(u"TopCtrlContainer"));
     EXPECT_TRUE(Hidden(u"RightPanelWrapper"));
-    EXPECT_EQ(u"已切换至全屏，按ESC退出全屏", W()->GetTipsProxy()->GetLastTips());
+    EXPECT_EQ(u"已切换至全屏，按ESC退出全屏", Chrome()->GetTipsProxy()->GetLastTips());
     RECT rcFull{};
     ::GetWindowRect(hWnd, &rcFull);
     EXPECT_EQ(1920, rcFull.right - rcFull.left);
@@ -201,11 +201,11 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
     RECT rcAfter{};
     ::GetWindowRect(hWnd, &rcAfter);
     EXPECT_TRUE(EqualRect(&rcBefore, &rcAfter));
-    EXPECT_TRUE(W()->IsTopMost());
+    EXPECT_TRUE(Screen()->IsTopMost());
     EXPECT_TRUE(static_cast<DWORD>(GetWindowLongW(hWnd, GWL_EXSTYLE)) & WS_EX_TOPMOST);
 
     // Each way ends with its toast on the tips.
-    EXPECT_EQ(u"已退出全屏", W()->GetTipsProxy()->GetLastTips());
+    EXPECT_EQ(u"已退出全屏", Chrome()->GetTipsProxy()->GetLastTips());
 
     auto posted = PostedTo(m_hDaemon, uMsg);
     ASSERT_EQ(2u, posted.size());
@@ -235,11 +235,11 @@ TEST_F(PlayerTest, NetworkLossAndReturnDuringAVideoStopsItOnce)
     khtest::KPTestDriver::PumpMessages();
     ASSERT_EQ(1, m_pPlayer->GetPlayState());
     size_t nStops = CountCommand(MediaCtrlCmd::Stop);
-    W()->OnNetConnectionChanged(VARIANT_FALSE);
-    W()->OnNetConnectionChanged(VARIANT_TRUE);
+    Playback()->OnNetConnectionChanged(VARIANT_FALSE);
+    Playback()->OnNetConnectionChanged(VARIANT_TRUE);
     EXPECT_EQ(nStops + 1, CountCommand(MediaCtrlCmd::Stop));
     // A second return without a loss sends nothing.
-    W()->OnNetConnectionChanged(VARIANT_TRUE);
+    Playback()->OnNetConnectionChanged(VARIANT_TRUE);
     EXPECT_EQ(nStops + 1, CountCommand(MediaCtrlCmd::Stop));
 }
 
@@ -249,7 +249,7 @@ TEST_F(PlayerTest, StopMessageShowsTheBackgroundAndHidesTheContainerHalfASecondL
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     FirePlayerMsg(PlayerMsg::Stopped);
-    EXPECT_EQ(PlayStatus::Stopped, W()->GetInternalPlayState());
+    EXPECT_EQ(PlayStatus::Stopped, Playback()->GetInternalPlayState());
     EXPECT_FALSE(m_pPlayer->GetIsMainPlayerPlayed());
     EXPECT_FALSE(Hidden(u"playerBG"));
     khtest::KPTestDriver::AdvanceClock(500);
@@ -280,20 +280,20 @@ TEST_F(PlayerTest, MalformedCommandsAndUnknownMessagesLeaveThePlayerUsable)
     for (const char16_t* cmd :
          {u"", u"garbage", u"nuvaro://sso/", u"nuvaro://sso/videoid=&&&=x", u"nuvaroex://sso/%zz"})
         m_pPlayer->PlayVideo(cmd);
-    EXPECT_EQ(nullptr, W()->GetPlayCtrl()); // no play kind: nothing to play
+    EXPECT_EQ(nullptr, Playback()->GetPlayCtrl()); // no play kind: nothing to play
     EXPECT_TRUE(m_pPlayer->GetCurrentVid().empty());
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    ASSERT_TRUE(W()->GetPlayCtrl());
+    ASSERT_TRUE(Playback()->GetPlayCtrl());
     FirePlayerMsg(4711);
     FirePlayerMsg(-1);
     // The title: a text sets it, an empty text shows "Nuvaro" and keeps the last title.
-    W()->OnTextChanged(kCtrlIdTitle, CComBSTR(u"第一集"));
+    Playback()->OnTextChanged(kCtrlIdTitle, CComBSTR(u"第一集"));
     EXPECT_EQ(u"第一集", win::WindowText(m_pPlayer->GetHWND()));
-    W()->OnTextChanged(kCtrlIdTitle, nullptr);
+    Playback()->OnTextChanged(kCtrlIdTitle, nullptr);
     EXPECT_EQ(u"Nuvaro", win::WindowText(m_pPlayer->GetHWND()));
-    EXPECT_EQ(u"第一集", W()->GetTitle());
-    W()->OnTextChanged(1, CComBSTR(u"other control"));
+    EXPECT_EQ(u"第一集", Playback()->GetTitle());
+    Playback()->OnTextChanged(1, CComBSTR(u"other control"));
     EXPECT_EQ(u"Nuvaro", win::WindowText(m_pPlayer->GetHWND()));
     EXPECT_EQ(PlayStatus::Playing, m_pPlayer->GetPlayState());
     EXPECT_TRUE(core::AssertRecords().empty());
@@ -315,7 +315,7 @@ TEST_F(PlayerTest, PlaySessionOpensTheBriefPageOnlyForKindOneWhileOnline)
         m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
         m_pPlayer->PlayVideo(kPlay);
         khtest::KPTestDriver::PumpMessages();
-        ASSERT_TRUE(W()->GetRightPanel());
+        ASSERT_TRUE(Chrome()->GetRightPanel());
         // A new target makes the page of this session tell itself from the one the play opened.
         m_callback.current.targetId = u"t9";
         CComPtr<IAllVideoInfo> spInfo;
@@ -324,9 +324,9 @@ TEST_F(PlayerTest, PlaySessionOpensTheBriefPageOnlyForKindOneWhileOnline)
         hostshell::SetCurrentAllVideoInfo(spInfo);
         base::SetOnLine(c.online);
 
-        W()->OnNuvaroPlayerStartPlaySession(CComBSTR(u"guid-1"));
-        EXPECT_EQ(1, W()->GetInternalPlayState());
-        const std::u16string& url = W()->GetRightPanel()->GetBriefPageUrl();
+        Playback()->OnNuvaroPlayerStartPlaySession(CComBSTR(u"guid-1"));
+        EXPECT_EQ(1, Playback()->GetInternalPlayState());
+        const std::u16string& url = Chrome()->GetRightPanel()->GetBriefPageUrl();
         if (c.opened)
             EXPECT_EQ(u"https://live.example/brief?vid=v1&targetid=t9&roomId=1001", url);
         else
@@ -345,10 +345,10 @@ TEST_F(PlayerTest, VideoInformationGivesTheCurrentVid)
     CComPtr<IAllVideoInfo> spInfo;
     spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v7"}}));
     hostshell::SetCurrentAllVideoInfo(spInfo);
-    W()->OnNuvaroPlayerGetVInfo(CComBSTR(u"v7"));
+    Playback()->OnNuvaroPlayerGetVInfo(CComBSTR(u"v7"));
     EXPECT_EQ(u"v7", m_pPlayer->GetCurrentVid());
     hostshell::SetCurrentAllVideoInfo(nullptr);
-    W()->OnNuvaroPlayerGetVInfo(CComBSTR(u""));
+    Playback()->OnNuvaroPlayerGetVInfo(CComBSTR(u""));
     EXPECT_EQ(u"", m_pPlayer->GetCurrentVid());
 }
 
@@ -358,12 +358,12 @@ TEST_F(PlayerTest, FullScreenHidesTheProgrammeList)
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    ASSERT_TRUE(W()->GetMovieList());
-    W()->GetMovieList()->ShowWindow(SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(W()->GetMovieList()->IsWindowVisible());
+    ASSERT_TRUE(Pages()->GetMovieList());
+    Pages()->GetMovieList()->ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(Pages()->GetMovieList()->IsWindowVisible());
     MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
     khtest::KPTestDriver::PumpMessages();
-    EXPECT_FALSE(W()->GetMovieList()->IsWindowVisible());
+    EXPECT_FALSE(Pages()->GetMovieList()->IsWindowVisible());
 }
 
 TEST_F(PlayerTest, MediaControlTipsReachTheTipsOnlyWithoutTheFailurePage)
@@ -372,21 +372,21 @@ TEST_F(PlayerTest, MediaControlTipsReachTheTipsOnlyWithoutTheFailurePage)
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    CPlayerTipsWindowProxy* pTips = W()->GetTipsProxy();
+    CPlayerTipsWindowProxy* pTips = Chrome()->GetTipsProxy();
     ASSERT_TRUE(pTips->IsCreated());
     EXPECT_EQ(2, pTips->GetPlayerType());
 
     CComVariant text(u"网络不给力"), none;
-    W()->OnShowTips(6, &text, &none, &none);
+    Playback()->OnShowTips(6, &text, &none, &none);
     EXPECT_EQ(u"网络不给力", pTips->GetLastTips());
     EXPECT_TRUE(pTips->IsAnyTipsVisible());
     // Type 1 closes them.
-    W()->OnShowTips(1, &none, &none, &none);
+    Playback()->OnShowTips(1, &none, &none, &none);
     EXPECT_FALSE(pTips->GeneralWindow().IsWindowVisible());
     // Over the failure page nothing is shown.
     m_pPlayer->ShowOrHideErrorFrame(TRUE);
     CComVariant other(u"另一条");
-    W()->OnShowTips(6, &other, &none, &none);
+    Playback()->OnShowTips(6, &other, &none, &none);
     EXPECT_EQ(u"网络不给力", pTips->GetLastTips());
 }
 
@@ -396,16 +396,16 @@ TEST_F(PlayerTest, TipsSitFortyPixelsUpUnlessTheBarsHideInFullScreen)
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    CPlayerTipsWindowProxy* pTips = W()->GetTipsProxy();
-    W()->UpdateTipsOffset(FALSE);
+    CPlayerTipsWindowProxy* pTips = Chrome()->GetTipsProxy();
+    Chrome()->UpdateTipsOffset(FALSE);
     EXPECT_EQ(40, pTips->GetBottomOffset());
     MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
     khtest::KPTestDriver::PumpMessages();
     ASSERT_TRUE(m_pPlayer->IsFullScreen());
-    W()->OnShowCtrlBar(2);
+    Playback()->OnShowCtrlBar(2);
     EXPECT_EQ(0, pTips->GetBottomOffset());
-    W()->OnShowCtrlBar(1);
+    Playback()->OnShowCtrlBar(1);
     EXPECT_EQ(40, pTips->GetBottomOffset());
-    W()->UpdateTipsOffset(FALSE);
+    Chrome()->UpdateTipsOffset(FALSE);
     EXPECT_EQ(0, pTips->GetBottomOffset());
 }

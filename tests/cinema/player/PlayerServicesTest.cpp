@@ -34,10 +34,10 @@ TEST_F(PlayerTest, SideButtonSwitchesTheRightPanelAndReportsEachWay)
     m_pPlayer->GetRightPanelSize(&sz);
     EXPECT_EQ(250, sz.cx);
 
-    khtest::KPTestDriver side(W()->GetSideButtonWnd());
+    khtest::KPTestDriver side(Chrome()->GetSideButtonWnd());
     auto spButton = side.FindAs<IKPButton>(u"RightSlideButton");
     ASSERT_TRUE(spButton);
-    W()->ShowSideButton();
+    Chrome()->ShowSideButton();
     ASSERT_TRUE(side.Click(u"RightSlideButton"));
     EXPECT_TRUE(Hidden(u"RightPanelWrapper"));
     LONG nCheck = -1;
@@ -55,13 +55,13 @@ TEST_F(PlayerTest, SideButtonSwitchesTheRightPanelAndReportsEachWay)
 TEST_F(PlayerTest, RightPanelStaysHiddenWhilePagesAreShownAndInFullScreen)
 {
     CreatePlayer();
-    W()->ShowRightPanel(SW_SHOWNOACTIVATE); // the loading page is shown
+    Chrome()->ShowRightPanel(SW_SHOWNOACTIVATE); // the loading page is shown
     EXPECT_TRUE(Hidden(u"RightPanelWrapper"));
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
-    W()->ShowRightPanel(SW_SHOWNOACTIVATE);
+    Chrome()->ShowRightPanel(SW_SHOWNOACTIVATE);
     EXPECT_TRUE(Hidden(u"RightPanelWrapper"));
     EXPECT_FALSE(m_pPlayer->IsRightPanelShow());
 }
@@ -83,10 +83,10 @@ TEST_F(PlayerTest, MaximiseStateFollowsTheWorkAreaExactly)
     for (const Case& c : cases) {
         // Set the state the case starts from, then move the window to its size.
         SetWindowPos(hWnd, nullptr, 0, 0, c.before ? W0 : W0 - 1, c.before ? H0 : H0 - 1, SWP_NOZORDER);
-        W()->UpdateLayoutBySize();
+        Chrome()->UpdateLayoutBySize();
         ASSERT_EQ(c.before, m_pPlayer->IsMaximized());
         SetWindowPos(hWnd, nullptr, 0, 0, c.cx, c.cy, SWP_NOZORDER);
-        W()->UpdateLayoutBySize();
+        Chrome()->UpdateLayoutBySize();
         EXPECT_EQ(c.expected, m_pPlayer->IsMaximized()) << c.cx << "x" << c.cy;
     }
 }
@@ -106,7 +106,7 @@ TEST_F(PlayerTest, NextTitleWidthIsSixTenthsOfTheFrameLessFifty)
     for (const Case& c : cases) {
         spTitle->SetTextMaxWidth(777);
         spFrame->SetSize(c.width, 100);
-        W()->UpdateNextTitleWidth();
+        Playback()->UpdateNextTitleWidth();
         EXPECT_EQ(c.expected ? c.expected : 777, kp::inspect::Describe(spTitle).textMaxWidth) << c.width;
     }
 }
@@ -129,15 +129,15 @@ TEST_F(PlayerTest, PosterRequestNeedsAPictureAndIgnoresOtherManagers)
 {
     CreatePlayer();
     m_pPlayer->RequestPoster(); // no picture URL: nothing starts
-    EXPECT_EQ(CPicDownloadMgr::kNone, W()->GetPicDownload().GetState());
-    CPicDownloadMgr other(W());
-    W()->OnPicDownloadComplete(&other);
+    EXPECT_EQ(CPicDownloadMgr::kNone, Pages()->GetPicDownload().GetState());
+    CPicDownloadMgr other(Pages());
+    Pages()->OnPicDownloadComplete(&other);
     CComBSTR bstrPath;
-    ASSERT_TRUE(W()->GetBlurImage());
-    W()->GetBlurImage()->GetImagePath(&bstrPath);
+    ASSERT_TRUE(Pages()->GetBlurImage());
+    Pages()->GetBlurImage()->GetImagePath(&bstrPath);
     EXPECT_TRUE(!bstrPath.m_str || !*bstrPath.m_str);
     // The blurred image answers no grey level: the mask ends hidden.
-    W()->OnImageDecodeFinished(W()->GetBlurImage());
+    Pages()->OnImageDecodeFinished(Pages()->GetBlurImage());
     EXPECT_TRUE(Hidden(u"blurMask"));
 }
 
@@ -279,11 +279,11 @@ TEST_F(PlayerTest, LeavingTheApplicationHidesTheSideButtonAndAMonitorChangeReach
     CreatePlayer();
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(kPlay);
-    W()->ShowSideButton();
+    Chrome()->ShowSideButton();
     SetCursorPos(0, 0);
     m_driver.Send(Wnd(), KPMsg_ActivateApp, {0, 0, 0});
     BOOL bVisible = TRUE;
-    W()->GetSideButtonWnd()->GetVisible(&bVisible);
+    Chrome()->GetSideButtonWnd()->GetVisible(&bVisible);
     EXPECT_FALSE(bVisible);
 
     win::SetMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true},
@@ -291,7 +291,7 @@ TEST_F(PlayerTest, LeavingTheApplicationHidesTheSideButtonAndAMonitorChangeReach
     SetWindowPos(m_pPlayer->GetHWND(), nullptr, 2000, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_driver.Send(Wnd(), KPMsg_LocationChange, {});
     EXPECT_TRUE(HasLogText(u"Monitor Changed!"));
-    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(W()->GetPlayCtrl());
+    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     LONG n = 0, monitors = 0;
     spPlay->GetCallCount(&n);
     for (LONG i = 0; i < n; ++i) {

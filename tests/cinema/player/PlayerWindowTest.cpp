@@ -30,11 +30,11 @@ TEST_F(PlayerTest, CreateBuildsEveryNamedElementWithPagesAndPanelsHidden)
     // The model's open sequence: the loading page is on and hides the middle panel.
     EXPECT_FALSE(Hidden(u"KinohallLoadingFrame"));
     EXPECT_TRUE(Hidden(u"MiddlePanelWrapper"));
-    EXPECT_TRUE(W()->IsLoadingShown());
-    EXPECT_FALSE(W()->IsErrorShown());
+    EXPECT_TRUE(Pages()->IsLoadingShown());
+    EXPECT_FALSE(Pages()->IsErrorShown());
 
     // The side button lives in its own pop-up window.
-    khtest::KPTestDriver side(W()->GetSideButtonWnd());
+    khtest::KPTestDriver side(Chrome()->GetSideButtonWnd());
     EXPECT_TRUE(side.Find(u"RightSlideButton"));
 
     HWND hWnd = m_pPlayer->GetHWND();
@@ -145,8 +145,8 @@ TEST_F(PlayerTest, RoomListTurnsBothPagesOffAndRefreshesTheRoomsEveryFiveMinutes
 {
     CreatePlayer();
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    EXPECT_FALSE(W()->IsLoadingShown());
-    EXPECT_FALSE(W()->IsErrorShown());
+    EXPECT_FALSE(Pages()->IsLoadingShown());
+    EXPECT_FALSE(Pages()->IsErrorShown());
     EXPECT_FALSE(Hidden(u"MiddlePanelWrapper"));
     khtest::KPTestDriver::AdvanceClock(299999);
     EXPECT_EQ(0u, m_callback.Count(u"RefreshRoomList"));
@@ -165,7 +165,7 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
     m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
     m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
     HWND hWnd = m_pPlayer->GetHWND();
-    ASSERT_TRUE(W()->GetMediaCtrl());
+    ASSERT_TRUE(Playback()->GetMediaCtrl());
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     LONG nSinks = 0;
     spRec->GetSinkCount(&nSinks);
@@ -204,7 +204,7 @@ TEST_F(PlayerTest, HostRegistrationsComeAndGoWithTheWindow)
     EXPECT_EQ(u"BindWindow(" + h + u",1)", win7feature::Calls().at(0));
     // One second later the shadow window is made and registered with its margins.
     khtest::KPTestDriver::AdvanceClock(1000);
-    HWND hShadow = W()->GetShadowWnd().GetHWND();
+    HWND hShadow = Screen()->GetShadowWnd().GetHWND();
     ASSERT_TRUE(hShadow);
     const std::u16string s = core::FromUtf8(std::to_string(reinterpret_cast<uintptr_t>(hShadow)));
     main = hostmainmodule::Calls();
@@ -256,7 +256,7 @@ TEST_F(PlayerTest, FailingPlayControlIsTriedOnceAndTheWindowCloses)
     HWND hWnd = m_pPlayer->GetHWND();
     m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
     EXPECT_TRUE(HasLogText(u"create player failed!"));
-    EXPECT_EQ(nullptr, W()->GetPlayCtrl());
+    EXPECT_EQ(nullptr, Playback()->GetPlayCtrl());
     EXPECT_FALSE(::IsWindowVisible(hWnd)); // closed: hidden, not destroyed
     EXPECT_TRUE(::IsWindow(hWnd));
     // The media control still gets the command; the creation is not tried again.

@@ -1,0 +1,231 @@
+#include "cinema/KinohallPlayerPages.h"
+
+#include "cinema/KinohallCtrlTopBar.h"
+#include "cinema/KinohallMovieList.h"
+#include "cinema/KinohallNavigation.h"
+#include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
+#include "cinema/KinohallPlayerParts.h"
+#include "cinema/KinohallPlayerWindow.h"
+#include "cinema/UIKinohallEmptyFrame.h"
+#include "cinema/UIKinohallLoadingFrame.h"
+#include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
+#include "cinema/data/CtrlTabItem.h"
+#include "web/CurrentPlayingInfo.h"
+
+#include <cstdint>
+#include <memory>
+
+using namespace player_parts;
+using namespace kinohall_player_timer;
+
+CKinohallPlayerPages::CKinohallPlayerPages(CKinohallPlayer* pPlayer) : m_pPlayer(pPlayer), m_picDownload(this)
+{
+}
+
+CKinohallPlayerPages::~CKinohallPlayerPages() = default;
+
+void CKinohallPlayerPages::CreatePages(IKPFrame* pMainContainer)
+{
+    // The failure page and the loading page, both built hidden.
+    if (pMainContainer) {
+        auto empty = MakeLayout<ui::UIKinohallEmptyFrame>();
+        empty->Create(pMainContainer);
+        if (CComQIPtr<IKPFrame> spRoot = empty->GetRoot())
+            m_pEmptyFrame = spRoot;
+        auto loading = MakeLayout<ui::UIKinohallLoadingFrame>();
+        loading->Create(pMainContainer);
+        if (CComQIPtr<IKPFrame> spRoot = loading->GetRoot())
+            m_pLoadingFrame = spRoot;
+    }
+    if (m_pEmptyFrame)
+        Util::KP::FindButton(m_pEmptyFrame, u"ButtonRetry", &m_pRetryButton);
+}
+
+void CKinohallPlayerPages::CreateBlurImage()
+{
+    IKPFrame* pBackground = m_pPlayer->Window().Frames().backgroundFrame;
+    if (m_pBlurImage || !pBackground)
+        return;
+    if (FAILED(com::CreatePlain<CNUBlurImageStatic>(nullptr, IidOf<INUBlurImageStatic>(),
+                                                    reinterpret_cast<void**>(&m_pBlurImage))) ||
+        !m_pBlurImage)
+        return;
+    m_pBlurImage->SetParent(pBackground, nullptr);
+    m_pBlurImage->SetName(CComBSTR(u"NUBlurImageStatic"));
+    m_pBlurImage->SetLayoutOption(1);
+    m_pBlurImage->SetContainerOption(1);
+    m_pBlurImage->SetIntOption(9);
+    m_pBlurImage->SetBlurRadius(30, 30);
+    m_pBlurImage->SetMargins(0, 0, 0, 0);
+    m_pBlurImage->SetCallback(this);
+}
+
+void CKinohallPlayerPages::CreateMovieList()
+{
+    if (m_pMovieList)
+        return;
+    m_pMovieList = std::make_unique<CKinohallMovieList>();
+    m_pMovieList->Create(m_pPlayer->Window().GetKPWnd(), m_pPlayer->Window().Frames().mainContainerContent,
+                         m_pPlayer);
+}
+
+void CKinohallPlayerPages::_ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL bShow)
+{
+    const PlayerFrames& frames = m_pPlayer->Window().Frames();
+    bFlag = bShow;
+    SetHidden(pPage, bShow ? FALSE : TRUE);
+    if (!frames.middlePanel || !IsHiddenFrame(frames.middlePanel)) {
+        if (CKinohallCtrlWndBottom* pBottom = m_pPlayer->Chrome().GetCtrlWndBottom())
+            pBottom->ShowWindow(bShow ? SW_HIDE : SW_SHOWNOACTIVATE);
+        SetHidden(frames.middlePanel, bShow);
+        if (CKinohallCtrlTopBar* pTopBar = m_pPlayer->Chrome().GetTopBar())
+            pTopBar->SetLoadingLook(TRUE);
+    }
+    Repaint(pPage);
+    Repaint(frames.middlePanel);
+}
+
+void CKinohallPlayerPages::ShowOrHideLoadingFrame(BOOL bShow)
+{
+    KH_PLAYER_TRACE(u"CKinohallPlayer::ShowOrHideLoadingFrame", Fmt(u"isShow={}", bShow));
+    _ShowOrHidePage(m_pLoadingFrame, m_bLoadingShown, bShow);
+}
+
+void CKinohallPlayerPages::ShowOrHideErrorFrame(BOOL bShow)
+{
+    KH_PLAYER_TRACE(u"CKinohallPlayer::ShowOrHideErrorFrame", Fmt(u"isShow={}", bShow));
+    _ShowOrHidePage(m_pEmptyFrame, m_bErrorShown, bShow);
+}
+
+int CKinohallPlayerPages::ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag)
+{
+    CKinohallPlayerWindow& window = m_pPlayer->Window();
+    const PlayerFrames& frames = window.Frames();
+    m_bLoadingShown = FALSE;
+    m_bErrorShown = FALSE;
+    SetHidden(frames.backgroundFrame, FALSE);
+    if (CKinohallCtrlWndBottom* pBottom = m_pPlayer->Chrome().GetCtrlWndBottom())
+        pBottom->ShowWindow(SW_SHOWNOACTIVATE);
+    Repaint(window.GetKPWnd());
+    SetHidden(frames.middlePanel, FALSE);
+    if (CKinohallCtrlTopBar* pTopBar = m_pPlayer->Chrome().GetTopBar())
+        pTopBar->SetLoadingLook(FALSE);
+
+    m_pRoomData = pRoomData;
+    CComBSTR bstrRoom(strRoomId.c_str());
+    m_nRoomIndex = FindRoomTabIndex(pRoomData, bstrRoom);
+    CComPtr<INRData> spColumn = GetListItemAt(pRoomData, 0);
+
+    int nResult = 0;
+    if (!m_pNavigation) {
+        m_pNavigation = std::make_unique<CKinohallNavigation>();
+        if (frames.topNavigationFrame)
+            nResult =
+                m_pNavigation->Create(frames.topNavigationFrame, spColumn, m_pPlayer, m_nRoomIndex, bstrRoom);
+    } else {
+        m_pNavigation->ResetChannelList(spColumn, 0, m_nRoomIndex, bstrRoom, bFlag);
+    }
+    if (!m_pMovieList) {
+        m_pMovieList = std::make_unique<CKinohallMovieList>();
+        m_pMovieList->Create(window.GetKPWnd(), frames.mainContainer, m_pPlayer);
+    } else {
+        nResult = nResult && m_pMovieList->ResetMovieList(pRoomData, 0, bstrRoom, m_nRoomIndex, bFlag);
+    }
+    m_pMovieList->SetKeepOpen(FALSE);
+    m_pNavigation->StartCursorWatch();
+
+    window.EraseTimer(kRefreshRoomList);
+    window.SetInterval(kRefreshRoomList, 300000);
+    return nResult;
+}
+
+void CKinohallPlayerPages::OnRetryClick()
+{
+    if (IKinohallPlayerCallback* pModel = m_pPlayer->Window().GetModel())
+        pModel->ReloadPlayList();
+}
+
+void CKinohallPlayerPages::OnRefreshRoomListTimer()
+{
+    if (IKinohallPlayerCallback* pModel = m_pPlayer->Window().GetModel())
+        pModel->RefreshRoomList();
+}
+
+void CKinohallPlayerPages::RequestPoster()
+{
+    std::u16string strUrl;
+    if (IKinohallPlayerCallback* pModel = m_pPlayer->Window().GetModel()) {
+        PlayingInformation info;
+        pModel->GetCurrentPlayingInfromation(info);
+        strUrl = FromBstr(info.currentPic);
+    }
+    if (m_picDownload.GetState() == CPicDownloadMgr::kDownloading)
+        return;
+    if (!strUrl.empty())
+        m_picDownload.RequestPic(SysAllocString(strUrl.c_str()), SysAllocString(strUrl.c_str()),
+                                 SysAllocString(u""));
+}
+
+void CKinohallPlayerPages::OnPicDownloadComplete(CPicDownloadMgr* pMgr)
+{
+    KH_PLAYER_TRACEP(u"CKinohallPlayer::OnPicDownloadComplete", u"[%s] enter");
+    if (pMgr != &m_picDownload || !m_pBlurImage)
+        return;
+    CComBSTR bstrPath;
+    m_picDownload.GetPicFilePath(&bstrPath);
+    m_pBlurImage->SetImagePath(bstrPath.m_str ? bstrPath.m_str : u"");
+}
+
+void CKinohallPlayerPages::OnImageDecodeFinished(INUBlurImageStatic* pImage)
+{
+    IKPWnd* pWnd = m_pPlayer->Window().GetKPWnd();
+    if (!pImage || pImage != m_pBlurImage || !pWnd)
+        return;
+    RECT rc{};
+    pWnd->GetLayoutRect(&rc);
+    // The control answers the strip's average grey level in the out value's low byte.
+    HBITMAP hLevel = nullptr;
+    pImage->GetRegionBitmap(rc.left, 0, rc.right, 72, &hLevel);
+    const int nLevel = static_cast<int>(reinterpret_cast<uintptr_t>(hLevel) & 0xFF);
+    IKPFrame* pBlurMask = m_pPlayer->Window().Frames().blurMask;
+    if (nLevel > 204) {
+        SetHidden(pBlurMask, FALSE);
+        KH_PLAYER_TRACE(u"CKinohallPlayer::OnImageDecodeFinished", Fmt(u"avergeGray={}", nLevel));
+    } else {
+        SetHidden(pBlurMask, TRUE);
+    }
+}
+
+void CKinohallPlayerPages::DestroyLists()
+{
+    // The lists' elements live in the window; they go before it does.
+    if (m_pNavigation) {
+        m_pNavigation->Destroy();
+        m_pNavigation.reset();
+    }
+    if (m_pMovieList) {
+        m_pMovieList->Destroy();
+        m_pMovieList.reset();
+    }
+}
+
+void CKinohallPlayerPages::ReleaseBlurImage()
+{
+    if (m_pBlurImage) {
+        m_pBlurImage->SetCallback(nullptr);
+        m_pBlurImage->Remove();
+        m_pBlurImage.Release();
+    }
+}
+
+void CKinohallPlayerPages::RemovePages()
+{
+    for (CComPtr<IKPFrame>* pp : {std::addressof(m_pLoadingFrame), std::addressof(m_pEmptyFrame)}) {
+        if (*pp) {
+            (*pp)->Remove();
+            pp->Release();
+        }
+    }
+    m_pRetryButton.Release();
+}
