@@ -1,8 +1,7 @@
-// IRightPanelBrowser: the right panel's brief-page browser as the panel drives
-// it (create under a frame, open, ready check, clear, delayed reopen of its own
-// page, owner window, teardown). The web views provide it; until one is handed
-// to the panel, the panel keeps its URL and its load checks and opens nothing.
-// UI thread only.
+// IRightPanelBrowser: the right panel's brief-page browser as the panel and the
+// player drive it (create under a frame, open, ready check, clear, blank page,
+// delayed reopen of its own page, owner window, teardown). The panel's own
+// right-panel browser serves it; tests may hand the panel another. UI thread only.
 #pragma once
 
 #include "kp/KP.h"
@@ -16,6 +15,7 @@ struct IRightPanelBrowser
     virtual void OpenUrl(const std::u16string& strUrl) = 0;
     virtual BOOL IsPageReady() = 0;
     virtual void Clear() = 0;
+    virtual void OpenBlankPage() = 0;
     virtual void DelayOpenUrl(UINT nMilliseconds) = 0;
     virtual void SetOwnerWnd(HWND hWnd) = 0;
     virtual void Destroy() = 0;

@@ -17,6 +17,7 @@
 #include "cinema/ctrlbar/KinohallCtrlWndTop.h"
 #include "cinema/data/MediaCtrlCalls.h"
 #include "controlbar/PlayerTipsWindowProxy.h"
+#include "web/RightPannelWnd.h"
 
 #include <cstdlib>
 #include <memory>
@@ -26,7 +27,9 @@ using namespace kinohall_player_timer;
 
 CKinohallPlayerChrome::CKinohallPlayerChrome(CKinohallPlayer* pPlayer)
     : m_pPlayer(pPlayer), m_statReport(u"channel_page", u"Kinohall", u""),
-      m_pTipsProxy(std::make_unique<CPlayerTipsWindowProxy>(static_cast<IPlayerTipsInfoProvider*>(pPlayer)))
+      m_pTipsProxy(std::make_unique<CPlayerTipsWindowProxy>(static_cast<IPlayerTipsInfoProvider*>(pPlayer))),
+      m_pRightPannelWnd(
+          std::make_unique<CRightPannelWnd>(static_cast<IRightPanelPlayerInformationProvider*>(pPlayer)))
 {
 }
 
@@ -357,10 +360,33 @@ void CKinohallPlayerChrome::OnPlayerAreaMouseLeave()
     HideSideButtonUnlessHovered();
 }
 
+void CKinohallPlayerChrome::CreateSidePanelWindow()
+{
+    if (m_pRightPanel)
+        m_pRightPannelWnd->Create(Wnd().GetKPWnd(), m_pRightPanel.get(), 2);
+}
+
+void CKinohallPlayerChrome::OnFullScreenChanged(bool bFullScreen)
+{
+    if (bFullScreen) {
+        m_pRightPannelWnd->HostPanelContent(TRUE);
+        return;
+    }
+    if (m_pRightPannelWnd->IsPanelShown())
+        m_pRightPannelWnd->ShowWindow(SW_HIDE);
+    m_pRightPannelWnd->HostPanelContent(FALSE);
+}
+
 void CKinohallPlayerChrome::OnSideButtonClick()
 {
-    if (m_pPlayer->Screen().IsFullScreen())
-        return; // the side panel takes the content in full screen
+    if (m_pPlayer->Screen().IsFullScreen()) {
+        // The side panel slides in or out with the right panel's content.
+        m_pRightPannelWnd->HostPanelContent(TRUE);
+        const BOOL bShow = m_pRightPannelWnd->IsPanelShown() ? FALSE : TRUE;
+        m_btnRightSlide.SetCheck(bShow);
+        m_pRightPannelWnd->ShowPanel(bShow, TRUE);
+        return;
+    }
     const bool bVisible = IsVisibleFrame(Frames().rightPanelWrapper);
     m_btnRightSlide.SetCheck(bVisible ? 1 : 0);
     HideSideButtonUnlessHovered();
@@ -404,6 +430,13 @@ void CKinohallPlayerChrome::DestroySideButton()
 
 void CKinohallPlayerChrome::DestroyRightPanel()
 {
+    // Content still in the side panel goes back to the player before either window goes.
+    if (m_pRightPanel && m_pRightPannelWnd->GetWrapper()) {
+        CComPtr<IKPFrame> spParent = m_pRightPanel->GetParentFrame();
+        if (spParent && spParent.IsEqualObject(m_pRightPannelWnd->GetWrapper()))
+            m_pRightPannelWnd->HostPanelContent(FALSE);
+    }
+    m_pRightPannelWnd->Destroy();
     if (m_pRightPanel) {
         m_pRightPanel->Destroy();
         m_pRightPanel.reset();

@@ -23,6 +23,7 @@ class CKinohallCtrlWndBottom;
 class CKinohallCtrlTopBar;
 class CKinohallRightPanel;
 class CPlayerTipsWindowProxy;
+class CRightPannelWnd;
 struct PlayerFrames;
 
 class CKinohallPlayerChrome
@@ -40,6 +41,10 @@ public:
     void CreateSideButtonWindow();
     // Not over the loading or failure page; built once.
     void CreateRightPanel();
+    // The side panel that takes the right panel's content in full screen (timer 202).
+    void CreateSidePanelWindow();
+    // Full screen begins (content into the side panel) or ends (content back, side panel hidden).
+    void OnFullScreenChanged(bool bFullScreen);
 
     // Side button, right panel and control bars.
     void ShowCtrlBars(int nCmdShow);
@@ -80,6 +85,7 @@ public:
     CKinohallCtrlTopBar* GetTopBar() const { return m_pTopBar.get(); }
     CKinohallRightPanel* GetRightPanel() const { return m_pRightPanel.get(); }
     CPlayerTipsWindowProxy* GetTipsProxy() const { return m_pTipsProxy.get(); }
+    CRightPannelWnd* GetSidePanelWindow() const { return m_pRightPannelWnd.get(); }
 
 private:
     CKinohallPlayerWindow& Wnd() const;
@@ -97,4 +103,5 @@ private:
     std::unique_ptr<CKinohallCtrlTopBar> m_pTopBar;
     std::unique_ptr<CKinohallRightPanel> m_pRightPanel;
     std::unique_ptr<CPlayerTipsWindowProxy> m_pTipsProxy; // made with the part, never null
+    std::unique_ptr<CRightPannelWnd> m_pRightPannelWnd;   // made with the part, never null
 };

@@ -109,6 +109,7 @@ void CKinohallPlayerScreen::OnPlayerFullScreen(const VARIANT* pValue)
         Chrome().GetTipsProxy()->Show(TRUE);
         if (Chrome().GetCtrlWndBottom())
             Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
+        Chrome().OnFullScreenChanged(true);
         if (Pages().GetMovieList())
             Pages().GetMovieList()->ShowWindow(SW_HIDE);
     } else {
@@ -116,6 +117,7 @@ void CKinohallPlayerScreen::OnPlayerFullScreen(const VARIANT* pValue)
         SetHidden(Frames().topNavigationFrame, FALSE);
         if (Frames().mainContainer)
             Frames().mainContainer->SetMargin(30, 0, 30, 30);
+        Chrome().OnFullScreenChanged(false);
         Wnd().EraseTimer(kHideCtrlBars);
         if (Chrome().GetCtrlWndBottom()) {
             Chrome().GetCtrlWndBottom()->SetCtrlFloating(TRUE);

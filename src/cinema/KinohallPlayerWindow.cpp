@@ -485,6 +485,7 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
             const LONG edges[8] = {15, 15, 15, 15, 15, 15, 15, 15};
             m_pMainModule->AddShadowWindow(Screen().GetShadowWnd().GetHWND(), m_hWnd, &rcMargins, edges, 8);
         }
+        Chrome().CreateSidePanelWindow();
         break;
     case kCheckPlayerPos:
         Screen().OnCheckPlayerPos();
@@ -544,8 +545,11 @@ BOOL CKinohallPlayerWindow::OnUserClose()
     if (Playback().GetMediaCtrl())
         Playback().GetMediaCtrl()->ExecCommand(MediaCtrlCmd::Stop);
 
-    if (Chrome().GetRightPanel())
+    if (Chrome().GetRightPanel()) {
         Chrome().GetRightPanel()->Clear();
+        if (IRightPanelBrowser* pBrowser = Chrome().GetRightPanel()->GetBrowser())
+            pBrowser->OpenBlankPage();
+    }
     Playback().ResetAfterUserClose();
     if (Chrome().GetCtrlWndBottom())
         Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);

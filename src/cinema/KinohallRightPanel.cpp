@@ -59,9 +59,33 @@ int CKinohallRightPanel::Create(IKPElement* pParent)
     m_frameMoreList.BindByName(pParent, u"MoreList");
     m_frameCBWrapper.SetHidden(1);
     AdviseCommandEvent();
-    if (m_pBrowser && !m_pBrowser->IsBrowserCreated())
-        m_pBrowser->Create(m_spParentFrame, 2);
+    m_nCreateTries = 0;
+    _CreateBrowser();
     return 1;
+}
+
+void CKinohallRightPanel::_CreateBrowser()
+{
+    if (!m_pBrowser || m_pBrowser->IsBrowserCreated()) {
+        NRTimer::EraseTimerCallback(this, kTimerCreateBrowser);
+        return;
+    }
+    m_pBrowser->Create(m_spParentFrame, 2);
+    if (m_pBrowser->IsBrowserCreated() || ++m_nCreateTries > kCreateBrowserTries)
+        NRTimer::EraseTimerCallback(this, kTimerCreateBrowser);
+    else if (!NRTimer::IsTimerSet(this, kTimerCreateBrowser))
+        NRTimer::SetInterval(kCreateBrowserMs, this, kTimerCreateBrowser);
+}
+
+BOOL CKinohallRightPanel::CBrowserLink::Create(IKPFrame* pParent, LONG nKind)
+{
+    m_browser.Create(pParent, nKind);
+    return m_browser.IsBrowserCreated();
+}
+
+void CKinohallRightPanel::CBrowserLink::OpenUrl(const std::u16string& strUrl)
+{
+    m_browser.OpenUrl(CComBSTR(strUrl));
 }
 
 void CKinohallRightPanel::AdviseCommandEvent()
@@ -161,6 +185,10 @@ HRESULT CKinohallRightPanel::QueryInterface(REFIID riid, void** ppv)
 
 HRESULT CKinohallRightPanel::OnTimer(UINT nTimerId)
 {
+    if (nTimerId == kTimerCreateBrowser) {
+        _CreateBrowser();
+        return S_OK;
+    }
     if (nTimerId != kTimerLoadCheck)
         return S_OK;
     if ((m_pBrowser && m_pBrowser->IsPageReady()) || !m_bBriefPageOpened)

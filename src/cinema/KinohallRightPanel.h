@@ -2,9 +2,9 @@
 // the current video's brief page from the live server. It builds its layout in
 // the player's "RightPanelWrapper", opens the page per play session, checks 15 s
 // after each open that the page became ready (at most two reopens) and has the
-// browser reopen its page 3 s after the network comes back. The browser comes
-// from the web views (SetBrowser); without one the panel keeps its URL and its
-// checks and opens nothing. UI thread only.
+// browser reopen its page 3 s after the network comes back. It owns the
+// right-panel browser and retries its creation on timer 102 while it is not
+// made; tests may hand it another browser (SetBrowser). UI thread only.
 #pragma once
 
 #include "cinema/IRightPanelBrowser.h"
@@ -17,6 +17,7 @@
 #include "module/NuvaroCommandEvent.h"
 #include "toolkit/KPEventListenerHelper.h"
 #include "toolkit/RVKPFrame.h"
+#include "web/RightPanelBrowser.h"
 
 #include <string>
 
@@ -28,6 +29,10 @@ class CKinohallRightPanel : public CRVKPFrame,
 public:
     static constexpr UINT kTimerLoadCheck = 100;
     static constexpr UINT kLoadCheckMs = 15000;
+    // While the browser could not be made: another try every second, at most ten.
+    static constexpr UINT kTimerCreateBrowser = 102;
+    static constexpr UINT kCreateBrowserMs = 1000;
+    static constexpr UINT kCreateBrowserTries = 10;
 
     CKinohallRightPanel();
     ~CKinohallRightPanel() override;
@@ -40,8 +45,10 @@ public:
     void Destroy() override;
     void AdviseCommandEvent();
     void UnadviseCommandEvent();
-    // The web views' browser (not owned; null detaches it).
+    // Another browser for the panel (not owned; null detaches every browser).
     void SetBrowser(IRightPanelBrowser* pBrowser) { m_pBrowser = pBrowser; }
+    IRightPanelBrowser* GetBrowser() const { return m_pBrowser; }
+    CRightPanelBrowser& GetRightPanelBrowser() { return m_oRightPanelBrowser; }
 
     // INRTimerCallback (the panel is its own timer callback; no reference counting).
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -62,8 +69,31 @@ public:
     UINT GetReopenCount() const { return m_nReopenCount; }
 
 private:
+    // The panel's browser as IRightPanelBrowser.
+    class CBrowserLink final : public IRightPanelBrowser
+    {
+    public:
+        explicit CBrowserLink(CRightPanelBrowser& browser) : m_browser(browser) {}
+        BOOL Create(IKPFrame* pParent, LONG nKind) override;
+        BOOL IsBrowserCreated() override { return m_browser.IsBrowserCreated(); }
+        void OpenUrl(const std::u16string& strUrl) override;
+        BOOL IsPageReady() override { return m_browser.IsPageReady(); }
+        void Clear() override { m_browser.Clear(); }
+        void OpenBlankPage() override { m_browser.OpenBlankPage(); }
+        void DelayOpenUrl(UINT nMilliseconds) override { m_browser.DelayOpenUrl(nMilliseconds); }
+        void SetOwnerWnd(HWND hWnd) override { m_browser.SetOwnerWnd(hWnd); }
+        void Destroy() override { m_browser.Destroy(); }
+
+    private:
+        CRightPanelBrowser& m_browser;
+    };
+
+    void _CreateBrowser();
+
     CComPtr<IKPFrame> m_spParentFrame;
-    IRightPanelBrowser* m_pBrowser = nullptr;
+    CRightPanelBrowser m_oRightPanelBrowser;
+    CBrowserLink m_browserLink{m_oRightPanelBrowser};
+    IRightPanelBrowser* m_pBrowser = &m_browserLink;
     CRVKPFrame m_frameBrowserWrapper;
     CRVKPFrame m_frameCBWrapper;
     CRVKPFrame m_frameMoreList;
@@ -76,4 +106,5 @@ private:
     CComPtr<INuvaroCommand> m_spCommand;
     BOOL m_bBriefPageOpened = FALSE;
     UINT m_nReopenCount = 0;
+    UINT m_nCreateTries = 0;
 };

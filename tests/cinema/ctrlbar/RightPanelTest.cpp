@@ -2,6 +2,9 @@
 
 #include "CtrlBarFixture.h"
 
+#include "BusinessServices/BusinessWebView2Control.h"
+#include "kp/KPWebDriver.h"
+
 namespace {
 
 // The web views' browser as the panel sees it: records what it was asked.
@@ -18,6 +21,7 @@ public:
     void OpenUrl(const std::u16string& strUrl) override { opened.push_back(strUrl); }
     BOOL IsPageReady() override { return ready; }
     void Clear() override { ++clears; }
+    void OpenBlankPage() override { ++blanks; }
     void DelayOpenUrl(UINT ms) override { delays.push_back(ms); }
     void SetOwnerWnd(HWND h) override { owner = h; }
     void Destroy() override { ++destroys; }
@@ -27,6 +31,7 @@ public:
     std::vector<std::u16string> opened;
     BOOL ready = FALSE;
     int clears = 0;
+    int blanks = 0;
     std::vector<UINT> delays;
     HWND owner = nullptr;
     int destroys = 0;
@@ -169,6 +174,112 @@ TEST_F(RightPanelTest, WithoutABrowserTheChecksStillRunAndNothingBreaks)
     EXPECT_EQ(2u, m_panel.GetReopenCount() - 1u);
     m_panel.OnNetConnectionChanged(VARIANT_TRUE);
     m_panel.Clear();
+}
+
+// The panel with its own right-panel browser, in a window of its own.
+class RightPanelOwnBrowserTest : public CtrlBarTest
+{
+protected:
+    void SetUp() override
+    {
+        CtrlBarTest::SetUp();
+        businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"http://127.0.0.1:8080/kinohall/brief");
+        webview2control::Reset();
+        ASSERT_TRUE(Util::KP::CreateWnd(&m_wnd));
+        Util::KP::SetSize(m_wnd, 300, 600);
+        ASSERT_TRUE(Util::KP::CreateFrame(&m_wrapper));
+        m_wrapper->SetParent(m_wnd, nullptr);
+        Util::KP::SetName(m_wrapper, u"RightPanelWrapper");
+        m_wnd->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        m_panel.Destroy();
+        m_wrapper.Release();
+        if (m_wnd)
+            m_wnd->Destroy();
+        m_wnd.Release();
+        webview2control::Reset();
+        CtrlBarTest::TearDown();
+    }
+    IKPElement* Web() { return m_panel.GetRightPanelBrowser().LegacyView().GetWebControl(); }
+    std::vector<std::u16string> Navigations() { return kp::web::State(Web()).navigations; }
+
+    CComPtr<IKPNormalWindow> m_wnd;
+    CComPtr<IKPFrame> m_wrapper;
+    CKinohallRightPanel m_panel;
+};
+
+TEST_F(RightPanelOwnBrowserTest, OpensTheBriefPageAndAReconnectOpensItAgain)
+{
+    ASSERT_EQ(1, m_panel.Create(m_wrapper));
+    CRightPanelBrowser& browser = m_panel.GetRightPanelBrowser();
+    ASSERT_TRUE(browser.IsBrowserCreated());
+    EXPECT_EQ(2, browser.GetPlayerType());
+    m_panel.OpenBriefPage(CComBSTR(u"1001"), CComBSTR(u"v1"), CComBSTR(u"t1"));
+    const std::u16string url = u"http://127.0.0.1:8080/kinohall/brief?vid=v1&targetid=t1&roomId=1001";
+    EXPECT_EQ(std::vector<std::u16string>{url}, Navigations());
+    // The page says it is ready: no reopen at the check.
+    kp::web::CallFromPage(Web(), u"CallHandler", {kp::web::PageText(u"OnReady"), kp::web::PageText(u"")});
+    khtest::KPTestDriver::AdvanceClock(15000);
+    EXPECT_EQ(1u, Navigations().size());
+    // The network comes back: 3 s later the brief page opens again (the browser kept its URL).
+    hostshell::FireNetConnectionChanged(true);
+    khtest::KPTestDriver::AdvanceClock(3000);
+    EXPECT_EQ((std::vector<std::u16string>{url, url}), Navigations());
+    // A user close: blank page, and a reconnect then opens nothing.
+    m_panel.Clear();
+    EXPECT_EQ(u"about:blank", Navigations().back());
+    hostshell::FireNetConnectionChanged(true);
+    khtest::KPTestDriver::AdvanceClock(3000);
+    EXPECT_EQ(u"about:blank", Navigations().back());
+}
+
+TEST_F(RightPanelOwnBrowserTest, APageThatNeverGetsReadyIsReopenedWithItsUrl)
+{
+    ASSERT_EQ(1, m_panel.Create(m_wrapper));
+    m_panel.OpenBriefPage(CComBSTR(u"1001"), CComBSTR(u"v1"), CComBSTR(u"t1"));
+    khtest::KPTestDriver::AdvanceClock(15000);
+    const auto urls = Navigations();
+    ASSERT_EQ(3u, urls.size()); // open, the clear's blank page, the reopen
+    EXPECT_EQ(u"about:blank", urls[1]);
+    EXPECT_EQ(urls[0], urls[2]);
+}
+
+TEST_F(RightPanelOwnBrowserTest, ABrowserThatCannotBeMadeIsTriedAgainOnTimer102)
+{
+    webview2control::Values values;
+    values.bUseWebView2 = false; // the WebView2 view refuses to start
+    values.bRightPanelUseWebView2 = true;
+    values.installed = {{0, u"", u"120.0.1"}};
+    webview2control::SetValues(values);
+    ASSERT_EQ(1, m_panel.Create(m_wrapper));
+    CRightPanelBrowser& browser = m_panel.GetRightPanelBrowser();
+    EXPECT_FALSE(browser.IsBrowserCreated());
+    EXPECT_TRUE(NRTimer::IsTimerSet(&m_panel, CKinohallRightPanel::kTimerCreateBrowser));
+    khtest::KPTestDriver::AdvanceClock(1000);
+    EXPECT_FALSE(browser.IsBrowserCreated());
+    values.bUseWebView2 = true;
+    webview2control::SetValues(values);
+    khtest::KPTestDriver::AdvanceClock(1000);
+    EXPECT_TRUE(browser.IsBrowserCreated());
+    EXPECT_TRUE(browser.UsesWebView2());
+    EXPECT_FALSE(NRTimer::IsTimerSet(&m_panel, CKinohallRightPanel::kTimerCreateBrowser));
+    // One frame only, however many tries it took.
+    CComPtr<IKPElement> spBrowserWrapper = kp::inspect::FindByName(m_wnd, u"RightPanelBrowserFrameWrapper");
+    EXPECT_EQ(1u, kp::inspect::Children(spBrowserWrapper).size());
+}
+
+TEST_F(RightPanelOwnBrowserTest, TheRetriesEndAfterTen)
+{
+    webview2control::Values values;
+    values.bUseWebView2 = false;
+    values.bRightPanelUseWebView2 = true;
+    webview2control::SetValues(values);
+    ASSERT_EQ(1, m_panel.Create(m_wrapper));
+    khtest::KPTestDriver::AdvanceClock(20000);
+    EXPECT_FALSE(NRTimer::IsTimerSet(&m_panel, CKinohallRightPanel::kTimerCreateBrowser));
+    EXPECT_FALSE(m_panel.GetRightPanelBrowser().IsBrowserCreated());
 }
 
 } // namespace

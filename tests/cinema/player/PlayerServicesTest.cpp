@@ -3,9 +3,12 @@
 // temporary hide, wheel and keys, and the callbacks it forwards.
 #include "PlayerFixture.h"
 
+#include "cinema/KinohallRightPanel.h"
+
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
+#include "web/RightPannelWnd.h"
 
 namespace {
 const std::u16string kPlay =
@@ -64,6 +67,34 @@ TEST_F(PlayerTest, RightPanelStaysHiddenWhilePagesAreShownAndInFullScreen)
     Chrome()->ShowRightPanel(SW_SHOWNOACTIVATE);
     EXPECT_TRUE(Hidden(u"RightPanelWrapper"));
     EXPECT_FALSE(m_pPlayer->IsRightPanelShow());
+}
+
+TEST_F(PlayerTest, FullScreenHandsTheRightPanelToTheSidePanelAndBack)
+{
+    CreatePlayer();
+    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->ShowPlayerWindow(TRUE);
+    m_pPlayer->PlayVideo(kPlay);
+    khtest::KPTestDriver::PumpMessages();
+    khtest::KPTestDriver::AdvanceClock(1000); // timer 202 makes the side panel
+    CRightPannelWnd* pSide = Chrome()->GetSidePanelWindow();
+    ASSERT_TRUE(pSide && pSide->GetKPWnd());
+    CKinohallRightPanel* pPanel = Chrome()->GetRightPanel();
+    ASSERT_TRUE(pPanel && pPanel->GetFrame());
+    auto parentIs = [&](IKPFrame* pWrapper) {
+        CComPtr<IKPFrame> spParent = pPanel->GetParentFrame();
+        return spParent && spParent.IsEqualObject(pWrapper);
+    };
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
+    EXPECT_TRUE(parentIs(pSide->GetWrapper()));
+    EXPECT_FALSE(pSide->IsPanelShown());
+    pSide->ShowPanel(TRUE, TRUE);
+    EXPECT_TRUE(pSide->IsPanelShown());
+    // Leaving full screen: the panel hides and the content is back in the player.
+    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::LeaveFullScreen);
+    EXPECT_FALSE(pSide->IsPanelShown());
+    CComPtr<IKPFrame> spWrapper = Util::KP::FindFrame(Wnd(), u"RightPanelWrapper");
+    EXPECT_TRUE(parentIs(spWrapper));
 }
 
 TEST_F(PlayerTest, MaximiseStateFollowsTheWorkAreaExactly)
