@@ -5,17 +5,51 @@
 #include "com/Registry.h"
 #include "core/Clock.h"
 #include "core/Utf.h"
+#include "gfx/ImageCodec.h"
+#include "kp/KPWeb.h"
+#include "kppaint/KPPainter.h"
 #include "webengine/WebEngine.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 namespace host {
 
 namespace {
 constexpr uint64_t kUnloadWaitMs = 5000;
+
+// A snapshot draws a web view from its page as the browser rendered it; the
+// answer comes through the UI loop, which runs here a little (bounded).
+bool CapturePagePicture(IKPElement* web, int, int, gfx::Surface& out)
+{
+    struct Shot
+    {
+        bool done = false;
+        std::vector<uint8_t> png;
+    };
+    auto shot = std::make_shared<Shot>();
+    if (FAILED(kp::web::CapturePage(web, [shot](std::vector<uint8_t> png) {
+            shot->png = std::move(png);
+            shot->done = true;
+        })))
+        return false;
+    for (int i = 0; i < 200 && !shot->done; ++i) {
+        core::RunPending();
+        if (!shot->done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    gfx::DecodedImage image;
+    if (!shot->done || !gfx::DecodeImage(shot->png.data(), shot->png.size(), image))
+        return false;
+    for (uint32_t& px : image.pixels.pixels)
+        px = gfx::Premultiply(px);
+    out = std::move(image.pixels);
+    return true;
+}
 } // namespace
 
 CHost::CHost(HostOptions options, CTranscript& transcript)
@@ -42,9 +76,10 @@ bool CHost::Run()
     if (m_options.webEngine) {
         // The browser starts with the first web view; without one installed, pages stay scripted.
         std::string error;
-        if (webengine::InstallAsDefault(&error))
+        if (webengine::InstallAsDefault(&error)) {
             m_transcript.Step("web views on the real browser engine");
-        else
+            kp::paint::SetWebCapture(&CapturePagePicture);
+        } else
             m_transcript.Step("web views scripted: " + error);
     }
     if (!LoadComponent() || !CreateModel() || !AdviseEvents())

@@ -6,7 +6,11 @@
 
 #include "com/Variant.h"
 #include "kp/KPControls.h"
+
 #include "kp/KPPageEngine.h"
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 // Page calls of the legacy web control: (method name, arguments, result).
 struct IWebJSHost : IUnknown
@@ -82,4 +86,8 @@ namespace kp::web {
 // whether it is the main frame; outside one, S_FALSE with the element's current URL
 // and the main frame. E_INVALIDARG when web is not a web element.
 HRESULT GetCurrentPageCaller(IKPElement* web, PageCaller* caller);
+// A PNG of the element's page as its engine last rendered it, handed to done on
+// the UI thread (empty when the page cannot be captured). E_NOTIMPL for a scripted
+// element, E_INVALIDARG when web is not a web element. For pictures of the screen.
+HRESULT CapturePage(IKPElement* web, std::function<void(std::vector<uint8_t> png)> done);
 } // namespace kp::web

@@ -257,6 +257,14 @@ HRESULT CKPWebElement::GetUrl(BSTR* pbstrUrl)
     return OutBstr(CurrentUrl(), pbstrUrl);
 }
 
+HRESULT CKPWebElement::CapturePage(std::function<void(std::vector<uint8_t> png)> done)
+{
+    if (!m_engine || m_engineFailed || !done)
+        return E_NOTIMPL;
+    m_engine->CaptureScreenshot(std::move(done));
+    return S_OK;
+}
+
 std::u16string CKPWebElement::CurrentUrl() const
 {
     if (m_engine && !m_engineFailed) {
@@ -899,6 +907,14 @@ PageValue CKPWebElement::OnPageCall(const std::u16string& name, const std::vecto
 } // namespace kp
 
 namespace kp::web {
+
+HRESULT CapturePage(IKPElement* web, std::function<void(std::vector<uint8_t> png)> done)
+{
+    CKPNode* n = CKPNode::From(web);
+    if (!n || !n->Web())
+        return E_INVALIDARG;
+    return n->Web()->CapturePage(std::move(done));
+}
 
 HRESULT GetCurrentPageCaller(IKPElement* web, PageCaller* caller)
 {

@@ -183,6 +183,7 @@ public:
     void FireFrom(UINT id, INRData* bag, const web::PageCaller* from);
     // The caller of the page call or link event in progress; false outside one.
     bool CurrentCaller(web::PageCaller* caller) const;
+    HRESULT CapturePage(std::function<void(std::vector<uint8_t> png)> done);
     bool IsRegistered(std::u16string_view name) const;
     web::WebState State() const;
     web::BridgeKind kind() const { return m_state.kind; }
