@@ -1,5 +1,6 @@
 #include "nuvaro-host/Host.h"
 
+#include "BusinessServices/BusinessWebControl.h"
 #include "DataServiceLib/PictureServiceControl.h"
 #include "Kinohall/IKinohallEvents.h"
 #include "com/Registry.h"
@@ -119,6 +120,9 @@ void CHost::StartWebSite()
                             " posters are missing from the build's poster folder");
     if (!m_strPictureCache.empty())
         m_transcript.Detail("picture cache " + m_strPictureCache);
+    // The host trusts its own pages: their bridge calls reach it as a white-listed site's would.
+    businesswebcontrol::SetWhiteList({u"127.0.0.1"});
+    m_transcript.Detail("white list: 127.0.0.1");
 }
 
 bool CHost::LoadComponent()
