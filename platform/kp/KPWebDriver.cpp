@@ -58,9 +58,9 @@ BagType NaturalType(const BagValue& v)
     return BagType::Int64;
 }
 
-const BagKey* FindKey(const EventSpec& spec, std::u16string_view key)
+const BagKey* FindKey(const EventDef& event, std::u16string_view key)
 {
-    for (const BagKey& k : spec.keys)
+    for (const BagKey& k : event.keys)
         if (key == k.name)
             return &k;
     return nullptr;
@@ -112,7 +112,7 @@ PageValue PageUndefined()
     return PageValue();
 }
 
-std::span<const EventSpec> EventsOf(IKPElement* web)
+std::span<const EventDef> EventsOf(IKPElement* web)
 {
     CKPWebElement* w = WebOf(web);
     if (!w)
@@ -124,8 +124,8 @@ EventAnswer FireRawEvent(IKPElement* web, UINT id, INRData* bag, const PageCalle
 {
     EventAnswer out;
     CKPWebElement* w = WebOf(web);
-    const EventSpec* spec = w ? FindEvent(EventsOf(web), id) : nullptr;
-    if (!spec) {
+    const EventDef* event = w ? FindEvent(EventsOf(web), id) : nullptr;
+    if (!event) {
         out.hr = E_INVALIDARG;
         return out;
     }
@@ -136,7 +136,7 @@ EventAnswer FireRawEvent(IKPElement* web, UINT id, INRData* bag, const PageCalle
     }
     out.bag = bag;
     w->FireFrom(id, bag, from);
-    for (const char16_t* key : spec->answers) {
+    for (const char16_t* key : event->answers) {
         LONGLONG v = 0;
         if (bag && SUCCEEDED(bag->GetIntW(key, &v)))
             out.answers[key] = v;
@@ -148,13 +148,13 @@ EventAnswer FireEvent(IKPElement* web, UINT id, const std::vector<BagEntry>& val
 {
     EventAnswer refused;
     refused.hr = E_INVALIDARG;
-    const EventSpec* spec = FindEvent(EventsOf(web), id);
-    if (!spec)
+    const EventDef* event = FindEvent(EventsOf(web), id);
+    if (!event)
         return refused;
     CComPtr<INRData> bag = core::NewNRData();
     for (const BagEntry& e : values) {
-        const BagKey* key = FindKey(*spec, e.key);
-        if (!key && !spec->open)
+        const BagKey* key = FindKey(*event, e.key);
+        if (!key && !event->open)
             return refused;
         BagType type = key ? key->type : NaturalType(e.value);
         if (!Fits(e.value, type))

@@ -74,7 +74,7 @@ struct EventAnswer
 };
 
 // The event table of the element's kind (empty for other elements).
-std::span<const EventSpec> EventsOf(IKPElement* web);
+std::span<const EventDef> EventsOf(IKPElement* web);
 
 // Fires event id of the element's kind with a bag typed by its table; keys not
 // given are absent. Reads the answer keys back. With from, the event runs as a

@@ -27,7 +27,7 @@ struct BagKey
     BagType type;
 };
 
-struct EventSpec
+struct EventDef
 {
     UINT id;
     const char* name;
@@ -139,7 +139,7 @@ constexpr std::span<const char16_t* const> NoAnswer()
     return std::span<const char16_t* const>(kNoAnswer, 0);
 }
 
-inline constexpr EventSpec kLegacy[] = {
+inline constexpr EventDef kLegacy[] = {
     {legacy::NewWindow, "NewWindow", kLegacyUrl, kCancel},
     {legacy::BeforeNavigate, "BeforeNavigate", kLegacyNavigation, kCancel},
     {legacy::DocumentComplete, "DocumentComplete", kLegacyNavigation, NoAnswer()},
@@ -153,7 +153,7 @@ inline constexpr EventSpec kLegacy[] = {
     {legacy::CertificateError, "CertificateError", kLegacyCertificate, NoAnswer()},
 };
 
-inline constexpr EventSpec kWebview[] = {
+inline constexpr EventDef kWebview[] = {
     {webview::NewWindow, "NewWindow", kViewUrl, NoAnswer()},
     {webview::Close, "Close", None(), NoAnswer()},
     {webview::BeforeNavigate, "BeforeNavigate", kViewNavigation, kCancel},
@@ -183,19 +183,19 @@ inline constexpr EventSpec kWebview[] = {
 } // namespace tables
 
 // The whole table of each kind, in id order.
-constexpr std::span<const EventSpec> LegacyEvents()
+constexpr std::span<const EventDef> LegacyEvents()
 {
     return tables::kLegacy;
 }
-constexpr std::span<const EventSpec> WebviewEvents()
+constexpr std::span<const EventDef> WebviewEvents()
 {
     return tables::kWebview;
 }
 
-// The spec of an id in one kind's table; null when that kind has no such event.
-constexpr const EventSpec* FindEvent(std::span<const EventSpec> table, UINT id)
+// The definition of an id in one kind's table; null when that kind has no such event.
+constexpr const EventDef* FindEvent(std::span<const EventDef> table, UINT id)
 {
-    for (const EventSpec& e : table)
+    for (const EventDef& e : table)
         if (e.id == id)
             return &e;
     return nullptr;

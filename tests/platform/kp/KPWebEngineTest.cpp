@@ -163,8 +163,8 @@ protected:
     {
         CComPtr<Listener> l(new Listener);
         CComQIPtr<IKPEventSupporter> events(e);
-        for (const EventSpec& spec : EventsOf(e))
-            events->AddEventListener(spec.id, l);
+        for (const EventDef& event : EventsOf(e))
+            events->AddEventListener(event.id, l);
         return l;
     }
     CComPtr<IKPFrame> wnd, frame;

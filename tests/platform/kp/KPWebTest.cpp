@@ -242,12 +242,12 @@ class BagListener final : public DispatchBase<IKPEventListener>
 {
 public:
     std::vector<std::pair<UINT, CComPtr<INRData>>> seen;
-    std::span<const EventSpec> table;
+    std::span<const EventDef> table;
     STDMETHODIMP OnKPEvent(UINT id, IKPElement*, INRData* data) override
     {
         seen.emplace_back(id, CComPtr<INRData>(data));
-        if (const EventSpec* spec = FindEvent(table, id); spec && data)
-            for (const char16_t* key : spec->answers)
+        if (const EventDef* event = FindEvent(table, id); event && data)
+            for (const char16_t* key : event->answers)
                 data->PutIntW(key, 1);
         return S_OK;
     }
@@ -258,14 +258,14 @@ void Listen(IKPElement* e, BagListener* l)
 {
     CComQIPtr<IKPEventSupporter> events(e);
     l->table = EventsOf(e);
-    for (const EventSpec& spec : l->table)
-        events->AddEventListener(spec.id, l);
+    for (const EventDef& event : l->table)
+        events->AddEventListener(event.id, l);
 }
 
-std::vector<BagEntry> SampleBag(const EventSpec& spec)
+std::vector<BagEntry> SampleBag(const EventDef& event)
 {
     std::vector<BagEntry> bag;
-    for (const BagKey& k : spec.keys) {
+    for (const BagKey& k : event.keys) {
         switch (k.type) {
         case BagType::Text:
             bag.push_back({k.name, std::u16string(u"v:") + k.name});
@@ -292,16 +292,16 @@ TEST_F(KPWeb, EachKindFiresItsOwnTableWithTypedBagsAndReadsTheAnswersBack)
         CComPtr<BagListener> listener(new BagListener);
         Listen(e, listener);
         std::set<UINT> ids;
-        for (const EventSpec& spec : table) {
-            SCOPED_TRACE(spec.name);
-            EXPECT_TRUE(ids.insert(spec.id).second) << "ids are unique within a kind";
+        for (const EventDef& event : table) {
+            SCOPED_TRACE(event.name);
+            EXPECT_TRUE(ids.insert(event.id).second) << "ids are unique within a kind";
             listener->seen.clear();
-            EventAnswer a = FireEvent(e, spec.id, SampleBag(spec));
+            EventAnswer a = FireEvent(e, event.id, SampleBag(event));
             ASSERT_EQ(a.hr, S_OK);
             ASSERT_EQ(listener->seen.size(), 1u);
-            EXPECT_EQ(listener->seen[0].first, spec.id);
+            EXPECT_EQ(listener->seen[0].first, event.id);
             INRData* bag = listener->seen[0].second;
-            for (const BagKey& k : spec.keys) {
+            for (const BagKey& k : event.keys) {
                 LONGLONG n = 0;
                 CComBSTR text;
                 switch (k.type) {
@@ -323,8 +323,8 @@ TEST_F(KPWeb, EachKindFiresItsOwnTableWithTypedBagsAndReadsTheAnswersBack)
                 }
                 }
             }
-            ASSERT_EQ(a.answers.size(), spec.answers.size());
-            for (const char16_t* key : spec.answers)
+            ASSERT_EQ(a.answers.size(), event.answers.size());
+            for (const char16_t* key : event.answers)
                 EXPECT_EQ(a.Get(key), 1) << core::ToUtf8(key);
         }
         CComQIPtr<IKPEventSupporter>(e)->RemoveEventListener(listener);
@@ -336,12 +336,12 @@ TEST_F(KPWeb, EachKindFiresItsOwnTableWithTypedBagsAndReadsTheAnswersBack)
 TEST_F(KPWeb, TheTwoTablesGiveOneIdDifferentMeaningsAndTypes)
 {
     // 66548: a crash on the legacy control, a start-up failure with a text code on the WebView2 element.
-    const EventSpec* crash = FindEvent(LegacyEvents(), legacy::Crash);
-    const EventSpec* init = FindEvent(WebviewEvents(), webview::InitFailed);
+    const EventDef* crash = FindEvent(LegacyEvents(), legacy::Crash);
+    const EventDef* init = FindEvent(WebviewEvents(), webview::InitFailed);
     ASSERT_TRUE(crash && init);
     EXPECT_EQ(crash->id, init->id);
     EXPECT_STREQ(crash->name, "Crash");
-    auto typeOf = [](const EventSpec* s, std::u16string_view key) {
+    auto typeOf = [](const EventDef* s, std::u16string_view key) {
         for (const BagKey& k : s->keys)
             if (key == k.name)
                 return k.type;
