@@ -17,6 +17,7 @@
 #include "web/UIWebkitFullscreenDlg.h"
 #include "web/WebPageMethods.h"
 #include "web/WebPageTrust.h"
+#include "web/WebViewHelpers.h"
 #include "web/WebkitContextMenu.h"
 #include "web/WebkitLinkPolicy.h"
 #include "web/WebkitPropertyPages.h"
@@ -38,29 +39,12 @@ constexpr UINT kPageShowDelayMs = 700;
 constexpr UINT kFullscreenDelayMs = 400;
 constexpr UINT kFrameSizeMessage = 1101;
 
-std::u16string BagText(INRData* pData, const char16_t* pszKey)
-{
-    if (!pData)
-        return {};
-    CComBSTR bstr;
-    pData->GetStringW(pszKey, &bstr.m_str);
-    return std::u16string(BstrView(bstr.m_str));
-}
-
-LONG BagInt(INRData* pData, const char16_t* pszKey)
-{
-    LONGLONG llValue = 0;
-    if (pData && SUCCEEDED(pData->GetIntW(pszKey, &llValue)))
-        return static_cast<LONG>(llValue);
-    return 0;
-}
+using webview::BagInt;
+using webview::BagText;
 
 template <class I> I* CreateHostObject(CComPtr<I>& spHeld, LPCWSTR pszLib, const CLSID& clsid)
 {
-    if (!spHeld)
-        CreateInstanceFromFile(pszLib, clsid, nullptr, kInprocServer, IidOf<I>(),
-                               reinterpret_cast<void**>(&spHeld.p), nullptr);
-    return spHeld;
+    return webview::HeldHostObject(spHeld, pszLib, clsid, kInprocServer);
 }
 
 std::u16string& UserAgentText()
@@ -506,27 +490,7 @@ void CWebkitBrowser::_RestartPageShowTimer()
 
 std::u16string CWebkitBrowser::_GetContainerName()
 {
-    if (!m_pFrame)
-        return {};
-    HWND hHost = nullptr;
-    m_pFrame->GetHostHwnd(&hHost);
-    if (!hHost)
-        return {};
-    auto nameOf = [](HWND h) -> std::u16string {
-        if (!h)
-            return {};
-        if (h == business::GetNuvaroDlgHwnd())
-            return u"main";
-        if (h == business::GetNuvaroPlayerDlgHwnd())
-            return u"player";
-        if (h == business::GetNuvaroKinohallPlayerDlgHwnd())
-            return u"kinohallPlayer";
-        return {};
-    };
-    std::u16string strName = nameOf(hHost);
-    if (strName.empty())
-        strName = nameOf(GetWindow(hHost, GW_OWNER));
-    return strName;
+    return webview::ContainerNameOf(m_pFrame);
 }
 
 bool CWebkitBrowser::_IsViewVisible()

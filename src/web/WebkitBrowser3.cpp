@@ -1,4 +1,5 @@
 #include "web/WebkitBrowser3.h"
+#include "web/WebViewHelpers.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessWeb.h"
@@ -34,10 +35,7 @@ constexpr UINT kSetInfoMessage = 2025;
 
 template <class I> I* CreateHostObject(CComPtr<I>& spHeld, LPCWSTR pszLib, const CLSID& clsid)
 {
-    if (!spHeld)
-        CreateInstanceFromFile(pszLib, clsid, nullptr, kHostObjectContext, IidOf<I>(),
-                               reinterpret_cast<void**>(&spHeld.p), nullptr);
-    return spHeld;
+    return webview::HeldHostObject(spHeld, pszLib, clsid, kHostObjectContext);
 }
 
 struct ProcessState
@@ -794,25 +792,5 @@ IHostObserverCenter* CWebkitBrowser3::_EnsureObserverCenter()
 
 std::u16string CWebkitBrowser3::GetContainerName()
 {
-    if (!m_pFrame)
-        return {};
-    HWND hHost = nullptr;
-    m_pFrame->GetHostHwnd(&hHost);
-    if (!hHost)
-        return {};
-    auto nameOf = [](HWND h) -> std::u16string {
-        if (!h)
-            return {};
-        if (h == business::GetNuvaroDlgHwnd())
-            return u"main";
-        if (h == business::GetNuvaroPlayerDlgHwnd())
-            return u"player";
-        if (h == business::GetNuvaroKinohallPlayerDlgHwnd())
-            return u"kinohallPlayer";
-        return {};
-    };
-    std::u16string strName = nameOf(hHost);
-    if (strName.empty())
-        strName = nameOf(GetWindow(hHost, GW_OWNER));
-    return strName;
+    return webview::ContainerNameOf(m_pFrame);
 }

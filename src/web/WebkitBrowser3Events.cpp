@@ -1,6 +1,7 @@
 // CWebkitBrowser3's handlers of the element's events: navigation, child frames,
 // new windows, downloads, certificates, crashes, start-up failures, the overlay
 // buttons and the pointer, bounds, console and source notices.
+#include "web/WebViewHelpers.h"
 #include "web/WebkitBrowser3.h"
 
 #include "BusinessServices/BusinessServices.h"
@@ -27,27 +28,9 @@ constexpr const char16_t* kCertFailed = u"很抱歉，加载失败了（证书�
 constexpr int kDefaultMinCrashInterval = 5000;
 constexpr int kDefaultMaxCrashCount = 1;
 
-std::u16string BagText(INRData* pData, const char16_t* pszKey)
-{
-    if (!pData)
-        return {};
-    CComBSTR bstr;
-    pData->GetStringW(pszKey, &bstr.m_str);
-    return std::u16string(BstrView(bstr.m_str));
-}
-
-LONGLONG BagInt64(INRData* pData, const char16_t* pszKey)
-{
-    LONGLONG llValue = 0;
-    if (pData && SUCCEEDED(pData->GetIntW(pszKey, &llValue)))
-        return llValue;
-    return 0;
-}
-
-LONG BagInt(INRData* pData, const char16_t* pszKey)
-{
-    return static_cast<LONG>(BagInt64(pData, pszKey));
-}
+using webview::BagInt;
+using webview::BagInt64;
+using webview::BagText;
 
 bool IsWin7Or8()
 {

@@ -1,0 +1,56 @@
+#include "web/WebViewHelpers.h"
+
+#include "BusinessServices/BusinessServices.h"
+#include "com/Bstr.h"
+#include "win/WindowManager.h"
+
+namespace webview {
+namespace {
+
+std::u16string NameOfHostWindow(HWND hWnd)
+{
+    if (!hWnd)
+        return {};
+    if (hWnd == business::GetNuvaroDlgHwnd())
+        return u"main";
+    if (hWnd == business::GetNuvaroPlayerDlgHwnd())
+        return u"player";
+    if (hWnd == business::GetNuvaroKinohallPlayerDlgHwnd())
+        return u"kinohallPlayer";
+    return {};
+}
+
+} // namespace
+
+std::u16string BagText(INRData* pData, const char16_t* pszKey)
+{
+    if (!pData)
+        return {};
+    CComBSTR bstr;
+    pData->GetStringW(pszKey, &bstr.m_str);
+    return std::u16string(BstrView(bstr.m_str));
+}
+
+LONGLONG BagInt64(INRData* pData, const char16_t* pszKey)
+{
+    LONGLONG llValue = 0;
+    if (pData && SUCCEEDED(pData->GetIntW(pszKey, &llValue)))
+        return llValue;
+    return 0;
+}
+
+std::u16string ContainerNameOf(IKPFrame* pFrame)
+{
+    if (!pFrame)
+        return {};
+    HWND hHost = nullptr;
+    pFrame->GetHostHwnd(&hHost);
+    if (!hHost)
+        return {};
+    std::u16string strName = NameOfHostWindow(hHost);
+    if (strName.empty())
+        strName = NameOfHostWindow(GetWindow(hHost, GW_OWNER));
+    return strName;
+}
+
+} // namespace webview
