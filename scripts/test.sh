@@ -7,6 +7,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 jobs=$(nproc)
+# Disk is the tight resource on a check machine: line tables only (enough for
+# the sanitizers' stack traces), no compiler cache (a clean build gains nothing
+# from it and it doubles what is written), and a sanitizer tree is removed once
+# its suite has passed (KH_KEEP_BUILDS=1 keeps them).
+export CCACHE_DISABLE=1
+lean=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+df -h "$root" | tail -1 | awk '{print "disk free at start: " $4}'
+drop_tree() {
+  [[ ${KH_KEEP_BUILDS:-0} == 1 ]] || rm -rf "$1"
+}
 
 # Runs one test alone; when it fails only because LeakSanitizer's own tracer
 # crashed ("LeakSanitizer has encountered a fatal error", seen with this
@@ -49,7 +59,7 @@ run_suite() {
   cd "$root"
 }
 
-run_suite "$root/build" -DKH_BENCH=ON
+run_suite "$root/build" -DKH_BENCH=ON "${lean[@]}"
 echo "=== install to build/install-prefix; a consumer project builds against it and opens a room"
 rm -rf "$root/build/install-prefix" "$root/build/consumer"
 cmake --install "$root/build" --prefix "$root/build/install-prefix" >/dev/null
@@ -62,7 +72,9 @@ bash "$root/tests/fuzz/run_fuzz.sh" "$root/build" 12
 # thread-local blocks of this glibc and crashes its tracer at exit.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=intercept_tls_get_addr=0:suppressions=$root/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$root/build-asan" -DKH_SANITIZE=ON -DKH_BENCH=OFF
+  run_suite "$root/build-asan" -DKH_SANITIZE=ON -DKH_BENCH=OFF "${lean[@]}"
+drop_tree "$root/build-asan"
 # Only the programs labelled "threads" are built and run here.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 KH_BUILD_TARGET=kh_thread_tests \
-  run_suite "$root/build-tsan" -DKH_TSAN=ON -DKH_BENCH=OFF -- -L threads
+  run_suite "$root/build-tsan" -DKH_TSAN=ON -DKH_BENCH=OFF "${lean[@]}" -- -L threads
+drop_tree "$root/build-tsan"
