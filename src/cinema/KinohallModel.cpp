@@ -14,6 +14,7 @@
 #include "cinema/data/KinohallUpdateRoomNum.h"
 #include "cinema/data/MediaCtrlCalls.h"
 #include "com/Bstr.h"
+#include "module/HostCommandUrl.h"
 #include "module/KinohallModule.h"
 #include "module/KinohallResources.h"
 #include "module/LoadTimeGlobals.h"
@@ -35,14 +36,6 @@ constexpr UINT kFixTimeMs = 3000;
 constexpr UINT kDelayCheckErrorMs = 30000;
 constexpr UINT kDelayCheckNoNextMs = 60000;
 constexpr LONG kMaxFixTimeCount = 5;
-
-// Every value placed into a host command is form-encoded, so that no text from
-// the server or the host can add a key of its own ("&command=...").
-std::u16string Encoded(std::u16string text)
-{
-    base::FormUrlEncode(text, base::CP_UTF8);
-    return text;
-}
 
 std::u16string QueryValue(std::u16string_view query, std::u16string_view key, std::u16string_view def)
 {
@@ -230,7 +223,6 @@ HRESULT CKinohallModel::_OpenNext(const std::u16string& strVideoId)
     GetNextPlayingInfromationFromCache(next, nIndex);
     std::u16string strStat;
     _CollectingPlayingVideoStatisticInfo(strStat, nIndex);
-    const std::u16string strEncodedStat = Encoded(strStat);
     KH_MODEL_TRACE(1, fn, next.ToText());
 
     std::u16string strVid = strVideoId;
@@ -238,9 +230,10 @@ HRESULT CKinohallModel::_OpenNext(const std::u16string& strVideoId)
         strVid = Str(next.currentVid);
     _NoteOpen();
     if (!strVid.empty()) {
-        m_strPlayUrl = Fmt(u"nuvaro://sso/videoid={}&openKinohallPlayer=1&kinohallOnNext=1&active=0&SkipAD=1"
+        m_strPlayUrl =
+            HostCommandUrl(u"nuvaro://sso/videoid={}&openKinohallPlayer=1&kinohallOnNext=1&active=0&SkipAD=1"
                            u"&playstatisic={}",
-                           Encoded(strVid), strEncodedStat);
+                           strVid, strStat);
         if (CreatePlayerIfNeeded())
             _PlayVideo();
     }
@@ -306,13 +299,13 @@ HRESULT CKinohallModel::_OpenClick(const std::u16string& strRoomId)
     GetPlayingInfromation(info, nIndex);
     std::u16string strStat;
     _CollectingPlayingVideoStatisticInfo(strStat, nIndex);
-    const std::u16string strEncodedStat = Encoded(strStat);
     CreatePlayerIfNeeded();
     _NoteOpen();
     if (!info.currentVid.IsEmpty()) {
-        m_strPlayUrl = Fmt(u"nuvaro://sso/videoid={}&openKinohallPlayer=1&kinohallOnNext=1&active=0&SkipAD=1"
+        m_strPlayUrl =
+            HostCommandUrl(u"nuvaro://sso/videoid={}&openKinohallPlayer=1&kinohallOnNext=1&active=0&SkipAD=1"
                            u"&playstatisic={}",
-                           Encoded(Str(info.currentVid)), strEncodedStat);
+                           Str(info.currentVid), strStat);
         if (m_pPlayer)
             _PlayVideo();
     } else if (m_pPlayer) {
@@ -549,7 +542,6 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
     GetPlayingInfromation(info, nIndex);
     std::u16string strStat;
     _CollectingPlayingVideoStatisticInfo(strStat, nIndex);
-    const std::u16string strEncodedStat = Encoded(strStat);
     KH_MODEL_TRACE(1, fn, info.ToText());
 
     if ((emType == KinohallRequest_NextPlay || emType == KinohallRequest_FixTime) && m_pPlayer &&
@@ -586,11 +578,10 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
         m_pPlayer->RequestPoster();
     }
     const int nRefresh = emType == KinohallRequest_PlayList ? 1 : 0;
-    m_strPlayUrl =
-        Fmt(u"nuvaro://sso/roomid={}&videoid={}&openKinohallPlayer=1&SkipAD=1&start={}&playstatisic={}"
-            u"&KinohallRefresh={}&active={}",
-            Encoded(m_strRoomId), Encoded(Str(info.currentVid)), info.curTime, strEncodedStat, nRefresh,
-            nRefresh);
+    m_strPlayUrl = HostCommandUrl(
+        u"nuvaro://sso/roomid={}&videoid={}&openKinohallPlayer=1&SkipAD=1&start={}&playstatisic={}"
+        u"&KinohallRefresh={}&active={}",
+        m_strRoomId, Str(info.currentVid), info.curTime, strStat, nRefresh, nRefresh);
     if (m_pPlayer)
         _PlayVideo();
     SetCurrentVideoDetail(Str(info.currentVid));

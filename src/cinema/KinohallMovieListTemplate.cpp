@@ -8,6 +8,7 @@
 #include "cinema/data/CatalogItemAttributes.h"
 #include "cinema/data/ItemReportText.h"
 #include "log/LogWriter.h"
+#include "module/HostCommandUrl.h"
 #include "toolkit/UtilKP.h"
 
 #include <algorithm>
@@ -28,12 +29,6 @@ std::u16string TypedAttribute(INRData* pItem, const char16_t* pszKey)
     CComBSTR value;
     GetItemTypedAttribute(pItem, value, pszKey, 46);
     return value.Str();
-}
-
-std::u16string Encoded(std::u16string text)
-{
-    base::FormUrlEncode(text, base::CP_UTF8);
-    return text;
 }
 
 LONG WidthOf(IKPFrame* p)
@@ -201,7 +196,6 @@ BOOL CKinohallMovieListTemplate::_PlayItem(INRData* pItem, std::u16string strSta
         return FALSE;
     }
     ZX_SetSourceInfo(strStatistics);
-    base::FormUrlEncode(strStatistics, base::CP_UTF8);
     CComBSTR bstrVbar;
     GetItemCid(pItem, bstrVbar);
     const std::u16string strVbar = bstrVbar.Str();
@@ -220,15 +214,12 @@ BOOL CKinohallMovieListTemplate::_PlayItem(INRData* pItem, std::u16string strSta
         return FALSE;
     std::u16string strCmd;
     if (!strVbar.empty() && !strVid.empty())
-        strCmd =
-            logwriter::FormatPrintf(u"nuvaro://sso/vbarid=%s&videoid=%s&playstatisic=%s",
-                                    Encoded(strVbar).c_str(), Encoded(strVid).c_str(), strStatistics.c_str());
+        strCmd = HostCommandUrl(u"nuvaro://sso/vbarid={}&videoid={}&playstatisic={}", strVbar, strVid,
+                                strStatistics);
     else if (!strVbar.empty())
-        strCmd = logwriter::FormatPrintf(u"nuvaro://sso/vbarid=%s&playstatisic=%s", Encoded(strVbar).c_str(),
-                                         strStatistics.c_str());
+        strCmd = HostCommandUrl(u"nuvaro://sso/vbarid={}&playstatisic={}", strVbar, strStatistics);
     else
-        strCmd = logwriter::FormatPrintf(u"nuvaro://sso/videoid=%s&playstatisic=%s", Encoded(strVid).c_str(),
-                                         strStatistics.c_str());
+        strCmd = HostCommandUrl(u"nuvaro://sso/videoid={}&playstatisic={}", strVid, strStatistics);
     if (OpenNuvaro(strCmd.c_str())) {
         KH_ITEM_TRACEP(fn, u"[%s] leave, strCmd = %s", strCmd.c_str());
         return TRUE;

@@ -7,6 +7,7 @@
 #include "core/NRAssert.h"
 #include "core/NRTimer.h"
 #include "log/LogWriter.h"
+#include "module/HostCommandUrl.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
@@ -54,12 +55,6 @@ std::u16string NameOf(IKPElement* pElement)
     if (pElement)
         pElement->GetName(&name);
     return name.Str();
-}
-
-std::u16string Encoded(std::u16string text)
-{
-    base::FormUrlEncode(text, base::CP_UTF8);
-    return text;
 }
 
 } // namespace
@@ -377,9 +372,8 @@ HRESULT CKinohallNavigation::OnEvent(UINT nEventId, IKPElement* pSender, INRData
                 // A tab without a room (past the column's end) asks the host for nothing.
                 if (!r.empty() && m_bHoverRefreshArmed) {
                     m_bHoverRefreshArmed = FALSE;
-                    const std::u16string strCmd = logwriter::FormatPrintf(
-                        u"nuvaro://sso/roomid=%s&openKinohallPlayer=1&SkipAD=1&hoverRefresh=1",
-                        Encoded(r).c_str());
+                    const std::u16string strCmd = HostCommandUrl(
+                        u"nuvaro://sso/roomid={}&openKinohallPlayer=1&SkipAD=1&hoverRefresh=1", r);
                     AsynOpenSSO(strCmd.c_str());
                     KH_NAV_TRACEP(fn, u"[%s] leave, strCmd = %s", strCmd.c_str());
                     NRTimer::EraseTimerCallback(m_spTimerCallback.Get(), kTimerHoverRearm);
@@ -423,8 +417,8 @@ HRESULT CKinohallNavigation::OnEvent(UINT nEventId, IKPElement* pSender, INRData
             m_pCallback->LeaveRoom(m_bstrPrevRoomid.Str());
         m_bstrRoomid = CComBSTR(strRoom.c_str());
         m_bFollowCurrentTab = TRUE;
-        const std::u16string strCmd = logwriter::FormatPrintf(
-            u"nuvaro://sso/roomid=%s&openKinohallPlayer=1&SkipAD=1&clickRefresh=1", Encoded(strRoom).c_str());
+        const std::u16string strCmd =
+            HostCommandUrl(u"nuvaro://sso/roomid={}&openKinohallPlayer=1&SkipAD=1&clickRefresh=1", strRoom);
         OpenNuvaro(strCmd.c_str());
         UpdateTabStyles();
         KH_NAV_TRACEP(fn, u"[%s] leave, strCmd = %s", strCmd.c_str());

@@ -12,6 +12,7 @@
 #include "hostapi/ReportEntrySource.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "module/HostCommandUrl.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedInstance.h"
 #include "toolkit/UtilKP.h"
@@ -809,7 +810,7 @@ HRESULT CPlayerTipsWindow::OnCloseClick(INRData*)
 HRESULT CPlayerTipsWindow::OnBtn1Click(INRData*)
 {
     if (m_nCurrentType == 11) {
-        AsynOpenSSO(u"nuvaro://repairDirver/type=2");
+        AsynOpenSSO(HostCommandUrl(u"nuvaro://repairDirver/type={}", 2).c_str());
     } else if (m_nSteadyType == 10) {
         if (m_spMediaCtrl) {
             CComBSTR bstrUrl;
@@ -847,8 +848,10 @@ void CPlayerTipsWindow::OpenFeedbackPage()
 HRESULT CPlayerTipsWindow::OnBtn2Click(INRData*)
 {
     if (m_nCurrentType == 14 || m_nSteadyType == 10) {
+        // The extra parameters are a key=value list of their own (none here).
+        const std::u16string strExtra;
         std::u16string strUrl =
-            u"nuvaro://repaircomplain/parent=player" + logwriter::FormatPrintf(u"&%s", u"");
+            HostCommandUrl(u"nuvaro://repaircomplain/parent=player&{}", HostCommandVerbatim{strExtra});
         OpenNuvaro(strUrl.c_str());
     }
     return S_OK;

@@ -8,6 +8,7 @@
 #include "core/Utf.h"
 #include "hostapi/PlaybackRecord.h"
 #include "hostapi/VideoInfo.h"
+#include "module/HostCommandUrl.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ std::u16string CurrentVideoId(LPCWSTR pszKey)
         pInfo->Release();
     }
     return strId;
-}
-
-// Ids come from the host's language list: form-encoded, they cannot add keys to the command.
-std::u16string CommandValue(BSTR bstr)
-{
-    std::u16string text(BstrView(bstr));
-    base::FormUrlEncode(text, base::CP_UTF8);
-    return text;
 }
 
 bool SameText(BSTR a, BSTR b)
@@ -137,9 +130,9 @@ HRESULT CLanguageRadioButtonGroup::OnSelectionChanged(INRData* /*pData*/)
     }
 
     business::SetCommonInfo(u"change_language_tip", u"changing", 1, nullptr);
-    std::u16string strCommand = u"nuvaro://sso/cid=" + CommandValue(chosen.bstrCid) + u"&vid=" +
-                                CommandValue(chosen.bstrVid) + u"&active=0&start=" +
-                                core::FromUtf8(std::to_string(lStart)) + u"&SkipAD=1";
+    // Ids come from the host's language list: encoded, they cannot add keys to the command.
+    std::u16string strCommand = HostCommandUrl(u"nuvaro://sso/cid={}&vid={}&active=0&start={}&SkipAD=1",
+                                               chosen.bstrCid, chosen.bstrVid, lStart);
     OpenNuvaro(strCommand.c_str());
     return S_OK;
 }

@@ -1,20 +1,14 @@
 #include "web/WebHandlerArgs.h"
 
-#include "NuvaroBase/NuvaroBase.h"
 #include "com/Bstr.h"
 #include "core/JsonText.h"
 #include "core/Utf.h"
+#include "module/HostCommandUrl.h"
 
 #include <algorithm>
 
 namespace webargs {
 namespace {
-
-std::u16string Number(long long n)
-{
-    std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
 
 // Members of switchAccount are taken only when present, non-empty and of their type.
 bool HasTyped(const Json::Value& root, const char* pszKey, bool (Json::Value::*isType)() const)
@@ -58,19 +52,13 @@ std::u16string MemberText(const Json::Value& root, const char* pszKey)
     return core::FromUtf8(root[pszKey].asString());
 }
 
-std::u16string EncodeValue(std::u16string text)
-{
-    base::FormUrlEncode(text, base::CP_UTF8);
-    return text;
-}
-
 std::u16string LoginCommand(const ParsedParams& params, bool bLogout)
 {
     std::u16string strParent;
     if (params.status == ParamStatus::Parsed)
         strParent = MemberText(params.root, "parent");
-    return (bLogout ? u"nuvaro://sso/logout=1&parent=" : u"nuvaro://sso/login=1&parent=") +
-           EncodeValue(strParent);
+    return bLogout ? HostCommandUrl(u"nuvaro://sso/logout=1&parent={}", strParent)
+                   : HostCommandUrl(u"nuvaro://sso/login=1&parent={}", strParent);
 }
 
 std::u16string SwitchAccountCommand(const ParsedParams& params)
@@ -86,13 +74,13 @@ std::u16string SwitchAccountCommand(const ParsedParams& params)
         if (HasTyped(root, "hidephone", &Json::Value::isInt))
             lHidePhone = root["hidephone"].asInt();
     }
-    return u"nuvaro://sso/changeaccount=1&parent=" + EncodeValue(strParent) + u"&silentlogout=" +
-           Number(lSilent) + u"&hidephone=" + Number(lHidePhone);
+    return HostCommandUrl(u"nuvaro://sso/changeaccount=1&parent={}&silentlogout={}&hidephone={}", strParent,
+                          lSilent, lHidePhone);
 }
 
 std::u16string VipPurchaseCommand(std::u16string strPageUrl)
 {
-    return u"nuvaro://sso/minipayurl=" + EncodeValue(std::move(strPageUrl));
+    return HostCommandUrl(u"nuvaro://sso/minipayurl={}", strPageUrl);
 }
 
 std::u16string PlayCommand(const ParsedParams& params)
@@ -109,14 +97,14 @@ std::u16string PlayCommand(const ParsedParams& params)
     const LONG lStart = root["startTime"].asInt();
     if (!strCid.empty() || !strVid.empty()) {
         // A negative start means the beginning, not a huge unsigned offset.
-        std::u16string strCommand =
-            u"nuvaro://sso/" + strExpansion + u"&start=" + Number(std::max<LONG>(lStart, 0));
+        std::u16string strCommand = HostCommandUrl(
+            u"nuvaro://sso/{}&start={}", HostCommandVerbatim{strExpansion}, std::max<LONG>(lStart, 0));
         if (!strLid.empty())
-            strCommand += u"&lid=" + EncodeValue(strLid);
+            strCommand += HostCommandUrl(u"&lid={}", strLid);
         if (!strCid.empty())
-            strCommand += u"&cid=" + EncodeValue(strCid);
+            strCommand += HostCommandUrl(u"&cid={}", strCid);
         if (!strVid.empty())
-            strCommand += u"&vid=" + EncodeValue(strVid);
+            strCommand += HostCommandUrl(u"&vid={}", strVid);
         return strCommand;
     }
     const std::u16string strPid = MemberText(root, "pid");
@@ -127,10 +115,11 @@ std::u16string PlayCommand(const ParsedParams& params)
         const std::u16string strSourceUrl = MemberText(root, "sourceUrl");
         if (strSourceUrl.empty())
             return {};
-        return u"nuvaroex://openportal/" + strExpansion + u"&portalurl=" + EncodeValue(strSourceUrl);
+        return HostCommandUrl(u"nuvaroex://openportal/{}&portalurl={}", HostCommandVerbatim{strExpansion},
+                              strSourceUrl);
     }
-    return u"nuvaro://sso/" + strExpansion + u"&pid=" + EncodeValue(strPid) + u"&mid=" + EncodeValue(strMid) +
-           u"&sid=" + EncodeValue(strStreamId) + u"&defn=" + EncodeValue(strDefn);
+    return HostCommandUrl(u"nuvaro://sso/{}&pid={}&mid={}&sid={}&defn={}", HostCommandVerbatim{strExpansion},
+                          strPid, strMid, strStreamId, strDefn);
 }
 
 std::u16string SearchCommand(const ParsedParams& params)
@@ -139,7 +128,7 @@ std::u16string SearchCommand(const ParsedParams& params)
         return {};
     const std::u16string strKeyword = MemberText(params.root, "keyword");
     const std::u16string strQs = MemberText(params.root, "qs");
-    return u"nuvaro://openSearchPage/keyword=" + EncodeValue(strKeyword) + u"&qs=" + EncodeValue(strQs);
+    return HostCommandUrl(u"nuvaro://openSearchPage/keyword={}&qs={}", strKeyword, strQs);
 }
 
 bool AdSwitchDevice(const ParsedParams& params)
@@ -192,7 +181,7 @@ LONG ReadRemoveTask(const ParsedParams& params)
 
 std::u16string GameDownloadListCommand(const GameOperArgs& args)
 {
-    return u"nuvaro://GameDownloadList/gamename=" + EncodeValue(args.strGameName);
+    return HostCommandUrl(u"nuvaro://GameDownloadList/gamename={}", args.strGameName);
 }
 
 } // namespace webargs

@@ -36,10 +36,6 @@ ParsedParams ParseParams(BSTR bstrParams, const char16_t* pszFunction);
 // the member is missing or null.
 std::u16string MemberText(const Json::Value& root, const char* pszKey);
 
-// Every value from a page or a server that goes into a host URL command is
-// form-encoded in UTF-8 first, so that it stays one value.
-std::u16string EncodeValue(std::u16string text);
-
 // "nuvaro://sso/login=1&parent=..." (or logout); an empty parent unless parsed.
 std::u16string LoginCommand(const ParsedParams& params, bool bLogout);
 std::u16string SwitchAccountCommand(const ParsedParams& params);

@@ -6,6 +6,7 @@
 #include "core/Utf.h"
 #include "hostapi/HostWebApi.h"
 #include "log/LogWriter.h"
+#include "module/HostCommandUrl.h"
 #include "module/SharedServices.h"
 #include "module/WebResultBag.h"
 
@@ -42,8 +43,10 @@ BSTR RunHandler(const webinterface::WebHandlerTable& table,
 {
     CComBSTR bstrName(BstrView(name));
     if (forward && forwarded.count(bstrName) && SysStringLen(name) > 0 && SysStringLen(params) > 0) {
-        std::u16string strCommand = u"nuvaro://WebCallHandler/handleName=" + base::UrlEncode(BstrView(name)) +
-                                    u"&handleParams=" + base::UrlEncode(BstrView(params));
+        // The host reads this one with URL (not form) encoding.
+        std::u16string strCommand = HostCommandUrl(u"nuvaro://WebCallHandler/handleName={}&handleParams={}",
+                                                   HostCommandVerbatim{base::UrlEncode(BstrView(name))},
+                                                   HostCommandVerbatim{base::UrlEncode(BstrView(params))});
         OpenHostCommandUrl(strCommand);
         return WebResultBagToBstr(WebResultBag());
     }

@@ -21,6 +21,7 @@
 #include "hostapi/UserData.h"
 #include "log/LogWriter.h"
 #include "module/HintDlg.h"
+#include "module/HostCommandUrl.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedInstance.h"
 #include "module/SharedServices.h"
@@ -170,10 +171,10 @@ void PlayVideo(IWebViewContext& context, const std::u16string& strVbarId, const 
         return;
     std::u16string strCommand;
     if (!strVbarId.empty())
-        strCommand = logwriter::FormatPrintf(u"nuvaro://sso/vbarid=%s&videoid=%s&defsrc=%u&stoplast=1",
-                                             strVbarId.c_str(), strVid.c_str(), uSource);
+        strCommand = HostCommandUrl(u"nuvaro://sso/vbarid={}&videoid={}&defsrc={}&stoplast=1", strVbarId,
+                                    strVid, uSource);
     else
-        strCommand = logwriter::FormatPrintf(u"nuvaro://sso/videoid=%s&stoplast=1", strVid.c_str());
+        strCommand = HostCommandUrl(u"nuvaro://sso/videoid={}&stoplast=1", strVid);
     std::u16string function = std::u16string(context.GetLogClassName()) + u"::_Play";
     logwriter::WriteLine(u"", kModule, 1, kSource, __LINE__, function.c_str(),
                          logwriter::FormatPrintf(u"[%s]SSO=%s", function.c_str(), strCommand.c_str()));
@@ -552,10 +553,9 @@ std::u16string HintBrowseCommand(LONG nWidth, LONG nHeight, const std::u16string
 {
     if (nWidth == -1 || nHeight == -1 || strUrl.empty())
         return {};
-    return logwriter::FormatPrintf(
-        u"nuvaroex://openhintbrowsedlg/width=%u&height=%u&title=%s&domodal=%d&noborder=%d&hintbrowseurl=%s",
-        static_cast<UINT>(nWidth), static_cast<UINT>(nHeight), webargs::EncodeValue(strTitle).c_str(),
-        nModal ? 1 : 0, nFrameless, webargs::EncodeValue(strUrl).c_str());
+    return HostCommandUrl(
+        u"nuvaroex://openhintbrowsedlg/width={}&height={}&title={}&domodal={}&noborder={}&hintbrowseurl={}",
+        static_cast<UINT>(nWidth), static_cast<UINT>(nHeight), strTitle, nModal ? 1 : 0, nFrameless, strUrl);
 }
 
 bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult)
@@ -673,9 +673,7 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
         break;
     case 2266:
         if (args.Count() == 1 && args.IsNonEmptyText(0))
-            OpenNuvaro(logwriter::FormatPrintf(u"nuvaroex://openVipPaymask/vippaymaskurl=%s",
-                                               webargs::EncodeValue(args.Text(0)).c_str())
-                           .c_str());
+            OpenNuvaro(HostCommandUrl(u"nuvaroex://openVipPaymask/vippaymaskurl={}", args.Text(0)).c_str());
         break;
     case 2270:
         HintDlgMethod(args, pResult);
@@ -691,16 +689,14 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
         break;
     case 2286:
         if (args.Count() == 1 && args.IsNonEmptyText(0) && api())
-            OpenCommand(context, logwriter::FormatPrintf(u"nuvaroex://sso/minipayurl=%s",
-                                                         webargs::EncodeValue(args.Text(0)).c_str()));
+            OpenCommand(context, HostCommandUrl(u"nuvaroex://sso/minipayurl={}", args.Text(0)));
         SetFlagResult(pResult, true);
         break;
     case 2294: {
         if (args.Count() >= 1 && args.IsNonEmptyText(0) && api()) {
             int nSilent = (args.Count() == 2 && args.Bool(1)) ? 1 : 0;
-            OpenCommand(context,
-                        logwriter::FormatPrintf(u"nuvaroex://openportal/silent=%d&portalurl=%s", nSilent,
-                                                webargs::EncodeValue(args.Text(0)).c_str()));
+            OpenCommand(context, HostCommandUrl(u"nuvaroex://openportal/silent={}&portalurl={}", nSilent,
+                                                args.Text(0)));
         }
         SetFlagResult(pResult, true);
         break;
@@ -710,11 +706,10 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
             !args.Text(0).empty() && !args.Text(1).empty())
             OpenCommand(
                 context,
-                logwriter::FormatPrintf(
-                    u"nuvaroex://openportal/name=%s&id=%s&picurl=%s&portalurl=%s&copyrightowner=%d&type=%d",
-                    webargs::EncodeValue(args.Text(0)).c_str(), webargs::EncodeValue(args.Text(1)).c_str(),
-                    webargs::EncodeValue(args.Text(2)).c_str(), webargs::EncodeValue(args.Text(3)).c_str(),
-                    static_cast<int>(args.Int(4)), static_cast<int>(args.Int(5))));
+                HostCommandUrl(
+                    u"nuvaroex://openportal/name={}&id={}&picurl={}&portalurl={}&copyrightowner={}&type={}",
+                    args.Text(0), args.Text(1), args.Text(2), args.Text(3), static_cast<int>(args.Int(4)),
+                    static_cast<int>(args.Int(5))));
         SetFlagResult(pResult, true);
         break;
     case 2318: {

@@ -13,6 +13,7 @@
 #include "core/TimeTicks.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
+#include "module/HostCommandUrl.h"
 #include "toolkit/UtilKP.h"
 #include "web/WebPageTrust.h"
 #include "web/WebkitLinkPolicy.h"
@@ -545,8 +546,7 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnNetRepairBtn(INRData*)
         int nStarted = business::StartInstallWebView2(base::IsWin10OrLator() != FALSE);
         Trace(function, __LINE__, logwriter::Format(u"start install webview2 [{}]", nStarted));
     }
-    OpenNuvaro(
-        logwriter::FormatPrintf(u"nuvaro://repaircomplain/repairAndFeedbackDlgTabIndex=%d", 1).c_str());
+    OpenNuvaro(HostCommandUrl(u"nuvaro://repaircomplain/repairAndFeedbackDlgTabIndex={}", 1).c_str());
     return S_OK;
 }
 

@@ -3,8 +3,10 @@
 #include "web/WebPageFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
+#include "HostShell/HostShellControl.h"
 #include "NuvaroBase/NuvaroBaseWeb.h"
 #include "hostapi/CBStorage.h"
+#include "hostapi/VideoInfo.h"
 #include "web/LaunchArguments.h"
 #include "web/WebPageTrust.h"
 #include "win/Shell.h"
@@ -124,6 +126,19 @@ TEST_F(WebPageTest, OpenNuvaroAnswersTheHostsValue)
     auto commands = hostapicontrol::RecordedCommandUrls();
     ASSERT_EQ(2u, commands.size());
     EXPECT_EQ(u"nuvaro://opengame/portalurl=x", commands[1]);
+}
+
+TEST_F(WebPageTest, CompleteUnlockPlaysTheCurrentVideoWithItsIdsEncoded)
+{
+    hostshell::Reset();
+    CComPtr<IAllVideoInfo> spInfo;
+    spInfo.Attach(hostshell::CreateAllVideoInfo({{u"cid", u"c&1"}, {u"vid", u"v 1"}}));
+    hostshell::SetCurrentAllVideoInfo(spInfo);
+    Call(u"CompleteUnlock");
+    const auto commands = hostshell::RecordedCommands();
+    hostshell::Reset();
+    ASSERT_EQ(1u, commands.size());
+    EXPECT_EQ(u"nuvaro://sso/vbarid=c%261&videoid=v+1&defsrc=0&stoplast=1", commands[0].text);
 }
 
 TEST_F(WebPageTest, PortalAndPayCommands)
