@@ -1,7 +1,7 @@
 #include "cinema/KinohallMovieListTemplate.h"
 
 #include "BusinessServices/ReportIdentity.h"
-#include "HostShell/HostShell.h"
+#include "HostShell/HostCommand.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/CinemaReadHelpers.h"
 #include "cinema/SendContextReport.h"

@@ -1,6 +1,6 @@
 #include "cinema/KinohallNavigation.h"
 
-#include "HostShell/HostShell.h"
+#include "HostShell/HostCommand.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/CinemaReadHelpers.h"
 #include "cinema/SendContextReport.h"

@@ -2,6 +2,7 @@
 
 #include "BusinessServices/BusinessFeedback.h"
 #include "BusinessServices/BusinessServices.h"
+#include "HostShell/HostCommand.h"
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/FeedbackManager.h"
 #include "NuvaroBase/UserGuid.h"

@@ -1,6 +1,7 @@
 #include "settings/LanguageRadioButtonGroup.h"
 
 #include "BusinessServices/BusinessServices.h"
+#include "HostShell/HostCommand.h"
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/data/DataObjects.h"

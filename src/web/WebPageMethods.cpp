@@ -4,7 +4,7 @@
 #include "BusinessServices/BusinessWeb.h"
 #include "BusinessServices/ReportIdentity.h"
 #include "DravikSdk/DravikClient.h"
-#include "HostShell/HostShell.h"
+#include "HostShell/HostCommand.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWeb.h"
 #include "NuvaroBase/UserGuid.h"

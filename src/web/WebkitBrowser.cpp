@@ -2,6 +2,7 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessWeb.h"
+#include "HostShell/HostCommand.h"
 #include "HostShell/HostShell.h"
 #include "com/Variant.h"
 #include "controlbar/HostNoticeLink.h"

@@ -7,7 +7,7 @@
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessWeb.h"
 #include "BusinessServices/BusinessWebView2.h"
-#include "HostShell/HostShell.h"
+#include "HostShell/HostCommand.h"
 #include "NuvaroBase/NuvaroBaseSession.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "core/TimeTicks.h"

@@ -1,5 +1,7 @@
 // The host command object: one per process, a connection-point container for
 // _INuvaroCommandEvents. Tests and the demo host fire its events by dispid.
+// Also the host URL command entry points, which record what they received.
+#include "HostShell/HostCommand.h"
 #include "HostShell/HostShell.h"
 #include "HostShell/HostShellState.h"
 
@@ -11,6 +13,7 @@
 #include <atomic>
 
 using hostshell::detail::GetState;
+using hostshell::detail::Text;
 
 namespace {
 
@@ -123,6 +126,44 @@ HRESULT GetCommuInst(INuvaroCommand** ppCommand)
     *ppCommand = &Command();
     Command().AddRef();
     return S_OK;
+}
+
+BOOL OpenNuvaro(LPCWSTR pszCommand)
+{
+    std::u16string text = Text(pszCommand);
+    std::function<bool(const std::u16string&)> handler;
+    bool accept = false;
+    {
+        std::lock_guard lock(GetState().mutex);
+        handler = GetState().openHandler;
+        accept = GetState().openAccepts;
+    }
+    // The handler runs unlocked: a demo host may call back into the component.
+    if (handler)
+        accept = handler(text);
+    if (text.empty())
+        accept = false;
+    std::lock_guard lock(GetState().mutex);
+    GetState().commands.push_back({text, false, accept});
+    records::Keep(GetState().commands);
+    hostshell::detail::Notify(u"OpenNuvaro " + text + (accept ? u" (accepted)" : u" (refused)"));
+    return accept ? TRUE : FALSE;
+}
+
+void AsynOpenSSO(LPCWSTR pszCommand)
+{
+    const std::u16string text = Text(pszCommand);
+    std::function<bool(const std::u16string&)> handler;
+    {
+        std::lock_guard lock(GetState().mutex);
+        GetState().commands.push_back({text, true, true});
+        records::Keep(GetState().commands);
+        hostshell::detail::Notify(u"AsynOpenSSO " + text);
+        handler = GetState().openHandler;
+    }
+    // Nobody waits for an answer here.
+    if (handler && !text.empty())
+        handler(text);
 }
 
 namespace hostshell {

@@ -5,12 +5,12 @@
 // see what the host received. UI thread unless stated.
 #pragma once
 
+#include "HostShell/HostCommand.h"
 #include "com/Unknown.h"
 
 #include <string>
 
 struct IStatistic;
-struct INuvaroCommand;
 struct IAllVideoInfo;
 
 // Configuration by (section, key, default, store kind). Store kind 0 is the
@@ -30,14 +30,8 @@ HRESULT GetStatisticInst(IStatistic** ppStatistic);
 // 1 while the host runs in its mini mode.
 LONG GetMiniModeGStatus();
 
-// A referenced command object, or null while the host has none.
-HRESULT GetCommuInst(INuvaroCommand** ppCommand);
 void CheckAdvise(LPCWSTR pszTag);
 void CheckUnadvise(LPCWSTR pszTag);
-
-// Host URL commands. OpenNuvaro answers non-zero when the host accepted it.
-BOOL OpenNuvaro(LPCWSTR pszCommand);
-void AsynOpenSSO(LPCWSTR pszCommand);
 
 // Creates a COM object from a library file: a name without a backslash is taken
 // from the folder of the calling host module (the HostShell library's folder);

@@ -1,5 +1,5 @@
-// The host's statistics object, host URL commands and the sink bookkeeping
-// calls: each records what it received.
+// The host's statistics object and the sink bookkeeping calls: each records
+// what it received.
 #include "HostShell/HostShell.h"
 #include "HostShell/HostShellState.h"
 
@@ -125,42 +125,4 @@ void CheckUnadvise(LPCWSTR pszTag)
     GetState().unadvises.push_back(Text(pszTag));
     records::Keep(GetState().unadvises);
     hostshell::detail::Notify(u"CheckUnadvise " + Text(pszTag));
-}
-
-BOOL OpenNuvaro(LPCWSTR pszCommand)
-{
-    std::u16string text = Text(pszCommand);
-    std::function<bool(const std::u16string&)> handler;
-    bool accept = false;
-    {
-        std::lock_guard lock(GetState().mutex);
-        handler = GetState().openHandler;
-        accept = GetState().openAccepts;
-    }
-    // The handler runs unlocked: a demo host may call back into the component.
-    if (handler)
-        accept = handler(text);
-    if (text.empty())
-        accept = false;
-    std::lock_guard lock(GetState().mutex);
-    GetState().commands.push_back({text, false, accept});
-    records::Keep(GetState().commands);
-    hostshell::detail::Notify(u"OpenNuvaro " + text + (accept ? u" (accepted)" : u" (refused)"));
-    return accept ? TRUE : FALSE;
-}
-
-void AsynOpenSSO(LPCWSTR pszCommand)
-{
-    const std::u16string text = Text(pszCommand);
-    std::function<bool(const std::u16string&)> handler;
-    {
-        std::lock_guard lock(GetState().mutex);
-        GetState().commands.push_back({text, true, true});
-        records::Keep(GetState().commands);
-        hostshell::detail::Notify(u"AsynOpenSSO " + text);
-        handler = GetState().openHandler;
-    }
-    // Nobody waits for an answer here.
-    if (handler && !text.empty())
-        handler(text);
 }

@@ -1,5 +1,6 @@
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessServicesControl.h"
+#include "HostShell/HostCommand.h"
 #include "HostShell/HostShell.h"
 #include "HostShell/HostShellControl.h"
 #include "NuvaroBase/NuvaroBase.h"
