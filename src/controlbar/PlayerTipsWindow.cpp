@@ -729,7 +729,7 @@ void CPlayerTipsWindow::SetShowAutoHideTimer(int nMilliseconds)
 void CPlayerTipsWindow::ArmDeadline(nu_async::WeakLifeToken wpToken, int nMilliseconds, unsigned nGeneration,
                                     CPlayerTipsWindow* pThis)
 {
-    nu_async::LifeToken spAlive = wpToken.lock();
+    auto spAlive = wpToken.lock();
     if (!spAlive)
         return;
     pThis->mTimer->cancel();
@@ -766,7 +766,7 @@ void CPlayerTipsWindow::KillShowAutoHideTimer()
     nu_async::WeakLifeToken wpToken = m_lifeToken.GetWeakToken();
     CPlayerTipsWindow* pThis = this;
     boost::asio::post(*mService, [wpToken, pThis, kFn] {
-        nu_async::LifeToken spAlive = wpToken.lock();
+        auto spAlive = wpToken.lock();
         if (!spAlive)
             return;
         TIPS_TRACE(kFn, u"[%s] mService.post KillTimer Start", kFn);

@@ -13,11 +13,11 @@
 #include "cinema/IPlayerTipsInfoProvider.h"
 #include "com/ComPtr.h"
 #include "com/Variant.h"
-#include "controlbar/UIThreadTask.h"
 #include "hostapi/MediaCtrl.h"
 #include "kp/KP.h"
 #include "module/AsioScheduler.h"
 #include "toolkit/KPEventListenerHelper.h"
+#include "toolkit/LifeToken.h"
 #include "toolkit/RVKPButton.h"
 #include "toolkit/RVKPFrame.h"
 #include "toolkit/RVKPRichStatic.h"
@@ -162,5 +162,5 @@ private:
     // Counts arms and cancels of the auto-hide on the UI thread, so a tick that
     // was already queued for an earlier toast cannot end a newer one.
     unsigned m_nAutoHideGeneration = 0;
-    nu_async::CUIThreadTask m_lifeToken;
+    nu_async::CLifeToken m_lifeToken;
 };

@@ -74,11 +74,11 @@ d2d::Matrix Placement(float w, float h, float W, float H, float s)
 
 } // namespace
 
-CNUPresentImageStatic::CNUPresentImageStatic() : m_spSelf(std::make_shared<CNUPresentImageStatic*>(this)) {}
+CNUPresentImageStatic::CNUPresentImageStatic() = default;
 
 CNUPresentImageStatic::~CNUPresentImageStatic()
 {
-    m_spSelf.reset();
+    m_life.Revoke();
     _ReleaseFrames();
 }
 
@@ -257,11 +257,7 @@ BOOL CNUPresentImageStatic::PresentFrame(const BYTE* pPixels, int nWidth, int nH
         std::lock_guard buffer(m_bufferLock);
         std::swap(m_spFrontBuffer, m_spBackBuffer);
     }
-    std::weak_ptr<CNUPresentImageStatic*> wpSelf = m_spSelf;
-    SwitchToUIThread([wpSelf] {
-        if (auto spSelf = wpSelf.lock())
-            (*spSelf)->Invalidate(0);
-    });
+    m_life.PostToUIThread([this] { Invalidate(0); });
     return TRUE;
 }
 

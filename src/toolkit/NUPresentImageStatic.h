@@ -11,6 +11,7 @@
 #include "gfx/Plume.h"
 #include "hostapi/HostD2DResourceCache.h"
 #include "toolkit/KPCustomControl.h"
+#include "toolkit/LifeToken.h"
 
 #include <memory>
 #include <mutex>
@@ -197,7 +198,7 @@ private:
     BOOL m_bVerticalVideo = 0;
     BOOL m_bBlurred = 0;
     HWND m_hLastHostWnd = nullptr;
-    std::shared_ptr<CNUPresentImageStatic*> m_spSelf; // the weak handle UI-thread tasks carry
+    nu_async::CLifeToken m_life; // the weak handle UI-thread tasks carry
     BYTE m_bUseFrameObject = 0;
     std::shared_ptr<INUPresentImageVideoFrame> m_spFrame;
     BYTE m_bBitmapCurrent = 0;

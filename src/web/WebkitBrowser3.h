@@ -12,9 +12,9 @@
 #pragma once
 
 #include "com/Bstr.h"
-#include "controlbar/UIThreadTask.h"
 #include "toolkit/KPEventListenerHelper.h"
 #include "toolkit/KPListenerBase.h"
+#include "toolkit/LifeToken.h"
 #include "toolkit/RVKPFrame.h"
 #include "web/IWebkit3CallBack.h"
 #include "web/MessageWindow.h"
@@ -236,7 +236,7 @@ private:
     // "SetInfo" pairs waiting for their posted message, by the message's wParam.
     std::map<WPARAM, std::pair<std::u16string, std::u16string>> m_pendingInfo;
     WPARAM m_nextInfoId = 1;
-    nu_async::CUIThreadTask m_self;
+    nu_async::CLifeToken m_self;
 };
 
 constexpr UINT kWebkit3VisibilityTimer = 264;

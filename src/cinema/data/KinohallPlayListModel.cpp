@@ -9,17 +9,14 @@
 
 using kinohall::data::CreateHostObject;
 
-CKinohallPlayListModel::CKinohallPlayListModel(IKinohallPlayListModelCallback* pOwner)
-    : m_pOwner(pOwner), m_spLife(std::make_shared<CKinohallPlayListModel*>(this))
-{
-}
+CKinohallPlayListModel::CKinohallPlayListModel(IKinohallPlayListModelCallback* pOwner) : m_pOwner(pOwner) {}
 
 CKinohallPlayListModel::~CKinohallPlayListModel()
 {
     // First cut the proxy loose: a service may still hold it and answer later.
     if (m_spProxy)
         m_spProxy->SetOwner(nullptr);
-    m_spLife.reset();
+    m_life.Revoke();
     m_requests.clear();
     m_spChannelPageService.Release();
     m_spVideoHallService.Release();
@@ -122,15 +119,11 @@ void CKinohallPlayListModel::SendRequestInternal(LONG emType, const std::u16stri
 
 void CKinohallPlayListModel::_ReportFailureLater(HRESULT hr, LONG emType, const std::u16string& strRoomId)
 {
-    std::weak_ptr<CKinohallPlayListModel*> wpLife = m_spLife;
-    core::PostTask([wpLife, hr, emType, strRoomId] {
-        auto spLife = wpLife.lock();
-        if (!spLife)
-            return; // the model is gone
-        CKinohallPlayListModel* pThis = *spLife;
-        if (pThis->m_pOwner)
-            pThis->m_pOwner->OnPlayListCallback(hr, emType, strRoomId, {});
-    });
+    // Does nothing once the model is gone.
+    core::PostTask(m_life.Guard([this, hr, emType, strRoomId] {
+        if (m_pOwner)
+            m_pOwner->OnPlayListCallback(hr, emType, strRoomId, {});
+    }));
 }
 
 void CKinohallPlayListModel::ReadRoomInfoReq(const std::u16string& strRoomId,

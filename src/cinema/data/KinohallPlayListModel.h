@@ -12,6 +12,7 @@
 #include "com/ComPtr.h"
 #include "hostapi/ChannelPageService.h"
 #include "hostapi/VideoHallDataService.h"
+#include "toolkit/LifeToken.h"
 
 #include <memory>
 #include <unordered_map>
@@ -57,5 +58,5 @@ private:
     CComPtr<IVideoHallDataService> m_spVideoHallService;
     std::unordered_map<UINT, KinohallRequestInfo> m_requests;
     // Posted failure reports hold this weakly and do nothing once we are gone.
-    std::shared_ptr<CKinohallPlayListModel*> m_spLife;
+    nu_async::CLifeToken m_life;
 };

@@ -1,10 +1,10 @@
-// nu_async::CUIThreadTask: the life token of an object whose work comes back
-// later (a scheduler-thread completion, a deferred UI turn). Posted callables
-// capture only the weak token and the raw owner pointer; the callable locks the
-// token first and does nothing once the owner is gone, so the owner never has
-// to cancel what it posted. The token itself is made and revoked on the owner's
-// thread (the UI thread); guarded callables may run on any thread.
-// Owner: embedded in the object it guards (not copyable).
+// nu_async::CLifeToken: the one life token of an object whose work comes back
+// later (a UI-thread hop, a scheduler-thread completion, a deferred report).
+// Posted callables capture only the weak token and the raw owner pointer; the
+// callable locks the token first and does nothing once the owner is gone, so
+// the owner never has to cancel what it posted. The token itself is made and
+// revoked on the owner's thread (the UI thread); guarded callables may run on
+// any thread. Owner: embedded in the object it guards (not copyable).
 #pragma once
 
 #include "toolkit/AsyncTask.h"
@@ -14,7 +14,6 @@
 
 namespace nu_async {
 
-using LifeToken = std::shared_ptr<int>;
 using WeakLifeToken = std::weak_ptr<int>;
 
 // fn wrapped so that it runs only while the token is alive (at the moment it runs).
@@ -23,14 +22,14 @@ std::function<void()> GuardByToken(WeakLifeToken wpToken, std::function<void()> 
 // token lives. False when the task service refused the task (or there is none).
 bool SwitchToUIThread(WeakLifeToken wpToken, std::function<void()> fn);
 
-class CUIThreadTask
+class CLifeToken
 {
 public:
-    CUIThreadTask();
+    CLifeToken();
     // Revokes: whatever is still queued does nothing when it runs.
-    ~CUIThreadTask();
-    CUIThreadTask(const CUIThreadTask&) = delete;
-    CUIThreadTask& operator=(const CUIThreadTask&) = delete;
+    ~CLifeToken();
+    CLifeToken(const CLifeToken&) = delete;
+    CLifeToken& operator=(const CLifeToken&) = delete;
 
     WeakLifeToken GetWeakToken() const { return m_spLife; }
     bool IsAlive() const { return m_spLife != nullptr; }
@@ -41,7 +40,7 @@ public:
     bool PostToUIThread(std::function<void()> fn) const;
 
 private:
-    LifeToken m_spLife;
+    std::shared_ptr<int> m_spLife;
 };
 
 } // namespace nu_async

@@ -1,4 +1,4 @@
-#include "controlbar/UIThreadTask.h"
+#include "toolkit/LifeToken.h"
 
 #include "com/TComObject.h"
 #include "core/Clock.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-class UIThreadTaskTest : public ::testing::Test
+class AsyncTaskTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -73,7 +73,7 @@ HRESULT RefusingServiceClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
     return spFactory->QueryInterface(riid, ppv);
 }
 
-TEST_F(UIThreadTaskTest, WithoutAServiceNothingIsPostedAndCreationIsNotTriedAgain)
+TEST_F(AsyncTaskTest, WithoutAServiceNothingIsPostedAndCreationIsNotTriedAgain)
 {
     win::PlantClassFactory(u"DataServiceLib", &RefuseClassObject);
     int nRuns = 0;
@@ -88,7 +88,7 @@ TEST_F(UIThreadTaskTest, WithoutAServiceNothingIsPostedAndCreationIsNotTriedAgai
     EXPECT_EQ(0, nRuns);
 }
 
-TEST_F(UIThreadTaskTest, ARefusedPostFreesTheTaskAndAnswersFalse)
+TEST_F(AsyncTaskTest, ARefusedPostFreesTheTaskAndAnswersFalse)
 {
     win::PlantClassFactory(u"DataServiceLib", &RefusingServiceClassObject);
     RefusingService::s_nPosts = 0;
@@ -101,7 +101,7 @@ TEST_F(UIThreadTaskTest, ARefusedPostFreesTheTaskAndAnswersFalse)
     EXPECT_EQ(0, *spLife);
 }
 
-TEST_F(UIThreadTaskTest, TwoThreadsShareOneHolderAndOneService)
+TEST_F(AsyncTaskTest, TwoThreadsShareOneHolderAndOneService)
 {
     std::promise<void> go;
     std::shared_future<void> start = go.get_future().share();
@@ -121,7 +121,7 @@ TEST_F(UIThreadTaskTest, TwoThreadsShareOneHolderAndOneService)
     EXPECT_EQ(pA->spService.p, pB->spService.p);
 }
 
-TEST_F(UIThreadTaskTest, TaskObjectRunsItsCallableAndAnswersOnlyItsInterfaces)
+TEST_F(AsyncTaskTest, TaskObjectRunsItsCallableAndAnswersOnlyItsInterfaces)
 {
     int nRuns = 0;
     CComPtr<IAsyncTask> spTask;
@@ -147,17 +147,17 @@ TEST_F(UIThreadTaskTest, TaskObjectRunsItsCallableAndAnswersOnlyItsInterfaces)
     EXPECT_EQ(1u, core::RunPending());
 }
 
-TEST_F(UIThreadTaskTest, WorkForAnOwnerThatIsGoneDoesNothing)
+TEST_F(AsyncTaskTest, WorkForAnOwnerThatIsGoneDoesNothing)
 {
     int nRuns = 0;
     {
-        nu_async::CUIThreadTask token;
+        nu_async::CLifeToken token;
         EXPECT_TRUE(token.PostToUIThread([&] { ++nRuns; }));
     }
     EXPECT_EQ(1u, core::RunPending()); // the task runs, its callable gives up
     EXPECT_EQ(0, nRuns);
 
-    nu_async::CUIThreadTask token;
+    nu_async::CLifeToken token;
     std::thread worker([&] { EXPECT_TRUE(token.PostToUIThread([&] { ++nRuns; })); });
     worker.join();
     EXPECT_TRUE(core::RunPending() >= 1);

@@ -1,4 +1,4 @@
-#include "controlbar/UIThreadTask.h"
+#include "toolkit/LifeToken.h"
 
 namespace nu_async {
 
@@ -8,7 +8,7 @@ std::function<void()> GuardByToken(WeakLifeToken wpToken, std::function<void()> 
         return {};
     return [wpToken = std::move(wpToken), fn = std::move(fn)] {
         // Held for the call: the owner revokes on the UI thread, where UI hops also run.
-        if (LifeToken spAlive = wpToken.lock())
+        if (auto spAlive = wpToken.lock())
             fn();
     };
 }
@@ -18,24 +18,24 @@ bool SwitchToUIThread(WeakLifeToken wpToken, std::function<void()> fn)
     return ::SwitchToUIThread(GuardByToken(std::move(wpToken), std::move(fn)));
 }
 
-CUIThreadTask::CUIThreadTask() : m_spLife(std::make_shared<int>(0)) {}
+CLifeToken::CLifeToken() : m_spLife(std::make_shared<int>(0)) {}
 
-CUIThreadTask::~CUIThreadTask()
+CLifeToken::~CLifeToken()
 {
     Revoke();
 }
 
-void CUIThreadTask::Revoke()
+void CLifeToken::Revoke()
 {
     m_spLife.reset();
 }
 
-std::function<void()> CUIThreadTask::Guard(std::function<void()> fn) const
+std::function<void()> CLifeToken::Guard(std::function<void()> fn) const
 {
     return GuardByToken(m_spLife, std::move(fn));
 }
 
-bool CUIThreadTask::PostToUIThread(std::function<void()> fn) const
+bool CLifeToken::PostToUIThread(std::function<void()> fn) const
 {
     return SwitchToUIThread(m_spLife, std::move(fn));
 }
