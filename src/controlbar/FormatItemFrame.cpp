@@ -29,13 +29,9 @@ constexpr DWORD kHover[2] = {0xFFFFFFFF, 0xFFFF00A0};
 CComPtr<INuvaroAppLogin> CreateLoginObject()
 {
     CComPtr<INuvaroAppLogin> spLogin;
-    INuvaroAppLogin* pLogin = nullptr;
-    if (SUCCEEDED(CreateInstanceFromFile(kLoginLib, hostapi::CLSID_NuvaroAppLogin(), nullptr, kServerContexts,
-                                         IidOf<INuvaroAppLogin>(), reinterpret_cast<void**>(&pLogin),
-                                         nullptr)))
-        spLogin.Attach(pLogin);
-    else if (pLogin)
-        pLogin->Release();
+    if (FAILED(CreateInstanceFromFile(kLoginLib, hostapi::CLSID_NuvaroAppLogin(), nullptr, kServerContexts,
+                                      IidOf<INuvaroAppLogin>(), reinterpret_cast<void**>(&spLogin), nullptr)))
+        spLogin.Release();
     return spLogin;
 }
 

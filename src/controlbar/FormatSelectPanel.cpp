@@ -7,6 +7,7 @@
 #include "controlbar/VideoFormatInfo.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "toolkit/AdoptRef.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
@@ -22,12 +23,10 @@ void TraceError(int line, const char16_t* function, std::u16string_view message)
 
 std::u16string CurrentVideoCid()
 {
-    IAllVideoInfo* pInfo = NU_GetCurrentIAllVideoInfo();
-    if (!pInfo)
+    CComPtr<IAllVideoInfo> spInfo = Adopt(NU_GetCurrentIAllVideoInfo());
+    if (!spInfo)
         return {};
-    std::u16string strCid = business::NU_GetIDFromIAllVideoInfo(pInfo, u"cid");
-    pInfo->Release();
-    return strCid;
+    return business::NU_GetIDFromIAllVideoInfo(spInfo, u"cid");
 }
 
 bool SameFormatName(const std::u16string& a, const std::u16string& b)

@@ -16,6 +16,7 @@
 #include "module/HostCommandUrl.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedInstance.h"
+#include "toolkit/AdoptRef.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
@@ -833,10 +834,8 @@ void CPlayerTipsWindow::OpenFeedbackPage()
     const char16_t* kFn = u"CPlayerTipsWindow::OpenFeedbackPage";
     TIPS_TRACE(kFn, u"[%s] enter", kFn);
     std::u16string strVid;
-    if (IAllVideoInfo* pInfo = NU_GetCurrentIAllVideoInfo()) {
-        strVid = business::NU_GetIDFromIAllVideoInfo(pInfo, u"vid");
-        pInfo->Release();
-    }
+    if (CComPtr<IAllVideoInfo> spInfo = Adopt(NU_GetCurrentIAllVideoInfo()))
+        strVid = business::NU_GetIDFromIAllVideoInfo(spInfo, u"vid");
     business::OpenFeedbackWindowParams params;
     params.lKind = 0;
     params.strSource = logwriter::FormatPrintf(u"columnplayer_%s", strVid.c_str());

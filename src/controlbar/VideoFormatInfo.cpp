@@ -6,6 +6,7 @@
 #include "com/ComPtr.h"
 #include "log/LogWriter.h"
 #include "module/VideoInfoHelper.h"
+#include "toolkit/AdoptRef.h"
 #include "win/Library.h"
 #include "win/ModuleInfo.h"
 
@@ -44,10 +45,8 @@ LONG NumberOf(IVideoFormat* pFormat, HRESULT (IVideoFormat::*get)(LONG*))
 
 CComPtr<IVideoFormat> HostFormat(IVideoInfo* pInfo, LONG lIndex)
 {
-    IVideoFormat* pFormat = nullptr;
-    HRESULT hr = pInfo->GetFormat(lIndex, &pFormat);
     CComPtr<IVideoFormat> spFormat;
-    spFormat.Attach(pFormat);
+    HRESULT hr = pInfo->GetFormat(lIndex, &spFormat);
     if (FAILED(hr))
         spFormat.Release();
     return spFormat;
@@ -60,20 +59,6 @@ LONG HostFormatCount(IVideoInfo* pInfo)
         return 0;
     return lCount;
 }
-
-// Drops the player process's format reference on every path.
-struct IpcFormatRef
-{
-    explicit IpcFormatRef(IPCMVideoFormat* p) : pFormat(p) {}
-    ~IpcFormatRef()
-    {
-        if (pFormat)
-            pFormat->Release();
-    }
-    IpcFormatRef(const IpcFormatRef&) = delete;
-    IpcFormatRef& operator=(const IpcFormatRef&) = delete;
-    IPCMVideoFormat* pFormat;
-};
 
 } // namespace
 
@@ -120,20 +105,20 @@ std::vector<LiveFormatInfo> GetCurrentLiveFormatInfoFromOpkPlayer()
         return list;
     }
     for (LONG i = pVideoInfo->GetFormatCount() - 1; i >= 0; --i) {
-        IpcFormatRef format(pVideoInfo->GetFormat(i));
-        if (!format.pFormat) {
+        CComPtr<IPCMVideoFormat> spFormat = Adopt(pVideoInfo->GetFormat(i));
+        if (!spFormat) {
             TraceError(__LINE__, kFunction, u"defn_info error");
             continue;
         }
         LiveFormatInfo info;
-        info.nVip = LowByte(format.pFormat->GetVipFlag());
+        info.nVip = LowByte(spFormat->GetVipFlag());
         char* pszText = pVideoInfo->GetText();
         info.strTextA = Wide(pszText);
         if (pszText)
             ReleaseIpcPlayerU8String(pszText);
-        info.strName = Wide(format.pFormat->GetName());
-        info.strTextB = Wide(format.pFormat->GetTextB());
-        info.nValue = static_cast<int>(format.pFormat->GetValue1());
+        info.strName = Wide(spFormat->GetName());
+        info.strTextB = Wide(spFormat->GetTextB());
+        info.nValue = static_cast<int>(spFormat->GetValue1());
         list.push_back(std::move(info));
     }
     return list;
@@ -150,19 +135,19 @@ std::vector<VodFormatInfo> GetFormatInfoFromOpkPlayer()
     // The kit inside the host's process cannot play "uhd".
     const bool bKeepUhd = business::IsMainOPKPlayerSubProcessEnable();
     for (LONG i = pVideoInfo->GetFormatCount() - 1; i >= 0; --i) {
-        IpcFormatRef format(pVideoInfo->GetFormat(i));
-        if (!format.pFormat) {
+        CComPtr<IPCMVideoFormat> spFormat = Adopt(pVideoInfo->GetFormat(i));
+        if (!spFormat) {
             TraceError(__LINE__, kFunction, u"defn_info error");
             continue;
         }
         VodFormatInfo info;
-        info.strName = Wide(format.pFormat->GetName());
+        info.strName = Wide(spFormat->GetName());
         if (info.strName == u"uhd" && !bKeepUhd)
             continue;
-        info.nVip = LowByte(format.pFormat->GetVipFlag());
-        info.nValue1 = static_cast<int>(format.pFormat->GetValue1());
-        info.nValue2 = static_cast<int>(format.pFormat->GetValue2());
-        info.nValue3 = static_cast<int>(format.pFormat->GetValue3());
+        info.nVip = LowByte(spFormat->GetVipFlag());
+        info.nValue1 = static_cast<int>(spFormat->GetValue1());
+        info.nValue2 = static_cast<int>(spFormat->GetValue2());
+        info.nValue3 = static_cast<int>(spFormat->GetValue3());
         list.push_back(std::move(info));
     }
     return list;

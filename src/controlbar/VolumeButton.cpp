@@ -8,6 +8,7 @@
 #include "hostapi/VideoInfo.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedInstance.h"
+#include "toolkit/AdoptRef.h"
 
 namespace {
 
@@ -81,10 +82,9 @@ void CVolumeButton::ReportElement(LPCWSTR pszStatus)
     if (!pReporter || !pButton)
         return;
     std::u16string strCid, strVid;
-    if (IAllVideoInfo* pInfo = NU_GetCurrentIAllVideoInfo()) {
-        strCid = business::NU_GetIDFromIAllVideoInfo(pInfo, u"cid");
-        strVid = business::NU_GetIDFromIAllVideoInfo(pInfo, u"vid");
-        pInfo->Release();
+    if (CComPtr<IAllVideoInfo> spInfo = Adopt(NU_GetCurrentIAllVideoInfo())) {
+        strCid = business::NU_GetIDFromIAllVideoInfo(spInfo, u"cid");
+        strVid = business::NU_GetIDFromIAllVideoInfo(spInfo, u"vid");
     }
     pReporter->SetElementId(pButton, u"button");
     pReporter->SetOption27(pButton, u"");

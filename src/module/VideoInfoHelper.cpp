@@ -2,25 +2,23 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "HostShell/HostShell.h"
+#include "toolkit/AdoptRef.h"
 
 namespace VideoInfoHelper {
 
 std::shared_ptr<AllVideoInfoPtrWrapper> GetCurrentAllVideoInfo()
 {
     if (business::IsMainPlayerEnableOpkPlayer()) {
-        IPCMAllVideoInfo* ipc = business::GetCurrentIPCMAllVideoInfo();
-        if (!ipc)
+        // The holder takes its own reference before ours goes.
+        CComPtr<IPCMAllVideoInfo> spIpc = Adopt(business::GetCurrentIPCMAllVideoInfo());
+        if (!spIpc)
             return {};
-        auto result = std::make_shared<AllVideoInfoPtrWrapper>(ipc);
-        ipc->Release();
-        return result;
+        return std::make_shared<AllVideoInfoPtrWrapper>(spIpc.Get());
     }
-    IAllVideoInfo* info = NU_GetCurrentIAllVideoInfo();
-    if (!info)
+    CComPtr<IAllVideoInfo> spInfo = Adopt(NU_GetCurrentIAllVideoInfo());
+    if (!spInfo)
         return {};
-    auto result = std::make_shared<AllVideoInfoPtrWrapper>(info);
-    info->Release();
-    return result;
+    return std::make_shared<AllVideoInfoPtrWrapper>(spInfo.Get());
 }
 
 std::shared_ptr<VideoInfoPtrWrapper> GetCurrentVideoInfo()
@@ -31,24 +29,17 @@ std::shared_ptr<VideoInfoPtrWrapper> GetCurrentVideoInfo()
     if (all->GetKind() == 2) {
         if (!all->m_pIpcInfo)
             return {};
-        IPCMVideoInfo* video = all->m_pIpcInfo->GetCurrentVideoInfo();
-        if (!video)
+        CComPtr<IPCMVideoInfo> spVideo = Adopt(all->m_pIpcInfo->GetCurrentVideoInfo());
+        if (!spVideo)
             return {};
-        auto result = std::make_shared<VideoInfoPtrWrapper>(video);
-        video->Release();
-        return result;
+        return std::make_shared<VideoInfoPtrWrapper>(spVideo.Get());
     }
     if (!all->m_pInfo)
         return {};
-    IVideoInfo* video = nullptr;
-    if (FAILED(all->m_pInfo->GetCurrentVideoInfo(&video)) || !video) {
-        if (video)
-            video->Release();
+    CComPtr<IVideoInfo> spVideo;
+    if (FAILED(all->m_pInfo->GetCurrentVideoInfo(&spVideo)) || !spVideo)
         return {};
-    }
-    auto result = std::make_shared<VideoInfoPtrWrapper>(video);
-    video->Release();
-    return result;
+    return std::make_shared<VideoInfoPtrWrapper>(spVideo.Get());
 }
 
 } // namespace VideoInfoHelper

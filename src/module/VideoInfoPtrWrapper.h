@@ -5,46 +5,28 @@
 // VideoInfoHelper. UI thread.
 #pragma once
 
+#include "com/ComPtr.h"
 #include "hostapi/VideoInfo.h"
 
 template <class TCom, class TIpc> class VideoInfoPtrWrapperT
 {
 public:
-    explicit VideoInfoPtrWrapperT(TCom* pInfo) : m_pInfo(pInfo), m_nKind(1)
-    {
-        if (m_pInfo)
-            m_pInfo->AddRef();
-    }
-    explicit VideoInfoPtrWrapperT(TIpc* pIpcInfo) : m_pIpcInfo(pIpcInfo), m_nKind(2)
-    {
-        if (m_pIpcInfo)
-            m_pIpcInfo->AddRef();
-    }
-    ~VideoInfoPtrWrapperT()
-    {
-        if (m_pInfo)
-            m_pInfo->Release();
-        ReleaseIpcInfo();
-    }
+    explicit VideoInfoPtrWrapperT(TCom* pInfo) : m_pInfo(pInfo), m_nKind(1) {}
+    explicit VideoInfoPtrWrapperT(TIpc* pIpcInfo) : m_pIpcInfo(pIpcInfo), m_nKind(2) {}
     VideoInfoPtrWrapperT(const VideoInfoPtrWrapperT&) = delete;
     VideoInfoPtrWrapperT& operator=(const VideoInfoPtrWrapperT&) = delete;
 
     // Drops the separate-process object's reference, when one is held.
-    void ReleaseIpcInfo()
-    {
-        if (m_pIpcInfo) {
-            m_pIpcInfo->Release();
-            m_pIpcInfo = nullptr;
-        }
-    }
+    void ReleaseIpcInfo() { m_pIpcInfo.Release(); }
 
     int GetKind() const { return m_nKind; }
     TCom* GetInfo() const { return m_pInfo; }
     TIpc* GetIpcInfo() const { return m_pIpcInfo; }
 
-    // Field order matters to callers: the kind-1 object first, the kind-2 object second.
-    TCom* m_pInfo = nullptr;
-    TIpc* m_pIpcInfo = nullptr;
+    // Field order matters to callers: the kind-1 object first, the kind-2 object
+    // second (each smart pointer is one plain pointer wide).
+    CComPtr<TCom> m_pInfo;
+    CComPtr<TIpc> m_pIpcInfo;
     int m_nKind = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "hostapi/PlaybackRecord.h"
 #include "hostapi/VideoInfo.h"
 #include "module/HostCommandUrl.h"
+#include "toolkit/AdoptRef.h"
 
 namespace {
 
@@ -18,10 +19,8 @@ constexpr char16_t kDefaultLanguage[] = u"默认语言";
 std::u16string CurrentVideoId(LPCWSTR pszKey)
 {
     std::u16string strId;
-    if (IAllVideoInfo* pInfo = NU_GetCurrentIAllVideoInfo()) {
-        strId = business::NU_GetIDFromIAllVideoInfo(pInfo, pszKey);
-        pInfo->Release();
-    }
+    if (CComPtr<IAllVideoInfo> spInfo = Adopt(NU_GetCurrentIAllVideoInfo()))
+        strId = business::NU_GetIDFromIAllVideoInfo(spInfo, pszKey);
     return strId;
 }
 

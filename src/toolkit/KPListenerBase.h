@@ -13,6 +13,7 @@
 //  4. otherwise E_NOTIMPL (E_UNEXPECTED when a weak owner is set but dead).
 #pragma once
 
+#include "com/ComPtr.h"
 #include "com/Unknown.h"
 #include "core/NRTimer.h"
 #include "kp/KPListeners.h"
@@ -90,20 +91,12 @@ public:
     // A weak owner reached through a weak reference (takes one reference on it).
     void SetWeakOwner(Owner* pWeakOwner, CKPWeakRef* pWeakRef)
     {
-        if (pWeakRef)
-            pWeakRef->AddRef();
-        if (m_pWeakRef)
-            m_pWeakRef->Release();
         m_pWeakRef = pWeakRef;
         m_pWeakOwner = pWeakOwner;
     }
 
 protected:
-    virtual ~CKPListenerBase()
-    {
-        if (m_pWeakRef)
-            m_pWeakRef->Release();
-    }
+    virtual ~CKPListenerBase() = default;
 
     template <class F, class... A> HRESULT CallBound(const F& method, A&&... args)
     {
@@ -119,7 +112,7 @@ protected:
 
     ULONG m_dwRef = 0;
     Owner* m_pOwner = nullptr; // never cleared
-    CKPWeakRef* m_pWeakRef = nullptr;
+    CComPtr<CKPWeakRef> m_pWeakRef;
     Owner* m_pWeakOwner = nullptr;
 };
 
@@ -309,12 +302,7 @@ public:
 template <class Listener, class Owner> class CKPListenerPtr
 {
 public:
-    explicit CKPListenerPtr(Owner* pOwner) : m_p(new Listener(pOwner)) { m_p->AddRef(); }
-    ~CKPListenerPtr()
-    {
-        if (Listener* p = std::exchange(m_p, nullptr))
-            p->Release();
-    }
+    explicit CKPListenerPtr(Owner* pOwner) : m_p(new Listener(pOwner)) {}
     CKPListenerPtr(const CKPListenerPtr&) = delete;
     CKPListenerPtr& operator=(const CKPListenerPtr&) = delete;
 
@@ -323,7 +311,7 @@ public:
     Listener* Get() const { return m_p; }
 
 private:
-    Listener* m_p = nullptr;
+    CComPtr<Listener> m_p;
 };
 
 template <class Owner> using CKPEventListenerPtr = CKPListenerPtr<CKPEventListener<Owner>, Owner>;

@@ -137,13 +137,7 @@ HRESULT CTransparentGradientEffect::CreateEffect(IUnknown** ppEffect)
     return S_OK;
 }
 
-CTransparentGradientEffect::~CTransparentGradientEffect()
-{
-    if (m_pDrawInfo)
-        m_pDrawInfo->Release();
-    if (m_pContext)
-        m_pContext->Release();
-}
+CTransparentGradientEffect::~CTransparentGradientEffect() = default;
 
 HRESULT CTransparentGradientEffect::QueryInterface(REFIID riid, void** ppv)
 {
@@ -180,9 +174,6 @@ HRESULT CTransparentGradientEffect::Initialize(d2d::ID2D1EffectContext* pContext
 {
     if (!pContext || !pGraph)
         return E_POINTER;
-    pContext->AddRef();
-    if (m_pContext)
-        m_pContext->Release();
     m_pContext = pContext;
     const auto& code = TransparentGradient::Bytecode();
     HRESULT hr = pContext->LoadPixelShader(TransparentGradient::GUID_TransparentGradientPixelShader(),
@@ -242,9 +233,6 @@ HRESULT CTransparentGradientEffect::SetDrawInfo(d2d::ID2D1DrawInfo* pInfo)
 {
     if (!pInfo)
         return E_POINTER;
-    pInfo->AddRef();
-    if (m_pDrawInfo)
-        m_pDrawInfo->Release();
     m_pDrawInfo = pInfo;
     return pInfo->SetPixelShader(TransparentGradient::GUID_TransparentGradientPixelShader());
 }

@@ -6,6 +6,7 @@
 // Direct2D holds references; UI thread.
 #pragma once
 
+#include "com/ComPtr.h"
 #include "gfx/D2D.h"
 
 #include <atomic>
@@ -65,8 +66,8 @@ private:
     ~CTransparentGradientEffect();
 
     std::atomic<ULONG> m_nRef{1};
-    d2d::ID2D1DrawInfo* m_pDrawInfo = nullptr;
-    d2d::ID2D1EffectContext* m_pContext = nullptr;
+    CComPtr<d2d::ID2D1DrawInfo> m_pDrawInfo;
+    CComPtr<d2d::ID2D1EffectContext> m_pContext;
     d2d::RECT_L m_rcInput;
     TransparentGradient::Constants m_constants{0, 0, 96, 96, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1};
 };

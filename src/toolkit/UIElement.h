@@ -79,11 +79,6 @@ CComPtr<INRData> ClientParams();
 // A new layout object held by a shared pointer whose deleter calls Release.
 template <class T, class... A> std::shared_ptr<T> MakeLayout(A&&... args)
 {
-    T* p = new T(std::forward<A>(args)...);
-    try {
-        return std::shared_ptr<T>(p, [](T* q) { q->Release(); });
-    } catch (...) {
-        p->Release();
-        throw;
-    }
+    // When the control block cannot be made, shared_ptr itself runs the deleter.
+    return std::shared_ptr<T>(new T(std::forward<A>(args)...), [](T* q) { q->Release(); });
 }

@@ -6,6 +6,7 @@
 #include "com/TaskMem.h"
 #include "hostapi/GameDownloadService.h"
 #include "module/SharedServices.h"
+#include "toolkit/AdoptRef.h"
 #include "web/WebHandlerAnswers.h"
 #include "web/WebHandlerArgs.h"
 #include "web/WebHandlers.h"
@@ -38,14 +39,11 @@ std::u16string TextOut(IGameDownloadTask* pTask, HRESULT (IGameDownloadTask::*ge
 
 CComPtr<IGameDownloadService> CreateService()
 {
-    IGameDownloadService* pService = nullptr;
     CComPtr<IGameDownloadService> spService;
-    if (SUCCEEDED(CreateInstanceFromFile(hostapi::kGameDownloadLib, hostapi::CLSID_GameDownloadService(),
-                                         nullptr, 1, IidOf<IGameDownloadService>(),
-                                         reinterpret_cast<void**>(&pService), nullptr)))
-        spService.Attach(pService);
-    else if (pService)
-        pService->Release();
+    if (FAILED(CreateInstanceFromFile(hostapi::kGameDownloadLib, hostapi::CLSID_GameDownloadService(),
+                                      nullptr, 1, IidOf<IGameDownloadService>(),
+                                      reinterpret_cast<void**>(&spService), nullptr)))
+        spService.Release();
     return spService;
 }
 
@@ -98,9 +96,7 @@ CComPtr<IGameDownloadTask> GetTask(IGameDownloadService* pService, const CComBST
     CComPtr<IGameDownloadTask> spTask;
     if (!pService)
         return spTask;
-    IGameDownloadTask* pTask = nullptr;
-    HRESULT hr = pService->GetTask(bstrId, 1, &pTask);
-    spTask.Attach(pTask);
+    HRESULT hr = pService->GetTask(bstrId, 1, &spTask);
     if (FAILED(hr))
         spTask.Release();
     return spTask;
@@ -136,12 +132,10 @@ std::vector<std::u16string> ListTaskIds(IGameDownloadService* pService)
     if (FAILED(pService->GetTaskList(&lCount, &ppEntries)))
         lCount = 0;
     for (LONG i = 0; ppEntries && i < lCount; ++i) {
-        if (!ppEntries[i])
-            continue;
+        CComPtr<IGameDownloadTaskEntry> spEntry = Adopt(ppEntries[i]);
         CComBSTR bstrId;
-        if (SUCCEEDED(ppEntries[i]->GetGameId(&bstrId)))
+        if (spEntry && SUCCEEDED(spEntry->GetGameId(&bstrId)))
             ids.emplace_back(BstrView(bstrId.m_str));
-        ppEntries[i]->Release();
     }
     CoTaskMemFree(ppEntries);
     return ids;

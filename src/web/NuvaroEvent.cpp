@@ -15,14 +15,12 @@ void NotifyObservers(const std::u16string& strName, const std::u16string& strVal
     logwriter::WriteLine(
         u"", u"NuvaroMainModule.dll", 1, u"src\\web\\NuvaroEvent.cpp", __LINE__, function,
         logwriter::FormatPrintf(u"[%s]event=%s,param=%s", function, strName.c_str(), strValue.c_str()));
-    IHostObserverCenter* pCenter = nullptr;
-    if (FAILED(CreateInstanceFromFile(HostNotice::kHostApiLib, hostapi::CLSID_HostObserverCenter(), nullptr,
-                                      1, IidOf<IHostObserverCenter>(), reinterpret_cast<void**>(&pCenter),
-                                      nullptr)) ||
-        !pCenter)
-        return;
     CComPtr<IHostObserverCenter> spCenter;
-    spCenter.Attach(pCenter);
+    if (FAILED(CreateInstanceFromFile(HostNotice::kHostApiLib, hostapi::CLSID_HostObserverCenter(), nullptr,
+                                      1, IidOf<IHostObserverCenter>(), reinterpret_cast<void**>(&spCenter),
+                                      nullptr)) ||
+        !spCenter)
+        return;
     CComBSTR bstrName(strName), bstrValue(strValue);
     spCenter->NotifyObservers(bstrName, bstrValue, nullptr, nullptr);
 }

@@ -17,6 +17,7 @@
 #include "module/LaunchParams.h"
 #include "module/SharedServices.h"
 #include "settings/CurrentPlayerState.h"
+#include "toolkit/AdoptRef.h"
 #include "web/CurrentPlayingInfo.h"
 #include "web/PersonalAdSwitch.h"
 #include "web/WebHandlerAnswers.h"
@@ -38,24 +39,18 @@ ICtrl* MainMediaCtrl()
 
 CComPtr<IHostWebApi> CreateHostWebApi()
 {
-    IHostWebApi* pApi = nullptr;
     CComPtr<IHostWebApi> spApi;
-    if (SUCCEEDED(CreateInstanceFromFile(HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi(), nullptr, 1,
-                                         IidOf<IHostWebApi>(), reinterpret_cast<void**>(&pApi), nullptr)))
-        spApi.Attach(pApi);
-    else if (pApi)
-        pApi->Release();
+    if (FAILED(CreateInstanceFromFile(HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi(), nullptr, 1,
+                                      IidOf<IHostWebApi>(), reinterpret_cast<void**>(&spApi), nullptr)))
+        spApi.Release();
     return spApi;
 }
 
 // A value of the host's current all-video information; empty without one.
 std::u16string AllVideoId(LPCWSTR pszKey)
 {
-    IAllVideoInfo* pInfo = NU_GetCurrentIAllVideoInfo();
-    std::u16string strValue = business::NU_GetIDFromIAllVideoInfo(pInfo, pszKey);
-    if (pInfo)
-        pInfo->Release();
-    return strValue;
+    CComPtr<IAllVideoInfo> spInfo = Adopt(NU_GetCurrentIAllVideoInfo());
+    return business::NU_GetIDFromIAllVideoInfo(spInfo, pszKey);
 }
 
 // The protocol version, asked again while the host has given none.

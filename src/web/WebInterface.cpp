@@ -95,14 +95,12 @@ BSTR callHandler(BSTR name, BSTR params, bool forward, const HandlerCallContext&
 bool OpenHostCommandUrl(const std::u16string& strCommand)
 {
     // Made afresh each time: the host may have replaced its web API object meanwhile.
-    IHostWebApi* pApi = nullptr;
-    if (FAILED(CreateInstanceFromFile(HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi(), nullptr,
-                                      kInprocServer, IidOf<IHostWebApi>(), reinterpret_cast<void**>(&pApi),
-                                      nullptr)) ||
-        !pApi)
-        return false;
     CComPtr<IHostWebApi> spApi;
-    spApi.Attach(pApi);
+    if (FAILED(CreateInstanceFromFile(HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi(), nullptr,
+                                      kInprocServer, IidOf<IHostWebApi>(), reinterpret_cast<void**>(&spApi),
+                                      nullptr)) ||
+        !spApi)
+        return false;
     CComBSTR bstrCommand(strCommand);
     LONG lResult = -1;
     HRESULT hr = spApi->OpenCommandUrl(bstrCommand, &lResult);

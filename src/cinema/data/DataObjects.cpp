@@ -1,6 +1,9 @@
 #include "cinema/data/DataObjects.h"
 
 #include "HostShell/HostShell.h"
+#include "toolkit/AdoptRef.h"
+
+#include <utility>
 
 namespace kinohall::data {
 
@@ -10,10 +13,9 @@ HRESULT CreateHostObject(const char16_t* pszFile, REFCLSID clsid, REFIID iid, vo
         return E_POINTER;
     *ppv = nullptr;
     HRESULT hr = FileCoCreateInstance(pszFile, clsid, nullptr, kHostClassContext, iid, ppv);
-    if (hr != S_OK && *ppv) {
-        static_cast<IUnknown*>(*ppv)->Release();
-        *ppv = nullptr;
-    }
+    // Anything a failed creation handed out is dropped here.
+    if (hr != S_OK)
+        Adopt(static_cast<IUnknown*>(std::exchange(*ppv, nullptr)));
     if (hr == S_OK && !*ppv)
         hr = E_FAIL;
     return hr;
