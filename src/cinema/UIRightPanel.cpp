@@ -9,29 +9,7 @@ namespace ui {
 using namespace ui::steps;
 using namespace ui::ctrlsteps;
 
-UIRightPanel::~UIRightPanel()
-{
-    m_pMoreList.Release();
-    m_pWatchHistory.Release();
-    m_pBtnClear.Release();
-    m_pBtnPlayMode.Release();
-    m_pBtnAdd.Release();
-    m_pStaticTotal.Release();
-    m_pPlayList.Release();
-    m_pLocalContent.Release();
-    m_pBtnPlayList.Release();
-    m_pTabList.Release();
-    m_pBtnClose.Release();
-    m_pBtnMaximize.Release();
-    m_pBtnMinimize.Release();
-    m_pControlbarFrame.Release();
-    m_pLocalControlbar.Release();
-    m_pLocalPanel.Release();
-    m_pLocalWrapper.Release();
-    m_pCBWrapper.Release();
-    m_pBrowserWrapper.Release();
-    m_pRightPanel.Release();
-}
+UIRightPanel::~UIRightPanel() = default;
 
 namespace {
 

@@ -7,11 +7,7 @@ namespace ui {
 using namespace ui::steps;
 using namespace ui::ctrlsteps;
 
-UISingleWndModeTips::~UISingleWndModeTips()
-{
-    m_pBtnClose.Release();
-    m_pWnd.Release();
-}
+UISingleWndModeTips::~UISingleWndModeTips() = default;
 
 std::shared_ptr<UISingleWndModeTips> UISingleWndModeTips::Make()
 {

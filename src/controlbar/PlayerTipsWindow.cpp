@@ -812,7 +812,7 @@ HRESULT CPlayerTipsWindow::OnCloseClick(INRData*)
 HRESULT CPlayerTipsWindow::OnBtn1Click(INRData*)
 {
     if (m_nCurrentType == 11) {
-        AsynOpenSSO(HostCommandUrl(u"nuvaro://repairDirver/type={}", 2).c_str());
+        AsynOpenSSO(HostCommandUrl(u"nuvaro://repairDirver/type=2").c_str());
     } else if (m_nSteadyType == 10) {
         if (m_spMediaCtrl) {
             CComBSTR bstrUrl;

@@ -22,12 +22,7 @@ void Hand(IKPFrame* p)
 
 } // namespace
 
-UIPlayerTipsWnd::~UIPlayerTipsWnd()
-{
-    m_pLinkTips.Release();
-    m_pPanel.Release();
-    m_pWnd.Release();
-}
+UIPlayerTipsWnd::~UIPlayerTipsWnd() = default;
 
 std::shared_ptr<UIPlayerTipsWnd> UIPlayerTipsWnd::Make()
 {

@@ -6,11 +6,7 @@ namespace ui {
 
 using namespace ui::steps;
 
-UIWndVolume::~UIWndVolume()
-{
-    m_pSlider.Release();
-    m_pWnd.Release();
-}
+UIWndVolume::~UIWndVolume() = default;
 
 std::shared_ptr<UIWndVolume> UIWndVolume::Make()
 {

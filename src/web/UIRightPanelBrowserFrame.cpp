@@ -7,16 +7,7 @@ namespace ui {
 using namespace ui::steps;
 using namespace ui::ctrlsteps;
 
-UIRightPanelBrowserFrame::~UIRightPanelBrowserFrame()
-{
-    m_pBrowser.Release();
-    m_pBtnClose.Release();
-    m_pBtnMaximize.Release();
-    m_pBtnMinimize.Release();
-    m_pButtonFrame.Release();
-    m_pControlbar.Release();
-    m_pRoot_.Release();
-}
+UIRightPanelBrowserFrame::~UIRightPanelBrowserFrame() = default;
 
 namespace {
 

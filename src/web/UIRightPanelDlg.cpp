@@ -6,11 +6,7 @@ namespace ui {
 
 using namespace ui::steps;
 
-UIRightPanelDlg::~UIRightPanelDlg()
-{
-    m_pWrapper.Release();
-    m_pWnd.Release();
-}
+UIRightPanelDlg::~UIRightPanelDlg() = default;
 
 BOOL UIRightPanelDlg::BuildTree(IKPElement* pParent)
 {

@@ -7,19 +7,7 @@ namespace ui {
 using namespace ui::steps;
 using namespace ui::ctrlsteps;
 
-UICtrlWndTop::~UICtrlWndTop()
-{
-    m_pBtnClose.Release();
-    m_pBtnMax.Release();
-    m_pBtnMin.Release();
-    m_pRightPanel.Release();
-    m_pProgramName.Release();
-    m_pMiddlePanel.Release();
-    m_pSystemTime.Release();
-    m_pLeftPanel.Release();
-    m_pToolbar.Release();
-    m_pWnd.Release();
-}
+UICtrlWndTop::~UICtrlWndTop() = default;
 
 namespace {
 
