@@ -240,6 +240,15 @@ TEST_F(PresenterTest, ClearFrameAndDestroyDropTheFrames)
     core::RunPending();
 }
 
+TEST_F(PresenterTest, ARepaintPostedForAControlThatIsGoneDoesNothing)
+{
+    auto sp = Make(40, 20);
+    Push(sp, 4, 4, 0xFF0000FFu);
+    EXPECT_EQ(sp->Destroy(), S_OK);
+    sp.Release();
+    EXPECT_GE(core::RunPending(), 1u); // the repaint task runs and finds its control gone
+}
+
 // Frames from a producer thread while the UI thread paints (run it under ThreadSanitizer).
 TEST_F(PresenterTest, CrossThreadHandOver)
 {
