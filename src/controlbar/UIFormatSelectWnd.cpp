@@ -1,6 +1,6 @@
 #include "controlbar/UIFormatSelectWnd.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 
