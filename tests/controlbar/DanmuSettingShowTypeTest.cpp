@@ -6,7 +6,7 @@
 #include "BusinessServices/BusinessServices.h"
 #include "controlbar/DanmuSettingHelper.h"
 #include "controlbar/DanmuShowTypeFrame.h"
-#include "controlbar/UIDanmuShowType.h"
+#include "controlbar/UIFrmShowDanmuType.h"
 #include "core/Utf.h"
 #include "kp/KP.h"
 #include "toolkit/UtilKP.h"

@@ -1,4 +1,4 @@
-#include "controlbar/UIFormatItem.h"
+#include "controlbar/UIFrmFormatItem.h"
 
 #include "toolkit/LayoutSteps.h"
 

@@ -1,4 +1,4 @@
-#include "controlbar/UIFormatSelectWnd.h"
+#include "controlbar/UIVideo_Format_Select_Wnd.h"
 
 #include "toolkit/LayoutSteps.h"
 

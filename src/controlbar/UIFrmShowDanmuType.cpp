@@ -1,4 +1,4 @@
-#include "controlbar/UIDanmuShowType.h"
+#include "controlbar/UIFrmShowDanmuType.h"
 
 #include "toolkit/LayoutSteps.h"
 
