@@ -4,11 +4,11 @@
 #include "HostShell/HostCommand.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/CinemaReadHelpers.h"
-#include "cinema/SendContextReport.h"
 #include "cinema/data/CatalogItemAttributes.h"
 #include "cinema/data/ItemReportText.h"
 #include "log/LogWriter.h"
 #include "module/HostCommandUrl.h"
+#include "module/SendContextReport.h"
 #include "toolkit/UtilKP.h"
 
 #include <algorithm>

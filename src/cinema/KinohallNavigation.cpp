@@ -3,11 +3,11 @@
 #include "HostShell/HostCommand.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/CinemaReadHelpers.h"
-#include "cinema/SendContextReport.h"
 #include "core/NRAssert.h"
 #include "core/NRTimer.h"
 #include "log/LogWriter.h"
 #include "module/HostCommandUrl.h"
+#include "module/SendContextReport.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 

@@ -5,11 +5,11 @@
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/data/DataObjects.h"
-#include "controlbar/HostNoticeLink.h"
 #include "core/Utf.h"
 #include "hostapi/PlaybackRecord.h"
 #include "hostapi/VideoInfo.h"
 #include "module/HostCommandUrl.h"
+#include "module/HostNoticeLink.h"
 #include "toolkit/AdoptRef.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // UI thread only.
 #pragma once
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "settings/UIPlayerSetting.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 
