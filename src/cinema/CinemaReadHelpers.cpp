@@ -26,32 +26,4 @@ CComPtr<INRData> ItemAt(INRData* pList, int index)
     return item;
 }
 
-namespace {
-
-void WritePrintfLine(int level, const char16_t* pszSource, int line, const char16_t* function,
-                     const char16_t* pattern, va_list args)
-{
-    logwriter::WriteLine(u"", u"Kinohall.dll", level, pszSource, line, function,
-                         logwriter::FormatPrintfV(pattern, args));
-}
-
-} // namespace
-
-void TracePrintf(const char16_t* pszSource, int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    WritePrintfLine(1, pszSource, line, function, pattern, args);
-    va_end(args);
-}
-
-void TracePrintfAt(int level, const char16_t* pszSource, int line, const char16_t* function,
-                   const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    WritePrintfLine(level, pszSource, line, function, pattern, args);
-    va_end(args);
-}
-
 } // namespace cinema

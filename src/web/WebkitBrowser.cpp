@@ -11,6 +11,7 @@
 #include "kp/KPWeb.h"
 #include "log/LogWriter.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "module/WebResultBag.h"
 #include "toolkit/RVKPMenuEx.h"
 #include "toolkit/UtilKP.h"
@@ -29,9 +30,8 @@
 #include <algorithm>
 
 namespace {
-
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
 constexpr const char16_t* kSource = u"src\\web\\WebkitBrowser.cpp";
+constexpr TraceFile Trace{kSource, u"NuvaroMainModule.dll"};
 constexpr DWORD kInprocServer = 1;
 constexpr UINT kPageShowTimer = 264;
 constexpr UINT kFullscreenTimer = 263;
@@ -154,11 +154,6 @@ std::u16string CWebkitBrowser::_EmbedLine(const char16_t* function)
     return logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d", function, m_emEmbedType);
 }
 
-void CWebkitBrowser::_Trace(const char16_t* function, int nLine, const std::u16string& text, int nLevel)
-{
-    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function, text);
-}
-
 const std::u16string& CWebkitBrowser::UserAgent()
 {
     if (!g_bUserAgentBuilt && UserAgentText().empty()) {
@@ -198,7 +193,7 @@ bool CWebkitBrowser::CreateWebkit()
     const char16_t* function = u"CWebkitBrowser::CreateWebkit";
     if (!m_pFrame)
         return false;
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     if (CComQIPtr<IKPMessageSupporter> spSupporter{static_cast<IUnknown*>(m_pFrame.p)}) {
         spSupporter->AddMessageListener(m_spFrameMessageListener);
         m_bFrameListenerAdded = true;
@@ -209,7 +204,7 @@ bool CWebkitBrowser::CreateWebkit()
     if (FAILED(Util::KP::CreateObject(kp::kind::WebControl(), kp::kind::WebControl(),
                                       reinterpret_cast<void**>(&spControl.p))) ||
         !spControl) {
-        _Trace(function, __LINE__, u"[error]CWebkitBrowser::CreateWebkit: CreateObject faild", 3);
+        Trace(3, function, u"[error]CWebkitBrowser::CreateWebkit: CreateObject faild");
         return false;
     }
     m_pWebControl = spControl;
@@ -279,7 +274,7 @@ void CWebkitBrowser::RegisterMethodNames(LPCWSTR* ppszNames, LONG nCount)
 void CWebkitBrowser::Destroy()
 {
     const char16_t* function = u"CWebkitBrowser::Destroy";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     _DestroyFullscreenWindow();
     if (m_bFrameListenerAdded && m_pFrame) {
         if (CComQIPtr<IKPMessageSupporter> spSupporter{static_cast<IUnknown*>(m_pFrame.p)})
@@ -327,10 +322,10 @@ void CWebkitBrowser::OpenUrl(LPCWSTR pszUrl)
     std::u16string strUrl(pszUrl);
     std::u16string strLine =
         logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, strUrl=%s", function, m_emEmbedType, strUrl.c_str());
-    _Trace(function, __LINE__, strLine);
+    Trace(1, function, strLine);
     m_bPageReady = 0;
     if (!business::IsUrlIsAboutBlank(pszUrl) && !business::IsHttpProtocol(pszUrl)) {
-        _Trace(function, __LINE__, logwriter::Format(u"strUrl={}, 非http地址", strUrl));
+        Trace(1, function, logwriter::Format(u"strUrl={}, 非http地址", strUrl));
         return;
     }
     if (m_bTrusted) {
@@ -339,12 +334,12 @@ void CWebkitBrowser::OpenUrl(LPCWSTR pszUrl)
         m_bEnableJSBridge = 1;
     } else {
         m_bEnableJSBridge = 0;
-        _Trace(function, __LINE__, logwriter::Format(u"url={} not in CheckURLIsInWhiteList", strUrl));
+        Trace(1, function, logwriter::Format(u"url={} not in CheckURLIsInWhiteList", strUrl));
     }
     m_bsLastUrl = strUrl;
     if (m_pWebControl) {
         m_pWebControl->Navigate(m_bsLastUrl);
-        _Trace(function, __LINE__, strLine);
+        Trace(1, function, strLine);
         _CheckLoadCountException();
         ReportWebkitOpen(strUrl, m_emEmbedType);
     }
@@ -353,7 +348,7 @@ void CWebkitBrowser::OpenUrl(LPCWSTR pszUrl)
 void CWebkitBrowser::OpenBlankPage()
 {
     const char16_t* function = u"CWebkitBrowser::OpenBlankPage";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     OpenUrl(u"about:blank");
 }
 
@@ -364,9 +359,9 @@ void CWebkitBrowser::Refresh()
         return;
     m_bPageReady = 0;
     m_pWebControl->Reload();
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
-                                   GetLastUrl().c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                  GetLastUrl().c_str()));
     _CheckLoadCountException();
     ReportWebkitOpen(GetLastUrl(), m_emEmbedType);
 }
@@ -377,9 +372,9 @@ void CWebkitBrowser::ReloadIgnoreCache()
     if (!m_pWebControl)
         return;
     m_pWebControl->ReloadIgnoreCache();
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
-                                   GetLastUrl().c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                  GetLastUrl().c_str()));
     _CheckLoadCountException();
     ReportWebkitOpen(GetLastUrl(), m_emEmbedType);
 }
@@ -582,9 +577,9 @@ void CWebkitBrowser::_CheckLoadCountException()
     if (nBefore <= lLimit)
         return;
     m_bLoadCountReported = 1;
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
-                                   GetLastUrl().c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                  GetLastUrl().c_str()));
     CComPtr<ILogManager> spLogManager;
     CreateHostObject(spLogManager, hostapi::kLogManagerLib, hostapi::CLSID_LogManager());
     if (spLogManager)
@@ -633,7 +628,7 @@ WebCallerFrame CWebkitBrowser::GetCallerFrame()
 HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnBeforeNavigate";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     if (!pEvent)
         return S_OK;
     std::u16string strUrl = BagText(pEvent, u"URL");
@@ -646,11 +641,10 @@ HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
         WebCallerFrame caller = GetCallerFrame();
         caller.bMainFrame = caller.bMainFrame && bMain;
         if (!webpage::IsTrustedCaller(caller)) {
-            _Trace(function, __LINE__,
-                   logwriter::Format(u"refused link from an untrusted frame, bMain={}, url={}, page={}",
-                                     bMain ? 1 : 0, std::u16string_view(strUrl).substr(0, 512),
-                                     std::u16string_view(caller.strUrl).substr(0, 512)),
-                   2);
+            Trace(2, function,
+                  logwriter::Format(u"refused link from an untrusted frame, bMain={}, url={}, page={}",
+                                    bMain ? 1 : 0, std::u16string_view(strUrl).substr(0, 512),
+                                    std::u16string_view(caller.strUrl).substr(0, 512)));
             return S_OK;
         }
         if (kind == WebkitLinkKind::HostCommand) {
@@ -660,7 +654,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
                 SetLastOpenMainPlayerSource(14);
             AsynOpenSSO(strUrl.c_str());
         } else {
-            _Trace(function, __LINE__, logwriter::Format(u"ShellExecute: open {}", strUrl));
+            Trace(1, function, logwriter::Format(u"ShellExecute: open {}", strUrl));
             ShellExecuteW(nullptr, u"open", strUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         }
         return S_OK;
@@ -678,9 +672,9 @@ HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
     }
     if (!m_bTrusted && business::RestirctRedirectInWhiteList() &&
         !business::CheckURLIsInWhiteList(strUrl.c_str())) {
-        _Trace(function, __LINE__,
-               logwriter::Format(u"restrict inner navigate m_emEmbedType=[{}], bsUrl=[{}], m_bsLastUrl=[{}]",
-                                 m_emEmbedType, strUrl, GetLastUrl()));
+        Trace(1, function,
+              logwriter::Format(u"restrict inner navigate m_emEmbedType=[{}], bsUrl=[{}], m_bsLastUrl=[{}]",
+                                m_emEmbedType, strUrl, GetLastUrl()));
         pEvent->PutIntW(u"bCancel", 1);
         return S_OK;
     }
@@ -703,7 +697,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnNewWindow(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnDocumentComplete(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnDocumentComplete";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     if (!pEvent) {
         NRAssert(u"pData", kSource, __LINE__);
         return S_OK;
@@ -720,14 +714,14 @@ HRESULT CWebkitBrowser::OnKPEvent_OnDocumentComplete(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnNavigateComplete(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnNavigateComplete";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     if (!pEvent)
         return S_OK;
     std::u16string strUrl = BagText(pEvent, u"URL");
     if (BagInt(pEvent, u"bMain")) {
-        _Trace(function, __LINE__,
-               logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
-                                       GetLastUrl().c_str()));
+        Trace(1, function,
+              logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                      GetLastUrl().c_str()));
         _CheckLoadCountException();
         ReportWebkitComplete(strUrl, m_emEmbedType, static_cast<uint32_t>(_ElapsedMs()));
         _ReportLoad(pEvent, 3, 0, true, 0);
@@ -737,10 +731,9 @@ HRESULT CWebkitBrowser::OnKPEvent_OnNavigateComplete(INRData* pEvent)
         m_bNavigateError = 0;
         m_bPageReady = 1;
     } else {
-        _Trace(function, __LINE__,
-               logwriter::FormatPrintf(u"[error]CWebkitBrowser::OnKPEvent_Portal_Complete strUrl[%s]",
-                                       strUrl.c_str()),
-               3);
+        Trace(3, function,
+              logwriter::FormatPrintf(u"[error]CWebkitBrowser::OnKPEvent_Portal_Complete strUrl[%s]",
+                                      strUrl.c_str()));
         _OnNavigateError(pEvent);
     }
     if (m_pCallBack)
@@ -751,13 +744,13 @@ HRESULT CWebkitBrowser::OnKPEvent_OnNavigateComplete(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnNavigateError(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnNavigateError";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     LONG bMain = BagInt(pEvent, u"bMain");
     LONG lErrCode = BagInt(pEvent, u"ErrCode");
     std::u16string strUrl = BagText(pEvent, u"URL");
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bMainPage=%d, dwErrCode=%d", function,
-                                   m_emEmbedType, bMain, lErrCode));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bMainPage=%d, dwErrCode=%d", function,
+                                  m_emEmbedType, bMain, lErrCode));
     if (bMain) {
         _OnNavigateError(pEvent);
         m_llLoadBeginTime = 0;
@@ -779,10 +772,10 @@ void CWebkitBrowser::_OnNavigateError(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnCertificateError(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnCertificateError";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     LONG lError = BagInt(pEvent, u"ErrCode");
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, nCertError=%d", function, m_emEmbedType, lError));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, nCertError=%d", function, m_emEmbedType, lError));
     if (lError == -201 && m_pWebControl) {
         if (m_emEmbedType == 33) {
             if (m_pCallBack)
@@ -805,9 +798,9 @@ HRESULT CWebkitBrowser::OnKPEvent_OnCrash(INRData* pEvent)
     std::u16string strUrl = BagText(pEvent, u"URL");
     LONG lStatus = BagInt(pEvent, u"status");
     ReportWebkitCrash(strUrl, m_emEmbedType);
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s, KPTerminationStatus=%d", function,
-                                   m_emEmbedType, strUrl.c_str(), lStatus));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s, KPTerminationStatus=%d", function,
+                                  m_emEmbedType, strUrl.c_str(), lStatus));
     _CheckLoadCountException();
     m_llLoadBeginTime = 0;
     ReportWebkitFail(strUrl, m_emEmbedType);
@@ -823,14 +816,14 @@ HRESULT CWebkitBrowser::OnKPEvent_OnCrash(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnPluginDownloadComplete(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnPluginDownloadComplete";
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s", function, m_emEmbedType,
-                                   GetLastUrl().c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s", function, m_emEmbedType,
+                                  GetLastUrl().c_str()));
     if (!m_bPluginReloaded) {
         m_bPluginReloaded = 1;
-        _Trace(function, __LINE__,
-               logwriter::FormatPrintf(u"[%s] ReloadIgnoreCache m_emEmbedType=%d, bstrUrl=%s", function,
-                                       m_emEmbedType, GetLastUrl().c_str()));
+        Trace(1, function,
+              logwriter::FormatPrintf(u"[%s] ReloadIgnoreCache m_emEmbedType=%d, bstrUrl=%s", function,
+                                      m_emEmbedType, GetLastUrl().c_str()));
         ReloadIgnoreCache();
     }
     if (m_pCallBack) {
@@ -880,9 +873,9 @@ void CWebkitBrowser::PostSetInfo(const std::u16string& strKey, const std::u16str
 void CWebkitBrowser::_OnReady()
 {
     const char16_t* function = u"CWebkitBrowser::_OnReady";
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s", function, m_emEmbedType,
-                                   GetLastUrl().c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s", function, m_emEmbedType,
+                                  GetLastUrl().c_str()));
     if (m_pWebControl)
         m_pWebControl->ShowLoading(0);
     m_bPageReady = 1;
@@ -1014,7 +1007,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnFullscreenChange(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnEscKeyDown(INRData*)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnEscKeyDown";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     _OnFullscreenModeChange(false, false);
     return S_OK;
 }
@@ -1032,9 +1025,9 @@ void CWebkitBrowser::_DestroyFullscreenWindow()
 void CWebkitBrowser::_OnFullscreenModeChange(bool bFullScreen, bool bFix)
 {
     const char16_t* function = u"CWebkitBrowser::_OnFullscreenModeChange";
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bIsFullScreen=%d, bIsFix=%d", function,
-                                   m_emEmbedType, bFullScreen ? 1 : 0, bFix ? 1 : 0));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bIsFullScreen=%d, bIsFix=%d", function,
+                                  m_emEmbedType, bFullScreen ? 1 : 0, bFix ? 1 : 0));
     if (!m_pFullscreenWnd)
         m_pFullscreenWnd = std::make_unique<CRVKPWindow>();
     if (!m_pFullscreenWnd->GetKPWnd())
