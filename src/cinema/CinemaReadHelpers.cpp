@@ -1,9 +1,6 @@
 #include "cinema/CinemaReadHelpers.h"
 
 #include "com/Bstr.h"
-#include "log/LogWriter.h"
-
-#include <cstdarg>
 
 namespace cinema {
 

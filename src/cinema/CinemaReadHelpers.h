@@ -1,5 +1,5 @@
-// Small reads of the catalogue's data bags and the printf-style trace line the
-// cinema's room bar, programme list, right panel and control windows share.
+// Small reads of the catalogue's data bags that the cinema's room bar, programme
+// list, right panel and control windows share.
 #pragma once
 
 #include "com/ComPtr.h"

@@ -1,6 +1,5 @@
 #include "controlbar/CtrlFrameMgr.h"
 
-#include "log/LogWriter.h"
 #include "module/Trace.h"
 
 #include <algorithm>

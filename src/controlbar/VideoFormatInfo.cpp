@@ -4,7 +4,6 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
-#include "log/LogWriter.h"
 #include "module/Trace.h"
 #include "module/VideoInfoHelper.h"
 #include "win/Library.h"

@@ -2,7 +2,6 @@
 // that stands in for the entry point.
 #include "com/Unknown.h"
 #include "kp/KPFramework.h"
-#include "log/LogWriter.h"
 #include "module/KinohallModule.h"
 #include "module/Trace.h"
 

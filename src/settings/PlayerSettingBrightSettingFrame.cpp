@@ -2,7 +2,6 @@
 
 #include "HostShell/HostShell.h"
 #include "core/Utf.h"
-#include "log/LogWriter.h"
 #include "module/Trace.h"
 #include "settings/UIFrmBright.h"
 
