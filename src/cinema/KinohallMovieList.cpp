@@ -11,6 +11,7 @@
 #include <algorithm>
 
 namespace {
+
 constexpr TraceFile Trace{u"src\\cinema\\KinohallMovieList.cpp"};
 constexpr const char16_t* kAdviseTag = u"CKinohallCtrlWndBottom::CKinohallCtrlEvent";
 

@@ -10,6 +10,7 @@
 #include "toolkit/UtilKP.h"
 
 namespace {
+
 constexpr TraceFile Trace{u"KinohallRightPanel.cpp"};
 constexpr const char16_t* kSinkTag = u"CRightPanel::CNuvaroCommandEvent";
 

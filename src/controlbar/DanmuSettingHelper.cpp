@@ -18,6 +18,7 @@
 #include <json/json.h>
 
 namespace {
+
 constexpr TraceFile Trace{u"Src/KPNuvaro/CtrlBar/DanmuSettingHelper.cpp"};
 
 // Ascending (exclusive upper bound, result) pairs with the result for values past the last bound.

@@ -11,6 +11,7 @@
 #include "toolkit/UtilKP.h"
 
 namespace {
+
 constexpr TraceFile Trace{u"Src/KPNuvaro/CtrlBar/FormatSelectPanel.cpp"};
 
 std::u16string CurrentVideoCid()

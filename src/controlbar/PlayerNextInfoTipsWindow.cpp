@@ -9,6 +9,7 @@
 #include "win/WindowManager.h"
 
 namespace {
+
 constexpr TraceFile Trace{u"Src/KPNuvaro/CtrlBar/PlayerNextInfoTipsWindow"};
 constexpr const char16_t* kDataServiceLib = u"DataServiceLib";
 // In-process, local and remote server.

@@ -14,6 +14,7 @@
 #include <cstring>
 
 namespace {
+
 constexpr TraceFile Trace{u"src\\web\\NuvaroSystemStart.cpp"};
 constexpr UINT_PTR kTimerOn = 1;
 constexpr UINT_PTR kTimerOff = 2;

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 namespace {
+
 constexpr TraceFile Trace{u"RightPanelBrowser.cpp"};
 constexpr const char16_t* kDataServiceLib = u"DataServiceLib";
 constexpr const char16_t* kHostApiLib = u"HostApi";

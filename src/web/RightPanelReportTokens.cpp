@@ -9,6 +9,7 @@
 #include <mutex>
 
 namespace {
+
 constexpr TraceFile Trace{u"RightPanelReportTokens.cpp"};
 
 bool ParsePair(const std::u16string& strKey, ReportTokenEntry* pEntry)

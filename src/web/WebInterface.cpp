@@ -13,6 +13,7 @@
 #include <exception>
 
 namespace {
+
 constexpr TraceFile Trace{u"src\\web\\WebInterface.cpp", u"NuvaroMainModule.dll"};
 constexpr DWORD kInprocServer = 1;
 

@@ -39,6 +39,7 @@
 
 namespace webpage {
 namespace {
+
 constexpr TraceFile Trace{u"src\\web\\WebPageMethods.cpp", u"NuvaroMainModule.dll"};
 constexpr DWORD kInprocServer = 1;
 

@@ -7,6 +7,7 @@
 #include <array>
 
 namespace {
+
 constexpr TraceFile Trace{u"src\\web\\WebPageTrust.cpp", u"NuvaroMainModule.dll"};
 
 constexpr std::array<std::u16string_view, 22> kGatedMethods = {

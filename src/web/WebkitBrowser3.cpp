@@ -25,6 +25,7 @@
 #include "win/WindowManager.h"
 
 namespace {
+
 constexpr TraceFile Trace{u"src\\web\\WebkitBrowser3.cpp", u"NuvaroMainModule.dll"};
 // FileCoCreateInstance's context for the host objects.
 constexpr DWORD kHostObjectContext = 23;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 namespace {
+
 constexpr TraceFile Trace{u"src\\web\\WebkitBrowser3Bridge.cpp", u"NuvaroMainModule.dll"};
 
 void SetNumber(VARIANT* pResult, LONG lValue)

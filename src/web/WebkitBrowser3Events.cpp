@@ -21,6 +21,7 @@
 #include "win/WindowManager.h"
 
 namespace {
+
 constexpr TraceFile Trace{u"src\\web\\WebkitBrowser3Events.cpp", u"NuvaroMainModule.dll"};
 constexpr const char16_t* kLoadFailed = u"很抱歉，加载失败了";
 constexpr const char16_t* kCertFailed = u"很抱歉，加载失败了（证书校验错误）";
