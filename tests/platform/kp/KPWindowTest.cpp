@@ -438,6 +438,32 @@ TEST_F(KPWindows, ATornDownWindowReleasesEverythingItHeld)
     // The fixture checks that no element is left.
 }
 
+TEST_F(KPWindows, AMenuReleasedWhileOpenTakesItsNativeWindowWithIt)
+{
+    auto wnd = Make<IKPFrame>(kp::kind::Wnd());
+    wnd->SetSize(300, 200);
+    auto view = Make<IKPFrame>(kp::kind::Frame());
+    Attach(view, wnd);
+    wnd->ShowWindow(SW_SHOW);
+    HWND h = nullptr;
+    {
+        // As a context menu is made: placed under an element, its batch left open.
+        auto menu = Make<IKPMenu>(kp::kind::MenuEx());
+        menu->SetParent(view, nullptr);
+        menu->BeginUpdate();
+        CComPtr<IKPMenuItem> item;
+        menu->CreateItem(&item);
+        item->SetText(CComBSTR(u"Copy"), FALSE);
+        menu->AddItem(item);
+        menu->TrackPopupMenu(0, 200, 200);
+        CComQIPtr<IKPFrame>(menu)->GetHwnd(&h);
+        ASSERT_TRUE(IsWindowVisible(h));
+    }
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_FALSE(IsWindow(h));
+    wnd->Destroy();
+}
+
 std::vector<UINT> g_hooked;
 LRESULT RecordHook(int code, WPARAM wp, LPARAM lp)
 {
