@@ -177,8 +177,6 @@ CKPNode::CKPNode(Kind kind) : m_kind(kind)
     // Windows start hidden; their hidden flag follows the native window.
     if (IsWindow())
         m_hidden = TRUE;
-    if (kind == Kind::Slider)
-        m_sliderMax = 100;
 }
 
 CKPNode::~CKPNode()

@@ -8,6 +8,7 @@
 #include "com/ComPtr.h"
 #include "com/OutValue.h"
 #include "kp/KP.h"
+#include "kp/KPNodeSlider.h"
 
 #include <map>
 #include <memory>
@@ -611,7 +612,7 @@ public:
     LONG m_alpha = 255, m_checkState = 0, m_stateCount = 1, m_orientation = 0, m_spacing = 0;
     LONG m_textMaxWidth = 0, m_shapeWidth = 0, m_shapeHeight = 0, m_shapeStyle = 0, m_weight = 400;
     double m_fontSize = 9.0;
-    LONG m_sliderMin = 0, m_sliderMax = 100, m_sliderPos = 0, m_sliderValue = 0;
+    KPNodeSlider m_slider;
     LONG m_updateDepth = 0, m_suspendDepth = 0;
     bool m_layoutDirty = false;
     bool m_layoutQueued = false;     // in the queue of trees laid out before idle

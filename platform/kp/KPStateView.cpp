@@ -112,6 +112,8 @@ ElementInfo Describe(IKPElement* element)
         }
     }
     info.images = n->m_images;
+    for (auto& [slot, path] : n->m_slider.images)
+        info.images[slot] = path;
     n->GetHidden(&info.hidden);
     n->GetVisible(&info.visible);
     n->GetActualVisible(&info.actualVisible);
@@ -136,10 +138,10 @@ ElementInfo Describe(IKPElement* element)
     info.autoHeight = n->m_geo.autoHeight;
     info.dock = n->m_geo.dock;
     info.textMaxWidth = n->m_textMaxWidth;
-    info.sliderMin = n->m_sliderMin;
-    info.sliderMax = n->m_sliderMax;
-    info.sliderPos = n->m_sliderPos;
-    info.sliderValue = n->m_sliderValue;
+    info.sliderMin = n->m_slider.min;
+    info.sliderMax = n->m_slider.max;
+    info.sliderPos = n->m_slider.pos;
+    info.sliderValue = n->m_slider.value;
     info.hwnd = n->NativeWindow();
     info.options = n->m_options;
     if (n->IsWindow()) {
