@@ -266,7 +266,7 @@ SIZE CKPNode::TextSize(const std::u16string& text)
         m_font->GetSize(&d);
         return d;
     }()
-                       : m_fontSize;
+                       : m_fontRes.size;
     LONG px = static_cast<LONG>(pt * 96.0 / 72.0 + 0.5);
     LONG w = 0;
     for (char16_t c : text)

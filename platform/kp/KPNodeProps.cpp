@@ -701,47 +701,6 @@ STDMETHODIMP CKPNode::SetSeparator(BOOL bSeparator)
 
 // Fonts, colours, images ---------------------------------------------------------------------------------
 
-STDMETHODIMP CKPNode::SetSize(double dPoints)
-{
-    m_fontSize = dPoints;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetSize(double* pdPoints)
-{
-    return OutValue(pdPoints, m_fontSize);
-}
-
-STDMETHODIMP CKPNode::SetWeight(LONG nWeight)
-{
-    m_weight = nWeight;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetWeight(LONG* pnWeight)
-{
-    return OutValue(pnWeight, m_weight);
-}
-
-STDMETHODIMP CKPNode::SetFaceName(BSTR bstrFace)
-{
-    m_faceName = FromBstr(bstrFace);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetFaceName(BSTR* pbstrFace)
-{
-    return OutBstr(m_faceName, pbstrFace);
-}
-STDMETHODIMP CKPNode::SetFontOption(LONG v)
-{
-    return SetOption("FontOption", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetOption67(BOOL v)
-{
-    return SetOption("Option67", v), S_OK;
-}
-
 STDMETHODIMP CKPNode::SetColor(DWORD argb)
 {
     m_color = argb;

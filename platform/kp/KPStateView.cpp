@@ -97,9 +97,9 @@ ElementInfo Describe(IKPElement* element)
         n->m_font->GetFaceName(&face);
         info.font.face = std::u16string(BstrView(face));
     } else {
-        info.font.size = n->m_fontSize;
-        info.font.weight = n->m_weight;
-        info.font.face = n->m_faceName;
+        info.font.size = n->m_fontRes.size;
+        info.font.weight = n->m_fontRes.weight;
+        info.font.face = n->m_fontRes.faceName;
     }
     if (CKPNode* bg = CKPNode::From(n->m_background)) {
         if (bg->kind() == Kind::Color) {
