@@ -8,6 +8,7 @@
 #include "com/ComPtr.h"
 #include "com/OutValue.h"
 #include "kp/KP.h"
+#include "kp/KPNodeColor.h"
 #include "kp/KPNodeFont.h"
 #include "kp/KPNodeSlider.h"
 
@@ -602,7 +603,8 @@ public:
     std::u16string m_name, m_style, m_text, m_toolTip, m_checkedToolTip, m_cursor, m_caption, m_icon;
     std::u16string m_imagePath;
     KPNodeFont m_fontRes; // of a font resource (m_font is the font a control is given)
-    DWORD m_textColor = 0xFF000000, m_color = 0;
+    DWORD m_textColor = 0xFF000000;
+    KPNodeColor m_colorRes;
     std::map<LONG, DWORD> m_lookTextColors;
     CComPtr<IKPFont> m_font;
     CComPtr<IKPElement> m_background;
@@ -612,7 +614,7 @@ public:
     CComPtr<INRData> m_data, m_metadata, m_layoutParams;
     BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE, m_gray = FALSE;
     LONG m_alpha = 255, m_checkState = 0, m_stateCount = 1, m_orientation = 0, m_spacing = 0;
-    LONG m_textMaxWidth = 0, m_shapeWidth = 0, m_shapeHeight = 0, m_shapeStyle = 0;
+    LONG m_textMaxWidth = 0;
     KPNodeSlider m_slider;
     LONG m_updateDepth = 0, m_suspendDepth = 0;
     bool m_layoutDirty = false;

@@ -699,54 +699,7 @@ STDMETHODIMP CKPNode::SetSeparator(BOOL bSeparator)
     return S_OK;
 }
 
-// Fonts, colours, images ---------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetColor(DWORD argb)
-{
-    m_color = argb;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetColor(DWORD* pArgb)
-{
-    return OutValue(pArgb, m_color);
-}
-
-STDMETHODIMP CKPNode::SetShapeWidth(LONG cx)
-{
-    m_shapeWidth = cx;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetShapeHeight(LONG cy)
-{
-    m_shapeHeight = cy;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetShapeStyle(LONG nStyle)
-{
-    m_shapeStyle = nStyle;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetOption68(BOOL v)
-{
-    return SetOption("Option68", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::Draw(IKPCanvas* pCanvas, const RECT* pRect)
-{
-    if (!pCanvas || !pRect)
-        return E_POINTER;
-    if (m_kind == Kind::Color)
-        return pCanvas->FillRect(pRect, m_color);
-    if (m_kind == Kind::Image) {
-        CComBSTR path(m_imagePath.c_str());
-        return pCanvas->DrawImage(path, pRect, 255);
-    }
-    return E_NOTIMPL;
-}
+// Images ---------------------------------------------------------------------------------
 
 STDMETHODIMP CKPNode::SetPath(BSTR bstrPath)
 {

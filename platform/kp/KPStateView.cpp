@@ -104,8 +104,8 @@ ElementInfo Describe(IKPElement* element)
     if (CKPNode* bg = CKPNode::From(n->m_background)) {
         if (bg->kind() == Kind::Color) {
             info.background.kind = BackgroundInfo::Color;
-            info.background.argb = bg->m_color;
-            info.background.shapeStyle = bg->m_shapeStyle;
+            info.background.argb = bg->m_colorRes.argb;
+            info.background.shapeStyle = bg->m_colorRes.shapeStyle;
         } else if (bg->kind() == Kind::Image) {
             info.background.kind = BackgroundInfo::Image;
             info.background.imagePath = bg->m_imagePath;
