@@ -10,6 +10,7 @@
 #include "kp/KP.h"
 #include "kp/KPNodeColor.h"
 #include "kp/KPNodeFont.h"
+#include "kp/KPNodeImage.h"
 #include "kp/KPNodeSlider.h"
 
 #include <map>
@@ -601,18 +602,17 @@ private:
 
 public:
     std::u16string m_name, m_style, m_text, m_toolTip, m_checkedToolTip, m_cursor, m_caption, m_icon;
-    std::u16string m_imagePath;
+    KPNodeImage m_image;
     KPNodeFont m_fontRes; // of a font resource (m_font is the font a control is given)
     DWORD m_textColor = 0xFF000000;
     KPNodeColor m_colorRes;
     std::map<LONG, DWORD> m_lookTextColors;
     CComPtr<IKPFont> m_font;
     CComPtr<IKPElement> m_background;
-    CComPtr<IUnknown> m_imageSource;
     std::map<std::string, std::u16string> m_images;
     std::map<std::string, LONG_PTR> m_options;
     CComPtr<INRData> m_data, m_metadata, m_layoutParams;
-    BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE, m_gray = FALSE;
+    BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE;
     LONG m_alpha = 255, m_checkState = 0, m_stateCount = 1, m_orientation = 0, m_spacing = 0;
     LONG m_textMaxWidth = 0;
     KPNodeSlider m_slider;

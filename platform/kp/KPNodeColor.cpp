@@ -46,7 +46,7 @@ STDMETHODIMP CKPNode::Draw(IKPCanvas* pCanvas, const RECT* pRect)
     if (m_kind == Kind::Color)
         return pCanvas->FillRect(pRect, m_colorRes.argb);
     if (m_kind == Kind::Image) {
-        CComBSTR path(m_imagePath.c_str());
+        CComBSTR path(m_image.path.c_str());
         return pCanvas->DrawImage(path, pRect, 255);
     }
     return E_NOTIMPL;

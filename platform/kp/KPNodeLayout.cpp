@@ -319,7 +319,7 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
     case Kind::Picture:
     case Kind::Gif:
     case Kind::Image:
-        s = imageSize(m_imagePath);
+        s = imageSize(m_image.path);
         break;
     default: {
         // Containers: the extent of the shown children.

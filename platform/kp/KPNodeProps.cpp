@@ -12,19 +12,6 @@
 
 namespace kp {
 
-namespace {
-
-std::u16string PathOf(IKPImage* image)
-{
-    if (!image)
-        return {};
-    CComBSTR path;
-    image->GetPath(&path);
-    return std::u16string(BstrView(path));
-}
-
-} // namespace
-
 void CKPNode::SetOption(const char* name, LONG_PTR value)
 {
     m_options[name] = value;
@@ -328,7 +315,7 @@ STDMETHODIMP CKPNode::SetOption290(BOOL v)
 
 HRESULT CKPNode::SetImageSlot(const char* slot, IKPImage* image)
 {
-    m_images[slot] = PathOf(image);
+    m_images[slot] = ImagePathOf(image);
     RequestLayout();
     return S_OK;
 }
@@ -497,56 +484,6 @@ STDMETHODIMP CKPNode::SetSelectedName(BSTR bstrName)
     return S_FALSE;
 }
 
-// Images -------------------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetImage(BSTR bstrPath)
-{
-    m_imagePath = FromBstr(bstrPath);
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetImage(BSTR* pbstrPath)
-{
-    return OutBstr(m_imagePath, pbstrPath);
-}
-
-STDMETHODIMP CKPNode::SetImageObject(IKPImage* pImage)
-{
-    m_imagePath = PathOf(pImage);
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetImageOption(LONG v)
-{
-    return SetOption("ImageOption", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetImageFlag(LONG v)
-{
-    return SetOption("ImageFlag", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetImageValue(LONG v)
-{
-    return SetOption("ImageValue", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetPicture(BSTR bstrPath)
-{
-    return SetImage(bstrPath);
-}
-STDMETHODIMP CKPNode::SetOption296(BOOL v)
-{
-    return SetOption("Option296", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetGifPath(BSTR bstrPath)
-{
-    return SetImage(bstrPath);
-}
-STDMETHODIMP CKPNode::Play(BOOL bPlay)
-{
-    return SetOption("Playing", bPlay), S_OK;
-}
-
 // Panels -------------------------------------------------------------------------------------------
 
 STDMETHODIMP CKPNode::SetOrientation(LONG nOrientation)
@@ -700,39 +637,5 @@ STDMETHODIMP CKPNode::SetSeparator(BOOL bSeparator)
 }
 
 // Images ---------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetPath(BSTR bstrPath)
-{
-    m_imagePath = FromBstr(bstrPath);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetPath(BSTR* pbstrPath)
-{
-    return OutBstr(m_imagePath, pbstrPath);
-}
-
-STDMETHODIMP CKPNode::SetSource(IUnknown* pSource)
-{
-    m_imageSource = pSource;
-    CComPtr<IKPImage> image;
-    if (pSource && SUCCEEDED(pSource->QueryInterface(&image)) && image)
-        m_imagePath = PathOf(image);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetGray(BOOL bGray)
-{
-    m_gray = bGray;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::DrawAlpha(IKPCanvas* pCanvas, const RECT* pRect, LONG nAlpha)
-{
-    if (!pCanvas || !pRect)
-        return E_POINTER;
-    CComBSTR path(m_imagePath.c_str());
-    return pCanvas->DrawImage(path, pRect, nAlpha);
-}
 
 } // namespace kp

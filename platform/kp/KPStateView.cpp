@@ -86,7 +86,7 @@ ElementInfo Describe(IKPElement* element)
     info.anchor = n->m_geo.anchor;
     info.cursor = n->m_cursor;
     info.caption = n->m_caption;
-    info.imagePath = n->m_imagePath;
+    info.imagePath = n->m_image.path;
     info.textColor = n->m_textColor;
     info.lookTextColors = n->m_lookTextColors;
     if (n->m_font) {
@@ -108,7 +108,7 @@ ElementInfo Describe(IKPElement* element)
             info.background.shapeStyle = bg->m_colorRes.shapeStyle;
         } else if (bg->kind() == Kind::Image) {
             info.background.kind = BackgroundInfo::Image;
-            info.background.imagePath = bg->m_imagePath;
+            info.background.imagePath = bg->m_image.path;
         }
     }
     info.images = n->m_images;
