@@ -11,6 +11,7 @@
 #include "kp/KPNodeColor.h"
 #include "kp/KPNodeFont.h"
 #include "kp/KPNodeImage.h"
+#include "kp/KPNodePanel.h"
 #include "kp/KPNodeSlider.h"
 
 #include <map>
@@ -613,8 +614,9 @@ public:
     std::map<std::string, LONG_PTR> m_options;
     CComPtr<INRData> m_data, m_metadata, m_layoutParams;
     BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE;
-    LONG m_alpha = 255, m_checkState = 0, m_stateCount = 1, m_orientation = 0, m_spacing = 0;
+    LONG m_alpha = 255, m_checkState = 0, m_stateCount = 1;
     LONG m_textMaxWidth = 0;
+    KPNodePanel m_panel;
     KPNodeSlider m_slider;
     LONG m_updateDepth = 0, m_suspendDepth = 0;
     bool m_layoutDirty = false;

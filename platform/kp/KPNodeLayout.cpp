@@ -331,11 +331,11 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
             LONG cw = std::max<LONG>(cs.cx, 0), ch = std::max<LONG>(cs.cy, 0);
             const RECT& m = c->m_geo.margin;
             if (m_kind == Kind::StackPanel) {
-                if (m_orientation == 1) {
-                    along += m.left + cw + m.right + (along ? m_spacing : 0);
+                if (m_panel.orientation == 1) {
+                    along += m.left + cw + m.right + (along ? m_panel.spacing : 0);
                     across = std::max(across, m.top + ch + m.bottom);
                 } else {
-                    along += m.top + ch + m.bottom + (along ? m_spacing : 0);
+                    along += m.top + ch + m.bottom + (along ? m_panel.spacing : 0);
                     across = std::max(across, m.left + cw + m.right);
                 }
             } else {
@@ -344,7 +344,7 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
             }
         }
         if (m_kind == Kind::StackPanel)
-            s = m_orientation == 1 ? SIZE{along, across} : SIZE{across, along};
+            s = m_panel.orientation == 1 ? SIZE{along, across} : SIZE{across, along};
         else
             s = SIZE{maxR, maxB};
         s.cx += m_geo.padding.left + m_geo.padding.right;
@@ -450,7 +450,7 @@ void CKPNode::LayoutChildren()
     const size_t base = stack.size();
     auto place = [&](CKPNode* c, const RECT& r) { stack.push_back(Placed{CComPtr<CKPNode>(c), r, true}); };
     if (m_kind == Kind::StackPanel) {
-        LONG cursor = m_orientation == 1 ? box.left : box.top;
+        LONG cursor = m_panel.orientation == 1 ? box.left : box.top;
         bool first = true;
         for (auto& c : m_children) {
             if (c->m_hidden)
@@ -459,15 +459,15 @@ void CKPNode::LayoutChildren()
             const unsigned char ha = c->m_geo.hAlign, va = c->m_geo.vAlign;
             SIZE s = MeasureFor(c, -1, -1);
             if (!first)
-                cursor += m_spacing;
+                cursor += m_panel.spacing;
             first = false;
             RECT r;
             // Along the stack a size left open is the child's natural size.
-            if (m_orientation == 1 && s.cx < 0)
+            if (m_panel.orientation == 1 && s.cx < 0)
                 s.cx = c->NaturalSize(-1, -1).cx;
-            if (m_orientation == 0 && s.cy < 0)
+            if (m_panel.orientation == 0 && s.cy < 0)
                 s.cy = c->NaturalSize(-1, -1).cy;
-            if (m_orientation == 1) {
+            if (m_panel.orientation == 1) {
                 LONG w = s.cx < 0 ? 0 : s.cx;
                 LONG h = s.cy < 0 || va == VStretch ? ch - m.top - m.bottom : s.cy;
                 LONG y = box.top + m.top;

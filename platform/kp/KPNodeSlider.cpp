@@ -74,8 +74,8 @@ void CKPNode::SetSliderPosFromPoint(LONG screenX, LONG screenY, bool raise)
 {
     RECT r{};
     GetScreenRect(&r);
-    LONG span =
-        m_orientation == 1 || (r.bottom - r.top) <= (r.right - r.left) ? r.right - r.left : r.bottom - r.top;
+    LONG span = m_panel.orientation == 1 || (r.bottom - r.top) <= (r.right - r.left) ? r.right - r.left
+                                                                                     : r.bottom - r.top;
     bool horizontal = (r.bottom - r.top) <= (r.right - r.left);
     LONG offset = horizontal ? screenX - r.left : r.bottom - screenY;
     LONG range = m_slider.max - m_slider.min;

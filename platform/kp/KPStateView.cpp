@@ -121,7 +121,7 @@ ElementInfo Describe(IKPElement* element)
     info.checkState = n->m_checkState;
     info.stateCount = n->m_stateCount;
     info.alpha = n->m_alpha;
-    info.orientation = n->m_orientation;
+    info.orientation = n->m_panel.orientation;
     info.declaredSize = n->m_geo.declared;
     if (n->IsFrame()) {
         n->GetSize(&info.size);
