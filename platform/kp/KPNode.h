@@ -8,6 +8,7 @@
 #include "com/ComPtr.h"
 #include "com/OutValue.h"
 #include "kp/KP.h"
+#include "kp/KPNodeButton.h"
 #include "kp/KPNodeColor.h"
 #include "kp/KPNodeFont.h"
 #include "kp/KPNodeImage.h"
@@ -602,7 +603,7 @@ private:
     bool m_outerHeld = false;
 
 public:
-    std::u16string m_name, m_style, m_text, m_toolTip, m_checkedToolTip, m_cursor, m_caption, m_icon;
+    std::u16string m_name, m_style, m_text, m_toolTip, m_cursor, m_caption, m_icon;
     KPNodeImage m_image;
     KPNodeFont m_fontRes; // of a font resource (m_font is the font a control is given)
     DWORD m_textColor = 0xFF000000;
@@ -610,12 +611,12 @@ public:
     std::map<LONG, DWORD> m_lookTextColors;
     CComPtr<IKPFont> m_font;
     CComPtr<IKPElement> m_background;
-    std::map<std::string, std::u16string> m_images;
     std::map<std::string, LONG_PTR> m_options;
     CComPtr<INRData> m_data, m_metadata, m_layoutParams;
     BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE;
-    LONG m_alpha = 255, m_checkState = 0, m_stateCount = 1;
+    LONG m_alpha = 255;
     LONG m_textMaxWidth = 0;
+    KPNodeButton m_button;
     KPNodePanel m_panel;
     KPNodeSlider m_slider;
     LONG m_updateDepth = 0, m_suspendDepth = 0;

@@ -102,12 +102,12 @@ void CKPNode::DefaultAction(const tagBaseArg* arg)
 void CKPNode::DoClickAction()
 {
     CComPtr<CKPNode> keep(this);
-    if (m_kind == Kind::Button && m_stateCount >= 2) {
+    if (m_kind == Kind::Button && m_button.stateCount >= 2) {
         // The face event comes first and the framework never moves the check state
         // itself: listeners read the state that was clicked, and whoever keeps the
         // new state sets it. Face 0 is the checked look, face 1 the normal one.
         CComPtr<INRData> face = core::NewNRData();
-        face->PutIntW(u"nFace", m_checkState ? 0 : 1);
+        face->PutIntW(u"nFace", m_button.checkState ? 0 : 1);
         FireWithData(KPEvent_FaceChanged, face);
         if (m_destroyed)
             return;
@@ -120,12 +120,12 @@ void CKPNode::DoClickAction()
                 break;
             }
         if (group) {
-            if (!m_checkState) {
+            if (!m_button.checkState) {
                 CComPtr<CKPNode> g(group);
                 g->SelectRadioItem(this, true);
             }
         } else {
-            m_checkState = m_checkState ? 0 : 1;
+            m_button.checkState = m_button.checkState ? 0 : 1;
         }
         if (m_destroyed)
             return;

@@ -302,15 +302,15 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
     }
     case Kind::CheckButton: {
         s = TextSize(m_text);
-        SIZE img = imageSize(m_images["normal"]);
+        SIZE img = imageSize(m_button.images["normal"]);
         s.cx += img.cx + (m_text.empty() ? 0 : 4);
         s.cy = std::max(s.cy, img.cy);
         break;
     }
     case Kind::Button: {
         SIZE t = TextSize(m_text);
-        SIZE icon = imageSize(m_images["iconNormal"]);
-        SIZE bk = imageSize(m_images["bkNormal"]);
+        SIZE icon = imageSize(m_button.images["iconNormal"]);
+        SIZE bk = imageSize(m_button.images["bkNormal"]);
         s.cx = std::max(t.cx + icon.cx + (t.cx ? 16 : 0), bk.cx);
         s.cy = std::max({t.cy + (t.cy ? 8 : 0), icon.cy, bk.cy});
         break;

@@ -81,7 +81,7 @@ ElementInfo Describe(IKPElement* element)
         info.runs.push_back({r.text, r.name, r.color, r.link});
     }
     info.toolTip = n->m_toolTip;
-    info.checkedToolTip = n->m_checkedToolTip;
+    info.checkedToolTip = n->m_button.checkedToolTip;
     info.style = n->m_style;
     info.anchor = n->m_geo.anchor;
     info.cursor = n->m_cursor;
@@ -111,15 +111,15 @@ ElementInfo Describe(IKPElement* element)
             info.background.imagePath = bg->m_image.path;
         }
     }
-    info.images = n->m_images;
+    info.images = n->m_button.images;
     for (auto& [slot, path] : n->m_slider.images)
         info.images[slot] = path;
     n->GetHidden(&info.hidden);
     n->GetVisible(&info.visible);
     n->GetActualVisible(&info.actualVisible);
     info.enabled = n->m_enabled;
-    info.checkState = n->m_checkState;
-    info.stateCount = n->m_stateCount;
+    info.checkState = n->m_button.checkState;
+    info.stateCount = n->m_button.stateCount;
     info.alpha = n->m_alpha;
     info.orientation = n->m_panel.orientation;
     info.declaredSize = n->m_geo.declared;
