@@ -14,6 +14,7 @@
 #include "kp/KPNodeImage.h"
 #include "kp/KPNodePanel.h"
 #include "kp/KPNodeSlider.h"
+#include "kp/KPNodeText.h"
 
 #include <map>
 #include <memory>
@@ -603,19 +604,16 @@ private:
     bool m_outerHeld = false;
 
 public:
-    std::u16string m_name, m_style, m_text, m_toolTip, m_cursor, m_caption, m_icon;
+    std::u16string m_name, m_style, m_toolTip, m_cursor, m_caption, m_icon;
     KPNodeImage m_image;
-    KPNodeFont m_fontRes; // of a font resource (m_font is the font a control is given)
-    DWORD m_textColor = 0xFF000000;
+    KPNodeFont m_fontRes; // of a font resource (m_text.font is the font a control is given)
     KPNodeColor m_colorRes;
-    std::map<LONG, DWORD> m_lookTextColors;
-    CComPtr<IKPFont> m_font;
     CComPtr<IKPElement> m_background;
     std::map<std::string, LONG_PTR> m_options;
     CComPtr<INRData> m_data, m_metadata, m_layoutParams;
     BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE;
     LONG m_alpha = 255;
-    LONG m_textMaxWidth = 0;
+    KPNodeText m_text;
     KPNodeButton m_button;
     KPNodePanel m_panel;
     KPNodeSlider m_slider;
@@ -655,14 +653,6 @@ public:
     // turn of the UI loop when the node ends inside a page engine's notice).
     std::shared_ptr<CKPWebElement> m_web;
     CKPWebElement* Web() const { return m_web.get(); }
-    // Rich text runs.
-    struct Run
-    {
-        std::u16string text, name;
-        DWORD color = 0;
-        bool link = false;
-    };
-    std::vector<Run> m_runs;
 };
 
 // Drops the pointer's hover mark when the node goes.

@@ -261,9 +261,9 @@ SIZE CKPNode::TextSize(const std::u16string& text)
 {
     // A simple metric: the font's pixel height per line, CJK characters square,
     // others a little over half as wide.
-    double pt = m_font ? [&] {
+    double pt = m_text.font ? [&] {
         double d = 9.0;
-        m_font->GetSize(&d);
+        m_text.font->GetSize(&d);
         return d;
     }()
                        : m_fontRes.size;
@@ -272,8 +272,8 @@ SIZE CKPNode::TextSize(const std::u16string& text)
     for (char16_t c : text)
         w += c >= 0x2E80 ? px : (px * 11 + 10) / 20;
     LONG h = text.empty() ? 0 : px + 4;
-    if (m_textMaxWidth > 0 && w > m_textMaxWidth)
-        w = m_textMaxWidth;
+    if (m_text.maxWidth > 0 && w > m_text.maxWidth)
+        w = m_text.maxWidth;
     return SIZE{w, h};
 }
 
@@ -291,24 +291,24 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
     case Kind::Edit:
     case Kind::Combo:
     case Kind::MenuItem:
-        s = TextSize(m_text);
+        s = TextSize(m_text.text);
         break;
     case Kind::RichStatic: {
-        std::u16string all = m_text;
-        for (auto& r : m_runs)
+        std::u16string all = m_text.text;
+        for (auto& r : m_text.runs)
             all += r.text;
         s = TextSize(all);
         break;
     }
     case Kind::CheckButton: {
-        s = TextSize(m_text);
+        s = TextSize(m_text.text);
         SIZE img = imageSize(m_button.images["normal"]);
-        s.cx += img.cx + (m_text.empty() ? 0 : 4);
+        s.cx += img.cx + (m_text.text.empty() ? 0 : 4);
         s.cy = std::max(s.cy, img.cy);
         break;
     }
     case Kind::Button: {
-        SIZE t = TextSize(m_text);
+        SIZE t = TextSize(m_text.text);
         SIZE icon = imageSize(m_button.images["iconNormal"]);
         SIZE bk = imageSize(m_button.images["bkNormal"]);
         s.cx = std::max(t.cx + icon.cx + (t.cx ? 16 : 0), bk.cx);

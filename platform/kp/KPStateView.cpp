@@ -75,8 +75,8 @@ ElementInfo Describe(IKPElement* element)
     }
     info.kind = KindName(n->kind());
     info.name = n->m_name;
-    info.text = n->m_text;
-    for (auto& r : n->m_runs) {
+    info.text = n->m_text.text;
+    for (auto& r : n->m_text.runs) {
         info.text += r.text;
         info.runs.push_back({r.text, r.name, r.color, r.link});
     }
@@ -87,14 +87,14 @@ ElementInfo Describe(IKPElement* element)
     info.cursor = n->m_cursor;
     info.caption = n->m_caption;
     info.imagePath = n->m_image.path;
-    info.textColor = n->m_textColor;
-    info.lookTextColors = n->m_lookTextColors;
-    if (n->m_font) {
+    info.textColor = n->m_text.color;
+    info.lookTextColors = n->m_text.lookColors;
+    if (n->m_text.font) {
         info.hasFont = true;
-        n->m_font->GetSize(&info.font.size);
-        n->m_font->GetWeight(&info.font.weight);
+        n->m_text.font->GetSize(&info.font.size);
+        n->m_text.font->GetWeight(&info.font.weight);
         CComBSTR face;
-        n->m_font->GetFaceName(&face);
+        n->m_text.font->GetFaceName(&face);
         info.font.face = std::u16string(BstrView(face));
     } else {
         info.font.size = n->m_fontRes.size;
@@ -137,7 +137,7 @@ ElementInfo Describe(IKPElement* element)
     info.autoWidth = n->m_geo.autoWidth;
     info.autoHeight = n->m_geo.autoHeight;
     info.dock = n->m_geo.dock;
-    info.textMaxWidth = n->m_textMaxWidth;
+    info.textMaxWidth = n->m_text.maxWidth;
     info.sliderMin = n->m_slider.min;
     info.sliderMax = n->m_slider.max;
     info.sliderPos = n->m_slider.pos;
