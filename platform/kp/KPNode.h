@@ -12,6 +12,7 @@
 #include "kp/KPNodeColor.h"
 #include "kp/KPNodeFont.h"
 #include "kp/KPNodeImage.h"
+#include "kp/KPNodeMenu.h"
 #include "kp/KPNodePanel.h"
 #include "kp/KPNodeSlider.h"
 #include "kp/KPNodeText.h"
@@ -604,7 +605,7 @@ private:
     bool m_outerHeld = false;
 
 public:
-    std::u16string m_name, m_style, m_toolTip, m_cursor, m_caption, m_icon;
+    std::u16string m_name, m_style, m_toolTip, m_cursor, m_caption;
     KPNodeImage m_image;
     KPNodeFont m_fontRes; // of a font resource (m_text.font is the font a control is given)
     KPNodeColor m_colorRes;
@@ -617,6 +618,7 @@ public:
     KPNodeButton m_button;
     KPNodePanel m_panel;
     KPNodeSlider m_slider;
+    KPNodeMenu m_menu;
     LONG m_updateDepth = 0, m_suspendDepth = 0;
     bool m_layoutDirty = false;
     bool m_layoutQueued = false;     // in the queue of trees laid out before idle
@@ -624,8 +626,6 @@ public:
     unsigned m_layoutGeneration = 0; // of a root: the framework-wide state its last layout saw
     LONG m_webBelow = 0;             // web elements in this subtree (itself included)
     bool m_hover = false, m_pressed = false;
-    bool m_separator = false;
-    CComPtr<IKPMenu> m_subMenu;
     // Window state.
     CComPtr<CKPNode> m_ownerWindow;   // the window of the element this window was put under
     CKPNode* m_placedUnder = nullptr; // the element this window was put under (weak: cleared when it ends)

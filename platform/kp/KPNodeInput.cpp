@@ -130,7 +130,7 @@ void CKPNode::DoClickAction()
         if (m_destroyed)
             return;
     }
-    if (m_kind == Kind::MenuItem && !m_separator) {
+    if (m_kind == Kind::MenuItem && !m_menu.separator) {
         CKPNode* menu = m_parent;
         if (menu && menu->m_kind == Kind::MenuEx) {
             CComPtr<CKPNode> m(menu);
