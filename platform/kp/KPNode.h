@@ -16,6 +16,7 @@
 #include "kp/KPNodePanel.h"
 #include "kp/KPNodeSlider.h"
 #include "kp/KPNodeText.h"
+#include "kp/KPNodeWindow.h"
 
 #include <map>
 #include <memory>
@@ -529,7 +530,7 @@ public:
     const std::u16string& name() const { return m_name; }
     CKPNode* WindowNode(); // the nearest window node (itself for a window), null when none
     CKPNode* RootNode();
-    HWND NativeWindow() const { return m_hwnd; }
+    HWND NativeWindow() const { return m_window.hwnd; }
     HWND Realise(); // creates the native window of a window node
     void OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, bool* handled);
     void OnNativeMouse(UINT msg, WPARAM wp, LPARAM lp);
@@ -546,8 +547,8 @@ public:
     RECT RectInWindowUnscaled(); // after layout
     void SetHoverState(bool hover) { m_hover = hover; }
     void SetFocusElement(CKPNode* node);
-    CKPNode* FocusNode() const { return m_focusElement; }
-    CKPNode* CaptureNode() const { return m_captureElement; }
+    CKPNode* FocusNode() const { return m_window.focusElement; }
+    CKPNode* CaptureNode() const { return m_window.captureElement; }
     void DoClickAction();
     // What the framework does with a message nobody consumed.
     void DefaultAction(const tagBaseArg* arg);
@@ -605,7 +606,7 @@ private:
     bool m_outerHeld = false;
 
 public:
-    std::u16string m_name, m_style, m_toolTip, m_cursor, m_caption;
+    std::u16string m_name, m_style, m_toolTip, m_cursor;
     KPNodeImage m_image;
     KPNodeFont m_fontRes; // of a font resource (m_text.font is the font a control is given)
     KPNodeColor m_colorRes;
@@ -626,18 +627,7 @@ public:
     unsigned m_layoutGeneration = 0; // of a root: the framework-wide state its last layout saw
     LONG m_webBelow = 0;             // web elements in this subtree (itself included)
     bool m_hover = false, m_pressed = false;
-    // Window state.
-    CComPtr<CKPNode> m_ownerWindow;   // the window of the element this window was put under
-    CKPNode* m_placedUnder = nullptr; // the element this window was put under (weak: cleared when it ends)
-    HWND m_hwnd = nullptr;
-    DWORD m_styleBits = 0, m_exStyleBits = 0;
-    BOOL m_enableD2D = TRUE;
-    RECT m_frameMargins{};
-    bool m_syncingNative = false;
-    CKPNode* m_focusElement = nullptr;   // weak: cleared when the element leaves the window
-    CKPNode* m_captureElement = nullptr; // weak
-    bool m_modal = false, m_modalEnded = false;
-    LONG m_modalResult = 0;
+    KPNodeWindow m_window;
     // Listeners.
     struct EventEntry
     {

@@ -181,9 +181,9 @@ STDMETHODIMP CKPNode::OnMessage(IKPElement*, tagBaseArg* pArg, BOOL* pbHandled, 
             break;
         m_pressed = true;
         if (window && window != this) {
-            window->m_captureElement = this;
+            window->m_window.captureElement = this;
             if (IsControl())
-                window->m_focusElement = this;
+                window->m_window.focusElement = this;
             // The window holds the mouse until the button is released.
             if (window->NativeWindow())
                 SetCapture(window->NativeWindow());
@@ -198,8 +198,8 @@ STDMETHODIMP CKPNode::OnMessage(IKPElement*, tagBaseArg* pArg, BOOL* pbHandled, 
     case KPMsg_LButtonUp: {
         bool wasPressed = m_pressed;
         m_pressed = false;
-        if (window && window->m_captureElement == this) {
-            window->m_captureElement = nullptr;
+        if (window && window->m_window.captureElement == this) {
+            window->m_window.captureElement = nullptr;
             if (window->NativeWindow() && GetCapture() == window->NativeWindow())
                 ReleaseCapture();
         }

@@ -830,7 +830,7 @@ STDMETHODIMP CKPNode::GetScreenRectUnscaled(RECT* pRect)
     CKPNode* w = WindowNode();
     if (w) {
         RECT wr{};
-        if (w->m_hwnd && GetWindowRect(w->m_hwnd, &wr)) {
+        if (w->m_window.hwnd && GetWindowRect(w->m_window.hwnd, &wr)) {
             Util::KP::DPI::UnscaleRECT(&wr);
             OffsetRect(&r, wr.left, wr.top);
         } else {
@@ -854,7 +854,7 @@ STDMETHODIMP CKPNode::GetScreenRect(RECT* pRect)
     Util::KP::DPI::ScaleRECT(&r);
     CKPNode* w = WindowNode();
     RECT wr{};
-    if (w && w->m_hwnd && GetWindowRect(w->m_hwnd, &wr))
+    if (w && w->m_window.hwnd && GetWindowRect(w->m_window.hwnd, &wr))
         OffsetRect(&r, wr.left, wr.top);
     else if (w)
         OffsetRect(&r, Util::KP::DPI::ScaleX(w->m_geo.position.x),
@@ -900,7 +900,7 @@ STDMETHODIMP CKPNode::GetHidden(BOOL* pbHidden)
     if (!pbHidden)
         return E_POINTER;
     if (IsWindow())
-        *pbHidden = m_hwnd ? (::IsWindowVisible(m_hwnd) ? FALSE : TRUE) : m_hidden;
+        *pbHidden = m_window.hwnd ? (::IsWindowVisible(m_window.hwnd) ? FALSE : TRUE) : m_hidden;
     else
         *pbHidden = m_hidden;
     return S_OK;
@@ -910,7 +910,7 @@ bool CKPNode::ShownInTree() const
 {
     for (const CKPNode* n = this; n; n = n->m_parent) {
         if (n->IsWindow())
-            return n->m_hwnd && ::IsWindowVisible(n->m_hwnd);
+            return n->m_window.hwnd && ::IsWindowVisible(n->m_window.hwnd);
         if (n->m_hidden)
             return false;
     }
@@ -922,11 +922,11 @@ STDMETHODIMP CKPNode::GetVisible(BOOL* pbVisible)
     if (!pbVisible)
         return E_POINTER;
     if (IsWindow()) {
-        *pbVisible = m_hwnd && ::IsWindowVisible(m_hwnd) ? TRUE : FALSE;
+        *pbVisible = m_window.hwnd && ::IsWindowVisible(m_window.hwnd) ? TRUE : FALSE;
         return S_OK;
     }
     CKPNode* w = WindowNode();
-    *pbVisible = !m_hidden && w && w->m_hwnd && ::IsWindowVisible(w->m_hwnd) ? TRUE : FALSE;
+    *pbVisible = !m_hidden && w && w->m_window.hwnd && ::IsWindowVisible(w->m_window.hwnd) ? TRUE : FALSE;
     return S_OK;
 }
 
@@ -947,12 +947,12 @@ STDMETHODIMP CKPNode::SetEnabled(BOOL bEnabled)
     if (m_enabled == bEnabled)
         return S_OK;
     m_enabled = bEnabled;
-    if (IsWindow() && m_hwnd)
-        EnableWindow(m_hwnd, bEnabled);
+    if (IsWindow() && m_window.hwnd)
+        EnableWindow(m_window.hwnd, bEnabled);
     if (!bEnabled) {
         m_pressed = false;
-        if (CKPNode* w = WindowNode(); w && w->m_focusElement == this && w != this)
-            w->m_focusElement = nullptr;
+        if (CKPNode* w = WindowNode(); w && w->m_window.focusElement == this && w != this)
+            w->m_window.focusElement = nullptr;
     }
     tagBaseArg a;
     a.uMsg = KPMsg_EnabledChanged;

@@ -72,8 +72,8 @@ STDMETHODIMP CKPNode::TrackPopupMenu(UINT nFlags, LONG x, LONG y)
 
 STDMETHODIMP CKPNode::Dismiss()
 {
-    if (m_hwnd)
-        ::ShowWindow(m_hwnd, SW_HIDE);
+    if (m_window.hwnd)
+        ::ShowWindow(m_window.hwnd, SW_HIDE);
     return S_OK;
 }
 

@@ -56,8 +56,8 @@ STDMETHODIMP CKPNode::SetToolTip(BSTR bstrTip)
 STDMETHODIMP CKPNode::SetAlpha(LONG nAlpha)
 {
     m_alpha = std::clamp<LONG>(nAlpha, 0, 255);
-    if (IsWindow() && m_hwnd)
-        SetLayeredWindowAttributes(m_hwnd, 0, static_cast<BYTE>(m_alpha), 2);
+    if (IsWindow() && m_window.hwnd)
+        SetLayeredWindowAttributes(m_window.hwnd, 0, static_cast<BYTE>(m_alpha), 2);
     return S_OK;
 }
 
@@ -205,7 +205,7 @@ STDMETHODIMP CKPNode::GetPopupPart(IKPPopupPart** ppPart)
 STDMETHODIMP CKPNode::ActivateControl()
 {
     if (CKPNode* w = WindowNode())
-        w->m_focusElement = this;
+        w->m_window.focusElement = this;
     SetOption("Activated", 1);
     return S_OK;
 }

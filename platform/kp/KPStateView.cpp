@@ -85,7 +85,7 @@ ElementInfo Describe(IKPElement* element)
     info.style = n->m_style;
     info.anchor = n->m_geo.anchor;
     info.cursor = n->m_cursor;
-    info.caption = n->m_caption;
+    info.caption = n->m_window.caption;
     info.imagePath = n->m_image.path;
     info.textColor = n->m_text.color;
     info.lookTextColors = n->m_text.lookColors;
