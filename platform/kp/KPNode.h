@@ -1,8 +1,11 @@
-// CKPNode: the one object behind every standard KP element and resource. Its
-// kind (chosen at creation by kind id) decides which interfaces QueryInterface
-// answers; the state of every kind lives in the one object so that a painter or a
-// test can read it (KPStateView.h). Owned by reference counts: a parent holds its
-// children, a window element's native window holds nothing. UI thread only.
+// CKPNode: the one object behind every standard KP element and resource: its
+// identity, the element tree, geometry, events and listeners. Its kind (chosen at
+// creation by kind id) decides which interfaces QueryInterface answers; each
+// kind's state is a member declared in its own header and operated on in the
+// matching source (KPNodeText, KPNodeButton, KPNodeImage, KPNodePanel,
+// KPNodeSlider, KPNodeMenu, KPNodeWindow, KPNodeFont, KPNodeColor; the web kinds'
+// in KPWebElement), read by a painter or a test through KPStateView.h. Owned by reference counts: a parent
+// holds its children, a window element's native window holds nothing. UI thread only.
 #pragma once
 
 #include "com/ComPtr.h"
@@ -297,7 +300,8 @@ public:
     // IKPControl
     STDMETHOD(ActivateControl)() override;
 
-    // IKPButton / IKPMenuItem
+    // IKPButton / IKPMenuItem: texts in KPNodeText.cpp, images and states in KPNodeButton.cpp,
+    // icon, sub-menu and separator in KPNodeMenu.cpp
     STDMETHOD(SetText)(BSTR bstrText, BOOL bRedraw) override;
     STDMETHOD(GetText)(BSTR* pbstrText) override;
     STDMETHOD(SetTextColor)(DWORD argb) override;
@@ -326,7 +330,7 @@ public:
     STDMETHOD(SetSubMenu)(IKPMenu* pSubMenu) override;
     STDMETHOD(SetSeparator)(BOOL bSeparator) override;
 
-    // IKPCheckButton, IKPStatic, IKPRichStatic, IKPEdit, IKPComboBox
+    // IKPCheckButton, IKPStatic, IKPRichStatic, IKPEdit, IKPComboBox (KPNodeText.cpp, KPNodeButton.cpp)
     STDMETHOD(SetText)(BSTR bstrText) override;
     STDMETHOD(SetTextOffset)(LONG nOffset) override;
     STDMETHOD(SetImages)
@@ -344,11 +348,11 @@ public:
      BSTR bstrCursor) override;
     STDMETHOD(SetOption290)(BOOL bValue) override;
 
-    // IKPRadioButtonGroup
+    // IKPRadioButtonGroup (KPNodeButton.cpp)
     STDMETHOD(GetSelectedName)(BSTR* pbstrName) override;
     STDMETHOD(SetSelectedName)(BSTR bstrName) override;
 
-    // IKPImageStatic, IKPPicture, IKPGifAnimation
+    // IKPImageStatic, IKPPicture, IKPGifAnimation (KPNodeImage.cpp)
     STDMETHOD(SetImage)(BSTR bstrPath) override;
     STDMETHOD(GetImage)(BSTR* pbstrPath) override;
     STDMETHOD(SetImageObject)(IKPImage* pImage) override;
@@ -360,7 +364,7 @@ public:
     STDMETHOD(SetGifPath)(BSTR bstrPath) override;
     STDMETHOD(Play)(BOOL bPlay) override;
 
-    // IKPStackPanel, IKPDockPanel
+    // IKPStackPanel, IKPDockPanel (KPNodePanel.cpp)
     STDMETHOD(SetOrientation)(LONG nOrientation) override;
     STDMETHOD(GetOrientation)(LONG* pnOrientation) override;
     STDMETHOD(SetChildOrder)(IKPFrame* pChild, LONG nIndex) override;
@@ -368,7 +372,7 @@ public:
     STDMETHOD(SetDock)(IKPFrame* pChild, LONG nSide) override;
     STDMETHOD(GetDock)(IKPFrame* pChild, LONG* pnSide) override;
 
-    // IKPSlider
+    // IKPSlider (KPNodeSlider.cpp)
     STDMETHOD(SetRange)(LONG nMin, LONG nMax) override;
     STDMETHOD(GetRange)(LONG* pnMin, LONG* pnMax) override;
     STDMETHOD(SetPos)(LONG nPos) override;
@@ -380,7 +384,7 @@ public:
     STDMETHOD(SetOption292)(BOOL bValue) override;
     STDMETHOD(SetOption293)(BOOL bValue) override;
 
-    // IKPMenu, IKPListCtrl
+    // IKPMenu, IKPListCtrl (KPNodeMenu.cpp)
     STDMETHOD(SetOption368)(LONG nValue) override;
     STDMETHOD(SetMenuOption)(LONG nIndex, BOOL bValue) override;
     STDMETHOD(CreateItem)(IKPMenuItem** ppItem) override;
@@ -390,7 +394,7 @@ public:
     STDMETHOD(TrackPopupMenu)(UINT nFlags, LONG x, LONG y) override;
     STDMETHOD(Dismiss)() override;
 
-    // IKPWnd, IKPNormalWindow, IKPPopupWin
+    // IKPWnd, IKPNormalWindow, IKPPopupWin (KPNodeWindow.cpp)
     STDMETHOD(SetCaption)(BSTR bstrCaption) override;
     STDMETHOD(GetCaption)(BSTR* pbstrCaption) override;
     STDMETHOD(ModifyStyle)(DWORD dwRemove, DWORD dwAdd, UINT nFlags) override;
@@ -419,7 +423,7 @@ public:
     STDMETHOD(EndModal)(LONG nResult) override;
     STDMETHOD(IsModal)(BOOL* pbModal) override;
 
-    // IKPFont
+    // IKPFont (KPNodeFont.cpp)
     STDMETHOD(SetSize)(double dPoints) override;
     STDMETHOD(GetSize)(double* pdPoints) override;
     STDMETHOD(SetWeight)(LONG nWeight) override;
@@ -429,7 +433,7 @@ public:
     STDMETHOD(SetFontOption)(LONG nValue) override;
     STDMETHOD(SetOption67)(BOOL bValue) override;
 
-    // IKPColor
+    // IKPColor (KPNodeColor.cpp)
     STDMETHOD(SetColor)(DWORD argb) override;
     STDMETHOD(GetColor)(DWORD* pArgb) override;
     STDMETHOD(SetShapeWidth)(LONG cx) override;
@@ -438,14 +442,14 @@ public:
     STDMETHOD(SetOption68)(BOOL bValue) override;
     STDMETHOD(Draw)(IKPCanvas* pCanvas, const RECT* pRect) override;
 
-    // IKPImage
+    // IKPImage (KPNodeImage.cpp)
     STDMETHOD(SetPath)(BSTR bstrPath) override;
     STDMETHOD(GetPath)(BSTR* pbstrPath) override;
     STDMETHOD(SetSource)(IUnknown* pSource) override;
     STDMETHOD(SetGray)(BOOL bGray) override;
     STDMETHOD(DrawAlpha)(IKPCanvas* pCanvas, const RECT* pRect, LONG nAlpha) override;
 
-    // IKPWebControl, IKPWebkit3
+    // IKPWebControl, IKPWebkit3 (KPNodeWeb.cpp, to the web element)
     STDMETHOD(Navigate)(BSTR bstrUrl) override;
     STDMETHOD(GetUrl)(BSTR* pbstrUrl) override;
     STDMETHOD(Reload)() override;
@@ -606,20 +610,13 @@ private:
     bool m_outerHeld = false;
 
 public:
+    // What every element has.
     std::u16string m_name, m_style, m_toolTip, m_cursor;
-    KPNodeImage m_image;
-    KPNodeFont m_fontRes; // of a font resource (m_text.font is the font a control is given)
-    KPNodeColor m_colorRes;
     CComPtr<IKPElement> m_background;
     std::map<std::string, LONG_PTR> m_options;
     CComPtr<INRData> m_data, m_metadata, m_layoutParams;
     BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE;
     LONG m_alpha = 255;
-    KPNodeText m_text;
-    KPNodeButton m_button;
-    KPNodePanel m_panel;
-    KPNodeSlider m_slider;
-    KPNodeMenu m_menu;
     LONG m_updateDepth = 0, m_suspendDepth = 0;
     bool m_layoutDirty = false;
     bool m_layoutQueued = false;     // in the queue of trees laid out before idle
@@ -627,7 +624,16 @@ public:
     unsigned m_layoutGeneration = 0; // of a root: the framework-wide state its last layout saw
     LONG m_webBelow = 0;             // web elements in this subtree (itself included)
     bool m_hover = false, m_pressed = false;
+    // Each kind's state, beside its operations (KPNode<Part>.h/.cpp).
+    KPNodeText m_text;
+    KPNodeButton m_button;
+    KPNodeImage m_image;
+    KPNodePanel m_panel;
+    KPNodeSlider m_slider;
+    KPNodeMenu m_menu;
     KPNodeWindow m_window;
+    KPNodeFont m_fontRes; // of a font resource (m_text.font is the font a control is given)
+    KPNodeColor m_colorRes;
     // Listeners.
     struct EventEntry
     {

@@ -1,6 +1,7 @@
-// CKPNode: properties of the controls, panels, menus and resources (the web
-// elements' live in KPWebElement.cpp). Setters only store state (and re-lay out where size may change);
-// none raises a change event.
+// CKPNode: what every element has (background, cursor, tip, alpha, the framework
+// switches), the frame tree's operations and control activation; each kind's own
+// properties are in its KPNode<Part>.cpp. Setters only store state (and re-lay
+// out where size may change); none raises a change event.
 #include "kp/KPNode.h"
 #include "kp/KPWebElement.h"
 
