@@ -1,4 +1,5 @@
-// Window-manager stand-in: Monitors, the work area and system metrics.
+// Window-manager stand-in: monitors, the work area and system metrics.
+#include "win/Monitors.h"
 #include "win/WindowState.h"
 
 using namespace win::wm;

@@ -1,4 +1,5 @@
-// Window-manager stand-in: Rectangle and point helpers.
+// Window-manager stand-in: rectangle and point helpers.
+#include "win/Rectangles.h"
 #include "win/WindowState.h"
 
 #include <algorithm>

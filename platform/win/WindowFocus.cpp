@@ -1,5 +1,6 @@
-// Window-manager stand-in: The foreground and active window, keyboard focus, mouse capture, the cursor
+// Window-manager stand-in: the foreground and active window, keyboard focus, mouse capture, the cursor
 // position and key states.
+#include "win/WindowFocus.h"
 #include "win/WindowState.h"
 
 using namespace win::wm;

@@ -1,5 +1,6 @@
-// Window-manager stand-in: Showing, hiding, enabling, moving and sizing windows; their rectangles, placement
+// Window-manager stand-in: showing, hiding, enabling, moving and sizing windows; their rectangles, placement
 // and stacking.
+#include "win/WindowGeometry.h"
 #include "win/WindowState.h"
 
 #include "core/Clock.h"

@@ -1,4 +1,5 @@
-// Window-manager stand-in: Message hooks on posted messages.
+// Window-manager stand-in: message hooks on posted messages.
+#include "win/WindowHooks.h"
 #include "win/WindowState.h"
 
 #include <algorithm>

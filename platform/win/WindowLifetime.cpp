@@ -1,4 +1,5 @@
 // Window-manager stand-in: window classes, creating and destroying windows.
+#include "win/WindowLifetime.h"
 #include "win/WindowState.h"
 
 #include <algorithm>

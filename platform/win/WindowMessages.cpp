@@ -1,4 +1,5 @@
 // Window-manager stand-in: the default window procedure, sending and posting messages.
+#include "win/WindowMessages.h"
 #include "win/WindowState.h"
 
 #include "core/Clock.h"

@@ -1,4 +1,5 @@
-// Window-manager stand-in: Properties by name on a window.
+// Window-manager stand-in: properties by name on a window.
+#include "win/WindowProperties.h"
 #include "win/WindowState.h"
 
 using namespace win::wm;

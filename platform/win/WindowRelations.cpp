@@ -1,5 +1,6 @@
 // Window-manager stand-in: window longs, texts and class names, and how windows relate: parent, owner,
 // children, the window list.
+#include "win/WindowRelations.h"
 #include "win/WindowState.h"
 
 #include "core/Clock.h"
