@@ -21,6 +21,7 @@
 #include "kp/KPNodeText.h"
 #include "kp/KPNodeWindow.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -591,7 +592,10 @@ private:
     void LayoutChildren();
     void ApplyWindowRectFromElement();
     void SyncElementFromNative();
-    void SetOption(const char* name, LONG_PTR value);
+    // A framework switch kept by its operation's name; a switch of several values
+    // keeps each as name.a, name.b ... Both succeed.
+    HRESULT SetOption(const char* name, LONG_PTR value);
+    HRESULT SetOptionParts(const char* name, std::initializer_list<LONG_PTR> values);
     HRESULT SetImageSlot(const char* slot, IKPImage* image);
     bool ShownInTree() const;
     void EndModalLoop(LONG result);

@@ -85,28 +85,22 @@ STDMETHODIMP CKPNode::SetCheckedToolTip(BSTR bstrTip)
 
 STDMETHODIMP CKPNode::SetPairOptionA(LONG a, LONG b)
 {
-    SetOption("PairOptionA.a", a);
-    SetOption("PairOptionA.b", b);
-    return S_OK;
+    return SetOptionParts("PairOptionA", {a, b});
 }
 
 STDMETHODIMP CKPNode::SetPairOptionB(LONG a, LONG b)
 {
-    SetOption("PairOptionB.a", a);
-    SetOption("PairOptionB.b", b);
-    return S_OK;
+    return SetOptionParts("PairOptionB", {a, b});
 }
 
 STDMETHODIMP CKPNode::SetPairOptionC(LONG a, LONG b)
 {
-    SetOption("PairOptionC.a", a);
-    SetOption("PairOptionC.b", b);
-    return S_OK;
+    return SetOptionParts("PairOptionC", {a, b});
 }
 
 STDMETHODIMP CKPNode::SetButtonIntOption(LONG v)
 {
-    return SetOption("ButtonIntOption", v), S_OK;
+    return SetOption("ButtonIntOption", v);
 }
 
 STDMETHODIMP CKPNode::SetImages(BSTR normal, BSTR hover, BSTR pressed, BSTR checkedNormal, BSTR checkedHover,

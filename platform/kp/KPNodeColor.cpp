@@ -36,7 +36,7 @@ STDMETHODIMP CKPNode::SetShapeStyle(LONG nStyle)
 
 STDMETHODIMP CKPNode::SetOption68(BOOL v)
 {
-    return SetOption("Option68", v), S_OK;
+    return SetOption("Option68", v);
 }
 
 STDMETHODIMP CKPNode::Draw(IKPCanvas* pCanvas, const RECT* pRect)

@@ -38,12 +38,12 @@ STDMETHODIMP CKPNode::GetFaceName(BSTR* pbstrFace)
 
 STDMETHODIMP CKPNode::SetFontOption(LONG v)
 {
-    return SetOption("FontOption", v), S_OK;
+    return SetOption("FontOption", v);
 }
 
 STDMETHODIMP CKPNode::SetOption67(BOOL v)
 {
-    return SetOption("Option67", v), S_OK;
+    return SetOption("Option67", v);
 }
 
 } // namespace kp

@@ -35,17 +35,17 @@ STDMETHODIMP CKPNode::SetImageObject(IKPImage* pImage)
 
 STDMETHODIMP CKPNode::SetImageOption(LONG v)
 {
-    return SetOption("ImageOption", v), S_OK;
+    return SetOption("ImageOption", v);
 }
 
 STDMETHODIMP CKPNode::SetImageFlag(LONG v)
 {
-    return SetOption("ImageFlag", v), S_OK;
+    return SetOption("ImageFlag", v);
 }
 
 STDMETHODIMP CKPNode::SetImageValue(LONG v)
 {
-    return SetOption("ImageValue", v), S_OK;
+    return SetOption("ImageValue", v);
 }
 
 STDMETHODIMP CKPNode::SetPicture(BSTR bstrPath)
@@ -55,7 +55,7 @@ STDMETHODIMP CKPNode::SetPicture(BSTR bstrPath)
 
 STDMETHODIMP CKPNode::SetOption296(BOOL v)
 {
-    return SetOption("Option296", v), S_OK;
+    return SetOption("Option296", v);
 }
 
 STDMETHODIMP CKPNode::SetGifPath(BSTR bstrPath)
@@ -65,7 +65,7 @@ STDMETHODIMP CKPNode::SetGifPath(BSTR bstrPath)
 
 STDMETHODIMP CKPNode::Play(BOOL bPlay)
 {
-    return SetOption("Playing", bPlay), S_OK;
+    return SetOption("Playing", bPlay);
 }
 
 STDMETHODIMP CKPNode::SetPath(BSTR bstrPath)

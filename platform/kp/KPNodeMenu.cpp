@@ -10,7 +10,7 @@ namespace kp {
 
 STDMETHODIMP CKPNode::SetOption368(LONG v)
 {
-    return SetOption("Option368", v), S_OK;
+    return SetOption("Option368", v);
 }
 
 STDMETHODIMP CKPNode::SetMenuOption(LONG nIndex, BOOL bValue)
@@ -92,7 +92,7 @@ STDMETHODIMP CKPNode::SetIconBox(LONG cx, LONG cy)
 
 STDMETHODIMP CKPNode::SetItemFlag(LONG nFlag)
 {
-    return SetOption("ItemFlag", nFlag), S_OK;
+    return SetOption("ItemFlag", nFlag);
 }
 
 STDMETHODIMP CKPNode::SetSubMenu(IKPMenu* pSubMenu)

@@ -13,9 +13,18 @@
 
 namespace kp {
 
-void CKPNode::SetOption(const char* name, LONG_PTR value)
+HRESULT CKPNode::SetOption(const char* name, LONG_PTR value)
 {
     m_options[name] = value;
+    return S_OK;
+}
+
+HRESULT CKPNode::SetOptionParts(const char* name, std::initializer_list<LONG_PTR> values)
+{
+    char part = 'a';
+    for (LONG_PTR v : values)
+        m_options[std::string(name) + '.' + part++] = v;
+    return S_OK;
 }
 
 // Background, cursor, tooltip, alpha ----------------------------------------------------------------
@@ -84,53 +93,51 @@ STDMETHODIMP CKPNode::SetHostsNativeWindow(BOOL bHosts)
 // Framework switches.
 STDMETHODIMP CKPNode::SetContainerOption(BOOL v)
 {
-    return SetOption("ContainerOption", v), S_OK;
+    return SetOption("ContainerOption", v);
 }
 STDMETHODIMP CKPNode::SetLayoutOption(BOOL v)
 {
-    return SetOption("LayoutOption", v), S_OK;
+    return SetOption("LayoutOption", v);
 }
 STDMETHODIMP CKPNode::SetIntOption(LONG v)
 {
-    return SetOption("IntOption", v), S_OK;
+    return SetOption("IntOption", v);
 }
 STDMETHODIMP CKPNode::SetIntOptionB(LONG v)
 {
-    return SetOption("IntOptionB", v), S_OK;
+    return SetOption("IntOptionB", v);
 }
 STDMETHODIMP CKPNode::SetFrameOption(BOOL v)
 {
-    return SetOption("FrameOption", v), S_OK;
+    return SetOption("FrameOption", v);
 }
 STDMETHODIMP CKPNode::SetExtraOption(BOOL v)
 {
-    return SetOption("ExtraOption", v), S_OK;
+    return SetOption("ExtraOption", v);
 }
 STDMETHODIMP CKPNode::SetFrameFlag(LONG v)
 {
-    return SetOption("FrameFlag", v), S_OK;
+    return SetOption("FrameFlag", v);
 }
 STDMETHODIMP CKPNode::SetOption94(BOOL v)
 {
-    return SetOption("Option94", v), S_OK;
+    return SetOption("Option94", v);
 }
 STDMETHODIMP CKPNode::SetOption143(BOOL v)
 {
-    return SetOption("Option143", v), S_OK;
+    return SetOption("Option143", v);
 }
 STDMETHODIMP CKPNode::SetOption151(BOOL v)
 {
-    return SetOption("Option151", v), S_OK;
+    return SetOption("Option151", v);
 }
 STDMETHODIMP CKPNode::SetOption182(BOOL v)
 {
-    return SetOption("Option182", v), S_OK;
+    return SetOption("Option182", v);
 }
 STDMETHODIMP CKPNode::SetOption245(LONG a, LONG b)
 {
-    SetOption("Option245.a", a);
-    SetOption("Option245.b", b);
-    return S_OK;
+    return SetOptionParts("Option245", {a, b});
 }
 
 // Tree of frames --------------------------------------------------------------------------------

@@ -62,12 +62,12 @@ STDMETHODIMP CKPNode::SetTrackImage(BSTR b)
 
 STDMETHODIMP CKPNode::SetOption292(BOOL v)
 {
-    return SetOption("Option292", v), S_OK;
+    return SetOption("Option292", v);
 }
 
 STDMETHODIMP CKPNode::SetOption293(BOOL v)
 {
-    return SetOption("Option293", v), S_OK;
+    return SetOption("Option293", v);
 }
 
 void CKPNode::SetSliderPosFromPoint(LONG screenX, LONG screenY, bool raise)

@@ -65,17 +65,17 @@ STDMETHODIMP CKPNode::SetTextMaxWidth(LONG cx)
 
 STDMETHODIMP CKPNode::SetTextOptionA(BOOL v)
 {
-    return SetOption("TextOptionA", v), S_OK;
+    return SetOption("TextOptionA", v);
 }
 
 STDMETHODIMP CKPNode::SetTextOptionB(BOOL v)
 {
-    return SetOption("TextOptionB", v), S_OK;
+    return SetOption("TextOptionB", v);
 }
 
 STDMETHODIMP CKPNode::SetTextOffset(LONG nOffset)
 {
-    return SetOption("TextOffset", nOffset), S_OK;
+    return SetOption("TextOffset", nOffset);
 }
 
 STDMETHODIMP CKPNode::Clear()
@@ -101,7 +101,7 @@ STDMETHODIMP CKPNode::AddLink(BSTR bstrText, IKPFont*, DWORD argbNormal, DWORD, 
 
 STDMETHODIMP CKPNode::SetOption290(BOOL v)
 {
-    return SetOption("Option290", v), S_OK;
+    return SetOption("Option290", v);
 }
 
 } // namespace kp

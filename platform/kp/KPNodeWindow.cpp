@@ -405,15 +405,15 @@ STDMETHODIMP CKPNode::GetEnableD2D(BOOL* pbEnable)
 
 STDMETHODIMP CKPNode::SetStyleFlag(BOOL v)
 {
-    return SetOption("StyleFlag", v), S_OK;
+    return SetOption("StyleFlag", v);
 }
 STDMETHODIMP CKPNode::SetWindowOption(BOOL v)
 {
-    return SetOption("WindowOption", v), S_OK;
+    return SetOption("WindowOption", v);
 }
 STDMETHODIMP CKPNode::SetOverlayFlag(BOOL v)
 {
-    return SetOption("OverlayFlag", v), S_OK;
+    return SetOption("OverlayFlag", v);
 }
 
 STDMETHODIMP CKPNode::SetFrameMargins(LONG left, LONG top, LONG right, LONG bottom)
@@ -444,44 +444,40 @@ STDMETHODIMP CKPNode::GetCaptureElement(IKPElement** ppElement)
 
 STDMETHODIMP CKPNode::SetOption291(BOOL v)
 {
-    return SetOption("Option291", v), S_OK;
+    return SetOption("Option291", v);
 }
 STDMETHODIMP CKPNode::SetOption299(BOOL v)
 {
-    return SetOption("Option299", v), S_OK;
+    return SetOption("Option299", v);
 }
 STDMETHODIMP CKPNode::SetOption301(BOOL v)
 {
     // One name, two interfaces: the window switch and the WebView2 element's option.
     if (Web())
         return Web()->SetOption301(v);
-    return SetOption("Option301", v), S_OK;
+    return SetOption("Option301", v);
 }
 
 STDMETHODIMP CKPNode::SetOption303(LONG a, LONG b, LONG c, LONG d)
 {
-    SetOption("Option303.a", a);
-    SetOption("Option303.b", b);
-    SetOption("Option303.c", c);
-    SetOption("Option303.d", d);
-    return S_OK;
+    return SetOptionParts("Option303", {a, b, c, d});
 }
 
 STDMETHODIMP CKPNode::SetOption305(BOOL v)
 {
-    return SetOption("Option305", v), S_OK;
+    return SetOption("Option305", v);
 }
 STDMETHODIMP CKPNode::SetOption307(BOOL v)
 {
-    return SetOption("Option307", v), S_OK;
+    return SetOption("Option307", v);
 }
 STDMETHODIMP CKPNode::SetOption384(BOOL v)
 {
-    return SetOption("Option384", v), S_OK;
+    return SetOption("Option384", v);
 }
 STDMETHODIMP CKPNode::SetWindowIntOption(LONG v)
 {
-    return SetOption("WindowIntOption", v), S_OK;
+    return SetOption("WindowIntOption", v);
 }
 
 STDMETHODIMP CKPNode::CenterOnOwner()
