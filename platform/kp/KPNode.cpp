@@ -517,7 +517,7 @@ STDMETHODIMP CKPNode::SetParent(IKPElement* pParent, INRData* pLayoutParams)
     }
     if (!pParent) {
         DetachFromParent();
-        m_window.ownerWindow.Release();
+        m_window.ownerWindow = nullptr;
         m_window.placedUnder = nullptr;
         return S_OK;
     }
@@ -588,9 +588,12 @@ STDMETHODIMP CKPNode::FindElementByName(BSTR bstrName, IKPElement** ppElement)
 
 void CKPNode::ForgetPlacedWindows()
 {
-    for (CKPNode* w : WindowList())
+    for (CKPNode* w : WindowList()) {
         if (w->m_window.placedUnder == this)
             w->m_window.placedUnder = nullptr;
+        if (w->m_window.ownerWindow == this)
+            w->m_window.ownerWindow = nullptr;
+    }
     m_window.placedUnder = nullptr;
 }
 
@@ -633,7 +636,7 @@ STDMETHODIMP CKPNode::Remove()
     RecordCall(this, "Remove");
     if (IsWindow()) {
         // A window is in no tree: removing it only lets go of its owner element.
-        m_window.ownerWindow.Release();
+        m_window.ownerWindow = nullptr;
         m_window.placedUnder = nullptr;
         return S_OK;
     }
@@ -676,7 +679,7 @@ void CKPNode::DestroyTree(bool notify)
     m_destroyListeners.clear();
     if (m_web)
         m_web->Close();
-    m_window.ownerWindow.Release();
+    m_window.ownerWindow = nullptr;
     ForgetPlacedWindows();
     m_window.focusElement = nullptr;
     m_window.captureElement = nullptr;

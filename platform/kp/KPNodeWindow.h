@@ -15,7 +15,10 @@ class CKPNode;
 
 struct KPNodeWindow
 {
-    CComPtr<CKPNode> ownerWindow;   // the window of the element this window was put under
+    // The window of the element this window was put under. Weak, as a native owner
+    // holds nothing: a menu's sub-menu placed under one of its items would otherwise
+    // keep the menu, and its native window, alive. Cleared when that window ends.
+    CKPNode* ownerWindow = nullptr;
     CKPNode* placedUnder = nullptr; // the element this window was put under (weak: cleared when it ends)
     HWND hwnd = nullptr;
     std::u16string caption;

@@ -447,17 +447,22 @@ TEST_F(KPWindows, AMenuReleasedWhileOpenTakesItsNativeWindowWithIt)
     wnd->ShowWindow(SW_SHOW);
     HWND h = nullptr;
     {
-        // As a context menu is made: placed under an element, its batch left open.
+        // As a context menu is made: placed under an element, its batch left open,
+        // with a sub-menu placed under its item.
         auto menu = Make<IKPMenu>(kp::kind::MenuEx());
         menu->SetParent(view, nullptr);
         menu->BeginUpdate();
         CComPtr<IKPMenuItem> item;
         menu->CreateItem(&item);
-        item->SetText(CComBSTR(u"Copy"), FALSE);
+        item->SetText(CComBSTR(u"More"), FALSE);
+        auto sub = Make<IKPMenu>(kp::kind::MenuEx());
+        sub->SetParent(CComQIPtr<IKPElement>(item), nullptr);
+        item->SetSubMenu(sub);
         menu->AddItem(item);
         menu->TrackPopupMenu(0, 200, 200);
         CComQIPtr<IKPFrame>(menu)->GetHwnd(&h);
         ASSERT_TRUE(IsWindowVisible(h));
+        driver.Enter(CComQIPtr<IKPElement>(item));
     }
     khtest::KPTestDriver::PumpMessages();
     EXPECT_FALSE(IsWindow(h));
