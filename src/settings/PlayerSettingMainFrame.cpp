@@ -35,6 +35,22 @@ LONG StateBeforeClick(const CRVKPButton& button)
     return button.GetCheck() ? 1 : 0;
 }
 
+// One number of the current video: from its own info object when it has one,
+// else from the player process's one; 0 when there is neither.
+template <class InfoGet, class PipedGet> LONG CurrentVideoNumber(InfoGet infoGet, PipedGet pipedGet)
+{
+    auto spHolder = VideoInfoHelper::GetCurrentVideoInfo();
+    if (!spHolder)
+        return 0;
+    if (IVideoInfo* pInfo = spHolder->GetInfo()) {
+        LONG n = 0;
+        return SUCCEEDED(infoGet(pInfo, &n)) ? n : 0;
+    }
+    if (IPCMVideoInfo* pIpc = spHolder->GetIpcInfo())
+        return pipedGet(pIpc);
+    return 0;
+}
+
 LPCWSTR StatusText(LONG nState)
 {
     return nState ? u"1" : u"0";
@@ -227,44 +243,20 @@ bool CPlayerSettingMainFrame::IsDanmuSettingAvailable()
 
 LONG CPlayerSettingMainFrame::GetCurrentVideoFormatCount()
 {
-    auto spHolder = VideoInfoHelper::GetCurrentVideoInfo();
-    if (!spHolder)
-        return 0;
-    if (IVideoInfo* pInfo = spHolder->GetInfo()) {
-        LONG n = 0;
-        return SUCCEEDED(pInfo->GetFormatCount(&n)) ? n : 0;
-    }
-    if (IPCMVideoInfo* pIpc = spHolder->GetIpcInfo())
-        return pIpc->GetFormatCount();
-    return 0;
+    return CurrentVideoNumber([](IVideoInfo* p, LONG* pn) { return p->GetFormatCount(pn); },
+                              [](IPCMVideoInfo* p) { return p->GetFormatCount(); });
 }
 
 LONG CPlayerSettingMainFrame::GetCurrentVideoHeadTime()
 {
-    auto spHolder = VideoInfoHelper::GetCurrentVideoInfo();
-    if (!spHolder)
-        return 0;
-    if (IVideoInfo* pInfo = spHolder->GetInfo()) {
-        LONG n = 0;
-        return SUCCEEDED(pInfo->GetHeadTime(&n)) ? n : 0;
-    }
-    if (IPCMVideoInfo* pIpc = spHolder->GetIpcInfo())
-        return pIpc->GetHeadTime() / 1000;
-    return 0;
+    return CurrentVideoNumber([](IVideoInfo* p, LONG* pn) { return p->GetHeadTime(pn); },
+                              [](IPCMVideoInfo* p) { return p->GetHeadTime() / 1000; });
 }
 
 LONG CPlayerSettingMainFrame::GetCurrentVideoTailTime()
 {
-    auto spHolder = VideoInfoHelper::GetCurrentVideoInfo();
-    if (!spHolder)
-        return 0;
-    if (IVideoInfo* pInfo = spHolder->GetInfo()) {
-        LONG n = 0;
-        return SUCCEEDED(pInfo->GetTailTime(&n)) ? n : 0;
-    }
-    if (IPCMVideoInfo* pIpc = spHolder->GetIpcInfo())
-        return pIpc->GetTailTime() / 1000;
-    return 0;
+    return CurrentVideoNumber([](IVideoInfo* p, LONG* pn) { return p->GetTailTime(pn); },
+                              [](IPCMVideoInfo* p) { return p->GetTailTime() / 1000; });
 }
 
 void CPlayerSettingMainFrame::RefreshSuperResolution()
