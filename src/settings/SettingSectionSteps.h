@@ -32,38 +32,59 @@ inline CComPtr<IKPFrame> Row(IKPElement* pPanel, LPCWSTR pszName, LONG cx, LONG 
     return sp;
 }
 
+// A section's root frame and the one element its items go in, both kept open
+// for the items until this object dies (the inner one closes first).
+template <class Inner> class CSectionHead
+{
+public:
+    IKPFrame* Root() const { return m_spRoot; }
+
+protected:
+    bool OpenRoot(IKPElement* pParent)
+    {
+        if (!Util::KP::CreateFrame(&m_spRoot))
+            return false;
+        m_root.emplace(m_spRoot, pParent);
+        return true;
+    }
+    template <class Create> bool OpenInner(Create create)
+    {
+        if (!create(&m_spInner))
+            return false;
+        m_inner.emplace(m_spInner, m_spRoot);
+        return true;
+    }
+
+    CComPtr<IKPFrame> m_spRoot;
+    CComPtr<Inner> m_spInner;
+
+private:
+    std::optional<CUIElementScope> m_root;
+    std::optional<CUIElementScope> m_inner;
+};
+
 // The head of a section laid out in one stack panel: the root frame filling its
-// container and the panel "stackpanelLayoutHelper" in it, both kept open for the
-// rows until this object dies (the panel closes first).
-class CStackSectionBuild
+// container and the panel "stackpanelLayoutHelper" in it.
+class CStackSectionBuild : public CSectionHead<IKPStackPanel>
 {
 public:
     // False when an element cannot be made; Root() is set once the root exists.
     bool Open(IKPElement* pParent, LPCWSTR pszRootName, BOOL bHidden, LONG nPanelTop = 0)
     {
-        if (!Util::KP::CreateFrame(&m_spRoot))
+        if (!OpenRoot(pParent))
             return false;
-        m_root.emplace(m_spRoot, pParent);
         SetAnchorText(m_spRoot, u"TOPLEFT,BOTTOMRIGHT");
         m_spRoot->SetHidden(bHidden);
         ui::steps::Name(m_spRoot, pszRootName);
-        if (!Util::KP::CreateStackPanel(&m_spPanel))
+        if (!OpenInner(Util::KP::CreateStackPanel))
             return false;
-        m_panel.emplace(m_spPanel, m_spRoot);
-        SetAnchorText(m_spPanel, u"TOPLEFT,BOTTOMRIGHT");
+        SetAnchorText(m_spInner, u"TOPLEFT,BOTTOMRIGHT");
         if (nPanelTop)
-            m_spPanel->SetMargin(0, nPanelTop, 0, 0);
-        ui::steps::Name(m_spPanel, u"stackpanelLayoutHelper");
+            m_spInner->SetMargin(0, nPanelTop, 0, 0);
+        ui::steps::Name(m_spInner, u"stackpanelLayoutHelper");
         return true;
     }
-    IKPFrame* Root() const { return m_spRoot; }
-    IKPStackPanel* Panel() const { return m_spPanel; }
-
-private:
-    CComPtr<IKPFrame> m_spRoot;
-    std::optional<CUIElementScope> m_root;
-    CComPtr<IKPStackPanel> m_spPanel;
-    std::optional<CUIElementScope> m_panel;
+    IKPStackPanel* Panel() const { return m_spInner; }
 };
 
 } // namespace ui::settingsteps
