@@ -168,6 +168,10 @@ private:
     bool _ApplySchemeRules(INRData* pEvent, const std::u16string& strUrl, bool bMain, bool bTellOwner);
     void _Report(business::WebOpenUrlInfo& info);
     business::WebOpenUrlInfo _NewReport(int nStatus, const std::u16string& strUrl);
+    // The URL and start time of a child frame's load, taken out of the table;
+    // false, with a trace line, when the frame has none.
+    bool _TakeChildFrameStart(const char16_t* function, LONG nFrameId,
+                              std::pair<std::u16string, long long>& start);
     long long _Now() const;
     // Visibility and focus
     bool _IsWebviewVisible();

@@ -281,20 +281,30 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnChildBeforeNavigate(INRData* pEvent)
     return S_OK;
 }
 
+bool CWebkitBrowser3::_TakeChildFrameStart(const char16_t* function, LONG nFrameId,
+                                           std::pair<std::u16string, long long>& start)
+{
+    auto it = m_tmChildFrameBeginLoadTime.find(nFrameId);
+    if (it == m_tmChildFrameBeginLoadTime.end()) {
+        Trace(function, __LINE__,
+              logwriter::Format(u"m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", nFrameId));
+        return false;
+    }
+    start = std::move(it->second);
+    m_tmChildFrameBeginLoadTime.erase(it);
+    return true;
+}
+
 HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete";
     if (!pEvent)
         return S_OK;
     LONG nFrameId = BagInt(pEvent, u"bFrameID");
-    auto it = m_tmChildFrameBeginLoadTime.find(nFrameId);
-    if (it == m_tmChildFrameBeginLoadTime.end()) {
-        Trace(function, __LINE__,
-              logwriter::Format(u"m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", nFrameId));
+    std::pair<std::u16string, long long> start;
+    if (!_TakeChildFrameStart(function, nFrameId, start))
         return S_OK;
-    }
-    auto [strUrl, llStart] = it->second;
-    m_tmChildFrameBeginLoadTime.erase(it);
+    const auto& [strUrl, llStart] = start;
     auto info = _NewReport(3, strUrl);
     info.bChildFrame = true;
     info.llLoadTime = webview2::LoadTimeMs(_Now(), llStart);
@@ -312,14 +322,10 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateError(INRData* pEvent)
         return S_OK;
     LONG nFrameId = BagInt(pEvent, u"bFrameID");
     LONG lErrCode = BagInt(pEvent, u"ErrCode");
-    auto it = m_tmChildFrameBeginLoadTime.find(nFrameId);
-    if (it == m_tmChildFrameBeginLoadTime.end()) {
-        Trace(function, __LINE__,
-              logwriter::Format(u"m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", nFrameId));
+    std::pair<std::u16string, long long> start;
+    if (!_TakeChildFrameStart(function, nFrameId, start))
         return S_OK;
-    }
-    std::u16string strUrl = it->second.first;
-    m_tmChildFrameBeginLoadTime.erase(it);
+    const std::u16string& strUrl = start.first;
     Trace(function, __LINE__,
           logwriter::Format(u"enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], strUrl=[{}], errCode[{}]",
                             m_emEmbedType, m_strEnglish, nFrameId, strUrl, lErrCode));
