@@ -213,17 +213,21 @@ const std::vector<std::u16string>& PageShowNotices()
     return names;
 }
 
+// The host's observer centre for a page call whose arguments are right; else
+// the call answers false and gets none.
+IHostObserverCenter* CenterForCall(IWebViewContext& context, bool bArgsOk, VARIANT* pResult)
+{
+    IHostObserverCenter* pCenter = bArgsOk ? context.GetObserverCenter() : nullptr;
+    if (!pCenter)
+        SetFlagResult(pResult, false);
+    return pCenter;
+}
+
 void ObserverMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pResult, bool bAdd)
 {
-    if (args.Count() != 1 || !args.IsText(0)) {
-        SetFlagResult(pResult, false);
+    IHostObserverCenter* pCenter = CenterForCall(context, args.Count() == 1 && args.IsText(0), pResult);
+    if (!pCenter)
         return;
-    }
-    IHostObserverCenter* pCenter = context.GetObserverCenter();
-    if (!pCenter) {
-        SetFlagResult(pResult, false);
-        return;
-    }
     IObserver* pObserver = context.GetObserver();
     BSTR bstrName = args.Bstr(0);
     HRESULT hr =
@@ -243,16 +247,11 @@ void ObserverMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pRe
 
 void NotifyObserversMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pResult)
 {
-    if ((args.Count() != 2 && args.Count() != 3) || !args.IsText(0) ||
-        !(args.IsText(1) || args.At(1)->vt == VT_EMPTY || args.At(1)->vt == VT_NULL)) {
-        SetFlagResult(pResult, false);
+    const bool bArgsOk = (args.Count() == 2 || args.Count() == 3) && args.IsText(0) &&
+                         (args.IsText(1) || args.At(1)->vt == VT_EMPTY || args.At(1)->vt == VT_NULL);
+    IHostObserverCenter* pCenter = CenterForCall(context, bArgsOk, pResult);
+    if (!pCenter)
         return;
-    }
-    IHostObserverCenter* pCenter = context.GetObserverCenter();
-    if (!pCenter) {
-        SetFlagResult(pResult, false);
-        return;
-    }
     IObserver* pObserver = context.GetObserver();
     bool bAlsoSelf = args.Count() == 3 && args.Bool(2);
     CComBSTR bstrData(args.Text(1));
