@@ -55,25 +55,6 @@ bool g_bUserAgentBuilt = false;
 
 } // namespace
 
-// IObserver
-
-STDMETHODIMP CWebkitBrowser::CObserver::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IidOf<IUnknown>() || riid == IidOf<IObserver>()) {
-        *ppv = static_cast<IObserver*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT CWebkitBrowser::CObserver::Observe(BSTR bstrName, BSTR bstrValue)
-{
-    return m_pOwner ? m_pOwner->Observe(bstrName, bstrValue, VARIANT_FALSE) : S_OK;
-}
-
 // IWebPaintCallback
 
 STDMETHODIMP CWebkitBrowser::CPaintCallback::QueryInterface(REFIID riid, void** ppv)
