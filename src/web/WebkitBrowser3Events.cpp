@@ -129,14 +129,9 @@ bool CWebkitBrowser3::_ApplySchemeRules(INRData* pEvent, const std::u16string& s
             m_pCallBack->OnBeforeNavigate(pEvent);
         return true;
     }
-    WebCallerFrame caller = GetCallerFrame();
-    caller.bMainFrame = caller.bMainFrame && bMain;
-    if (!webpage::IsTrustedCaller(caller)) {
-        Trace(function, __LINE__,
-              logwriter::Format(u"refused link from an untrusted frame, bMain={}, url={}, page={}",
-                                bMain ? 1 : 0, std::u16string_view(strUrl).substr(0, 512),
-                                std::u16string_view(caller.strUrl).substr(0, 512)),
-              2);
+    const std::u16string strRefusal = webpage::UntrustedLinkRefusal(GetCallerFrame(), bMain, strUrl);
+    if (!strRefusal.empty()) {
+        Trace(function, __LINE__, strRefusal, 2);
         return true;
     }
     if (kind == WebkitLinkKind::HostCommand) {

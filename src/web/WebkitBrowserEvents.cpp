@@ -66,16 +66,9 @@ HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
     WebkitLinkKind kind = ClassifyWebkitLink(strUrl);
     if (kind == WebkitLinkKind::HostCommand || kind == WebkitLinkKind::ShellScheme) {
         pEvent->PutIntW(u"bCancel", 1);
-        // Host and shell links run only for the trusted main page: the frame that
-        // follows the link must be the main frame, and so must the one it came from.
-        WebCallerFrame caller = GetCallerFrame();
-        caller.bMainFrame = caller.bMainFrame && bMain;
-        if (!webpage::IsTrustedCaller(caller)) {
-            Trace(function, __LINE__,
-                  logwriter::Format(u"refused link from an untrusted frame, bMain={}, url={}, page={}",
-                                    bMain ? 1 : 0, std::u16string_view(strUrl).substr(0, 512),
-                                    std::u16string_view(caller.strUrl).substr(0, 512)),
-                  2);
+        const std::u16string strRefusal = webpage::UntrustedLinkRefusal(GetCallerFrame(), bMain, strUrl);
+        if (!strRefusal.empty()) {
+            Trace(function, __LINE__, strRefusal, 2);
             return S_OK;
         }
         if (kind == WebkitLinkKind::HostCommand) {
