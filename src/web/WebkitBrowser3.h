@@ -31,6 +31,7 @@
 #include "kp/KPWeb.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,10 +158,15 @@ private:
     bool _ApplySchemeRules(INRData* pEvent, const std::u16string& strUrl, bool bMain, bool bTellOwner);
     void _Report(business::WebOpenUrlInfo& info);
     business::WebOpenUrlInfo _NewReport(int nStatus, const std::u16string& strUrl);
-    // The URL and start time of a child frame's load, taken out of the table;
-    // false, with a trace line, when the frame has none.
-    bool _TakeChildFrameStart(const char16_t* function, LONG nFrameId,
-                              std::pair<std::u16string, long long>& start);
+    // The frame, URL and start time of the event's child frame load, taken out of
+    // the table; none without an event, or (with a trace line) when the frame has none.
+    struct ChildFrameLoad
+    {
+        LONG nFrameId = 0;
+        std::u16string strUrl;
+        long long llStart = 0;
+    };
+    std::optional<ChildFrameLoad> _TakeChildFrameLoad(const char16_t* function, INRData* pEvent);
     long long _Now() const;
     // Visibility and focus
     bool _IsWebviewVisible();

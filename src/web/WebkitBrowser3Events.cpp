@@ -276,55 +276,50 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnChildBeforeNavigate(INRData* pEvent)
     return S_OK;
 }
 
-bool CWebkitBrowser3::_TakeChildFrameStart(const char16_t* function, LONG nFrameId,
-                                           std::pair<std::u16string, long long>& start)
+std::optional<CWebkitBrowser3::ChildFrameLoad> CWebkitBrowser3::_TakeChildFrameLoad(const char16_t* function,
+                                                                                    INRData* pEvent)
 {
+    if (!pEvent)
+        return std::nullopt;
+    LONG nFrameId = BagInt(pEvent, u"bFrameID");
     auto it = m_tmChildFrameBeginLoadTime.find(nFrameId);
     if (it == m_tmChildFrameBeginLoadTime.end()) {
         Trace(function, __LINE__,
               logwriter::Format(u"m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", nFrameId));
-        return false;
+        return std::nullopt;
     }
-    start = std::move(it->second);
+    ChildFrameLoad load{nFrameId, std::move(it->second.first), it->second.second};
     m_tmChildFrameBeginLoadTime.erase(it);
-    return true;
+    return load;
 }
 
 HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete";
-    if (!pEvent)
+    const auto load = _TakeChildFrameLoad(function, pEvent);
+    if (!load)
         return S_OK;
-    LONG nFrameId = BagInt(pEvent, u"bFrameID");
-    std::pair<std::u16string, long long> start;
-    if (!_TakeChildFrameStart(function, nFrameId, start))
-        return S_OK;
-    const auto& [strUrl, llStart] = start;
-    auto info = _NewReport(3, strUrl);
+    auto info = _NewReport(3, load->strUrl);
     info.bChildFrame = true;
-    info.llLoadTime = webview2::LoadTimeMs(_Now(), llStart);
+    info.llLoadTime = webview2::LoadTimeMs(_Now(), load->llStart);
     _Report(info);
     Trace(function, __LINE__,
           logwriter::Format(u"enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], bsUrl=[{}], time[{}]",
-                            m_emEmbedType, m_strEnglish, nFrameId, strUrl, info.llLoadTime));
+                            m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl, info.llLoadTime));
     return S_OK;
 }
 
 HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateError(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnChildNavigateError";
-    if (!pEvent)
+    const auto load = _TakeChildFrameLoad(function, pEvent);
+    if (!load)
         return S_OK;
-    LONG nFrameId = BagInt(pEvent, u"bFrameID");
     LONG lErrCode = BagInt(pEvent, u"ErrCode");
-    std::pair<std::u16string, long long> start;
-    if (!_TakeChildFrameStart(function, nFrameId, start))
-        return S_OK;
-    const std::u16string& strUrl = start.first;
     Trace(function, __LINE__,
           logwriter::Format(u"enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], strUrl=[{}], errCode[{}]",
-                            m_emEmbedType, m_strEnglish, nFrameId, strUrl, lErrCode));
-    auto info = _NewReport(2, strUrl);
+                            m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl, lErrCode));
+    auto info = _NewReport(2, load->strUrl);
     info.bChildFrame = true;
     info.nErrorCode = lErrCode;
     info.bCertError = m_dwCertErrorCode != 0;
