@@ -4,7 +4,8 @@
 // the page-method library, shows its own context menu, property sheets and
 // full-screen window, relays host notices to the page and reports loads.
 // Owned by its owner (the right-panel browser), which calls Destroy before it
-// goes; the view context it hands the page methods is itself. UI thread only.
+// goes; the view context it hands the page methods is itself. The element's
+// event handlers and the context menu are in WebkitBrowserEvents.cpp. UI thread only.
 #pragma once
 
 #include "com/Bstr.h"
