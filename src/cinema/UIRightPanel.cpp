@@ -1,6 +1,6 @@
 #include "cinema/UIRightPanel.h"
 
-#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+#include "toolkit/CtrlLayoutSteps.h"
 
 #include <memory>
 

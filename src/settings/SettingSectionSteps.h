@@ -3,7 +3,7 @@
 // of a section laid out in one stack panel. UI thread only.
 #pragma once
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "web/UIRightPanelBrowserFrame.h"
 
-#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+#include "toolkit/CtrlLayoutSteps.h"
 
 namespace ui {
 

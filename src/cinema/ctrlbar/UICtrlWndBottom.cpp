@@ -1,6 +1,6 @@
 #include "cinema/ctrlbar/UICtrlWndBottom.h"
 
-#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+#include "toolkit/CtrlLayoutSteps.h"
 
 namespace ui {
 

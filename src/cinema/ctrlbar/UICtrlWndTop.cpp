@@ -1,6 +1,6 @@
 #include "cinema/ctrlbar/UICtrlWndTop.h"
 
-#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+#include "toolkit/CtrlLayoutSteps.h"
 
 namespace ui {
 

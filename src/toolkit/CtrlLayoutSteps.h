@@ -1,7 +1,7 @@
-// Small steps of the control windows' code-built layouts, beside the player's.
+// Small steps of the control windows' code-built layouts, beside LayoutSteps.h.
 #pragma once
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui::ctrlsteps {
 
