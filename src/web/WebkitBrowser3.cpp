@@ -70,25 +70,6 @@ bool IsOwnProcessWindow(HWND hWnd)
 
 } // namespace
 
-// IObserver
-
-STDMETHODIMP CWebkitBrowser3::CObserver::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IidOf<IUnknown>() || riid == IidOf<IObserver>()) {
-        *ppv = static_cast<IObserver*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT CWebkitBrowser3::CObserver::Observe(BSTR bstrName, BSTR bstrValue)
-{
-    return m_pOwner ? m_pOwner->Observe(bstrName, bstrValue, VARIANT_FALSE) : S_OK;
-}
-
 // Construction and teardown
 
 CWebkitBrowser3::CWebkitBrowser3()
