@@ -117,13 +117,9 @@ bool CWebkitBrowser3::_ApplySchemeRules(INRData* pEvent, const std::u16string& s
             m_pCallBack->OnBeforeNavigate(pEvent);
         return true;
     }
-    WebCallerFrame caller = GetCallerFrame();
-    caller.bMainFrame = caller.bMainFrame && bMain;
-    if (!webpage::IsTrustedCaller(caller)) {
-        Trace(2, function,
-              logwriter::Format(u"[{}]refused link from an untrusted frame, bMain={}, url={}, page={}",
-                                function, bMain ? 1 : 0, std::u16string_view(strUrl).substr(0, 512),
-                                std::u16string_view(caller.strUrl).substr(0, 512)));
+    const std::u16string strRefusal = webpage::UntrustedLinkRefusal(GetCallerFrame(), bMain, strUrl);
+    if (!strRefusal.empty()) {
+        Trace(2, function, logwriter::Format(u"[{}]{}", function, strRefusal));
         return true;
     }
     if (kind == WebkitLinkKind::HostCommand) {
@@ -147,23 +143,19 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
     bool bMain = BagInt(pEvent, u"bMain") != 0;
     m_dwCertErrorCode = 0;
     Trace(1, function,
-          logwriter::Format(
-              u"[{}]{}", function,
-              logwriter::Format(u"enter webview2Type[{}], m_emEmbedType=[{}], english=[{}], bsUrl=[{}], "
-                                u"bMainPage=[{}] lastUrl[{}]",
-                                m_emWebview2Type, m_emEmbedType, m_strEnglish, strUrl, bMain ? 1 : 0,
-                                GetLastUrl())));
+          logwriter::Format(u"[{}]enter webview2Type[{}], m_emEmbedType=[{}], english=[{}], bsUrl=[{}], "
+                            u"bMainPage=[{}] lastUrl[{}]",
+                            function, m_emWebview2Type, m_emEmbedType, m_strEnglish, strUrl, bMain ? 1 : 0,
+                            GetLastUrl()));
     if (_ApplySchemeRules(pEvent, strUrl, bMain, true))
         return S_OK;
     if (!m_bTrusted && business::RestirctRedirectInWhiteList() &&
         !business::CheckURLIsInWhiteList(strUrl.c_str())) {
         Trace(1, function,
               logwriter::Format(
-                  u"[{}]{}", function,
-                  logwriter::Format(
-                      u"CheckURLIsInWhiteList, restrict inner navigate m_emEmbedType=[{}], bsUrl=[{}], "
-                      u"m_bsLastUrl=[{}]",
-                      m_emEmbedType, strUrl, GetLastUrl())));
+                  u"[{}]CheckURLIsInWhiteList, restrict inner navigate m_emEmbedType=[{}], bsUrl=[{}], "
+                  u"m_bsLastUrl=[{}]",
+                  function, m_emEmbedType, strUrl, GetLastUrl()));
         pEvent->PutIntW(u"bCancel", 1);
         return S_OK;
     }
@@ -213,11 +205,9 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnNavigateError(INRData* pEvent)
     std::u16string strUrl = BagText(pEvent, u"URL");
     Trace(
         1, function,
-        logwriter::Format(
-            u"[{}]{}", function,
-            logwriter::Format(u"emEmbedType=[{}], english=[{}], bMainPage=[{}], dwErrCode=[{}], strUrl[{}], "
-                              u"httpCode=[{}]",
-                              m_emEmbedType, m_strEnglish, bMain ? 1 : 0, lErrCode, strUrl, lHttpCode)));
+        logwriter::Format(u"[{}]emEmbedType=[{}], english=[{}], bMainPage=[{}], dwErrCode=[{}], strUrl[{}], "
+                          u"httpCode=[{}]",
+                          function, m_emEmbedType, m_strEnglish, bMain ? 1 : 0, lErrCode, strUrl, lHttpCode));
     auto info = _NewReport(2, strUrl);
     info.nErrorCode = lErrCode;
     info.nHttpCode = lHttpCode;
@@ -276,52 +266,53 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnChildBeforeNavigate(INRData* pEvent)
     return S_OK;
 }
 
-HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete(INRData* pEvent)
+std::optional<CWebkitBrowser3::ChildFrameLoad> CWebkitBrowser3::_TakeChildFrameLoad(const char16_t* function,
+                                                                                    INRData* pEvent)
 {
-    const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete";
     if (!pEvent)
-        return S_OK;
+        return std::nullopt;
     LONG nFrameId = BagInt(pEvent, u"bFrameID");
     auto it = m_tmChildFrameBeginLoadTime.find(nFrameId);
     if (it == m_tmChildFrameBeginLoadTime.end()) {
         Trace(1, function,
               logwriter::Format(u"[{}]m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", function,
                                 nFrameId));
-        return S_OK;
+        return std::nullopt;
     }
-    auto [strUrl, llStart] = it->second;
+    ChildFrameLoad load{nFrameId, std::move(it->second.first), it->second.second};
     m_tmChildFrameBeginLoadTime.erase(it);
-    auto info = _NewReport(3, strUrl);
+    return load;
+}
+
+HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete(INRData* pEvent)
+{
+    const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete";
+    const auto load = _TakeChildFrameLoad(function, pEvent);
+    if (!load)
+        return S_OK;
+    auto info = _NewReport(3, load->strUrl);
     info.bChildFrame = true;
-    info.llLoadTime = webview2::LoadTimeMs(_Now(), llStart);
+    info.llLoadTime = webview2::LoadTimeMs(_Now(), load->llStart);
     _Report(info);
     Trace(1, function,
           logwriter::Format(u"[{}]enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], bsUrl=[{}], time[{}]",
-                            function, m_emEmbedType, m_strEnglish, nFrameId, strUrl, info.llLoadTime));
+                            function, m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl,
+                            info.llLoadTime));
     return S_OK;
 }
 
 HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateError(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnChildNavigateError";
-    if (!pEvent)
+    const auto load = _TakeChildFrameLoad(function, pEvent);
+    if (!load)
         return S_OK;
-    LONG nFrameId = BagInt(pEvent, u"bFrameID");
     LONG lErrCode = BagInt(pEvent, u"ErrCode");
-    auto it = m_tmChildFrameBeginLoadTime.find(nFrameId);
-    if (it == m_tmChildFrameBeginLoadTime.end()) {
-        Trace(1, function,
-              logwriter::Format(u"[{}]m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", function,
-                                nFrameId));
-        return S_OK;
-    }
-    std::u16string strUrl = it->second.first;
-    m_tmChildFrameBeginLoadTime.erase(it);
     Trace(1, function,
           logwriter::Format(
               u"[{}]enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], strUrl=[{}], errCode[{}]", function,
-              m_emEmbedType, m_strEnglish, nFrameId, strUrl, lErrCode));
-    auto info = _NewReport(2, strUrl);
+              m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl, lErrCode));
+    auto info = _NewReport(2, load->strUrl);
     info.bChildFrame = true;
     info.nErrorCode = lErrCode;
     info.bCertError = m_dwCertErrorCode != 0;
@@ -404,12 +395,10 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnCertificateError(INRData* pEvent)
     LONGLONG llFrom = BagInt64(pEvent, u"From"), llTo = BagInt64(pEvent, u"To");
     Trace(1, function,
           logwriter::Format(
-              u"[{}]{}", function,
-              logwriter::Format(
-                  u"emEmbedType=[{}], english=[{}], url=[{}], suject=[{}], issuer=[{}], dersn=[{}], "
-                  u"displayName=[{}], from=[{}], to=[{}], nCertError=[{}]",
-                  m_emEmbedType, m_strEnglish, strUrl, strSubject, strIssuer, strDerSn, strName, llFrom, llTo,
-                  lErrCode)));
+              u"[{}]emEmbedType=[{}], english=[{}], url=[{}], suject=[{}], issuer=[{}], dersn=[{}], "
+              u"displayName=[{}], from=[{}], to=[{}], nCertError=[{}]",
+              function, m_emEmbedType, m_strEnglish, strUrl, strSubject, strIssuer, strDerSn, strName, llFrom,
+              llTo, lErrCode));
     bool bAccepted = business::ValidateRootCertificate(core::ToUtf8(strPem)) != 0;
     // The root check speaks only to an untrusted issuer; a wrong name or date is
     // not something a trusted root makes right, so those stay refused.
@@ -493,13 +482,11 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnInitFailed(INRData* pEvent)
     LONG lFailedType = BagInt(pEvent, u"FailedType");
     Trace(1, function,
           logwriter::Format(
-              u"[{}]{}", function,
-              logwriter::Format(
-                  u"enter, current webview2 type[{}], english[{}], ver[{}], path[{}], disable sanbox[{}], "
-                  u"is init failed[{}], url[{}], info[{}], embedType[{}], errCode[{}], failedType[{}]",
-                  m_emWebview2Type, m_strEnglish, m_strWebview2Ver, m_strWebview2Path,
-                  business::IsDisableSanboxWebView2() ? 1 : 0, m_bInitRetried, strUrl, strInfo, m_emEmbedType,
-                  strErrCode, lFailedType)));
+              u"[{}]enter, current webview2 type[{}], english[{}], ver[{}], path[{}], disable sanbox[{}], "
+              u"is init failed[{}], url[{}], info[{}], embedType[{}], errCode[{}], failedType[{}]",
+              function, m_emWebview2Type, m_strEnglish, m_strWebview2Ver, m_strWebview2Path,
+              business::IsDisableSanboxWebView2() ? 1 : 0, m_bInitRetried, strUrl, strInfo, m_emEmbedType,
+              strErrCode, lFailedType));
     auto info = _NewReport(1, strUrl);
     info.strInfo = strInfo;
     info.strErrorText = strErrCode;
