@@ -86,7 +86,8 @@ TEST_F(PlayerRightPanelTest, SideButtonInFullScreenSlidesThePageInAndOutWithoutR
     EXPECT_TRUE(ContentIn(pSide->GetWrapper()));
     EXPECT_FALSE(pSide->IsPanelShown());
 
-    Chrome()->ShowSideButton();
+    // The pointer over the picture brings the side button, and moves on to it.
+    ASSERT_TRUE(m_driver.Move(u"PlayerAreaContainer"));
     khtest::KPTestDriver side(Chrome()->GetSideButtonWnd());
     auto spButton = side.FindAs<IKPButton>(u"RightSlideButton");
     ASSERT_TRUE(spButton);
