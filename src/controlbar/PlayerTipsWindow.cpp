@@ -16,8 +16,8 @@
 #include "module/HostCommandUrl.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedInstance.h"
-#include "toolkit/AdoptRef.h"
 #include "module/Trace.h"
+#include "toolkit/AdoptRef.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
