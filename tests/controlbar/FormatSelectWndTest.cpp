@@ -15,6 +15,7 @@
 #include "hostapi/VideoInfo.h"
 #include "kp/KPDirect2D.h"
 #include "log/LogWriter.h"
+#include "support/RecordedCalls.h"
 #include "win/KernelObject.h"
 #include "win/Library.h"
 
@@ -182,17 +183,7 @@ protected:
     }
     static std::vector<std::u16string> CallsOf(ICtrl* pCtrl, std::u16string_view prefix)
     {
-        auto spRecorder = Recorder(pCtrl);
-        LONG n = 0;
-        spRecorder->GetCallCount(&n);
-        std::vector<std::u16string> calls;
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            spRecorder->GetCall(i, &call);
-            if (call.Str().starts_with(prefix))
-                calls.push_back(call.Str());
-        }
-        return calls;
+        return khtest::RecordedCalls(pCtrl, prefix);
     }
     // The host plays an on-demand video whose definitions read, in list order, as given.
     static void PlayOnHost(std::vector<HostVideoFormat> formats)

@@ -13,6 +13,7 @@
 #include "gfx/CommCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "log/LogWriter.h"
+#include "support/RecordedCalls.h"
 #include "toolkit/UtilKP.h"
 
 #include <algorithm>
@@ -89,21 +90,11 @@ protected:
     }
     static std::vector<std::u16string> Calls(LONG lPlayerType = 2)
     {
-        std::vector<std::u16string> calls;
-        CComQIPtr<IMediaCtrlRecorder> spRec{Ctrl(lPlayerType)};
-        LONG n = 0;
-        spRec->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR bstr;
-            spRec->GetCall(i, &bstr);
-            calls.emplace_back(BstrView(bstr));
-        }
-        return calls;
+        return khtest::RecordedCalls(Ctrl(lPlayerType));
     }
     static size_t CallsOf(const std::u16string& call, LONG lPlayerType = 2)
     {
-        auto calls = Calls(lPlayerType);
-        return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+        return khtest::CountRecordedCalls(Ctrl(lPlayerType), call);
     }
     // Calls made after a mark.
     static size_t Mark(LONG lPlayerType = 2) { return Calls(lPlayerType).size(); }

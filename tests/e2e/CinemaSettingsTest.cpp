@@ -13,6 +13,7 @@
 #include "kp/KPFramework.h"
 #include "kp/KPStateView.h"
 #include "support/KPTestDriver.h"
+#include "support/RecordedCalls.h"
 #include "win/WindowManager.h"
 
 namespace e2e {
@@ -75,19 +76,7 @@ protected:
                 return CComPtr<IKPElement>(w.p);
         return nullptr;
     }
-    static std::vector<UINT> MainCommands()
-    {
-        std::vector<UINT> out;
-        CComQIPtr<IMediaCtrlRecorder> spRec(NU_GetMainMediaCtrl());
-        LONG n = 0;
-        spRec->GetCommandCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            UINT u = 0;
-            spRec->GetCommand(i, &u);
-            out.push_back(u);
-        }
-        return out;
-    }
+    static std::vector<UINT> MainCommands() { return khtest::RecordedCommands(NU_GetMainMediaCtrl()); }
 
     HWND m_hDaemon = nullptr;
     khtest::KPTestDriver m_driver;
@@ -141,12 +130,7 @@ TEST_F(CinemaSettingsTest, TheSettingsButtonOpensThePanelAndItsChoicesReachTheHo
     m_driver.Leave(spButton);
     Advance(250);
     EXPECT_FALSE(kp::inspect::Describe(spPanel).visible);
-    CComQIPtr<IMediaCtrlRecorder> spRec(NU_GetKinohallMediaCtrl());
-    LONG n = 0;
-    spRec->GetCallCount(&n);
-    CComBSTR last;
-    spRec->GetCall(n - 1, &last);
-    EXPECT_EQ(last.Str(), u"NotifyMouseInside(PopWnd,0)");
+    EXPECT_EQ(khtest::LastRecordedCall(NU_GetKinohallMediaCtrl()), u"NotifyMouseInside(PopWnd,0)");
 }
 
 } // namespace

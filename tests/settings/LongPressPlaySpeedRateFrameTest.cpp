@@ -8,6 +8,7 @@
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "settings/PlayerSettingLongPressPlaySpeedRateFrame.h"
+#include "support/RecordedCalls.h"
 
 #include <memory>
 
@@ -35,20 +36,7 @@ protected:
         SettingsPageTest::TearDown();
     }
     CComQIPtr<IMediaCtrlRecorder> Recorder() { return CComQIPtr<IMediaCtrlRecorder>(NU_GetMainMediaCtrl()); }
-    std::vector<std::u16string> Commands()
-    {
-        std::vector<std::u16string> calls;
-        LONG n = 0;
-        Recorder()->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            Recorder()->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(u"ExecCommand"))
-                calls.push_back(text);
-        }
-        return calls;
-    }
+    std::vector<std::u16string> Commands() { return khtest::RecordedCalls(Recorder(), u"ExecCommand"); }
     void StoreRate(LPCWSTR pszRate)
     {
         WriteConfigString(u"HotKeyPlaySpeed", u"user_hotkeyplayspeeduser-7", pszRate, 0);

@@ -11,6 +11,7 @@
 #include "hostapi/MediaCtrlRecorder.h"
 #include "settings/LanguageInfoHelper.h"
 #include "settings/PlayerSettingFloatWindow.h"
+#include "support/RecordedCalls.h"
 
 #include <memory>
 
@@ -92,18 +93,7 @@ protected:
     static std::vector<std::u16string> PopWndCalls(LONG lPlayerType = 2)
     {
         ICtrl* p = lPlayerType == 2 ? static_cast<ICtrl*>(NU_GetKinohallMediaCtrl()) : NU_GetMainMediaCtrl();
-        CComQIPtr<IMediaCtrlRecorder> spRec(p);
-        std::vector<std::u16string> out;
-        LONG n = 0;
-        spRec->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            spRec->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(u"NotifyMouseInside(PopWnd"))
-                out.push_back(text);
-        }
-        return out;
+        return khtest::RecordedCalls(p, u"NotifyMouseInside(PopWnd");
     }
 
     CComPtr<IKPNormalWindow> m_spBar;

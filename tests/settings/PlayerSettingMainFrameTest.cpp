@@ -12,6 +12,7 @@
 #include "kp/KPFramework.h"
 #include "settings/LanguageInfoHelper.h"
 #include "settings/PlayerSettingMainFrame.h"
+#include "support/RecordedCalls.h"
 
 #include <algorithm>
 #include <memory>
@@ -333,18 +334,7 @@ protected:
     }
     static std::vector<std::u16string> Calls(LPCWSTR pszPrefix)
     {
-        std::vector<std::u16string> out;
-        CComQIPtr<IMediaCtrlRecorder> spRec(NU_GetMainMediaCtrl());
-        LONG n = 0;
-        spRec->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            spRec->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(pszPrefix))
-                out.push_back(text);
-        }
-        return out;
+        return khtest::RecordedCalls(NU_GetMainMediaCtrl(), pszPrefix);
     }
 };
 

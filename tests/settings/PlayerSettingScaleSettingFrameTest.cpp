@@ -6,6 +6,7 @@
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "settings/PlayerSettingScaleSettingFrame.h"
+#include "support/RecordedCalls.h"
 
 #include <memory>
 
@@ -29,20 +30,7 @@ protected:
         SettingsPageTest::TearDown();
     }
     CComQIPtr<IMediaCtrlRecorder> Recorder() { return CComQIPtr<IMediaCtrlRecorder>(NU_GetMainMediaCtrl()); }
-    std::vector<std::u16string> ScaleCalls()
-    {
-        std::vector<std::u16string> calls;
-        LONG n = 0;
-        Recorder()->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            Recorder()->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(u"SetVideoScale"))
-                calls.push_back(text);
-        }
-        return calls;
-    }
+    std::vector<std::u16string> ScaleCalls() { return khtest::RecordedCalls(Recorder(), u"SetVideoScale"); }
     void Open()
     {
         m_section = std::make_unique<CPlayerSettingScaleSettingFrame>();

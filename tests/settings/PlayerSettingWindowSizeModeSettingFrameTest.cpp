@@ -6,6 +6,7 @@
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "settings/PlayerSettingWindowSizeModeSettingFrame.h"
+#include "support/RecordedCalls.h"
 
 namespace {
 
@@ -28,17 +29,7 @@ protected:
     CComQIPtr<IMediaCtrlRecorder> Recorder() { return CComQIPtr<IMediaCtrlRecorder>(NU_GetMainMediaCtrl()); }
     std::vector<std::u16string> SizeCalls()
     {
-        std::vector<std::u16string> calls;
-        LONG n = 0;
-        Recorder()->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            Recorder()->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(u"SetWindowSizeMode"))
-                calls.push_back(text);
-        }
-        return calls;
+        return khtest::RecordedCalls(Recorder(), u"SetWindowSizeMode");
     }
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cinema/player/PlayerFixture.h"
+#include "support/RecordedCalls.h"
 
 class CtrlBarTest : public PlayerTest
 {
@@ -21,19 +22,7 @@ protected:
             spRec->Reset();
         logwriter::ClearLines();
     }
-    std::vector<std::u16string> Calls() const
-    {
-        std::vector<std::u16string> out;
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-        LONG n = 0;
-        if (spRec && SUCCEEDED(spRec->GetCallCount(&n)))
-            for (LONG i = 0; i < n; ++i) {
-                CComBSTR b;
-                spRec->GetCall(i, &b);
-                out.emplace_back(BstrView(b));
-            }
-        return out;
-    }
+    std::vector<std::u16string> Calls() const { return khtest::RecordedCalls(m_spMedia); }
     size_t CountCall(const std::u16string& call) const
     {
         size_t n = 0;

@@ -8,6 +8,7 @@
 #include "cinema/ctrlbar/KinohallCtrlWndTop.h"
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/NRData.h"
+#include "support/RecordedCalls.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
@@ -202,17 +203,8 @@ TEST_F(PlayerCtrlWindowsTest, TheBottomWindowsShowAndHideReachThePlayControl)
     CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     ASSERT_TRUE(spPlay);
     auto lastBarCall = [&] {
-        std::u16string last;
-        LONG n = 0;
-        spPlay->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR c;
-            spPlay->GetCall(i, &c);
-            std::u16string call(BstrView(c));
-            if (call.rfind(u"SetCtrlBarVisible(", 0) == 0)
-                last = call;
-        }
-        return last;
+        auto calls = khtest::RecordedCalls(spPlay, u"SetCtrlBarVisible(");
+        return calls.empty() ? std::u16string() : calls.back();
     };
     Bottom()->ShowWindow(SW_HIDE);
     khtest::KPTestDriver::PumpMessages();
@@ -226,17 +218,7 @@ namespace {
 
 size_t ShowCtrlBarCalls(IKinohallCtrl* pMedia, LONG lKind)
 {
-    CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(pMedia);
-    const std::u16string want = u"ShowCtrlBar(" + core::FromUtf8(std::to_string(lKind)) + u")";
-    size_t n = 0;
-    LONG count = 0;
-    if (spRec && SUCCEEDED(spRec->GetCallCount(&count)))
-        for (LONG i = 0; i < count; ++i) {
-            CComBSTR c;
-            spRec->GetCall(i, &c);
-            n += std::u16string(BstrView(c)) == want;
-        }
-    return n;
+    return khtest::CountRecordedCalls(pMedia, u"ShowCtrlBar(" + core::FromUtf8(std::to_string(lKind)) + u")");
 }
 
 void CursorOver(HWND hWnd)

@@ -25,6 +25,7 @@
 #include "kp/KPStateView.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
+#include "support/RecordedCalls.h"
 #include "win/RegisteredMessages.h"
 #include "win/WindowManager.h"
 
@@ -162,19 +163,7 @@ protected:
         return f && SUCCEEDED(f->GetHidden(&b)) && b;
     }
 
-    std::vector<UINT> MediaCommands() const
-    {
-        std::vector<UINT> out;
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-        LONG n = 0;
-        if (spRec && SUCCEEDED(spRec->GetCommandCount(&n)))
-            for (LONG i = 0; i < n; ++i) {
-                UINT id = 0;
-                spRec->GetCommand(i, &id);
-                out.push_back(id);
-            }
-        return out;
-    }
+    std::vector<UINT> MediaCommands() const { return khtest::RecordedCommands(m_spMedia); }
     size_t CountCommand(UINT id) const
     {
         size_t n = 0;
