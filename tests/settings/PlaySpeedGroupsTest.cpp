@@ -3,7 +3,7 @@
 // follow their three switches, a playback of no rate choice (live, the host's
 // detail record, the feature flags) disables the rows, hovering and clicking
 // paint the captions, and a click sends the rate's command.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "DataServiceLib/DetailInfoControl.h"
 #include "NuvaroBase/UserGuid.h"

@@ -2,7 +2,7 @@
 // the hover check with the gap under the panel, a slider drag that leaves the
 // panel, the placement of both players, the pages and the title bar, and the
 // host notices it follows.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "MainPlayerLib/MainPlayerControl.h"

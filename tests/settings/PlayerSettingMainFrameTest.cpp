@@ -2,7 +2,7 @@
 // host configuration, the business services and the media control; the media
 // control's notices; the skip tips of each head and tail case; the per-video
 // rows; the reports of a show.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"

@@ -1,7 +1,7 @@
 // The window-size section: high-quality player only; the media control's mode
 // selects an item, a user's choice sends its mode, and the items carry their
 // element-report ids.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
@@ -10,27 +10,16 @@
 
 namespace {
 
-class WindowSizeSectionTest : public SettingsPageTest
+class WindowSizeSectionTest : public SettingsSectionTest<CPlayerSettingWindowSizeModeSettingFrame>
 {
 protected:
     void SetUp() override
     {
-        SettingsPageTest::SetUp();
+        SettingsSectionTest::SetUp();
         MakeContainer(u"WindowSizeModeRadioGroup");
-        ASSERT_TRUE(NU_GetMainMediaCtrl());
-        Recorder()->Reset();
+        RecordMainCtrl();
     }
-    void TearDown() override
-    {
-        if (Recorder())
-            Recorder()->Reset();
-        SettingsPageTest::TearDown();
-    }
-    CComQIPtr<IMediaCtrlRecorder> Recorder() { return CComQIPtr<IMediaCtrlRecorder>(NU_GetMainMediaCtrl()); }
-    std::vector<std::u16string> SizeCalls()
-    {
-        return khtest::RecordedCalls(Recorder(), u"SetWindowSizeMode");
-    }
+    static std::vector<std::u16string> SizeCalls() { return MainCalls(u"SetWindowSizeMode"); }
 };
 
 TEST_F(WindowSizeSectionTest, ChoiceSendsModeWithoutClickReport)
