@@ -13,35 +13,16 @@
 #include "settings/LanguageInfoHelper.h"
 #include "settings/PlayerSettingMainFrame.h"
 #include "support/RecordedCalls.h"
+#include "support/Variants.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-CComVariant VariantUI4(ULONG u)
-{
-    CComVariant v;
-    v.vt = VT_UI4;
-    v.ulVal = u;
-    return v;
-}
-
-CComVariant VariantI4(LONG l)
-{
-    CComVariant v;
-    v.vt = VT_I4;
-    v.lVal = l;
-    return v;
-}
-
-CComVariant VariantBool(bool b)
-{
-    CComVariant v;
-    v.vt = VT_BOOL;
-    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
+using khtest::VariantBool;
+using khtest::VariantI4;
+using khtest::VariantUI4;
 
 class CRecordingCallback : public PlayerSettingMainFrameCallback
 {

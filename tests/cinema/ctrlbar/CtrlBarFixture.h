@@ -5,6 +5,7 @@
 
 #include "cinema/player/PlayerFixture.h"
 #include "support/RecordedCalls.h"
+#include "support/Variants.h"
 
 class CtrlBarTest : public PlayerTest
 {
@@ -43,20 +44,8 @@ protected:
         dp.cArgs = static_cast<UINT>(rev.size());
         spRec->FireEvent(dispid, &dp);
     }
-    static CComVariant UI4(ULONG v)
-    {
-        CComVariant r;
-        r.vt = VT_UI4;
-        r.ulVal = v;
-        return r;
-    }
-    static CComVariant I4(LONG v)
-    {
-        CComVariant r;
-        r.vt = VT_I4;
-        r.lVal = v;
-        return r;
-    }
+    static CComVariant UI4(ULONG v) { return khtest::VariantUI4(v); }
+    static CComVariant I4(LONG v) { return khtest::VariantI4(v); }
     // Action reports ("cmd=190&actionid=N") and click reports (element texts) as the host saw them.
     static std::vector<std::u16string> ActionReports()
     {

@@ -9,6 +9,7 @@
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/NRData.h"
 #include "support/RecordedCalls.h"
+#include "support/Variants.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
@@ -77,22 +78,6 @@ protected:
     CComPtr<INRData> m_control;
 };
 
-CComVariant UI4(ULONG v)
-{
-    CComVariant r;
-    r.vt = VT_UI4;
-    r.ulVal = v;
-    return r;
-}
-
-CComVariant I4(LONG v)
-{
-    CComVariant r;
-    r.vt = VT_I4;
-    r.lVal = v;
-    return r;
-}
-
 } // namespace
 
 TEST_F(PlayerCtrlWindowsTest, WindowsAndTopBarAreBuiltWithThePlayerAndGoWithIt)
@@ -152,7 +137,7 @@ TEST_F(PlayerCtrlWindowsTest, PlayButtonOfTheMainControlFrameSendsPlayPause)
     // The bottom window takes the media control on its first sync.
     khtest::KPTestDriver::AdvanceClock(500);
     Bottom()->ShowWindow(SW_SHOWNOACTIVATE);
-    Fire(CtrlEventId::EnableChanged, {UI4(MediaCtrlCmd::PlayPause), I4(1)});
+    Fire(CtrlEventId::EnableChanged, {khtest::VariantUI4(MediaCtrlCmd::PlayPause), khtest::VariantI4(1)});
     CComPtr<IKPFrame> play = BarElement(u"Btn_Play");
     ASSERT_TRUE(play);
     // The skin's images give the button its size; the stand-in's have none.
@@ -244,7 +229,7 @@ TEST_F(PlayerCtrlWindowsTest, TheBottomWindowAsksForTheHideOnceTheCursorIsAway)
     ASSERT_TRUE(Bottom()->IsFloating());
     SetCursorPos(-500, -500);
 
-    Fire(CtrlEventId::ShowCtrlBar, {UI4(3)});
+    Fire(CtrlEventId::ShowCtrlBar, {khtest::VariantUI4(3)});
     ASSERT_TRUE(Bottom()->IsVisible());
     khtest::KPTestDriver::AdvanceClock(2999);
     EXPECT_EQ(0u, ShowCtrlBarCalls(m_spMedia, 2));
@@ -254,13 +239,13 @@ TEST_F(PlayerCtrlWindowsTest, TheBottomWindowAsksForTheHideOnceTheCursorIsAway)
     EXPECT_FALSE(Bottom()->IsVisible());
 
     // Kind 2 with the cursor over the top control window: kept, and looked at again.
-    Fire(CtrlEventId::ShowCtrlBar, {UI4(1)});
+    Fire(CtrlEventId::ShowCtrlBar, {khtest::VariantUI4(1)});
     ASSERT_TRUE(Bottom()->IsVisible());
     Top()->ShowWindow(SW_SHOWNOACTIVATE);
     CursorOver(Top()->GetHWND());
     ASSERT_TRUE(Top()->IsCursorInside());
     ASSERT_FALSE(Bottom()->IsCursorInside());
-    Fire(CtrlEventId::ShowCtrlBar, {UI4(2)});
+    Fire(CtrlEventId::ShowCtrlBar, {khtest::VariantUI4(2)});
     EXPECT_TRUE(Bottom()->IsVisible());
     khtest::KPTestDriver::AdvanceClock(3000);
     EXPECT_EQ(1u, ShowCtrlBarCalls(m_spMedia, 2));
