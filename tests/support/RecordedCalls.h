@@ -1,12 +1,13 @@
 // Reads of what a host media control recorded (IMediaCtrlRecorder): its calls
-// as text and its ExecCommand ids, in order. Each read takes the control through
-// any of its interfaces and fails the running test when nothing records behind
-// it, so a missing control never reads as "no calls". Header only: suites that
-// do not link kh_test_support read records too.
+// as text and its ExecCommand ids, in order; and its events fired to the sinks.
+// Each takes the control through any of its interfaces and fails the running
+// test when nothing records behind it, so a missing control never reads as
+// "no calls". Header only: suites that do not link kh_test_support use it too.
 #pragma once
 
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
+#include "com/Variant.h"
 #include "hostapi/MediaCtrlRecorder.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,20 @@ inline std::vector<UINT> RecordedCommands(IUnknown* pCtrl)
         out.push_back(id);
     }
     return out;
+}
+
+// Fires one event to every sink the control has; arguments in natural order
+// (the recorder takes them last first, as Invoke does).
+inline void FireCtrlEvent(IUnknown* pCtrl, DISPID dispid, const std::vector<CComVariant>& args)
+{
+    auto spRec = RecorderOf(pCtrl);
+    if (!spRec)
+        return;
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPPARAMS dp{};
+    dp.rgvarg = reversed.empty() ? nullptr : reversed.data();
+    dp.cArgs = static_cast<UINT>(reversed.size());
+    spRec->FireEvent(dispid, &dp);
 }
 
 } // namespace khtest

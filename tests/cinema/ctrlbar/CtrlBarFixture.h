@@ -24,25 +24,11 @@ protected:
         logwriter::ClearLines();
     }
     std::vector<std::u16string> Calls() const { return khtest::RecordedCalls(m_spMedia); }
-    size_t CountCall(const std::u16string& call) const
-    {
-        size_t n = 0;
-        for (const auto& c : Calls())
-            n += c == call;
-        return n;
-    }
+    size_t CountCall(const std::u16string& call) const { return khtest::CountRecordedCalls(m_spMedia, call); }
     // Fires a media-control event; arguments in natural order.
-    void Fire(DISPID dispid, std::vector<CComVariant> args)
+    void Fire(DISPID dispid, const std::vector<CComVariant>& args)
     {
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-        ASSERT_TRUE(spRec);
-        std::vector<VARIANT> rev(args.size());
-        for (size_t i = 0; i < args.size(); ++i)
-            rev[args.size() - 1 - i] = args[i];
-        DISPPARAMS dp{};
-        dp.rgvarg = rev.empty() ? nullptr : rev.data();
-        dp.cArgs = static_cast<UINT>(rev.size());
-        spRec->FireEvent(dispid, &dp);
+        khtest::FireCtrlEvent(m_spMedia, dispid, args);
     }
     static CComVariant UI4(ULONG v) { return khtest::VariantUI4(v); }
     static CComVariant I4(LONG v) { return khtest::VariantI4(v); }

@@ -17,56 +17,21 @@ namespace {
 const std::u16string kPlay =
     u"nuvaro://sso/roomid=101&videoid=101_v1&openKinohallPlayer=1&SkipAD=1&start=30&active=0";
 
-// control list -> room column -> rooms 101.. with one programme each (item 0 is the room's card).
-CComPtr<INRData> MakeControlList(int nRooms)
-{
-    CComPtr<INRData> control = core::NewNRData();
-    control->PutStringW(u"strEname", u"kinohall_control");
-    CComPtr<INRData> column = core::NewNRData();
-    column->PutStringW(u"strEname", u"kinohall_rooms");
-    column->PutStringW(u"strPageContext",
-                       u"bHasNext=false&bPreHasNext=false&strPageContext=&strPrePageContext=");
-    control->AddItem(column);
-    for (int r = 0; r < nRooms; ++r) {
-        const std::u16string id = core::FromUtf8(std::to_string(101 + r));
-        CComPtr<INRData> room = core::NewNRData();
-        room->PutStringW(u"room_id", id.c_str());
-        room->PutStringA("strRoomName", ("Room " + std::to_string(101 + r)).c_str());
-        room->AddItem(core::NewNRData());
-        CComPtr<INRData> p = core::NewNRData();
-        p->PutStringW(u"vid", (id + u"_v1").c_str());
-        p->PutStringW(u"cid", (id + u"_c").c_str());
-        p->PutStringW(u"strBeginTime", u"01:00");
-        p->PutStringA("title", "Film 1");
-        room->AddItem(p);
-        column->AddItem(room);
-    }
-    return control;
-}
-
 class PlayerCtrlWindowsTest : public PlayerTest
 {
 protected:
     void OpenWithRoomList()
     {
         CreatePlayer();
-        m_control = MakeControlList(3);
+        m_control = MakeControlList(3, 1);
         m_pPlayer->ResetRoomList(m_control, u"101", FALSE);
     }
     CKinohallCtrlWndTop* Top() const { return Chrome()->GetCtrlWndTop(); }
     CKinohallCtrlWndBottom* Bottom() const { return Chrome()->GetCtrlWndBottom(); }
     // Fires a media-control event; arguments in natural order.
-    void Fire(DISPID dispid, std::vector<CComVariant> args)
+    void Fire(DISPID dispid, const std::vector<CComVariant>& args)
     {
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-        ASSERT_TRUE(spRec);
-        std::vector<VARIANT> rev(args.size());
-        for (size_t i = 0; i < args.size(); ++i)
-            rev[args.size() - 1 - i] = args[i];
-        DISPPARAMS dp{};
-        dp.rgvarg = rev.empty() ? nullptr : rev.data();
-        dp.cArgs = static_cast<UINT>(rev.size());
-        spRec->FireEvent(dispid, &dp);
+        khtest::FireCtrlEvent(m_spMedia, dispid, args);
     }
     CComPtr<IKPFrame> BarElement(std::u16string_view name) const
     {
