@@ -39,10 +39,7 @@ protected:
     void SetUp() override
     {
         TipsTest::SetUp();
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (auto spRec = Recorder(p))
-                spRec->Reset();
+        khtest::ResetMediaCtrlRecords();
         m_proxy = std::make_unique<CPlayerTipsWindowProxy>(&m_provider);
     }
     void TearDown() override

@@ -50,10 +50,7 @@ protected:
         hostapicontrol::Reset();
         // The host's pictures give the settings button its size.
         kp::SetImageSize(u"platformres:ctrlbar_btn\\play_config_normal.svg", SIZE{36, 36});
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
-                spRec->Reset();
+        khtest::ResetMediaCtrlRecords();
         if (CComQIPtr<IMediaCtrlAnswers> spAnswers{NU_GetKinohallMediaCtrl()})
             spAnswers->SetCtrlState(10011, 1, 1, 0, 0);
         Open(u"roomid=101");

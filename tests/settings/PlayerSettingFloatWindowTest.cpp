@@ -11,6 +11,7 @@
 #include "hostapi/MediaCtrlRecorder.h"
 #include "settings/LanguageInfoHelper.h"
 #include "settings/PlayerSettingFloatWindow.h"
+#include "support/ButtonBar.h"
 #include "support/RecordedCalls.h"
 
 #include <memory>
@@ -33,21 +34,8 @@ protected:
     {
         SettingsPageTest::SetUp();
         hostapicontrol::Reset();
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
-                spRec->Reset();
-        ASSERT_TRUE(Util::KP::CreateWnd(&m_spBar));
-        m_spBar->SetSize(600, 80);
-        ASSERT_TRUE(Util::KP::CreateButton(&m_spButton));
-        m_spButton->SetParent(m_spBar, nullptr);
-        m_spButton->SetSize(40, 40);
-        m_spButton->SetMargin(300, 20, 0, 0);
-        m_spButton->SetName(CComBSTR(u"Btn_PlayConfig"));
-        m_spBar->ShowWindow(SW_SHOW);
-        m_spBar->GetHostHwnd(&m_hBar);
-        SetWindowPos(m_hBar, nullptr, 100, 500, 600, 80, SWP_NOZORDER | SWP_NOACTIVATE);
-        m_spBar->EnsureLayout();
+        khtest::ResetMediaCtrlRecords();
+        ASSERT_TRUE(khtest::MakeButtonBar(u"Btn_PlayConfig", 0, m_spBar, m_spButton, m_hBar));
     }
     void TearDown() override
     {

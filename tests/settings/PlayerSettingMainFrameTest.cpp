@@ -40,18 +40,12 @@ protected:
         MakeContainer(u"frmSettingContainer");
         m_spWnd->SetSize(400, 500);
         m_spContainer->SetSize(400, 500);
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
-                spRec->Reset();
+        khtest::ResetMediaCtrlRecords();
     }
     void TearDown() override
     {
         m_page.reset();
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
-                spRec->Reset();
+        khtest::ResetMediaCtrlRecords();
         SettingsPageTest::TearDown();
     }
     static CComQIPtr<IMediaCtrlAnswers> Answers(LONG lType = 1)

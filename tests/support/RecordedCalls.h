@@ -8,6 +8,7 @@
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
 #include "com/Variant.h"
+#include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,16 @@ inline std::vector<UINT> RecordedCommands(IUnknown* pCtrl)
         out.push_back(id);
     }
     return out;
+}
+
+// Forgets what both process-wide media controls (the cinema's and the main
+// player's) recorded; one that does not exist yet is skipped.
+inline void ResetMediaCtrlRecords()
+{
+    for (IUnknown* p :
+         {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()), static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
+        if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
+            spRec->Reset();
 }
 
 // Fires one event to every sink the control has; arguments in natural order
