@@ -9,6 +9,7 @@
 #include "Kinohall/IKinohallModel.h"
 #include "com/ComPtr.h"
 #include "host/HostTestSupport.h"
+#include "win/WindowManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,6 +33,20 @@ struct Component
 // command of its own.
 extern const char kChannelJson[];
 constexpr char16_t kHostileVid[] = u"ve&command=11252";
+
+// The host's daemon window for one case: the component posts its full-screen
+// notices and commands there, and proc sees them. Each class is registered once.
+class DaemonWindow
+{
+public:
+    // Creates the window and makes it the host's daemon window.
+    HWND Create(LPCWSTR pszClass, WNDPROC proc);
+    // The host forgets it, then it is destroyed.
+    void Destroy();
+
+private:
+    HWND m_hWnd = nullptr;
+};
 
 class CinemaTest : public ::testing::Test
 {

@@ -44,15 +44,7 @@ protected:
         CinemaTest::SetUp();
         if (HasFatalFailure())
             return;
-        static const ATOM atom = [] {
-            WNDCLASSEXW wc;
-            wc.lpfnWndProc = &DaemonProc;
-            wc.lpszClassName = u"E2EDaemon";
-            return RegisterClassExW(&wc);
-        }();
-        (void)atom;
-        m_hDaemon = CreateWindowExW(0, u"E2EDaemon", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-        base::SetNuvaroDaemonWnd(m_hDaemon);
+        m_hDaemon = m_daemon.Create(u"E2EDaemon", &DaemonProc);
         g_fullScreenPosts.clear();
         if (CComPtr<IMediaCtrlRecorder> spRecorder = Recorder())
             spRecorder->Reset();
@@ -66,9 +58,7 @@ protected:
     void TearDown() override
     {
         CinemaTest::TearDown();
-        base::SetNuvaroDaemonWnd(nullptr);
-        if (m_hDaemon)
-            DestroyWindow(m_hDaemon);
+        m_daemon.Destroy();
     }
 
     static CComPtr<IMediaCtrlRecorder> Recorder()
@@ -85,6 +75,7 @@ protected:
         return hWnd;
     }
 
+    DaemonWindow m_daemon;
     HWND m_hDaemon = nullptr;
 };
 

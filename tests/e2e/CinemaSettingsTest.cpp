@@ -36,16 +36,7 @@ protected:
         CinemaTest::SetUp();
         if (HasFatalFailure())
             return;
-        static const ATOM atom = [] {
-            WNDCLASSEXW wc;
-            wc.lpfnWndProc = &DaemonProc;
-            wc.lpszClassName = u"E2ESettingsDaemon";
-            return RegisterClassExW(&wc);
-        }();
-        (void)atom;
-        m_hDaemon =
-            CreateWindowExW(0, u"E2ESettingsDaemon", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-        base::SetNuvaroDaemonWnd(m_hDaemon);
+        m_hDaemon = m_daemon.Create(u"E2ESettingsDaemon", &DaemonProc);
         g_commands.clear();
         hostapicontrol::Reset();
         // The host's pictures give the settings button its size.
@@ -62,9 +53,7 @@ protected:
     void TearDown() override
     {
         CinemaTest::TearDown();
-        base::SetNuvaroDaemonWnd(nullptr);
-        if (m_hDaemon)
-            DestroyWindow(m_hDaemon);
+        m_daemon.Destroy();
     }
     static CComPtr<IKPElement> Panel()
     {
@@ -75,6 +64,7 @@ protected:
     }
     static std::vector<UINT> MainCommands() { return khtest::RecordedCommands(NU_GetMainMediaCtrl()); }
 
+    DaemonWindow m_daemon;
     HWND m_hDaemon = nullptr;
     khtest::KPTestDriver m_driver;
 };
