@@ -173,6 +173,15 @@ HRESULT CinemaTest::Open(const std::u16string& query)
     return hr;
 }
 
+void CinemaTest::OpenRoomWithPlayer()
+{
+    Open(u"roomid=101");
+    Pump();
+    BOOL bCreated = FALSE;
+    if (m_spModel->IsPlayerCreated(&bCreated) != S_OK || !bCreated)
+        GTEST_SKIP() << "the player has no window yet";
+}
+
 std::vector<std::u16string> CinemaTest::PlayCommands()
 {
     std::vector<std::u16string> commands;

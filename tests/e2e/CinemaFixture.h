@@ -61,6 +61,9 @@ protected:
     static void Advance(uint64_t ms);
 
     HRESULT Open(const std::u16string& query);
+    // Opens room 101 and runs its answers; the case is skipped while the player
+    // has no window of its own.
+    void OpenRoomWithPlayer();
     // The play commands the model handed to its player, in order.
     static std::vector<std::u16string> PlayCommands();
     static bool HasTrace(const std::u16string& part);

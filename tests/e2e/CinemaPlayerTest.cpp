@@ -49,11 +49,7 @@ protected:
         if (CComPtr<IMediaCtrlRecorder> spRecorder = Recorder())
             spRecorder->Reset();
 
-        Open(u"roomid=101");
-        Pump();
-        BOOL bCreated = FALSE;
-        if (m_spModel->IsPlayerCreated(&bCreated) != S_OK || !bCreated)
-            GTEST_SKIP() << "the player has no window yet";
+        OpenRoomWithPlayer();
     }
     void TearDown() override
     {

@@ -44,11 +44,7 @@ protected:
         khtest::ResetMediaCtrlRecords();
         if (CComQIPtr<IMediaCtrlAnswers> spAnswers{NU_GetKinohallMediaCtrl()})
             spAnswers->SetCtrlState(10011, 1, 1, 0, 0);
-        Open(u"roomid=101");
-        Pump();
-        BOOL bCreated = FALSE;
-        if (m_spModel->IsPlayerCreated(&bCreated) != S_OK || !bCreated)
-            GTEST_SKIP() << "the player has no window yet";
+        OpenRoomWithPlayer();
     }
     void TearDown() override
     {
