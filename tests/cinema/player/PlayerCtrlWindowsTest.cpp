@@ -26,6 +26,19 @@ protected:
         m_control = MakeControlList(3, 1);
         m_pPlayer->ResetRoomList(m_control, u"101", FALSE);
     }
+    // Room 101 of three, playing its programme.
+    void PlayInRoom()
+    {
+        OpenWithRoomList();
+        m_pPlayer->PlayVideo(kPlay);
+        khtest::KPTestDriver::PumpMessages();
+    }
+    // A command of the media control, as its own button or key gives it.
+    void Command(UINT uCommand)
+    {
+        MediaCtrlCalls::ExecCommand(m_spMedia, uCommand);
+        khtest::KPTestDriver::PumpMessages();
+    }
     CKinohallCtrlWndTop* Top() const { return Chrome()->GetCtrlWndTop(); }
     CKinohallCtrlWndBottom* Bottom() const { return Chrome()->GetCtrlWndBottom(); }
     // Fires a media-control event; arguments in natural order.
@@ -73,20 +86,16 @@ TEST_F(PlayerCtrlWindowsTest, WindowsAndTopBarAreBuiltWithThePlayerAndGoWithIt)
 
 TEST_F(PlayerCtrlWindowsTest, FullScreenRelaysTheControlWindowsAndLeavingRestoresThem)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
 
-    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
-    khtest::KPTestDriver::PumpMessages();
+    Command(MediaCtrlCmd::FullScreen);
     ASSERT_TRUE(m_pPlayer->IsFullScreen());
     EXPECT_TRUE(Bottom()->IsFloating());
     EXPECT_TRUE(Bottom()->m_bFullScreen);
     EXPECT_TRUE(Top()->IsFullScreenMode());
     EXPECT_TRUE(Hidden(u"BottomCtrlContainer"));
 
-    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::LeaveFullScreen);
-    khtest::KPTestDriver::PumpMessages();
+    Command(MediaCtrlCmd::LeaveFullScreen);
     ASSERT_FALSE(m_pPlayer->IsFullScreen());
     EXPECT_TRUE(Bottom()->IsFloating());
     EXPECT_FALSE(Bottom()->m_bFullScreen);
@@ -96,9 +105,7 @@ TEST_F(PlayerCtrlWindowsTest, FullScreenRelaysTheControlWindowsAndLeavingRestore
 
 TEST_F(PlayerCtrlWindowsTest, PlayButtonOfTheMainControlFrameSendsPlayPause)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
     // The bottom window takes the media control on its first sync.
     khtest::KPTestDriver::AdvanceClock(500);
     Bottom()->ShowWindow(SW_SHOWNOACTIVATE);
@@ -120,11 +127,8 @@ TEST_F(PlayerCtrlWindowsTest, PlayButtonOfTheMainControlFrameSendsPlayPause)
 
 TEST_F(PlayerCtrlWindowsTest, BarsInFullScreenStayWhileTheCursorIsOnAControlWindow)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
-    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
+    Command(MediaCtrlCmd::FullScreen);
     ASSERT_TRUE(m_pPlayer->IsFullScreen());
     Chrome()->ShowCtrlBars(SW_SHOWNOACTIVATE);
     ASSERT_TRUE(Bottom()->IsVisible());
@@ -147,9 +151,7 @@ TEST_F(PlayerCtrlWindowsTest, BarsInFullScreenStayWhileTheCursorIsOnAControlWind
 
 TEST_F(PlayerCtrlWindowsTest, TheBottomWindowsShowAndHideReachThePlayControl)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
     CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     ASSERT_TRUE(spPlay);
     auto lastBarCall = [&] {
@@ -185,11 +187,8 @@ void CursorOver(HWND hWnd)
 // waits while the cursor is over the top control window.
 TEST_F(PlayerCtrlWindowsTest, TheBottomWindowAsksForTheHideOnceTheCursorIsAway)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
-    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
+    Command(MediaCtrlCmd::FullScreen);
     ASSERT_TRUE(m_pPlayer->IsFullScreen());
     ASSERT_TRUE(Bottom()->IsFloating());
     SetCursorPos(-500, -500);
