@@ -50,21 +50,19 @@ protected:
         CComQIPtr<IKPFrame> sp(Find(pszName).p);
         return !sp || Util::KP::GetHidden(sp);
     }
-    std::u16string Caption(LPCWSTR pszName)
-    {
-        CComQIPtr<IKPCheckButton> sp(Find(pszName).p);
-        CComBSTR text;
-        if (sp)
-            sp->GetText(&text);
-        return std::u16string(BstrView(text));
-    }
+    std::u16string Caption(LPCWSTR pszName) { return TextOf(pszName, &IKPCheckButton::GetText); }
     std::u16string Selected(LPCWSTR pszGroup)
     {
-        CComQIPtr<IKPRadioButtonGroup> sp(Find(pszGroup).p);
-        CComBSTR name;
+        return TextOf(pszGroup, &IKPRadioButtonGroup::GetSelectedName);
+    }
+    // One text the element answers through its interface I; empty without such an element.
+    template <class I> std::u16string TextOf(LPCWSTR pszName, HRESULT (I::*get)(BSTR*))
+    {
+        CComQIPtr<I> sp(Find(pszName).p);
+        CComBSTR text;
         if (sp)
-            sp->GetSelectedName(&name);
-        return std::u16string(BstrView(name));
+            (sp.p->*get)(&text);
+        return std::u16string(BstrView(text));
     }
 
     CComPtr<IKPPopupWin> m_spWnd;

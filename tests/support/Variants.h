@@ -7,12 +7,19 @@
 
 namespace khtest {
 
-inline CComVariant VariantUI4(ULONG v)
+namespace detail {
+template <class Fill> CComVariant Typed(VARTYPE vt, Fill fill)
 {
     CComVariant r;
-    r.vt = VT_UI4;
-    r.ulVal = v;
+    r.vt = vt;
+    fill(r);
     return r;
+}
+} // namespace detail
+
+inline CComVariant VariantUI4(ULONG v)
+{
+    return detail::Typed(VT_UI4, [v](VARIANT& r) { r.ulVal = v; });
 }
 
 inline CComVariant VariantI4(LONG v)
@@ -22,18 +29,12 @@ inline CComVariant VariantI4(LONG v)
 
 inline CComVariant VariantR8(double v)
 {
-    CComVariant r;
-    r.vt = VT_R8;
-    r.dblVal = v;
-    return r;
+    return detail::Typed(VT_R8, [v](VARIANT& r) { r.dblVal = v; });
 }
 
 inline CComVariant VariantR4(float v)
 {
-    CComVariant r;
-    r.vt = VT_R4;
-    r.fltVal = v;
-    return r;
+    return detail::Typed(VT_R4, [v](VARIANT& r) { r.fltVal = v; });
 }
 
 inline CComVariant VariantBool(bool v)
