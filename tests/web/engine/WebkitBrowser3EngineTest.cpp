@@ -3,8 +3,8 @@
 // child frame's host-command link is held and cancelled while its web request
 // goes on, a self-signed page raises the certificate event and stays refused,
 // and a crash is paced and reopened. Skipped without a browser, except in CI.
+#include "support/RealEngineFixture.h"
 #include "web/WebkitBrowser3Fixture.h"
-#include "web/engine/EngineFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +25,7 @@ protected:
         OnRealEngine::SetUp();
         if (!Ready())
             return;
+        core::UseManualClock(false); // the page answers in real time
         m_main->UpdateLayout(0);
     }
     void Open(const std::string& path)

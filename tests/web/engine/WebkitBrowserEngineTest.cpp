@@ -3,8 +3,8 @@
 // site off the white list never leaves, a host command link reaches the host
 // only from the main frame, a right click builds the menu, and a crashed page
 // comes back on reload. Skipped without a browser, except in CI.
+#include "support/RealEngineFixture.h"
 #include "web/WebkitBrowserFixture.h"
-#include "web/engine/EngineFixture.h"
 
 namespace webkittest {
 namespace {
@@ -23,6 +23,7 @@ protected:
         OnRealEngine::SetUp();
         if (!Ready())
             return;
+        core::UseManualClock(false); // the page answers in real time
         hostapicontrol::HostWebApiValues values;
         values.version = 715;
         hostapicontrol::SetHostWebApiValues(values);

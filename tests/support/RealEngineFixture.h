@@ -1,13 +1,12 @@
-// A browser frame's fixture (Base) run on the real web engine: the engine is
-// installed as the default before Base's set-up (skipped without a browser,
-// failed in CI), pages answer in real time from a loopback server on the white
-// list, and the engine is stopped after Base's teardown.
+// A fixture (Base) run on the real web engine: the engine is installed as the
+// default before Base's set-up (skipped without a browser, failed in CI), pages
+// come from loopback servers on the white list, and the engine is stopped after
+// Base's teardown. The clock stays Base's.
 #pragma once
 
 #include "platform/webengine/WebEngineTestSupport.h"
 
 #include "BusinessServices/BusinessWebControl.h"
-#include "core/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,6 @@ protected:
         ASSERT_TRUE(webengine::InstallAsDefault());
         m_bInstalled = true;
         Base::SetUp();
-        core::UseManualClock(false);
         businesswebcontrol::SetWhiteList({u"127.0.0.1"});
     }
     // False when the case was skipped or its set-up failed: the derived set-up stops.
