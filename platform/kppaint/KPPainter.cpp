@@ -385,8 +385,8 @@ private:
         CComPtr<gfx::CPixelCanvas> canvas = gfx::CPixelCanvas::Create(size.cx, size.cy, 2);
         if (!canvas || FAILED(inspect::Paint(element, canvas)))
             return;
-        if (!canvas->Draws().empty())
-            Pixels(canvas->Pixels(), r);
+        // Direct2D draws reach the pixels without a draw record: the pixels are what counts.
+        Pixels(canvas->Pixels(), r);
     }
 
     void Content(IKPElement* element, const ElementInfo& info, const RECT& r)
