@@ -2,6 +2,7 @@
 
 #include "kppaint/KPPainter.h"
 #include "nuvaro-host/NavigationSteps.h"
+#include "nuvaro-host/PointerSteps.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "DataServiceLib/DataServiceBackend.h"
@@ -176,12 +177,18 @@ std::vector<CinemaStep> CCinemaRun::DefaultSteps(const std::string& firstRoom, c
     if (!secondRoom.empty()) {
         steps.push_back({"hover", secondRoom});
         steps.push_back({"wait", "300"});
+        // The pointer along the room bar opens the programme list, then moves onto the video.
+        steps.push_back({"hover-tab", "0"});
+        steps.push_back({"hover-tab", "1"});
+        steps.push_back({"wait", "300"});
+        steps.push_back({"hover-video", ""});
         steps.push_back({"click", secondRoom});
         steps.push_back({"wait", std::to_string(playMs / 2)});
     }
     steps.push_back({"next", ""});
     steps.push_back({"wait", std::to_string(playMs / 2)});
     steps.push_back({"fullscreen", "on"});
+    steps.push_back({"hover-video", ""}); // in full screen the bars show while the pointer moves
     steps.push_back({"wait", "200"});
     steps.push_back({"fullscreen", "off"});
     steps.push_back({"minimize", ""});
@@ -208,7 +215,8 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
         words >> step.arg;
         std::string extra;
         const bool needsRoom = step.verb == "open" || step.verb == "hover" || step.verb == "click";
-        const bool bare = step.verb == "next" || step.verb == "minimize" || step.verb == "close";
+        const bool bare = step.verb == "next" || step.verb == "minimize" || step.verb == "close" ||
+                          IsPointerVerb(step.verb);
         bool ok = !(words >> extra);
         if (needsRoom)
             ok = ok && IsRoomId(step.arg);
@@ -229,7 +237,7 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
             error = "line " + std::to_string(number) + ": cannot read \"" + line +
                     "\" (steps: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off, minimize, close, "
                     "wait MS, " +
-                    NavigationVerbsHelp() + ", " + SettingsVerbsHelp() + ")";
+                    NavigationVerbsHelp() + ", " + PointerVerbsHelp() + ", " + SettingsVerbsHelp() + ")";
             return false;
         }
         parsed.push_back(step);
@@ -295,6 +303,8 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
         Minimize();
     } else if (IsNavigationVerb(step.verb)) {
         RunNavigationStep(step.verb, step.arg, m_transcript);
+    } else if (IsPointerVerb(step.verb)) {
+        RunPointerStep(step.verb, m_transcript);
     } else if (IsSettingsVerb(step.verb)) {
         RunSettingsStep(step.verb, step.arg, m_transcript);
         Wait(SettingsStepWaitMs(step.verb));

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
                 "[--no-web-engine]\n"
                 "script steps, one a line: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off,\n"
                 "minimize, close, wait MS, hover-tab N, click-tab N, rooms left|right,\n"
-                "programmes left|right, play-programme N, settings, settings-click NAME\n",
+                "programmes left|right, play-programme N, hover-video, settings, settings-click NAME\n",
                 argv[0]);
             return 2;
         }
