@@ -143,6 +143,10 @@ TEST_F(CinemaPicturesTest, FullScreenFillsTheMonitorWithTheVideo)
     // The picture reaches the monitor's edges: the colour bars at both top corners.
     EXPECT_EQ(s.At(3, 3), kFirstBar);
     EXPECT_EQ(s.At(s.width - 3, 3), kLastBar);
+    // The screen's picture is the whole monitor then, taskbar's strip included.
+    gfx::Surface screen = kp::paint::PaintScreen();
+    EXPECT_EQ(screen.width, s.width);
+    EXPECT_EQ(screen.height, s.height);
     pCtrl->ExecCommand(11303);
     Pump();
 }
