@@ -164,10 +164,10 @@ CKPNode::CKPNode(Kind kind) : m_kind(kind)
     if (IsWindow())
         WindowList().push_back(this);
     if (kind == Kind::Wnd) {
-        m_styleBits = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-        m_exStyleBits = WS_EX_APPWINDOW;
+        m_window.styleBits = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+        m_window.exStyleBits = WS_EX_APPWINDOW;
     } else if (kind == Kind::PopupWin || kind == Kind::MenuEx) {
-        m_styleBits = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+        m_window.styleBits = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     }
     if (kind == Kind::WebControl || kind == Kind::Webkit3)
         m_webBelow = 1;
@@ -177,16 +177,14 @@ CKPNode::CKPNode(Kind kind) : m_kind(kind)
     // Windows start hidden; their hidden flag follows the native window.
     if (IsWindow())
         m_hidden = TRUE;
-    if (kind == Kind::Slider)
-        m_sliderMax = 100;
 }
 
 CKPNode::~CKPNode()
 {
-    if (m_hwnd) {
+    if (m_window.hwnd) {
         // Released while still realised: the handle must not keep pointing here.
-        HWND h = m_hwnd;
-        m_hwnd = nullptr;
+        HWND h = m_window.hwnd;
+        m_window.hwnd = nullptr;
         SetWindowLongPtrW(h, GWLP_USERDATA, 0);
         DestroyWindow(h);
     }
@@ -410,9 +408,9 @@ void CKPNode::FinalTeardown()
     m_tearingDown = true;
     if (m_web)
         m_web->Close();
-    if (m_hwnd) {
-        HWND h = m_hwnd;
-        m_hwnd = nullptr;
+    if (m_window.hwnd) {
+        HWND h = m_window.hwnd;
+        m_window.hwnd = nullptr;
         SetWindowLongPtrW(h, GWLP_USERDATA, 0);
         DestroyWindow(h);
     }
@@ -519,8 +517,8 @@ STDMETHODIMP CKPNode::SetParent(IKPElement* pParent, INRData* pLayoutParams)
     }
     if (!pParent) {
         DetachFromParent();
-        m_ownerWindow.Release();
-        m_placedUnder = nullptr;
+        m_window.ownerWindow = nullptr;
+        m_window.placedUnder = nullptr;
         return S_OK;
     }
     CKPNode* parent = From(pParent);
@@ -534,11 +532,12 @@ STDMETHODIMP CKPNode::SetParent(IKPElement* pParent, INRData* pLayoutParams)
         DetachFromParent();
         m_parent = nullptr;
         CKPNode* ownerWindow = parent->WindowNode();
-        m_ownerWindow = ownerWindow != this ? ownerWindow : nullptr;
+        m_window.ownerWindow = ownerWindow != this ? ownerWindow : nullptr;
         // Still found by name under that element.
-        m_placedUnder = parent;
-        if (m_hwnd && m_ownerWindow)
-            SetWindowLongPtrW(m_hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_ownerWindow->Realise()));
+        m_window.placedUnder = parent;
+        if (m_window.hwnd && m_window.ownerWindow)
+            SetWindowLongPtrW(m_window.hwnd, GWLP_HWNDPARENT,
+                              reinterpret_cast<LONG_PTR>(m_window.ownerWindow->Realise()));
         return S_OK;
     }
     AttachTo(parent, -1);
@@ -577,7 +576,7 @@ STDMETHODIMP CKPNode::FindElementByName(BSTR bstrName, IKPElement** ppElement)
     for (CKPNode* w : WindowList()) {
         if (w->m_destroyed || w->m_name != name)
             continue;
-        for (CKPNode* p = w->m_placedUnder; p; p = p->m_parent)
+        for (CKPNode* p = w->m_window.placedUnder; p; p = p->m_parent)
             if (p == this) {
                 *ppElement = w->Face();
                 (*ppElement)->AddRef();
@@ -589,10 +588,13 @@ STDMETHODIMP CKPNode::FindElementByName(BSTR bstrName, IKPElement** ppElement)
 
 void CKPNode::ForgetPlacedWindows()
 {
-    for (CKPNode* w : WindowList())
-        if (w->m_placedUnder == this)
-            w->m_placedUnder = nullptr;
-    m_placedUnder = nullptr;
+    for (CKPNode* w : WindowList()) {
+        if (w->m_window.placedUnder == this)
+            w->m_window.placedUnder = nullptr;
+        if (w->m_window.ownerWindow == this)
+            w->m_window.ownerWindow = nullptr;
+    }
+    m_window.placedUnder = nullptr;
 }
 
 STDMETHODIMP CKPNode::SetName(BSTR bstrName)
@@ -634,8 +636,8 @@ STDMETHODIMP CKPNode::Remove()
     RecordCall(this, "Remove");
     if (IsWindow()) {
         // A window is in no tree: removing it only lets go of its owner element.
-        m_ownerWindow.Release();
-        m_placedUnder = nullptr;
+        m_window.ownerWindow = nullptr;
+        m_window.placedUnder = nullptr;
         return S_OK;
     }
     DetachFromParent();
@@ -661,11 +663,11 @@ void CKPNode::DestroyTree(bool notify)
     auto children = m_children;
     for (auto& c : children)
         c->DestroyTree(notify);
-    if (m_modal)
-        EndModalLoop(m_modalResult);
-    if (m_hwnd) {
-        HWND h = m_hwnd;
-        m_hwnd = nullptr;
+    if (m_window.modal)
+        EndModalLoop(m_window.modalResult);
+    if (m_window.hwnd) {
+        HWND h = m_window.hwnd;
+        m_window.hwnd = nullptr;
         SetWindowLongPtrW(h, GWLP_USERDATA, 0);
         DestroyWindow(h);
     }
@@ -677,10 +679,10 @@ void CKPNode::DestroyTree(bool notify)
     m_destroyListeners.clear();
     if (m_web)
         m_web->Close();
-    m_ownerWindow.Release();
+    m_window.ownerWindow = nullptr;
     ForgetPlacedWindows();
-    m_focusElement = nullptr;
-    m_captureElement = nullptr;
+    m_window.focusElement = nullptr;
+    m_window.captureElement = nullptr;
 }
 
 STDMETHODIMP CKPNode::Destroy()
@@ -795,15 +797,15 @@ void CKPNode::ForgetFocus(CKPNode* node)
                 return true;
         return false;
     };
-    if (inside(m_focusElement))
-        m_focusElement = nullptr;
-    if (inside(m_captureElement))
-        m_captureElement = nullptr;
+    if (inside(m_window.focusElement))
+        m_window.focusElement = nullptr;
+    if (inside(m_window.captureElement))
+        m_window.captureElement = nullptr;
 }
 
 void CKPNode::SetFocusElement(CKPNode* node)
 {
-    m_focusElement = node;
+    m_window.focusElement = node;
 }
 
 // Events ----------------------------------------------------------------------------------------

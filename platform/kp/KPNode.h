@@ -1,14 +1,27 @@
-// CKPNode: the one object behind every standard KP element and resource. Its
-// kind (chosen at creation by kind id) decides which interfaces QueryInterface
-// answers; the state of every kind lives in the one object so that a painter or a
-// test can read it (KPStateView.h). Owned by reference counts: a parent holds its
-// children, a window element's native window holds nothing. UI thread only.
+// CKPNode: the one object behind every standard KP element and resource: its
+// identity, the element tree, geometry, events and listeners. Its kind (chosen at
+// creation by kind id) decides which interfaces QueryInterface answers; each
+// kind's state is a member declared in its own header and operated on in the
+// matching source (KPNodeText, KPNodeButton, KPNodeImage, KPNodePanel,
+// KPNodeSlider, KPNodeMenu, KPNodeWindow, KPNodeFont, KPNodeColor; the web kinds'
+// in KPWebElement), read by a painter or a test through KPStateView.h. Owned by reference counts: a parent
+// holds its children, a window element's native window holds nothing. UI thread only.
 #pragma once
 
 #include "com/ComPtr.h"
 #include "com/OutValue.h"
 #include "kp/KP.h"
+#include "kp/KPNodeButton.h"
+#include "kp/KPNodeColor.h"
+#include "kp/KPNodeFont.h"
+#include "kp/KPNodeImage.h"
+#include "kp/KPNodeMenu.h"
+#include "kp/KPNodePanel.h"
+#include "kp/KPNodeSlider.h"
+#include "kp/KPNodeText.h"
+#include "kp/KPNodeWindow.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -288,7 +301,8 @@ public:
     // IKPControl
     STDMETHOD(ActivateControl)() override;
 
-    // IKPButton / IKPMenuItem
+    // IKPButton / IKPMenuItem: texts in KPNodeText.cpp, images and states in KPNodeButton.cpp,
+    // icon, sub-menu and separator in KPNodeMenu.cpp
     STDMETHOD(SetText)(BSTR bstrText, BOOL bRedraw) override;
     STDMETHOD(GetText)(BSTR* pbstrText) override;
     STDMETHOD(SetTextColor)(DWORD argb) override;
@@ -317,7 +331,7 @@ public:
     STDMETHOD(SetSubMenu)(IKPMenu* pSubMenu) override;
     STDMETHOD(SetSeparator)(BOOL bSeparator) override;
 
-    // IKPCheckButton, IKPStatic, IKPRichStatic, IKPEdit, IKPComboBox
+    // IKPCheckButton, IKPStatic, IKPRichStatic, IKPEdit, IKPComboBox (KPNodeText.cpp, KPNodeButton.cpp)
     STDMETHOD(SetText)(BSTR bstrText) override;
     STDMETHOD(SetTextOffset)(LONG nOffset) override;
     STDMETHOD(SetImages)
@@ -335,11 +349,11 @@ public:
      BSTR bstrCursor) override;
     STDMETHOD(SetOption290)(BOOL bValue) override;
 
-    // IKPRadioButtonGroup
+    // IKPRadioButtonGroup (KPNodeButton.cpp)
     STDMETHOD(GetSelectedName)(BSTR* pbstrName) override;
     STDMETHOD(SetSelectedName)(BSTR bstrName) override;
 
-    // IKPImageStatic, IKPPicture, IKPGifAnimation
+    // IKPImageStatic, IKPPicture, IKPGifAnimation (KPNodeImage.cpp)
     STDMETHOD(SetImage)(BSTR bstrPath) override;
     STDMETHOD(GetImage)(BSTR* pbstrPath) override;
     STDMETHOD(SetImageObject)(IKPImage* pImage) override;
@@ -351,7 +365,7 @@ public:
     STDMETHOD(SetGifPath)(BSTR bstrPath) override;
     STDMETHOD(Play)(BOOL bPlay) override;
 
-    // IKPStackPanel, IKPDockPanel
+    // IKPStackPanel, IKPDockPanel (KPNodePanel.cpp)
     STDMETHOD(SetOrientation)(LONG nOrientation) override;
     STDMETHOD(GetOrientation)(LONG* pnOrientation) override;
     STDMETHOD(SetChildOrder)(IKPFrame* pChild, LONG nIndex) override;
@@ -359,7 +373,7 @@ public:
     STDMETHOD(SetDock)(IKPFrame* pChild, LONG nSide) override;
     STDMETHOD(GetDock)(IKPFrame* pChild, LONG* pnSide) override;
 
-    // IKPSlider
+    // IKPSlider (KPNodeSlider.cpp)
     STDMETHOD(SetRange)(LONG nMin, LONG nMax) override;
     STDMETHOD(GetRange)(LONG* pnMin, LONG* pnMax) override;
     STDMETHOD(SetPos)(LONG nPos) override;
@@ -371,7 +385,7 @@ public:
     STDMETHOD(SetOption292)(BOOL bValue) override;
     STDMETHOD(SetOption293)(BOOL bValue) override;
 
-    // IKPMenu, IKPListCtrl
+    // IKPMenu, IKPListCtrl (KPNodeMenu.cpp)
     STDMETHOD(SetOption368)(LONG nValue) override;
     STDMETHOD(SetMenuOption)(LONG nIndex, BOOL bValue) override;
     STDMETHOD(CreateItem)(IKPMenuItem** ppItem) override;
@@ -381,7 +395,7 @@ public:
     STDMETHOD(TrackPopupMenu)(UINT nFlags, LONG x, LONG y) override;
     STDMETHOD(Dismiss)() override;
 
-    // IKPWnd, IKPNormalWindow, IKPPopupWin
+    // IKPWnd, IKPNormalWindow, IKPPopupWin (KPNodeWindow.cpp)
     STDMETHOD(SetCaption)(BSTR bstrCaption) override;
     STDMETHOD(GetCaption)(BSTR* pbstrCaption) override;
     STDMETHOD(ModifyStyle)(DWORD dwRemove, DWORD dwAdd, UINT nFlags) override;
@@ -410,7 +424,7 @@ public:
     STDMETHOD(EndModal)(LONG nResult) override;
     STDMETHOD(IsModal)(BOOL* pbModal) override;
 
-    // IKPFont
+    // IKPFont (KPNodeFont.cpp)
     STDMETHOD(SetSize)(double dPoints) override;
     STDMETHOD(GetSize)(double* pdPoints) override;
     STDMETHOD(SetWeight)(LONG nWeight) override;
@@ -420,7 +434,7 @@ public:
     STDMETHOD(SetFontOption)(LONG nValue) override;
     STDMETHOD(SetOption67)(BOOL bValue) override;
 
-    // IKPColor
+    // IKPColor (KPNodeColor.cpp)
     STDMETHOD(SetColor)(DWORD argb) override;
     STDMETHOD(GetColor)(DWORD* pArgb) override;
     STDMETHOD(SetShapeWidth)(LONG cx) override;
@@ -429,14 +443,14 @@ public:
     STDMETHOD(SetOption68)(BOOL bValue) override;
     STDMETHOD(Draw)(IKPCanvas* pCanvas, const RECT* pRect) override;
 
-    // IKPImage
+    // IKPImage (KPNodeImage.cpp)
     STDMETHOD(SetPath)(BSTR bstrPath) override;
     STDMETHOD(GetPath)(BSTR* pbstrPath) override;
     STDMETHOD(SetSource)(IUnknown* pSource) override;
     STDMETHOD(SetGray)(BOOL bGray) override;
     STDMETHOD(DrawAlpha)(IKPCanvas* pCanvas, const RECT* pRect, LONG nAlpha) override;
 
-    // IKPWebControl, IKPWebkit3
+    // IKPWebControl, IKPWebkit3 (KPNodeWeb.cpp, to the web element)
     STDMETHOD(Navigate)(BSTR bstrUrl) override;
     STDMETHOD(GetUrl)(BSTR* pbstrUrl) override;
     STDMETHOD(Reload)() override;
@@ -521,7 +535,7 @@ public:
     const std::u16string& name() const { return m_name; }
     CKPNode* WindowNode(); // the nearest window node (itself for a window), null when none
     CKPNode* RootNode();
-    HWND NativeWindow() const { return m_hwnd; }
+    HWND NativeWindow() const { return m_window.hwnd; }
     HWND Realise(); // creates the native window of a window node
     void OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, bool* handled);
     void OnNativeMouse(UINT msg, WPARAM wp, LPARAM lp);
@@ -538,8 +552,8 @@ public:
     RECT RectInWindowUnscaled(); // after layout
     void SetHoverState(bool hover) { m_hover = hover; }
     void SetFocusElement(CKPNode* node);
-    CKPNode* FocusNode() const { return m_focusElement; }
-    CKPNode* CaptureNode() const { return m_captureElement; }
+    CKPNode* FocusNode() const { return m_window.focusElement; }
+    CKPNode* CaptureNode() const { return m_window.captureElement; }
     void DoClickAction();
     // What the framework does with a message nobody consumed.
     void DefaultAction(const tagBaseArg* arg);
@@ -578,7 +592,10 @@ private:
     void LayoutChildren();
     void ApplyWindowRectFromElement();
     void SyncElementFromNative();
-    void SetOption(const char* name, LONG_PTR value);
+    // A framework switch kept by its operation's name; a switch of several values
+    // keeps each as name.a, name.b ... Both succeed.
+    HRESULT SetOption(const char* name, LONG_PTR value);
+    HRESULT SetOptionParts(const char* name, std::initializer_list<LONG_PTR> values);
     HRESULT SetImageSlot(const char* slot, IKPImage* image);
     bool ShownInTree() const;
     void EndModalLoop(LONG result);
@@ -597,21 +614,13 @@ private:
     bool m_outerHeld = false;
 
 public:
-    std::u16string m_name, m_style, m_text, m_toolTip, m_checkedToolTip, m_cursor, m_caption, m_icon;
-    std::u16string m_imagePath, m_faceName;
-    DWORD m_textColor = 0xFF000000, m_color = 0;
-    std::map<LONG, DWORD> m_lookTextColors;
-    CComPtr<IKPFont> m_font;
+    // What every element has.
+    std::u16string m_name, m_style, m_toolTip, m_cursor;
     CComPtr<IKPElement> m_background;
-    CComPtr<IUnknown> m_imageSource;
-    std::map<std::string, std::u16string> m_images;
     std::map<std::string, LONG_PTR> m_options;
     CComPtr<INRData> m_data, m_metadata, m_layoutParams;
-    BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE, m_gray = FALSE;
-    LONG m_alpha = 255, m_checkState = 0, m_stateCount = 1, m_orientation = 0, m_spacing = 0;
-    LONG m_textMaxWidth = 0, m_shapeWidth = 0, m_shapeHeight = 0, m_shapeStyle = 0, m_weight = 400;
-    double m_fontSize = 9.0;
-    LONG m_sliderMin = 0, m_sliderMax = 100, m_sliderPos = 0, m_sliderValue = 0;
+    BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE;
+    LONG m_alpha = 255;
     LONG m_updateDepth = 0, m_suspendDepth = 0;
     bool m_layoutDirty = false;
     bool m_layoutQueued = false;     // in the queue of trees laid out before idle
@@ -619,20 +628,16 @@ public:
     unsigned m_layoutGeneration = 0; // of a root: the framework-wide state its last layout saw
     LONG m_webBelow = 0;             // web elements in this subtree (itself included)
     bool m_hover = false, m_pressed = false;
-    bool m_separator = false;
-    CComPtr<IKPMenu> m_subMenu;
-    // Window state.
-    CComPtr<CKPNode> m_ownerWindow;   // the window of the element this window was put under
-    CKPNode* m_placedUnder = nullptr; // the element this window was put under (weak: cleared when it ends)
-    HWND m_hwnd = nullptr;
-    DWORD m_styleBits = 0, m_exStyleBits = 0;
-    BOOL m_enableD2D = TRUE;
-    RECT m_frameMargins{};
-    bool m_syncingNative = false;
-    CKPNode* m_focusElement = nullptr;   // weak: cleared when the element leaves the window
-    CKPNode* m_captureElement = nullptr; // weak
-    bool m_modal = false, m_modalEnded = false;
-    LONG m_modalResult = 0;
+    // Each kind's state, beside its operations (KPNode<Part>.h/.cpp).
+    KPNodeText m_text;
+    KPNodeButton m_button;
+    KPNodeImage m_image;
+    KPNodePanel m_panel;
+    KPNodeSlider m_slider;
+    KPNodeMenu m_menu;
+    KPNodeWindow m_window;
+    KPNodeFont m_fontRes; // of a font resource (m_text.font is the font a control is given)
+    KPNodeColor m_colorRes;
     // Listeners.
     struct EventEntry
     {
@@ -648,14 +653,6 @@ public:
     // turn of the UI loop when the node ends inside a page engine's notice).
     std::shared_ptr<CKPWebElement> m_web;
     CKPWebElement* Web() const { return m_web.get(); }
-    // Rich text runs.
-    struct Run
-    {
-        std::u16string text, name;
-        DWORD color = 0;
-        bool link = false;
-    };
-    std::vector<Run> m_runs;
 };
 
 // Drops the pointer's hover mark when the node goes.

@@ -102,12 +102,12 @@ void CKPNode::DefaultAction(const tagBaseArg* arg)
 void CKPNode::DoClickAction()
 {
     CComPtr<CKPNode> keep(this);
-    if (m_kind == Kind::Button && m_stateCount >= 2) {
+    if (m_kind == Kind::Button && m_button.stateCount >= 2) {
         // The face event comes first and the framework never moves the check state
         // itself: listeners read the state that was clicked, and whoever keeps the
         // new state sets it. Face 0 is the checked look, face 1 the normal one.
         CComPtr<INRData> face = core::NewNRData();
-        face->PutIntW(u"nFace", m_checkState ? 0 : 1);
+        face->PutIntW(u"nFace", m_button.checkState ? 0 : 1);
         FireWithData(KPEvent_FaceChanged, face);
         if (m_destroyed)
             return;
@@ -120,17 +120,17 @@ void CKPNode::DoClickAction()
                 break;
             }
         if (group) {
-            if (!m_checkState) {
+            if (!m_button.checkState) {
                 CComPtr<CKPNode> g(group);
                 g->SelectRadioItem(this, true);
             }
         } else {
-            m_checkState = m_checkState ? 0 : 1;
+            m_button.checkState = m_button.checkState ? 0 : 1;
         }
         if (m_destroyed)
             return;
     }
-    if (m_kind == Kind::MenuItem && !m_separator) {
+    if (m_kind == Kind::MenuItem && !m_menu.separator) {
         CKPNode* menu = m_parent;
         if (menu && menu->m_kind == Kind::MenuEx) {
             CComPtr<CKPNode> m(menu);
@@ -181,9 +181,9 @@ STDMETHODIMP CKPNode::OnMessage(IKPElement*, tagBaseArg* pArg, BOOL* pbHandled, 
             break;
         m_pressed = true;
         if (window && window != this) {
-            window->m_captureElement = this;
+            window->m_window.captureElement = this;
             if (IsControl())
-                window->m_focusElement = this;
+                window->m_window.focusElement = this;
             // The window holds the mouse until the button is released.
             if (window->NativeWindow())
                 SetCapture(window->NativeWindow());
@@ -198,8 +198,8 @@ STDMETHODIMP CKPNode::OnMessage(IKPElement*, tagBaseArg* pArg, BOOL* pbHandled, 
     case KPMsg_LButtonUp: {
         bool wasPressed = m_pressed;
         m_pressed = false;
-        if (window && window->m_captureElement == this) {
-            window->m_captureElement = nullptr;
+        if (window && window->m_window.captureElement == this) {
+            window->m_window.captureElement = nullptr;
             if (window->NativeWindow() && GetCapture() == window->NativeWindow())
                 ReleaseCapture();
         }

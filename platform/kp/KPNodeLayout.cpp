@@ -261,19 +261,19 @@ SIZE CKPNode::TextSize(const std::u16string& text)
 {
     // A simple metric: the font's pixel height per line, CJK characters square,
     // others a little over half as wide.
-    double pt = m_font ? [&] {
+    double pt = m_text.font ? [&] {
         double d = 9.0;
-        m_font->GetSize(&d);
+        m_text.font->GetSize(&d);
         return d;
     }()
-                       : m_fontSize;
+                       : m_fontRes.size;
     LONG px = static_cast<LONG>(pt * 96.0 / 72.0 + 0.5);
     LONG w = 0;
     for (char16_t c : text)
         w += c >= 0x2E80 ? px : (px * 11 + 10) / 20;
     LONG h = text.empty() ? 0 : px + 4;
-    if (m_textMaxWidth > 0 && w > m_textMaxWidth)
-        w = m_textMaxWidth;
+    if (m_text.maxWidth > 0 && w > m_text.maxWidth)
+        w = m_text.maxWidth;
     return SIZE{w, h};
 }
 
@@ -291,26 +291,26 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
     case Kind::Edit:
     case Kind::Combo:
     case Kind::MenuItem:
-        s = TextSize(m_text);
+        s = TextSize(m_text.text);
         break;
     case Kind::RichStatic: {
-        std::u16string all = m_text;
-        for (auto& r : m_runs)
+        std::u16string all = m_text.text;
+        for (auto& r : m_text.runs)
             all += r.text;
         s = TextSize(all);
         break;
     }
     case Kind::CheckButton: {
-        s = TextSize(m_text);
-        SIZE img = imageSize(m_images["normal"]);
-        s.cx += img.cx + (m_text.empty() ? 0 : 4);
+        s = TextSize(m_text.text);
+        SIZE img = imageSize(m_button.images["normal"]);
+        s.cx += img.cx + (m_text.text.empty() ? 0 : 4);
         s.cy = std::max(s.cy, img.cy);
         break;
     }
     case Kind::Button: {
-        SIZE t = TextSize(m_text);
-        SIZE icon = imageSize(m_images["iconNormal"]);
-        SIZE bk = imageSize(m_images["bkNormal"]);
+        SIZE t = TextSize(m_text.text);
+        SIZE icon = imageSize(m_button.images["iconNormal"]);
+        SIZE bk = imageSize(m_button.images["bkNormal"]);
         s.cx = std::max(t.cx + icon.cx + (t.cx ? 16 : 0), bk.cx);
         s.cy = std::max({t.cy + (t.cy ? 8 : 0), icon.cy, bk.cy});
         break;
@@ -319,7 +319,7 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
     case Kind::Picture:
     case Kind::Gif:
     case Kind::Image:
-        s = imageSize(m_imagePath);
+        s = imageSize(m_image.path);
         break;
     default: {
         // Containers: the extent of the shown children.
@@ -331,11 +331,11 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
             LONG cw = std::max<LONG>(cs.cx, 0), ch = std::max<LONG>(cs.cy, 0);
             const RECT& m = c->m_geo.margin;
             if (m_kind == Kind::StackPanel) {
-                if (m_orientation == 1) {
-                    along += m.left + cw + m.right + (along ? m_spacing : 0);
+                if (m_panel.orientation == 1) {
+                    along += m.left + cw + m.right + (along ? m_panel.spacing : 0);
                     across = std::max(across, m.top + ch + m.bottom);
                 } else {
-                    along += m.top + ch + m.bottom + (along ? m_spacing : 0);
+                    along += m.top + ch + m.bottom + (along ? m_panel.spacing : 0);
                     across = std::max(across, m.left + cw + m.right);
                 }
             } else {
@@ -344,7 +344,7 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
             }
         }
         if (m_kind == Kind::StackPanel)
-            s = m_orientation == 1 ? SIZE{along, across} : SIZE{across, along};
+            s = m_panel.orientation == 1 ? SIZE{along, across} : SIZE{across, along};
         else
             s = SIZE{maxR, maxB};
         s.cx += m_geo.padding.left + m_geo.padding.right;
@@ -450,7 +450,7 @@ void CKPNode::LayoutChildren()
     const size_t base = stack.size();
     auto place = [&](CKPNode* c, const RECT& r) { stack.push_back(Placed{CComPtr<CKPNode>(c), r, true}); };
     if (m_kind == Kind::StackPanel) {
-        LONG cursor = m_orientation == 1 ? box.left : box.top;
+        LONG cursor = m_panel.orientation == 1 ? box.left : box.top;
         bool first = true;
         for (auto& c : m_children) {
             if (c->m_hidden)
@@ -459,15 +459,15 @@ void CKPNode::LayoutChildren()
             const unsigned char ha = c->m_geo.hAlign, va = c->m_geo.vAlign;
             SIZE s = MeasureFor(c, -1, -1);
             if (!first)
-                cursor += m_spacing;
+                cursor += m_panel.spacing;
             first = false;
             RECT r;
             // Along the stack a size left open is the child's natural size.
-            if (m_orientation == 1 && s.cx < 0)
+            if (m_panel.orientation == 1 && s.cx < 0)
                 s.cx = c->NaturalSize(-1, -1).cx;
-            if (m_orientation == 0 && s.cy < 0)
+            if (m_panel.orientation == 0 && s.cy < 0)
                 s.cy = c->NaturalSize(-1, -1).cy;
-            if (m_orientation == 1) {
+            if (m_panel.orientation == 1) {
                 LONG w = s.cx < 0 ? 0 : s.cx;
                 LONG h = s.cy < 0 || va == VStretch ? ch - m.top - m.bottom : s.cy;
                 LONG y = box.top + m.top;
@@ -830,7 +830,7 @@ STDMETHODIMP CKPNode::GetScreenRectUnscaled(RECT* pRect)
     CKPNode* w = WindowNode();
     if (w) {
         RECT wr{};
-        if (w->m_hwnd && GetWindowRect(w->m_hwnd, &wr)) {
+        if (w->m_window.hwnd && GetWindowRect(w->m_window.hwnd, &wr)) {
             Util::KP::DPI::UnscaleRECT(&wr);
             OffsetRect(&r, wr.left, wr.top);
         } else {
@@ -854,7 +854,7 @@ STDMETHODIMP CKPNode::GetScreenRect(RECT* pRect)
     Util::KP::DPI::ScaleRECT(&r);
     CKPNode* w = WindowNode();
     RECT wr{};
-    if (w && w->m_hwnd && GetWindowRect(w->m_hwnd, &wr))
+    if (w && w->m_window.hwnd && GetWindowRect(w->m_window.hwnd, &wr))
         OffsetRect(&r, wr.left, wr.top);
     else if (w)
         OffsetRect(&r, Util::KP::DPI::ScaleX(w->m_geo.position.x),
@@ -900,7 +900,7 @@ STDMETHODIMP CKPNode::GetHidden(BOOL* pbHidden)
     if (!pbHidden)
         return E_POINTER;
     if (IsWindow())
-        *pbHidden = m_hwnd ? (::IsWindowVisible(m_hwnd) ? FALSE : TRUE) : m_hidden;
+        *pbHidden = m_window.hwnd ? (::IsWindowVisible(m_window.hwnd) ? FALSE : TRUE) : m_hidden;
     else
         *pbHidden = m_hidden;
     return S_OK;
@@ -910,7 +910,7 @@ bool CKPNode::ShownInTree() const
 {
     for (const CKPNode* n = this; n; n = n->m_parent) {
         if (n->IsWindow())
-            return n->m_hwnd && ::IsWindowVisible(n->m_hwnd);
+            return n->m_window.hwnd && ::IsWindowVisible(n->m_window.hwnd);
         if (n->m_hidden)
             return false;
     }
@@ -922,11 +922,11 @@ STDMETHODIMP CKPNode::GetVisible(BOOL* pbVisible)
     if (!pbVisible)
         return E_POINTER;
     if (IsWindow()) {
-        *pbVisible = m_hwnd && ::IsWindowVisible(m_hwnd) ? TRUE : FALSE;
+        *pbVisible = m_window.hwnd && ::IsWindowVisible(m_window.hwnd) ? TRUE : FALSE;
         return S_OK;
     }
     CKPNode* w = WindowNode();
-    *pbVisible = !m_hidden && w && w->m_hwnd && ::IsWindowVisible(w->m_hwnd) ? TRUE : FALSE;
+    *pbVisible = !m_hidden && w && w->m_window.hwnd && ::IsWindowVisible(w->m_window.hwnd) ? TRUE : FALSE;
     return S_OK;
 }
 
@@ -947,12 +947,12 @@ STDMETHODIMP CKPNode::SetEnabled(BOOL bEnabled)
     if (m_enabled == bEnabled)
         return S_OK;
     m_enabled = bEnabled;
-    if (IsWindow() && m_hwnd)
-        EnableWindow(m_hwnd, bEnabled);
+    if (IsWindow() && m_window.hwnd)
+        EnableWindow(m_window.hwnd, bEnabled);
     if (!bEnabled) {
         m_pressed = false;
-        if (CKPNode* w = WindowNode(); w && w->m_focusElement == this && w != this)
-            w->m_focusElement = nullptr;
+        if (CKPNode* w = WindowNode(); w && w->m_window.focusElement == this && w != this)
+            w->m_window.focusElement = nullptr;
     }
     tagBaseArg a;
     a.uMsg = KPMsg_EnabledChanged;

@@ -1,6 +1,7 @@
-// CKPNode: properties of the controls, panels, menus and resources (the web
-// elements' live in KPWebElement.cpp). Setters only store state (and re-lay out where size may change);
-// none raises a change event.
+// CKPNode: what every element has (background, cursor, tip, alpha, the framework
+// switches), the frame tree's operations and control activation; each kind's own
+// properties are in its KPNode<Part>.cpp. Setters only store state (and re-lay
+// out where size may change); none raises a change event.
 #include "kp/KPNode.h"
 #include "kp/KPWebElement.h"
 
@@ -12,22 +13,18 @@
 
 namespace kp {
 
-namespace {
-
-std::u16string PathOf(IKPImage* image)
-{
-    if (!image)
-        return {};
-    CComBSTR path;
-    image->GetPath(&path);
-    return std::u16string(BstrView(path));
-}
-
-} // namespace
-
-void CKPNode::SetOption(const char* name, LONG_PTR value)
+HRESULT CKPNode::SetOption(const char* name, LONG_PTR value)
 {
     m_options[name] = value;
+    return S_OK;
+}
+
+HRESULT CKPNode::SetOptionParts(const char* name, std::initializer_list<LONG_PTR> values)
+{
+    char part = 'a';
+    for (LONG_PTR v : values)
+        m_options[std::string(name) + '.' + part++] = v;
+    return S_OK;
 }
 
 // Background, cursor, tooltip, alpha ----------------------------------------------------------------
@@ -69,8 +66,8 @@ STDMETHODIMP CKPNode::SetToolTip(BSTR bstrTip)
 STDMETHODIMP CKPNode::SetAlpha(LONG nAlpha)
 {
     m_alpha = std::clamp<LONG>(nAlpha, 0, 255);
-    if (IsWindow() && m_hwnd)
-        SetLayeredWindowAttributes(m_hwnd, 0, static_cast<BYTE>(m_alpha), 2);
+    if (IsWindow() && m_window.hwnd)
+        SetLayeredWindowAttributes(m_window.hwnd, 0, static_cast<BYTE>(m_alpha), 2);
     return S_OK;
 }
 
@@ -96,53 +93,51 @@ STDMETHODIMP CKPNode::SetHostsNativeWindow(BOOL bHosts)
 // Framework switches.
 STDMETHODIMP CKPNode::SetContainerOption(BOOL v)
 {
-    return SetOption("ContainerOption", v), S_OK;
+    return SetOption("ContainerOption", v);
 }
 STDMETHODIMP CKPNode::SetLayoutOption(BOOL v)
 {
-    return SetOption("LayoutOption", v), S_OK;
+    return SetOption("LayoutOption", v);
 }
 STDMETHODIMP CKPNode::SetIntOption(LONG v)
 {
-    return SetOption("IntOption", v), S_OK;
+    return SetOption("IntOption", v);
 }
 STDMETHODIMP CKPNode::SetIntOptionB(LONG v)
 {
-    return SetOption("IntOptionB", v), S_OK;
+    return SetOption("IntOptionB", v);
 }
 STDMETHODIMP CKPNode::SetFrameOption(BOOL v)
 {
-    return SetOption("FrameOption", v), S_OK;
+    return SetOption("FrameOption", v);
 }
 STDMETHODIMP CKPNode::SetExtraOption(BOOL v)
 {
-    return SetOption("ExtraOption", v), S_OK;
+    return SetOption("ExtraOption", v);
 }
 STDMETHODIMP CKPNode::SetFrameFlag(LONG v)
 {
-    return SetOption("FrameFlag", v), S_OK;
+    return SetOption("FrameFlag", v);
 }
 STDMETHODIMP CKPNode::SetOption94(BOOL v)
 {
-    return SetOption("Option94", v), S_OK;
+    return SetOption("Option94", v);
 }
 STDMETHODIMP CKPNode::SetOption143(BOOL v)
 {
-    return SetOption("Option143", v), S_OK;
+    return SetOption("Option143", v);
 }
 STDMETHODIMP CKPNode::SetOption151(BOOL v)
 {
-    return SetOption("Option151", v), S_OK;
+    return SetOption("Option151", v);
 }
 STDMETHODIMP CKPNode::SetOption182(BOOL v)
 {
-    return SetOption("Option182", v), S_OK;
+    return SetOption("Option182", v);
 }
 STDMETHODIMP CKPNode::SetOption245(LONG a, LONG b)
 {
-    SetOption("Option245.a", a);
-    SetOption("Option245.b", b);
-    return S_OK;
+    return SetOptionParts("Option245", {a, b});
 }
 
 // Tree of frames --------------------------------------------------------------------------------
@@ -218,695 +213,9 @@ STDMETHODIMP CKPNode::GetPopupPart(IKPPopupPart** ppPart)
 STDMETHODIMP CKPNode::ActivateControl()
 {
     if (CKPNode* w = WindowNode())
-        w->m_focusElement = this;
+        w->m_window.focusElement = this;
     SetOption("Activated", 1);
     return S_OK;
-}
-
-// Texts -----------------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetText(BSTR bstrText, BOOL bRedraw)
-{
-    m_text = FromBstr(bstrText);
-    if (m_geo.autoWidth || m_geo.autoHeight || !m_geo.hasWidth)
-        RequestLayout();
-    if (bRedraw)
-        Invalidate(FALSE);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetText(BSTR bstrText)
-{
-    if (m_kind == Kind::RichStatic && !bstrText) {
-        m_text.clear();
-        return S_OK;
-    }
-    return SetText(bstrText, FALSE);
-}
-
-STDMETHODIMP CKPNode::GetText(BSTR* pbstrText)
-{
-    if (m_kind == Kind::RichStatic) {
-        std::u16string all = m_text;
-        for (auto& r : m_runs)
-            all += r.text;
-        return OutBstr(all, pbstrText);
-    }
-    return OutBstr(m_text, pbstrText);
-}
-
-STDMETHODIMP CKPNode::SetTextColor(DWORD argb)
-{
-    m_textColor = argb;
-    m_lookTextColors[0] = argb;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetLookTextColor(LONG nLook, DWORD argb)
-{
-    m_lookTextColors[nLook] = argb;
-    if (nLook == 0)
-        m_textColor = argb;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetFont(IKPFont* pFont)
-{
-    m_font = pFont;
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetTextMaxWidth(LONG cx)
-{
-    m_textMaxWidth = cx;
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetTextOptionA(BOOL v)
-{
-    return SetOption("TextOptionA", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetTextOptionB(BOOL v)
-{
-    return SetOption("TextOptionB", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetTextOffset(LONG nOffset)
-{
-    return SetOption("TextOffset", nOffset), S_OK;
-}
-
-STDMETHODIMP CKPNode::Clear()
-{
-    m_runs.clear();
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::AddText(BSTR bstrText, DWORD argb, IKPFont*, BSTR, BSTR)
-{
-    m_runs.push_back(Run{FromBstr(bstrText), {}, argb, false});
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::AddLink(BSTR bstrText, IKPFont*, DWORD argbNormal, DWORD, DWORD, BSTR bstrName, BSTR)
-{
-    m_runs.push_back(Run{FromBstr(bstrText), FromBstr(bstrName), argbNormal, true});
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetOption290(BOOL v)
-{
-    return SetOption("Option290", v), S_OK;
-}
-
-// Buttons and check buttons -------------------------------------------------------------------------
-
-HRESULT CKPNode::SetImageSlot(const char* slot, IKPImage* image)
-{
-    m_images[slot] = PathOf(image);
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetBkImageNormal(IKPImage* p)
-{
-    return SetImageSlot("bkNormal", p);
-}
-STDMETHODIMP CKPNode::SetBkImageHover(IKPImage* p)
-{
-    return SetImageSlot("bkHover", p);
-}
-STDMETHODIMP CKPNode::SetBkImagePressed(IKPImage* p)
-{
-    return SetImageSlot("bkPressed", p);
-}
-STDMETHODIMP CKPNode::SetCheckedBkImageNormal(IKPImage* p)
-{
-    return SetImageSlot("checkedBkNormal", p);
-}
-STDMETHODIMP CKPNode::SetCheckedBkImageHover(IKPImage* p)
-{
-    return SetImageSlot("checkedBkHover", p);
-}
-STDMETHODIMP CKPNode::SetCheckedBkImagePressed(IKPImage* p)
-{
-    return SetImageSlot("checkedBkPressed", p);
-}
-STDMETHODIMP CKPNode::SetIconNormal(IKPImage* p)
-{
-    return SetImageSlot("iconNormal", p);
-}
-STDMETHODIMP CKPNode::SetIconHover(IKPImage* p)
-{
-    return SetImageSlot("iconHover", p);
-}
-STDMETHODIMP CKPNode::SetIconPressed(IKPImage* p)
-{
-    return SetImageSlot("iconPressed", p);
-}
-
-STDMETHODIMP CKPNode::SetStateCount(LONG nStates)
-{
-    m_stateCount = std::max<LONG>(nStates, 1);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetCheckState(LONG nState)
-{
-    m_checkState = nState;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetCheckState(LONG* pnState)
-{
-    return OutValue(pnState, m_checkState);
-}
-
-STDMETHODIMP CKPNode::SetCheckedToolTip(BSTR bstrTip)
-{
-    m_checkedToolTip = FromBstr(bstrTip);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetPairOptionA(LONG a, LONG b)
-{
-    SetOption("PairOptionA.a", a);
-    SetOption("PairOptionA.b", b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetPairOptionB(LONG a, LONG b)
-{
-    SetOption("PairOptionB.a", a);
-    SetOption("PairOptionB.b", b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetPairOptionC(LONG a, LONG b)
-{
-    SetOption("PairOptionC.a", a);
-    SetOption("PairOptionC.b", b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetButtonIntOption(LONG v)
-{
-    return SetOption("ButtonIntOption", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetImages(BSTR normal, BSTR hover, BSTR pressed, BSTR checkedNormal, BSTR checkedHover,
-                                BSTR checkedPressed)
-{
-    m_images["normal"] = FromBstr(normal);
-    m_images["hover"] = FromBstr(hover);
-    m_images["pressed"] = FromBstr(pressed);
-    m_images["checkedNormal"] = FromBstr(checkedNormal);
-    m_images["checkedHover"] = FromBstr(checkedHover);
-    m_images["checkedPressed"] = FromBstr(checkedPressed);
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetCheck(BOOL bChecked)
-{
-    m_checkState = bChecked ? 1 : 0;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetCheck(BOOL* pbChecked)
-{
-    return OutValue(pbChecked, m_checkState ? TRUE : FALSE);
-}
-
-// Radio groups ------------------------------------------------------------------------------------
-
-void CKPNode::SelectRadioItem(CKPNode* item, bool raise)
-{
-    // Items are the check buttons anywhere under the group.
-    std::vector<CKPNode*> stack{this};
-    while (!stack.empty()) {
-        CKPNode* n = stack.back();
-        stack.pop_back();
-        if (n->m_kind == Kind::CheckButton)
-            n->m_checkState = n == item ? 1 : 0;
-        for (auto& c : n->m_children)
-            stack.push_back(c.Get());
-    }
-    if (raise && item) {
-        CComPtr<INRData> data = core::NewNRData();
-        data->PutStringW(u"name", item->m_name.c_str());
-        FireWithData(KPEvent_SelectionChanged, data);
-    }
-}
-
-STDMETHODIMP CKPNode::GetSelectedName(BSTR* pbstrName)
-{
-    if (!pbstrName)
-        return E_POINTER;
-    std::vector<CKPNode*> stack{this};
-    while (!stack.empty()) {
-        CKPNode* n = stack.back();
-        stack.pop_back();
-        if (n->m_kind == Kind::CheckButton && n->m_checkState)
-            return OutBstr(n->m_name, pbstrName);
-        for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
-            stack.push_back(it->Get());
-    }
-    return OutBstr(u"", pbstrName);
-}
-
-STDMETHODIMP CKPNode::SetSelectedName(BSTR bstrName)
-{
-    std::u16string_view name = BstrView(bstrName);
-    std::vector<CKPNode*> stack{this};
-    while (!stack.empty()) {
-        CKPNode* n = stack.back();
-        stack.pop_back();
-        if (n->m_kind == Kind::CheckButton && n->m_name == name) {
-            SelectRadioItem(n, false);
-            return S_OK;
-        }
-        for (auto& c : n->m_children)
-            stack.push_back(c.Get());
-    }
-    return S_FALSE;
-}
-
-// Images -------------------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetImage(BSTR bstrPath)
-{
-    m_imagePath = FromBstr(bstrPath);
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetImage(BSTR* pbstrPath)
-{
-    return OutBstr(m_imagePath, pbstrPath);
-}
-
-STDMETHODIMP CKPNode::SetImageObject(IKPImage* pImage)
-{
-    m_imagePath = PathOf(pImage);
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetImageOption(LONG v)
-{
-    return SetOption("ImageOption", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetImageFlag(LONG v)
-{
-    return SetOption("ImageFlag", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetImageValue(LONG v)
-{
-    return SetOption("ImageValue", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetPicture(BSTR bstrPath)
-{
-    return SetImage(bstrPath);
-}
-STDMETHODIMP CKPNode::SetOption296(BOOL v)
-{
-    return SetOption("Option296", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetGifPath(BSTR bstrPath)
-{
-    return SetImage(bstrPath);
-}
-STDMETHODIMP CKPNode::Play(BOOL bPlay)
-{
-    return SetOption("Playing", bPlay), S_OK;
-}
-
-// Panels -------------------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetOrientation(LONG nOrientation)
-{
-    m_orientation = nOrientation ? 1 : 0;
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetOrientation(LONG* pnOrientation)
-{
-    return OutValue(pnOrientation, m_orientation);
-}
-
-STDMETHODIMP CKPNode::SetChildOrder(IKPFrame* pChild, LONG nIndex)
-{
-    CKPNode* child = From(pChild);
-    if (!child || child->m_parent != this)
-        return E_INVALIDARG;
-    child->AttachTo(this, nIndex);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetSpacing(LONG nSpacing)
-{
-    m_spacing = nSpacing;
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetDock(IKPFrame* pChild, LONG nSide)
-{
-    CKPNode* child = From(pChild);
-    if (!child || child->m_parent != this)
-        return E_INVALIDARG;
-    child->m_geo.dock = nSide;
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetDock(IKPFrame* pChild, LONG* pnSide)
-{
-    CKPNode* child = From(pChild);
-    if (!pnSide)
-        return E_POINTER;
-    if (!child || child->m_parent != this)
-        return E_INVALIDARG;
-    *pnSide = child->m_geo.dock;
-    return S_OK;
-}
-
-// Slider -------------------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetRange(LONG nMin, LONG nMax)
-{
-    m_sliderMin = nMin;
-    m_sliderMax = std::max(nMin, nMax);
-    m_sliderPos = std::clamp(m_sliderPos, m_sliderMin, m_sliderMax);
-    m_sliderValue = std::clamp(m_sliderValue, m_sliderMin, m_sliderMax);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetRange(LONG* pnMin, LONG* pnMax)
-{
-    if (!pnMin || !pnMax)
-        return E_POINTER;
-    *pnMin = m_sliderMin;
-    *pnMax = m_sliderMax;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetPos(LONG nPos)
-{
-    m_sliderPos = std::clamp(nPos, m_sliderMin, m_sliderMax);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetPos(LONG* pnPos)
-{
-    return OutValue(pnPos, m_sliderPos);
-}
-
-STDMETHODIMP CKPNode::SetValue(LONG nValue)
-{
-    m_sliderValue = std::clamp(nValue, m_sliderMin, m_sliderMax);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetValue(LONG* pnValue)
-{
-    return OutValue(pnValue, m_sliderValue);
-}
-
-STDMETHODIMP CKPNode::SetThumbImage(BSTR b)
-{
-    m_images["thumb"] = FromBstr(b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetTrackImage(BSTR b)
-{
-    m_images["track"] = FromBstr(b);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetOption292(BOOL v)
-{
-    return SetOption("Option292", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetOption293(BOOL v)
-{
-    return SetOption("Option293", v), S_OK;
-}
-
-void CKPNode::SetSliderPosFromPoint(LONG screenX, LONG screenY, bool raise)
-{
-    RECT r{};
-    GetScreenRect(&r);
-    LONG span =
-        m_orientation == 1 || (r.bottom - r.top) <= (r.right - r.left) ? r.right - r.left : r.bottom - r.top;
-    bool horizontal = (r.bottom - r.top) <= (r.right - r.left);
-    LONG offset = horizontal ? screenX - r.left : r.bottom - screenY;
-    LONG range = m_sliderMax - m_sliderMin;
-    LONG pos =
-        span > 0 ? m_sliderMin + static_cast<LONG>((static_cast<long long>(offset) * range + span / 2) / span)
-                 : m_sliderMin;
-    pos = std::clamp(pos, m_sliderMin, m_sliderMax);
-    if (pos == m_sliderPos && pos == m_sliderValue)
-        return;
-    m_sliderPos = m_sliderValue = pos;
-    if (raise) {
-        CComPtr<INRData> data = core::NewNRData();
-        data->PutIntW(u"nPos", pos);
-        FireWithData(KPEvent_PosChanged, data);
-    }
-}
-
-// Menus ------------------------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetOption368(LONG v)
-{
-    return SetOption("Option368", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetMenuOption(LONG nIndex, BOOL bValue)
-{
-    SetOption(("MenuOption" + std::to_string(nIndex)).c_str(), bValue);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::CreateItem(IKPMenuItem** ppItem)
-{
-    if (!ppItem)
-        return E_POINTER;
-    *ppItem = nullptr;
-    if (m_kind != Kind::MenuEx)
-        return E_NOTIMPL;
-    auto item = Create(Kind::MenuItem);
-    return item->QueryInterface(ppItem);
-}
-
-STDMETHODIMP CKPNode::AddItem(IKPMenuItem* pItem)
-{
-    CKPNode* item = From(pItem);
-    if (!item || item->m_kind != Kind::MenuItem)
-        return E_INVALIDARG;
-    item->AttachTo(this, -1);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetItemCount(LONG* pnCount)
-{
-    return OutValue(pnCount, static_cast<LONG>(m_children.size()));
-}
-
-STDMETHODIMP CKPNode::SetWidth(LONG cx)
-{
-    m_geo.declared.cx = cx;
-    m_geo.hasWidth = true;
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::TrackPopupMenu(UINT nFlags, LONG x, LONG y)
-{
-    if (m_kind != Kind::MenuEx)
-        return E_NOTIMPL;
-    RecordCall(this, "TrackPopupMenu", static_cast<LONG_PTR>(nFlags));
-    // The menu's native pop-up opens at the point, sized to its items.
-    LONG h = 0;
-    for (auto& c : m_children)
-        h += c->m_separator ? 9 : 30;
-    m_geo.position = POINT{x, y};
-    m_geo.declared = SIZE{m_geo.hasWidth ? m_geo.declared.cx : 130, std::max<LONG>(h, 1)};
-    m_geo.hasWidth = m_geo.hasHeight = true;
-    Realise();
-    ApplyWindowRectFromElement();
-    ShowWindow(SW_SHOWNOACTIVATE);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::Dismiss()
-{
-    if (m_hwnd)
-        ::ShowWindow(m_hwnd, SW_HIDE);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetIcon(BSTR bstrPath)
-{
-    m_icon = FromBstr(bstrPath);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetIconBox(LONG cx, LONG cy)
-{
-    SetOption("IconBox.cx", cx);
-    SetOption("IconBox.cy", cy);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetItemFlag(LONG nFlag)
-{
-    return SetOption("ItemFlag", nFlag), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetSubMenu(IKPMenu* pSubMenu)
-{
-    m_subMenu = pSubMenu;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetSeparator(BOOL bSeparator)
-{
-    m_separator = bSeparator != FALSE;
-    return S_OK;
-}
-
-// Fonts, colours, images ---------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetSize(double dPoints)
-{
-    m_fontSize = dPoints;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetSize(double* pdPoints)
-{
-    return OutValue(pdPoints, m_fontSize);
-}
-
-STDMETHODIMP CKPNode::SetWeight(LONG nWeight)
-{
-    m_weight = nWeight;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetWeight(LONG* pnWeight)
-{
-    return OutValue(pnWeight, m_weight);
-}
-
-STDMETHODIMP CKPNode::SetFaceName(BSTR bstrFace)
-{
-    m_faceName = FromBstr(bstrFace);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetFaceName(BSTR* pbstrFace)
-{
-    return OutBstr(m_faceName, pbstrFace);
-}
-STDMETHODIMP CKPNode::SetFontOption(LONG v)
-{
-    return SetOption("FontOption", v), S_OK;
-}
-STDMETHODIMP CKPNode::SetOption67(BOOL v)
-{
-    return SetOption("Option67", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::SetColor(DWORD argb)
-{
-    m_color = argb;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetColor(DWORD* pArgb)
-{
-    return OutValue(pArgb, m_color);
-}
-
-STDMETHODIMP CKPNode::SetShapeWidth(LONG cx)
-{
-    m_shapeWidth = cx;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetShapeHeight(LONG cy)
-{
-    m_shapeHeight = cy;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetShapeStyle(LONG nStyle)
-{
-    m_shapeStyle = nStyle;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetOption68(BOOL v)
-{
-    return SetOption("Option68", v), S_OK;
-}
-
-STDMETHODIMP CKPNode::Draw(IKPCanvas* pCanvas, const RECT* pRect)
-{
-    if (!pCanvas || !pRect)
-        return E_POINTER;
-    if (m_kind == Kind::Color)
-        return pCanvas->FillRect(pRect, m_color);
-    if (m_kind == Kind::Image) {
-        CComBSTR path(m_imagePath.c_str());
-        return pCanvas->DrawImage(path, pRect, 255);
-    }
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CKPNode::SetPath(BSTR bstrPath)
-{
-    m_imagePath = FromBstr(bstrPath);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetPath(BSTR* pbstrPath)
-{
-    return OutBstr(m_imagePath, pbstrPath);
-}
-
-STDMETHODIMP CKPNode::SetSource(IUnknown* pSource)
-{
-    m_imageSource = pSource;
-    CComPtr<IKPImage> image;
-    if (pSource && SUCCEEDED(pSource->QueryInterface(&image)) && image)
-        m_imagePath = PathOf(image);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetGray(BOOL bGray)
-{
-    m_gray = bGray;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::DrawAlpha(IKPCanvas* pCanvas, const RECT* pRect, LONG nAlpha)
-{
-    if (!pCanvas || !pRect)
-        return E_POINTER;
-    CComBSTR path(m_imagePath.c_str());
-    return pCanvas->DrawImage(path, pRect, nAlpha);
 }
 
 } // namespace kp

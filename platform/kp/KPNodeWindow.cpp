@@ -56,8 +56,8 @@ HWND CKPNode::Realise()
 {
     if (!IsWindow() || m_destroyed)
         return nullptr;
-    if (m_hwnd)
-        return m_hwnd;
+    if (m_window.hwnd)
+        return m_window.hwnd;
     static bool registered = [] {
         WNDCLASSEXW wc;
         wc.lpfnWndProc = &KPWindowProc;
@@ -66,40 +66,41 @@ HWND CKPNode::Realise()
         return true;
     }();
     (void)registered;
-    HWND owner = m_ownerWindow && !m_ownerWindow->m_destroyed ? m_ownerWindow->Realise() : nullptr;
+    HWND owner = m_window.ownerWindow && !m_window.ownerWindow->m_destroyed ? m_window.ownerWindow->Realise()
+                                                                            : nullptr;
     RECT r{m_geo.position.x, m_geo.position.y, m_geo.position.x + m_geo.declared.cx,
            m_geo.position.y + m_geo.declared.cy};
     Util::KP::DPI::ScaleRECT(&r);
-    m_syncingNative = true;
-    HWND h =
-        CreateWindowExW(m_exStyleBits, KPWindowClassName(), m_caption.c_str(), m_styleBits & ~WS_VISIBLE,
-                        r.left, r.top, r.right - r.left, r.bottom - r.top, owner, nullptr, nullptr, nullptr);
+    m_window.syncingNative = true;
+    HWND h = CreateWindowExW(m_window.exStyleBits, KPWindowClassName(), m_window.caption.c_str(),
+                             m_window.styleBits & ~WS_VISIBLE, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, owner, nullptr, nullptr, nullptr);
     if (h) {
         SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        m_hwnd = h;
+        m_window.hwnd = h;
     }
-    m_syncingNative = false;
+    m_window.syncingNative = false;
     RecordCall(this, "Realise", reinterpret_cast<LONG_PTR>(h));
-    return m_hwnd;
+    return m_window.hwnd;
 }
 
 void CKPNode::ApplyWindowRectFromElement()
 {
-    if (!m_hwnd || m_syncingNative)
+    if (!m_window.hwnd || m_window.syncingNative)
         return;
     RECT r{m_geo.position.x, m_geo.position.y, m_geo.position.x + m_geo.declared.cx,
            m_geo.position.y + m_geo.declared.cy};
     Util::KP::DPI::ScaleRECT(&r);
-    m_syncingNative = true;
-    SetWindowPos(m_hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+    m_window.syncingNative = true;
+    SetWindowPos(m_window.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    m_syncingNative = false;
+    m_window.syncingNative = false;
 }
 
 void CKPNode::SyncElementFromNative()
 {
     RECT r{};
-    if (!m_hwnd || !GetWindowRect(m_hwnd, &r))
+    if (!m_window.hwnd || !GetWindowRect(m_window.hwnd, &r))
         return;
     Util::KP::DPI::UnscaleRECT(&r);
     m_geo.position = POINT{r.left, r.top};
@@ -139,11 +140,11 @@ void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, b
     case WM_WINDOWPOSCHANGED: {
         a.uMsg = KPMsg_WindowPosChanged;
         RECT r{};
-        GetWindowRect(m_hwnd, &r);
+        GetWindowRect(m_window.hwnd, &r);
         Util::KP::DPI::UnscaleRECT(&r);
         msg::SetWord(&a, 1, r.right - r.left);
         msg::SetWord(&a, 2, r.bottom - r.top);
-        msg::SetWord(&a, 3, ::IsIconic(m_hwnd) ? 1 : ::IsZoomed(m_hwnd) ? 2 : 0);
+        msg::SetWord(&a, 3, ::IsIconic(m_window.hwnd) ? 1 : ::IsZoomed(m_window.hwnd) ? 2 : 0);
         Deliver(&a, nullptr);
         return;
     }
@@ -183,7 +184,7 @@ void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, b
                 break;
             }
             default:
-                DefWindowProcW(m_hwnd, msg, wp, lp);
+                DefWindowProcW(m_window.hwnd, msg, wp, lp);
                 break;
             }
         }
@@ -196,11 +197,11 @@ void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, b
         return;
     }
     case WM_DESTROY:
-        if (!m_tearingDown && !m_destroyed && m_hwnd) {
+        if (!m_tearingDown && !m_destroyed && m_window.hwnd) {
             // The native window went first (destroyed by its owner): end the element too.
             // The handle lets go of the node now, so later messages never reach it.
-            SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
-            m_hwnd = nullptr;
+            SetWindowLongPtrW(m_window.hwnd, GWLP_USERDATA, 0);
+            m_window.hwnd = nullptr;
             Destroy();
         }
         return;
@@ -217,7 +218,7 @@ void CKPNode::OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, b
     case WM_KEYDOWN:
     case WM_KEYUP: {
         // Keys go to the window's focused element, then (key down) to the window.
-        CComPtr<CKPNode> target(m_focusElement ? m_focusElement : this);
+        CComPtr<CKPNode> target(m_window.focusElement ? m_window.focusElement : this);
         a.uMsg = msg == WM_KEYDOWN ? KPMsg_KeyDown : KPMsg_KeyUp;
         msg::SetWord(&a, 1, static_cast<LONG>(wp));
         msg::SetWord(&a, 2, static_cast<LONG>(lp & 0x40000000 ? 1 : 0));
@@ -244,11 +245,11 @@ void CKPNode::OnNativeMouse(UINT msg, WPARAM wp, LPARAM lp)
 {
     POINT pt{static_cast<SHORT>(lp & 0xFFFF), static_cast<SHORT>((lp >> 16) & 0xFFFF)};
     if (msg != WM_MOUSEWHEEL)
-        ClientToScreen(m_hwnd, &pt);
+        ClientToScreen(m_window.hwnd, &pt);
     SetCursorPos(pt.x, pt.y);
     CComPtr<CKPNode> target;
-    if (m_captureElement && (msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP))
-        target = m_captureElement;
+    if (m_window.captureElement && (msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP))
+        target = m_window.captureElement;
     if (!target) {
         CComPtr<IKPFrame> top;
         Util::KP::TopFrameFromPoint(AsFrame(), pt, &top);
@@ -256,7 +257,7 @@ void CKPNode::OnNativeMouse(UINT msg, WPARAM wp, LPARAM lp)
         if (!target)
             target = this;
     }
-    if (msg != WM_LBUTTONUP || !m_captureElement)
+    if (msg != WM_LBUTTONUP || !m_window.captureElement)
         input::SetHover(target->Face());
     if (target->m_destroyed || m_destroyed)
         return;
@@ -285,7 +286,7 @@ void CKPNode::OnNativeMouse(UINT msg, WPARAM wp, LPARAM lp)
         break;
     }
     POINT client = pt;
-    ScreenToClient(m_hwnd, &client);
+    ScreenToClient(m_window.hwnd, &client);
     msg::SetWord(&a, 1, pt.x);
     msg::SetWord(&a, 2, pt.y);
     msg::SetWord(&a, 3, client.x);
@@ -360,70 +361,70 @@ STDMETHODIMP CKPNode::Close(LONG* pnResult)
 
 STDMETHODIMP CKPNode::SetCaption(BSTR bstrCaption)
 {
-    m_caption = FromBstr(bstrCaption);
-    if (m_hwnd)
-        SetWindowTextW(m_hwnd, m_caption.c_str());
+    m_window.caption = FromBstr(bstrCaption);
+    if (m_window.hwnd)
+        SetWindowTextW(m_window.hwnd, m_window.caption.c_str());
     return S_OK;
 }
 
 STDMETHODIMP CKPNode::GetCaption(BSTR* pbstrCaption)
 {
-    return OutValue(pbstrCaption, SysAllocStringView(m_caption));
+    return OutValue(pbstrCaption, SysAllocStringView(m_window.caption));
 }
 
 STDMETHODIMP CKPNode::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
 {
-    if (m_hwnd)
-        m_styleBits = static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_STYLE));
-    m_styleBits = (m_styleBits & ~dwRemove) | dwAdd;
-    if (m_hwnd)
-        SetWindowLongW(m_hwnd, GWL_STYLE, static_cast<LONG>(m_styleBits));
+    if (m_window.hwnd)
+        m_window.styleBits = static_cast<DWORD>(GetWindowLongW(m_window.hwnd, GWL_STYLE));
+    m_window.styleBits = (m_window.styleBits & ~dwRemove) | dwAdd;
+    if (m_window.hwnd)
+        SetWindowLongW(m_window.hwnd, GWL_STYLE, static_cast<LONG>(m_window.styleBits));
     return S_OK;
 }
 
 STDMETHODIMP CKPNode::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT)
 {
-    if (m_hwnd)
-        m_exStyleBits = static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_EXSTYLE));
-    m_exStyleBits = (m_exStyleBits & ~dwRemove) | dwAdd;
-    if (m_hwnd)
-        SetWindowLongW(m_hwnd, GWL_EXSTYLE, static_cast<LONG>(m_exStyleBits));
+    if (m_window.hwnd)
+        m_window.exStyleBits = static_cast<DWORD>(GetWindowLongW(m_window.hwnd, GWL_EXSTYLE));
+    m_window.exStyleBits = (m_window.exStyleBits & ~dwRemove) | dwAdd;
+    if (m_window.hwnd)
+        SetWindowLongW(m_window.hwnd, GWL_EXSTYLE, static_cast<LONG>(m_window.exStyleBits));
     return S_OK;
 }
 
 STDMETHODIMP CKPNode::SetEnableD2D(BOOL bEnable)
 {
-    m_enableD2D = bEnable ? TRUE : FALSE;
+    m_window.enableD2D = bEnable ? TRUE : FALSE;
     return S_OK;
 }
 
 STDMETHODIMP CKPNode::GetEnableD2D(BOOL* pbEnable)
 {
-    return OutValue(pbEnable, m_enableD2D);
+    return OutValue(pbEnable, m_window.enableD2D);
 }
 
 STDMETHODIMP CKPNode::SetStyleFlag(BOOL v)
 {
-    return SetOption("StyleFlag", v), S_OK;
+    return SetOption("StyleFlag", v);
 }
 STDMETHODIMP CKPNode::SetWindowOption(BOOL v)
 {
-    return SetOption("WindowOption", v), S_OK;
+    return SetOption("WindowOption", v);
 }
 STDMETHODIMP CKPNode::SetOverlayFlag(BOOL v)
 {
-    return SetOption("OverlayFlag", v), S_OK;
+    return SetOption("OverlayFlag", v);
 }
 
 STDMETHODIMP CKPNode::SetFrameMargins(LONG left, LONG top, LONG right, LONG bottom)
 {
-    m_frameMargins = RECT{left, top, right, bottom};
+    m_window.frameMargins = RECT{left, top, right, bottom};
     return S_OK;
 }
 
 STDMETHODIMP CKPNode::GetFrameMargins(RECT* pMargins)
 {
-    return OutValue(pMargins, m_frameMargins);
+    return OutValue(pMargins, m_window.frameMargins);
 }
 
 STDMETHODIMP CKPNode::SetWindowRect(const RECT* pRect)
@@ -433,54 +434,50 @@ STDMETHODIMP CKPNode::SetWindowRect(const RECT* pRect)
 
 STDMETHODIMP CKPNode::GetActiveElement(IKPElement** ppElement)
 {
-    return OutFace(m_focusElement, ppElement);
+    return OutFace(m_window.focusElement, ppElement);
 }
 
 STDMETHODIMP CKPNode::GetCaptureElement(IKPElement** ppElement)
 {
-    return OutFace(m_captureElement, ppElement);
+    return OutFace(m_window.captureElement, ppElement);
 }
 
 STDMETHODIMP CKPNode::SetOption291(BOOL v)
 {
-    return SetOption("Option291", v), S_OK;
+    return SetOption("Option291", v);
 }
 STDMETHODIMP CKPNode::SetOption299(BOOL v)
 {
-    return SetOption("Option299", v), S_OK;
+    return SetOption("Option299", v);
 }
 STDMETHODIMP CKPNode::SetOption301(BOOL v)
 {
     // One name, two interfaces: the window switch and the WebView2 element's option.
     if (Web())
         return Web()->SetOption301(v);
-    return SetOption("Option301", v), S_OK;
+    return SetOption("Option301", v);
 }
 
 STDMETHODIMP CKPNode::SetOption303(LONG a, LONG b, LONG c, LONG d)
 {
-    SetOption("Option303.a", a);
-    SetOption("Option303.b", b);
-    SetOption("Option303.c", c);
-    SetOption("Option303.d", d);
-    return S_OK;
+    return SetOptionParts("Option303", {a, b, c, d});
 }
 
 STDMETHODIMP CKPNode::SetOption305(BOOL v)
 {
-    return SetOption("Option305", v), S_OK;
+    return SetOption("Option305", v);
 }
 STDMETHODIMP CKPNode::SetOption307(BOOL v)
 {
-    return SetOption("Option307", v), S_OK;
+    return SetOption("Option307", v);
 }
 STDMETHODIMP CKPNode::SetOption384(BOOL v)
 {
-    return SetOption("Option384", v), S_OK;
+    return SetOption("Option384", v);
 }
 STDMETHODIMP CKPNode::SetWindowIntOption(LONG v)
 {
-    return SetOption("WindowIntOption", v), S_OK;
+    return SetOption("WindowIntOption", v);
 }
 
 STDMETHODIMP CKPNode::CenterOnOwner()
@@ -524,15 +521,15 @@ STDMETHODIMP CKPNode::PostCallbackMessage(LONG_PTR lValue)
 
 void CKPNode::EndModalLoop(LONG result)
 {
-    if (!m_modal)
+    if (!m_window.modal)
         return;
-    m_modalResult = result;
-    m_modalEnded = true;
+    m_window.modalResult = result;
+    m_window.modalEnded = true;
 }
 
 STDMETHODIMP CKPNode::EndModal(LONG nResult)
 {
-    if (!m_modal)
+    if (!m_window.modal)
         return S_FALSE;
     EndModalLoop(nResult);
     return S_OK;
@@ -540,12 +537,12 @@ STDMETHODIMP CKPNode::EndModal(LONG nResult)
 
 STDMETHODIMP CKPNode::IsModal(BOOL* pbModal)
 {
-    return OutValue(pbModal, m_modal ? TRUE : FALSE);
+    return OutValue(pbModal, m_window.modal ? TRUE : FALSE);
 }
 
 STDMETHODIMP CKPNode::DoModal(LONG nFlags)
 {
-    if (m_kind != Kind::PopupWin || m_destroyed || m_modal)
+    if (m_kind != Kind::PopupWin || m_destroyed || m_window.modal)
         return E_FAIL;
     CComPtr<CKPNode> keep(this);
     HWND h = Realise();
@@ -556,14 +553,14 @@ STDMETHODIMP CKPNode::DoModal(LONG nFlags)
     bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
-    m_modal = true;
-    m_modalEnded = false;
-    m_modalResult = 0;
+    m_window.modal = true;
+    m_window.modalEnded = false;
+    m_window.modalResult = 0;
     ++g_modalDepth;
     ShowWindow(SW_SHOW);
     CComPtr<IKPPopupWin> self;
     QueryInterface(&self);
-    while (!m_modalEnded && !m_destroyed) {
+    while (!m_window.modalEnded && !m_destroyed) {
         if (core::RunPending() > 0)
             continue;
         if (core::IsManualClock()) {
@@ -578,13 +575,13 @@ STDMETHODIMP CKPNode::DoModal(LONG nFlags)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     --g_modalDepth;
-    m_modal = false;
+    m_window.modal = false;
     if (owner && ownerWasEnabled && ::IsWindow(owner))
         EnableWindow(owner, TRUE);
-    if (!m_destroyed && m_hwnd)
-        ::ShowWindow(m_hwnd, SW_HIDE);
-    RecordCall(this, "DoModalEnd", m_modalResult);
-    return m_modalResult;
+    if (!m_destroyed && m_window.hwnd)
+        ::ShowWindow(m_window.hwnd, SW_HIDE);
+    RecordCall(this, "DoModalEnd", m_window.modalResult);
+    return m_window.modalResult;
 }
 
 } // namespace kp

@@ -91,51 +91,53 @@ ElementInfo Describe(IKPElement* element)
     }
     info.kind = KindName(n->kind());
     info.name = n->m_name;
-    info.text = n->m_text;
-    for (auto& r : n->m_runs) {
+    info.text = n->m_text.text;
+    for (auto& r : n->m_text.runs) {
         info.text += r.text;
         info.runs.push_back({r.text, r.name, r.color, r.link});
     }
     info.toolTip = n->m_toolTip;
-    info.checkedToolTip = n->m_checkedToolTip;
+    info.checkedToolTip = n->m_button.checkedToolTip;
     info.style = n->m_style;
     info.anchor = n->m_geo.anchor;
     info.cursor = n->m_cursor;
-    info.caption = n->m_caption;
-    info.imagePath = n->m_imagePath;
-    info.textColor = n->m_textColor;
-    info.lookTextColors = n->m_lookTextColors;
-    if (n->m_font) {
+    info.caption = n->m_window.caption;
+    info.imagePath = n->m_image.path;
+    info.textColor = n->m_text.color;
+    info.lookTextColors = n->m_text.lookColors;
+    if (n->m_text.font) {
         info.hasFont = true;
-        n->m_font->GetSize(&info.font.size);
-        n->m_font->GetWeight(&info.font.weight);
+        n->m_text.font->GetSize(&info.font.size);
+        n->m_text.font->GetWeight(&info.font.weight);
         CComBSTR face;
-        n->m_font->GetFaceName(&face);
+        n->m_text.font->GetFaceName(&face);
         info.font.face = std::u16string(BstrView(face));
     } else {
-        info.font.size = n->m_fontSize;
-        info.font.weight = n->m_weight;
-        info.font.face = n->m_faceName;
+        info.font.size = n->m_fontRes.size;
+        info.font.weight = n->m_fontRes.weight;
+        info.font.face = n->m_fontRes.faceName;
     }
     if (CKPNode* bg = CKPNode::From(n->m_background)) {
         if (bg->kind() == Kind::Color) {
             info.background.kind = BackgroundInfo::Color;
-            info.background.argb = bg->m_color;
-            info.background.shapeStyle = bg->m_shapeStyle;
+            info.background.argb = bg->m_colorRes.argb;
+            info.background.shapeStyle = bg->m_colorRes.shapeStyle;
         } else if (bg->kind() == Kind::Image) {
             info.background.kind = BackgroundInfo::Image;
-            info.background.imagePath = bg->m_imagePath;
+            info.background.imagePath = bg->m_image.path;
         }
     }
-    info.images = n->m_images;
+    info.images = n->m_button.images;
+    for (auto& [slot, path] : n->m_slider.images)
+        info.images[slot] = path;
     n->GetHidden(&info.hidden);
     n->GetVisible(&info.visible);
     n->GetActualVisible(&info.actualVisible);
     info.enabled = n->m_enabled;
-    info.checkState = n->m_checkState;
-    info.stateCount = n->m_stateCount;
+    info.checkState = n->m_button.checkState;
+    info.stateCount = n->m_button.stateCount;
     info.alpha = n->m_alpha;
-    info.orientation = n->m_orientation;
+    info.orientation = n->m_panel.orientation;
     info.declaredSize = n->m_geo.declared;
     if (n->IsFrame()) {
         n->GetSize(&info.size);
@@ -151,11 +153,11 @@ ElementInfo Describe(IKPElement* element)
     info.autoWidth = n->m_geo.autoWidth;
     info.autoHeight = n->m_geo.autoHeight;
     info.dock = n->m_geo.dock;
-    info.textMaxWidth = n->m_textMaxWidth;
-    info.sliderMin = n->m_sliderMin;
-    info.sliderMax = n->m_sliderMax;
-    info.sliderPos = n->m_sliderPos;
-    info.sliderValue = n->m_sliderValue;
+    info.textMaxWidth = n->m_text.maxWidth;
+    info.sliderMin = n->m_slider.min;
+    info.sliderMax = n->m_slider.max;
+    info.sliderPos = n->m_slider.pos;
+    info.sliderValue = n->m_slider.value;
     info.hwnd = n->NativeWindow();
     info.options = n->m_options;
     if (n->IsWindow()) {

@@ -683,19 +683,23 @@ bool Answered(INRData* bag, const char16_t* key)
 
 } // namespace
 
+void CKPWebElement::PutMainFrame(INRData* bag, bool bMain) const
+{
+    // The same flag, typed as each kind's listeners read it.
+    if (Legacy())
+        bag->PutIntW(u"bMain", bMain ? 1 : 0);
+    else
+        bag->PutBoolW(u"bMain", bMain ? TRUE : FALSE);
+}
+
 bool CKPWebElement::OnBeforeNavigate(const web::NavigationRequest& request)
 {
     NoticeScope scope(this);
     CComPtr<INRData> bag;
-    if (Legacy()) {
-        bag = Fire(web::legacy::BeforeNavigate, [&](INRData* b) {
+    if (Legacy() || request.bMainFrame) {
+        bag = Fire(Pick(web::legacy::BeforeNavigate, web::webview::BeforeNavigate), [&](INRData* b) {
             b->PutStringW(u"URL", request.url.c_str());
-            b->PutIntW(u"bMain", request.bMainFrame ? 1 : 0);
-        });
-    } else if (request.bMainFrame) {
-        bag = Fire(web::webview::BeforeNavigate, [&](INRData* b) {
-            b->PutStringW(u"URL", request.url.c_str());
-            b->PutBoolW(u"bMain", TRUE);
+            PutMainFrame(b, request.bMainFrame);
         });
     } else {
         bag = Fire(web::webview::ChildBeforeNavigate, [&](INRData* b) {
@@ -721,8 +725,8 @@ void CKPWebElement::OnCustomScheme(const std::u16string& url, const web::PageCal
 bool CKPWebElement::OnNewWindow(const std::u16string& url)
 {
     NoticeScope scope(this);
-    UINT id = Legacy() ? web::legacy::NewWindow : web::webview::NewWindow;
-    CComPtr<INRData> bag = Fire(id, [&](INRData* b) { b->PutStringW(u"URL", url.c_str()); });
+    CComPtr<INRData> bag = Fire(Pick(web::legacy::NewWindow, web::webview::NewWindow),
+                                [&](INRData* b) { b->PutStringW(u"URL", url.c_str()); });
     // The WebView2 frame opens what it accepts itself: the element never does.
     return bag && Legacy() && !Answered(bag, u"bCancel");
 }
@@ -751,38 +755,22 @@ void CKPWebElement::OnNavigationCompleted(const std::u16string& url, bool bOk, i
     NoticeScope scope(this);
     if (bOk)
         m_everLoaded = true;
-    if (Legacy()) {
-        if (!bOk) {
-            Fire(web::legacy::NavigateError, [&](INRData* b) {
-                b->PutIntW(u"bMain", 1);
-                b->PutIntW(u"ErrCode", nErrorCode);
-                b->PutStringW(u"URL", url.c_str());
-            });
-            return;
-        }
-        auto fill = [&](INRData* b) {
-            b->PutStringW(u"URL", url.c_str());
-            b->PutIntW(u"bMain", 1);
-        };
-        Fire(web::legacy::NavigateComplete, fill);
-        Fire(web::legacy::DocumentComplete, fill);
-        return;
-    }
     if (!bOk) {
-        Fire(web::webview::NavigateError, [&](INRData* b) {
-            b->PutBoolW(u"bMain", TRUE);
+        Fire(Pick(web::legacy::NavigateError, web::webview::NavigateError), [&](INRData* b) {
+            PutMainFrame(b, true);
             b->PutIntW(u"ErrCode", nErrorCode);
-            b->PutIntW(u"HttpCode", 0);
+            if (!Legacy())
+                b->PutIntW(u"HttpCode", 0);
             b->PutStringW(u"URL", url.c_str());
         });
         return;
     }
     auto fill = [&](INRData* b) {
         b->PutStringW(u"URL", url.c_str());
-        b->PutBoolW(u"bMain", TRUE);
+        PutMainFrame(b, true);
     };
-    Fire(web::webview::NavigateComplete, fill);
-    Fire(web::webview::DocumentComplete, fill);
+    Fire(Pick(web::legacy::NavigateComplete, web::webview::NavigateComplete), fill);
+    Fire(Pick(web::legacy::DocumentComplete, web::webview::DocumentComplete), fill);
 }
 
 void CKPWebElement::OnSourceChanged(const std::u16string& url, bool bWithinDocument)

@@ -210,6 +210,9 @@ private:
     class NoticeScope;
     class CallerScope;
     bool Legacy() const { return m_state.kind == web::BridgeKind::Legacy; }
+    // The id of one event as this element's kind numbers it.
+    UINT Pick(UINT legacyId, UINT webviewId) const { return Legacy() ? legacyId : webviewId; }
+    void PutMainFrame(INRData* bag, bool bMain) const;
     // Fires the event with a fresh bag filled by fill; returns the bag for its answers.
     template <class Fill> CComPtr<INRData> Fire(UINT id, Fill fill);
     std::u16string CurrentUrl() const;

@@ -4,7 +4,7 @@
 #include "HostShell/HostShell.h"
 #include "cinema/KinohallPlayer.h"
 #include "cinema/ctrlbar/CtrlWndCommon.h"
-#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
 #include "module/ReportStatistic.h"
 #include "toolkit/UtilKP.h"

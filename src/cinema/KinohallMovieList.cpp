@@ -2,8 +2,8 @@
 
 #include "HostShell/HostShell.h"
 #include "cinema/CinemaReadHelpers.h"
-#include "cinema/SendContextReport.h"
 #include "log/LogWriter.h"
+#include "module/SendContextReport.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 

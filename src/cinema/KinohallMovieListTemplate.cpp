@@ -4,10 +4,10 @@
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/CinemaReadHelpers.h"
-#include "cinema/SendContextReport.h"
 #include "cinema/data/CatalogItemAttributes.h"
 #include "cinema/data/ItemReportText.h"
 #include "log/LogWriter.h"
+#include "module/SendContextReport.h"
 #include "toolkit/UtilKP.h"
 
 #include <algorithm>

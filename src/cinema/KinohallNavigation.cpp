@@ -3,10 +3,10 @@
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/CinemaReadHelpers.h"
-#include "cinema/SendContextReport.h"
 #include "core/NRAssert.h"
 #include "core/NRTimer.h"
 #include "log/LogWriter.h"
+#include "module/SendContextReport.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 

@@ -12,10 +12,10 @@
 
 #include "cinema/IKinohallCallback.h"
 #include "cinema/IKinohallPlayerCallback.h"
-#include "cinema/IPlayerTipsInfoProvider.h"
 #include "cinema/IRightPanelPlayerInformationProvider.h"
 #include "cinema/IVideoDetailRequestHelper.h"
 #include "com/Types.h"
+#include "controlbar/IPlayerTipsInfoProvider.h"
 #include "core/NRData.h"
 
 #include <memory>

@@ -15,7 +15,7 @@
 #include "cinema/UIRightSlideButtonWnd.h"
 #include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
 #include "cinema/ctrlbar/KinohallCtrlWndTop.h"
-#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "controlbar/PlayerTipsWindowProxy.h"
 #include "web/RightPannelWnd.h"
 

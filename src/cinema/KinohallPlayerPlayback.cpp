@@ -14,7 +14,7 @@
 #include "cinema/KinohallPlayerWindow.h"
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
-#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
 #include "controlbar/PlayerTipsWindowProxy.h"
 #include "module/LaunchParams.h"

@@ -4,7 +4,7 @@
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/CinemaReadHelpers.h"
-#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "log/LogWriter.h"
 #include "toolkit/UtilKP.h"
 

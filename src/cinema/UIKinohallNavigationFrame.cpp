@@ -1,6 +1,6 @@
 #include "cinema/UIKinohallNavigationFrame.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 

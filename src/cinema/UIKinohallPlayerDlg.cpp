@@ -1,6 +1,6 @@
 #include "cinema/UIKinohallPlayerDlg.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #include "cinema/UIMovieListTipsWnd.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 

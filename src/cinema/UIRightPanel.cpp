@@ -1,6 +1,6 @@
 #include "cinema/UIRightPanel.h"
 
-#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+#include "toolkit/CtrlLayoutSteps.h"
 
 #include <memory>
 
@@ -34,14 +34,6 @@ UIRightPanel::~UIRightPanel()
 }
 
 namespace {
-
-void SmallButton(IKPButton* p, LONG x, LPCWSTR pszNormal, LPCWSTR pszHover)
-{
-    p->SetSize(22, 22);
-    p->SetPosition(x, 12);
-    Hand(p);
-    ButtonImages(p, pszNormal, pszHover, pszHover);
-}
 
 void ListButton(IKPButton* p, LPCWSTR pszTip, LONG nRight, LPCWSTR pszNormal, LPCWSTR pszHover)
 {
@@ -88,48 +80,10 @@ BOOL UIRightPanel::BuildTree(IKPElement* pParent)
     Background(m_pLocalPanel, 0xFF26262B);
     Name(m_pLocalPanel, u"LoacalPlayerPanel");
 
-    if (!Util::KP::CreateDockPanel(&m_pLocalControlbar))
+    if (!BuildWindowButtonBar(
+            m_pLocalPanel, u"RightPanelLocalFrameControlbar", 0xFF26262B, AnonymousName(u"Frame").c_str(),
+            {m_pLocalControlbar, m_pControlbarFrame, m_pBtnMinimize, m_pBtnMaximize, m_pBtnClose}))
         return FALSE;
-    {
-        CUIElementScope bar(m_pLocalControlbar, m_pLocalPanel, DockParams(2));
-        m_pLocalControlbar->SetHidden(1);
-        m_pLocalControlbar->SetSize(0, 46);
-        Background(m_pLocalControlbar, 0xFF26262B);
-        Name(m_pLocalControlbar, u"RightPanelLocalFrameControlbar");
-
-        if (!Util::KP::CreateFrame(&m_pControlbarFrame))
-            return FALSE;
-        CUIElementScope frame(m_pControlbarFrame, m_pLocalControlbar, DockParams(1));
-        m_pControlbarFrame->SetSize(162, 22);
-        Name(m_pControlbarFrame, AnonymousName(u"Frame").c_str());
-
-        if (!Util::KP::CreateButton(&m_pBtnMinimize))
-            return FALSE;
-        {
-            CUIElementScope s(m_pBtnMinimize, m_pControlbarFrame);
-            SmallButton(m_pBtnMinimize, 16, u"platformres:localRightList\\window-minimize.svg",
-                        u"platformres:localRightList\\window-minimize-hover.svg");
-            Name(m_pBtnMinimize, u"RightPanelLocalFrameControlbarMinimize");
-        }
-        if (!Util::KP::CreateButton(&m_pBtnMaximize))
-            return FALSE;
-        {
-            CUIElementScope s(m_pBtnMaximize, m_pControlbarFrame);
-            m_pBtnMaximize->SetStateCount(2);
-            SmallButton(m_pBtnMaximize, 70, u"platformres:localRightList\\window-maximize.svg",
-                        u"platformres:localRightList\\window-maximize-hover.svg");
-            ButtonCheckedImages(m_pBtnMaximize, u"platformres:localRightList\\window-restore.svg",
-                                u"platformres:localRightList\\window-restore-hover.svg",
-                                u"platformres:localRightList\\window-restore-hover.svg");
-            Name(m_pBtnMaximize, u"RightPanelLocalFrameControlbarMaximize");
-        }
-        if (!Util::KP::CreateButton(&m_pBtnClose))
-            return FALSE;
-        CUIElementScope s(m_pBtnClose, m_pControlbarFrame);
-        SmallButton(m_pBtnClose, 124, u"platformres:localRightList\\window-close.svg",
-                    u"platformres:localRightList\\window-close-hover.svg");
-        Name(m_pBtnClose, u"RightPanelLocalFrameControlbarClose");
-    }
 
     if (!Util::KP::CreateFrame(&m_pTabList))
         return FALSE;

@@ -1,6 +1,6 @@
 #include "cinema/UISingleWndModeTips.h"
 
-#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+#include "toolkit/CtrlLayoutSteps.h"
 
 namespace ui {
 

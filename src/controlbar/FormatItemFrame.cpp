@@ -5,7 +5,7 @@
 #include "HostShell/HostShell.h"
 #include "com/Bstr.h"
 #include "controlbar/MediaCtrlCalls.h"
-#include "controlbar/UIFormatItem.h"
+#include "controlbar/UIFrmFormatItem.h"
 #include "hostapi/ElementReporter.h"
 #include "hostapi/ProcessSharedContext.h"
 #include "log/LogWriter.h"

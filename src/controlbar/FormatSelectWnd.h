@@ -9,7 +9,7 @@
 
 #include "controlbar/FormatAdFrame.h"
 #include "controlbar/FormatSelectPanel.h"
-#include "controlbar/UIFormatSelectWnd.h"
+#include "controlbar/UIVideo_Format_Select_Wnd.h"
 #include "kp/KP.h"
 
 #include <memory>

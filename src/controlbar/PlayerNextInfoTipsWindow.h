@@ -6,7 +6,7 @@
 // a member; UI thread only.
 #pragma once
 
-#include "cinema/IPlayerTipsInfoProvider.h"
+#include "controlbar/IPlayerTipsInfoProvider.h"
 #include "controlbar/PlayerPageDetailInfoMgrEvent.h"
 #include "controlbar/UIPlayerNextInfoWnd.h"
 #include "module/PicDownloadMgr.h"

@@ -10,9 +10,9 @@
 // such job holds only the window's weak life token.
 #pragma once
 
-#include "cinema/IPlayerTipsInfoProvider.h"
 #include "com/ComPtr.h"
 #include "com/Variant.h"
+#include "controlbar/IPlayerTipsInfoProvider.h"
 #include "controlbar/UIThreadTask.h"
 #include "hostapi/MediaCtrl.h"
 #include "kp/KP.h"

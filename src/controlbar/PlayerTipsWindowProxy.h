@@ -7,9 +7,9 @@
 // member of the player window; UI thread only.
 #pragma once
 
-#include "cinema/IPlayerTipsInfoProvider.h"
 #include "com/ComPtr.h"
 #include "controlbar/CtrlEvent.h"
+#include "controlbar/IPlayerTipsInfoProvider.h"
 #include "controlbar/KinohallCtrlEvent.h"
 #include "controlbar/PlayerNextInfoTipsWindow.h"
 #include "controlbar/PlayerTipsWindow.h"

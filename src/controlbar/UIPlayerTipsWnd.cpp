@@ -1,6 +1,6 @@
 #include "controlbar/UIPlayerTipsWnd.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 

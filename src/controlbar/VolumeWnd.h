@@ -10,11 +10,11 @@
 #pragma once
 
 #include "com/ComPtr.h"
-#include "controlbar/HostNoticeLink.h"
 #include "controlbar/ICtrlEventImpl.h"
 #include "controlbar/SliderVolume.h"
 #include "hostapi/MainPlayer.h"
 #include "kp/KP.h"
+#include "module/HostNoticeLink.h"
 #include "module/StatReportContext.h"
 #include "toolkit/RVKPWindow.h"
 

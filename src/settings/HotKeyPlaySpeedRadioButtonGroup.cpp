@@ -6,24 +6,18 @@
 #include "core/Utf.h"
 #include "settings/LongPressPlaySpeedRateRadioButtonGroup.h"
 #include "settings/PlaySpeedRadioButtonGroup.h"
+#include "settings/SpeedRateItems.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
 
 constexpr char16_t kSource[] = u"HotKeyPlaySpeedRadioButtonGroup";
-constexpr UINT kCmdPlaySpeedDefault = 11300;
 constexpr DWORD kHighlightColor = CPlaySpeedRadioButtonGroup::kHighlightColor;
 constexpr DWORD kNormalColor = CPlaySpeedRadioButtonGroup::kNormalColor;
 
 std::u16string ItemName(int k)
 {
     return u"rhotkeybtn_" + core::FromUtf8(std::to_string(k));
-}
-
-bool SameName(const std::u16string& a, const std::u16string& b)
-{
-    CComBSTR ba(a.c_str()), bb(b.c_str());
-    return VarBstrCmp(ba, bb, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
 }
 
 } // namespace
@@ -45,13 +39,7 @@ CHotKeyPlaySpeedRadioButtonGroup::CHotKeyPlaySpeedRadioButtonGroup()
 
 CHotKeyPlaySpeedRadioButtonGroup::~CHotKeyPlaySpeedRadioButtonGroup()
 {
-    m_spItemListener->ClearRawMethods();
-    for (CRVKPCheckBox& item : m_items) {
-        if (CComQIPtr<IKPEventSupporter> sp{item.GetElement()})
-            sp->RemoveEventListener(m_spItemListener.Get());
-        item.Destroy();
-    }
-    m_group.Detach();
+    speeditems::ReleaseItems(m_spItemListener, m_items, m_group);
     m_spCtrl.Release();
 }
 
@@ -68,11 +56,7 @@ void CHotKeyPlaySpeedRadioButtonGroup::Init(IKPFrame* pParent, LPCWSTR pszGroupN
         if (!pItem)
             continue;
         pItem->SetTextColor(kNormalColor);
-        if (CComQIPtr<IKPEventSupporter> sp{pItem}) {
-            sp->AddEventListener(KPEvent_Click, m_spItemListener.Get());
-            sp->AddEventListener(KPEvent_MouseEnter, m_spItemListener.Get());
-            sp->AddEventListener(KPEvent_MouseLeave, m_spItemListener.Get());
-        }
+        speeditems::ListenToItem(pItem, m_spItemListener.Get());
     }
     if (m_bAllowHighRates) {
         m_items[3].SetText(u"3x");
@@ -89,20 +73,14 @@ void CHotKeyPlaySpeedRadioButtonGroup::Init(IKPFrame* pParent, LPCWSTR pszGroupN
 void CHotKeyPlaySpeedRadioButtonGroup::LoadSelection()
 {
     const LONG nPercent = CLongPressPlaySpeedRateRadioButtonGroup::StoredRatePercent();
-    std::u16string strName;
-    for (const auto& [strItem, nRate] : m_mapRate)
-        if (nRate == nPercent) {
-            strName = strItem;
-            break;
-        }
+    const std::u16string strName = speeditems::ItemOfRate(m_mapRate, nPercent, u"");
     m_group.SetSelectedName(strName.c_str());
     PaintItems(strName);
 }
 
 UINT CHotKeyPlaySpeedRadioButtonGroup::CommandOf(const std::u16string& strName) const
 {
-    auto it = m_mapCommand.find(strName);
-    return it == m_mapCommand.end() ? kCmdPlaySpeedDefault : it->second;
+    return speeditems::CommandOf(m_mapCommand, strName);
 }
 
 void CHotKeyPlaySpeedRadioButtonGroup::PaintItems(const std::u16string& strName)
@@ -110,8 +88,9 @@ void CHotKeyPlaySpeedRadioButtonGroup::PaintItems(const std::u16string& strName)
     // The framework's further caption setting on white items has no meaning here.
     for (CRVKPCheckBox& item : m_items)
         if (IKPCheckButton* pItem = item.GetElement())
-            pItem->SetTextColor(SameName(Util::KP::TryGetName(pItem, u"").value, strName) ? kHighlightColor
-                                                                                          : kNormalColor);
+            pItem->SetTextColor(speeditems::SameName(Util::KP::TryGetName(pItem, u"").value, strName)
+                                    ? kHighlightColor
+                                    : kNormalColor);
 }
 
 HRESULT CHotKeyPlaySpeedRadioButtonGroup::OnEvent(UINT uEventId, IKPElement* pSender, INRData*)

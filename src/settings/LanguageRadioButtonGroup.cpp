@@ -4,10 +4,10 @@
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/data/DataObjects.h"
-#include "controlbar/HostNoticeLink.h"
 #include "core/Utf.h"
 #include "hostapi/PlaybackRecord.h"
 #include "hostapi/VideoInfo.h"
+#include "module/HostNoticeLink.h"
 
 namespace {
 

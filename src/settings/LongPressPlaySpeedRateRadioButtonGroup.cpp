@@ -4,6 +4,7 @@
 #include "NuvaroBase/UserGuid.h"
 #include "core/Utf.h"
 #include "settings/PlaySpeedRadioButtonGroup.h"
+#include "settings/SpeedRateItems.h"
 
 #include <cstdlib>
 
@@ -13,7 +14,6 @@ constexpr UINT kCmdPlaySpeed150 = 12009;
 constexpr UINT kCmdPlaySpeed200 = 12010;
 constexpr UINT kCmdPlaySpeed225 = 12011;
 constexpr UINT kCmdPlaySpeed300 = 12012;
-constexpr UINT kCmdPlaySpeedDefault = 11300;
 
 std::u16string UserGuidString()
 {
@@ -72,17 +72,12 @@ LONG CLongPressPlaySpeedRateRadioButtonGroup::StoredRatePercent()
 
 std::u16string CLongPressPlaySpeedRateRadioButtonGroup::NameOfStoredRate() const
 {
-    LONG nPercent = StoredRatePercent();
-    for (const auto& [strName, nRate] : m_mapRate)
-        if (nRate == nPercent)
-            return strName;
-    return {};
+    return speeditems::ItemOfRate(m_mapRate, StoredRatePercent(), u"");
 }
 
 UINT CLongPressPlaySpeedRateRadioButtonGroup::CommandOf(const std::u16string& strName) const
 {
-    auto it = m_mapCommand.find(strName);
-    return it == m_mapCommand.end() ? kCmdPlaySpeedDefault : it->second;
+    return speeditems::CommandOf(m_mapCommand, strName);
 }
 
 void CLongPressPlaySpeedRateRadioButtonGroup::LoadSelection()

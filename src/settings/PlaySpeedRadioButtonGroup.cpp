@@ -8,12 +8,12 @@
 #include "core/Utf.h"
 #include "log/LogWriter.h"
 #include "module/DetailInfoLookup.h"
+#include "settings/SpeedRateItems.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
 
 constexpr char16_t kSource[] = u"PlaySpeedRadioButtonGroup";
-constexpr UINT kCmdPlaySpeedDefault = 11300;
 
 void Trace(int nLevel, int nLine, const char16_t* pszFunction, const std::u16string& strText)
 {
@@ -23,12 +23,6 @@ void Trace(int nLevel, int nLine, const char16_t* pszFunction, const std::u16str
 std::u16string ItemName(int k)
 {
     return u"rbtn_" + core::FromUtf8(std::to_string(k));
-}
-
-bool SameName(const std::u16string& a, const std::u16string& b)
-{
-    CComBSTR ba(a.c_str()), bb(b.c_str());
-    return VarBstrCmp(ba, bb, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
 }
 
 void SetCaptionColor(IKPCheckButton* pItem, DWORD argb)
@@ -86,13 +80,7 @@ CPlaySpeedRadioButtonGroup::CPlaySpeedRadioButtonGroup()
 CPlaySpeedRadioButtonGroup::~CPlaySpeedRadioButtonGroup()
 {
     // Events that are still on their way find no method to call.
-    m_spItemListener->ClearRawMethods();
-    for (CRVKPCheckBox& item : m_items) {
-        if (CComQIPtr<IKPEventSupporter> sp{item.GetElement()})
-            sp->RemoveEventListener(m_spItemListener.Get());
-        item.Destroy();
-    }
-    m_group.Detach();
+    speeditems::ReleaseItems(m_spItemListener, m_items, m_group);
     m_spCtrl.Release();
 }
 
@@ -117,11 +105,7 @@ void CPlaySpeedRadioButtonGroup::Init(IKPFrame* pParent, LPCWSTR pszGroupName)
         }
         if (kHighRateItem[k - 1] && !bHighRates)
             pItem->SetHidden(TRUE);
-        if (CComQIPtr<IKPEventSupporter> sp{pItem}) {
-            sp->AddEventListener(KPEvent_Click, m_spItemListener.Get());
-            sp->AddEventListener(KPEvent_MouseEnter, m_spItemListener.Get());
-            sp->AddEventListener(KPEvent_MouseLeave, m_spItemListener.Get());
-        }
+        speeditems::ListenToItem(pItem, m_spItemListener.Get());
     }
     if (!m_spCtrl)
         m_spCtrl = MediaCtrlCalls::TakeMainMediaCtrl();
@@ -129,8 +113,7 @@ void CPlaySpeedRadioButtonGroup::Init(IKPFrame* pParent, LPCWSTR pszGroupName)
 
 UINT CPlaySpeedRadioButtonGroup::CommandOf(const std::u16string& strName) const
 {
-    auto it = m_mapCommand.find(strName);
-    return it == m_mapCommand.end() ? kCmdPlaySpeedDefault : it->second;
+    return speeditems::CommandOf(m_mapCommand, strName);
 }
 
 HRESULT CPlaySpeedRadioButtonGroup::OnEvent(UINT uEventId, IKPElement* pSender, INRData*)
@@ -177,7 +160,7 @@ void CPlaySpeedRadioButtonGroup::PaintItems(const std::u16string& strName)
         if (!pItem)
             continue;
         const std::u16string strItem = Util::KP::TryGetName(pItem, u"").value;
-        SetCaptionColor(pItem, SameName(strItem, strName) ? kHighlightColor : kNormalColor);
+        SetCaptionColor(pItem, speeditems::SameName(strItem, strName) ? kHighlightColor : kNormalColor);
     }
 }
 
@@ -196,12 +179,7 @@ void CPlaySpeedRadioButtonGroup::Refresh()
         pGroup->SetEnabled(TRUE);
     }
     const LONG nPercent = static_cast<LONG>(fRate * 100.0f);
-    std::u16string strName = u"rbtn_2";
-    for (const auto& [strItem, nRate] : m_mapRate)
-        if (nRate == nPercent) {
-            strName = strItem;
-            break;
-        }
+    const std::u16string strName = speeditems::ItemOfRate(m_mapRate, nPercent, u"rbtn_2");
     m_group.SetSelectedName(strName.c_str());
     PaintItems(strName);
 }

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "controlbar/DanmuShowTypeFrame.h"
-#include "controlbar/HostNoticeLink.h"
+#include "module/HostNoticeLink.h"
 #include "toolkit/KPEventListenerHelper.h"
 #include "toolkit/RVKPButton.h"
 #include "toolkit/RVKPFrame.h"

@@ -10,9 +10,9 @@
 #pragma once
 
 #include "com/ComPtr.h"
-#include "controlbar/HostNoticeLink.h"
 #include "hostapi/MainPlayer.h"
 #include "hostapi/MediaCtrl.h"
+#include "module/HostNoticeLink.h"
 #include "settings/PlayerSettingBrightSettingFrame.h"
 #include "settings/PlayerSettingDanmuSettingFrame.h"
 #include "settings/PlayerSettingLanguageSettingFrame.h"

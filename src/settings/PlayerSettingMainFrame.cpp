@@ -3,11 +3,11 @@
 #include "BusinessServices/BusinessServices.h"
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
-#include "cinema/SendContextReport.h"
 #include "com/Variant.h"
 #include "controlbar/MediaCtrlCalls.h"
 #include "hostapi/ElementReporter.h"
 #include "hostapi/ProcessSharedContext.h"
+#include "module/SendContextReport.h"
 #include "module/SharedInstance.h"
 #include "module/VideoInfoHelper.h"
 #include "settings/LanguageInfoHelper.h"
@@ -33,6 +33,22 @@ IElementReporter* ElementReporter()
 LONG StateBeforeClick(const CRVKPButton& button)
 {
     return button.GetCheck() ? 1 : 0;
+}
+
+// One number of the current video: from its own info object when it has one,
+// else from the player process's one; 0 when there is neither.
+template <class InfoGet, class PipedGet> LONG CurrentVideoNumber(InfoGet infoGet, PipedGet pipedGet)
+{
+    auto spHolder = VideoInfoHelper::GetCurrentVideoInfo();
+    if (!spHolder)
+        return 0;
+    if (IVideoInfo* pInfo = spHolder->GetInfo()) {
+        LONG n = 0;
+        return SUCCEEDED(infoGet(pInfo, &n)) ? n : 0;
+    }
+    if (IPCMVideoInfo* pIpc = spHolder->GetIpcInfo())
+        return pipedGet(pIpc);
+    return 0;
 }
 
 LPCWSTR StatusText(LONG nState)
@@ -90,6 +106,22 @@ BOOL CPlayerSettingMainFrame::Create(IKPElement* pContainer)
         return FALSE;
     IKPElement* pRoot = static_cast<IKPElement*>(m_pFrame.p);
 
+    // The switches both pages have.
+    m_rowLoop.BindByName(pRoot, u"singleRepeat");
+    m_btnLoop.BindByName(pRoot, u"btnSingleRepeat", 0, 0);
+    m_rowMultiWindow.BindByName(pRoot, u"multiWindow");
+    m_btnMultiWindow.BindByName(pRoot, u"btnMultiWindowMode", 0, 0);
+    m_rowSkip.BindByName(pRoot, u"autoSkipHeadTail");
+    m_btnSkip.BindByName(pRoot, u"btnSkipHeadTail", 0, 0);
+    m_rowSuperResolution.BindByName(pRoot, u"supperResolution");
+    m_btnSuperResolution.BindByName(pRoot, u"btnSupperResolution", 0, 0);
+    if (business::IsMainPlayerEnableOpkPlayer())
+        m_rowSuperResolution.SetHidden(TRUE);
+    m_listener.Listen(m_btnLoop.GetButton(), KPEvent_FaceChanged, &T::OnSingleRepeatClick);
+    m_listener.Listen(m_btnMultiWindow.GetButton(), KPEvent_FaceChanged, &T::OnMultiWindowClick);
+    m_listener.Listen(m_btnSkip.GetButton(), KPEvent_FaceChanged, &T::OnSkipHeadTailClick);
+    m_listener.Listen(m_btnSuperResolution.GetButton(), KPEvent_FaceChanged, &T::OnSuperResolutionClick);
+
     if (!bHighQuality) {
         m_rowPlaySpeed.BindByName(pRoot, u"frmPlaySpeedRate");
         m_playSpeed.Init(m_pFrame, u"rbgPlayRate");
@@ -97,28 +129,8 @@ BOOL CPlayerSettingMainFrame::Create(IKPElement* pContainer)
         m_hotKeySpeed.Init(m_pFrame, u"rbgHotKeyPlayRate");
         m_rowDanmu.BindByName(pRoot, u"danmu");
         m_btnDanmu.BindByName(pRoot, u"btnShowDanmuSetting", 0, 0);
-        m_rowLoop.BindByName(pRoot, u"singleRepeat");
-        m_btnLoop.BindByName(pRoot, u"btnSingleRepeat", 0, 0);
-        m_rowMultiWindow.BindByName(pRoot, u"multiWindow");
-        m_btnMultiWindow.BindByName(pRoot, u"btnMultiWindowMode", 0, 0);
-        m_rowSkip.BindByName(pRoot, u"autoSkipHeadTail");
-        m_btnSkip.BindByName(pRoot, u"btnSkipHeadTail", 0, 0);
-        m_rowSuperResolution.BindByName(pRoot, u"supperResolution");
-        m_btnSuperResolution.BindByName(pRoot, u"btnSupperResolution", 0, 0);
-        if (business::IsMainPlayerEnableOpkPlayer())
-            m_rowSuperResolution.SetHidden(TRUE);
         m_listener.Listen(m_btnDanmu.GetButton(), KPEvent_Click, &T::OnDanmuSettingClick);
-        m_listener.Listen(m_btnLoop.GetButton(), KPEvent_FaceChanged, &T::OnSingleRepeatClick);
-        m_listener.Listen(m_btnMultiWindow.GetButton(), KPEvent_FaceChanged, &T::OnMultiWindowClick);
-        m_listener.Listen(m_btnSkip.GetButton(), KPEvent_FaceChanged, &T::OnSkipHeadTailClick);
-        m_listener.Listen(m_btnSuperResolution.GetButton(), KPEvent_FaceChanged, &T::OnSuperResolutionClick);
     } else {
-        m_rowLoop.BindByName(pRoot, u"singleRepeat");
-        m_btnLoop.BindByName(pRoot, u"btnSingleRepeat", 0, 0);
-        m_rowMultiWindow.BindByName(pRoot, u"multiWindow");
-        m_btnMultiWindow.BindByName(pRoot, u"btnMultiWindowMode", 0, 0);
-        m_rowSkip.BindByName(pRoot, u"autoSkipHeadTail");
-        m_btnSkip.BindByName(pRoot, u"btnSkipHeadTail", 0, 0);
         m_btnSkipDisable.BindByName(pRoot, u"btnSkipHeadTailDisable", 0, 0);
         m_tipSkip.BindByName(pRoot, u"tooltipSkipHeadTail");
         if (business::GetIsVideoManagerApp()) {
@@ -131,15 +143,7 @@ BOOL CPlayerSettingMainFrame::Create(IKPElement* pContainer)
         m_rowRecordWndSize.SetHidden(!bOldSize);
         m_rowWindowSize.BindByName(pRoot, u"windowSizeMode");
         m_rowWindowSize.SetHidden(bOldSize);
-        m_rowSuperResolution.BindByName(pRoot, u"supperResolution");
-        m_btnSuperResolution.BindByName(pRoot, u"btnSupperResolution", 0, 0);
-        if (business::IsMainPlayerEnableOpkPlayer())
-            m_rowSuperResolution.SetHidden(TRUE);
-        m_listener.Listen(m_btnLoop.GetButton(), KPEvent_FaceChanged, &T::OnSingleRepeatClick);
-        m_listener.Listen(m_btnMultiWindow.GetButton(), KPEvent_FaceChanged, &T::OnMultiWindowClick);
-        m_listener.Listen(m_btnSkip.GetButton(), KPEvent_FaceChanged, &T::OnSkipHeadTailClick);
         m_listener.Listen(m_btnRecordWndSize.GetButton(), KPEvent_FaceChanged, &T::OnRecordWndSizeClick);
-        m_listener.Listen(m_btnSuperResolution.GetButton(), KPEvent_FaceChanged, &T::OnSuperResolutionClick);
     }
 
     m_btnLoop.SetCheck(GetConfigInt(u"Player", u"LoopMode", 0, 0));
@@ -227,44 +231,20 @@ bool CPlayerSettingMainFrame::IsDanmuSettingAvailable()
 
 LONG CPlayerSettingMainFrame::GetCurrentVideoFormatCount()
 {
-    auto spHolder = VideoInfoHelper::GetCurrentVideoInfo();
-    if (!spHolder)
-        return 0;
-    if (IVideoInfo* pInfo = spHolder->GetInfo()) {
-        LONG n = 0;
-        return SUCCEEDED(pInfo->GetFormatCount(&n)) ? n : 0;
-    }
-    if (IPCMVideoInfo* pIpc = spHolder->GetIpcInfo())
-        return pIpc->GetFormatCount();
-    return 0;
+    return CurrentVideoNumber([](IVideoInfo* p, LONG* pn) { return p->GetFormatCount(pn); },
+                              [](IPCMVideoInfo* p) { return p->GetFormatCount(); });
 }
 
 LONG CPlayerSettingMainFrame::GetCurrentVideoHeadTime()
 {
-    auto spHolder = VideoInfoHelper::GetCurrentVideoInfo();
-    if (!spHolder)
-        return 0;
-    if (IVideoInfo* pInfo = spHolder->GetInfo()) {
-        LONG n = 0;
-        return SUCCEEDED(pInfo->GetHeadTime(&n)) ? n : 0;
-    }
-    if (IPCMVideoInfo* pIpc = spHolder->GetIpcInfo())
-        return pIpc->GetHeadTime() / 1000;
-    return 0;
+    return CurrentVideoNumber([](IVideoInfo* p, LONG* pn) { return p->GetHeadTime(pn); },
+                              [](IPCMVideoInfo* p) { return p->GetHeadTime() / 1000; });
 }
 
 LONG CPlayerSettingMainFrame::GetCurrentVideoTailTime()
 {
-    auto spHolder = VideoInfoHelper::GetCurrentVideoInfo();
-    if (!spHolder)
-        return 0;
-    if (IVideoInfo* pInfo = spHolder->GetInfo()) {
-        LONG n = 0;
-        return SUCCEEDED(pInfo->GetTailTime(&n)) ? n : 0;
-    }
-    if (IPCMVideoInfo* pIpc = spHolder->GetIpcInfo())
-        return pIpc->GetTailTime() / 1000;
-    return 0;
+    return CurrentVideoNumber([](IVideoInfo* p, LONG* pn) { return p->GetTailTime(pn); },
+                              [](IPCMVideoInfo* p) { return p->GetTailTime() / 1000; });
 }
 
 void CPlayerSettingMainFrame::RefreshSuperResolution()

@@ -3,9 +3,7 @@
 // UI thread only.
 #pragma once
 
-#include "cinema/PlayerLayoutSteps.h"
-
-#include <optional>
+#include "settings/SettingSectionSteps.h"
 
 namespace ui::settingsteps {
 
@@ -37,37 +35,27 @@ inline void RadioItemLook(IKPCheckButton* p, LPCWSTR pszCaption, bool bHighQuali
 }
 
 // The head of a section whose radio group sits right in its root: the hidden root
-// frame filling its container and the group in it, both kept open for the items
-// until this object dies (the group closes first).
-class CRadioSectionBuild
+// frame filling its container and the group in it.
+class CRadioSectionBuild : public CSectionHead<IKPRadioButtonGroup>
 {
 public:
     // False when an element cannot be made; Root() is set once the root exists.
     bool Open(IKPElement* pParent, LPCWSTR pszRootName, LPCWSTR pszGroupName)
     {
         using namespace ui::steps;
-        if (!Util::KP::CreateFrame(&m_spRoot))
+        if (!OpenRoot(pParent))
             return false;
-        m_root.emplace(m_spRoot, pParent);
         Util::KP::SetAlignment(m_spRoot, kTopLeftBottomRight);
         m_spRoot->SetHidden(TRUE);
         Name(m_spRoot, pszRootName);
-        if (!Util::KP::CreateRadioButtonGroup(&m_spGroup))
+        if (!OpenInner(Util::KP::CreateRadioButtonGroup))
             return false;
-        m_group.emplace(m_spGroup, m_spRoot);
-        Util::KP::SetAlignment(m_spGroup, kLeftCenter);
-        AutoSize(m_spGroup);
-        Name(m_spGroup, pszGroupName);
+        Util::KP::SetAlignment(m_spInner, kLeftCenter);
+        AutoSize(m_spInner);
+        Name(m_spInner, pszGroupName);
         return true;
     }
-    IKPFrame* Root() const { return m_spRoot; }
-    IKPRadioButtonGroup* Group() const { return m_spGroup; }
-
-private:
-    CComPtr<IKPFrame> m_spRoot;
-    std::optional<CUIElementScope> m_root;
-    CComPtr<IKPRadioButtonGroup> m_spGroup;
-    std::optional<CUIElementScope> m_group;
+    IKPRadioButtonGroup* Group() const { return m_spInner; }
 };
 
 } // namespace ui::settingsteps

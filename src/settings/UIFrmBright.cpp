@@ -1,6 +1,6 @@
 #include "settings/UIFrmBright.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 

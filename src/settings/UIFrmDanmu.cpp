@@ -1,39 +1,16 @@
 #include "settings/UIFrmDanmu.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "settings/SettingSectionSteps.h"
 
 namespace ui {
 
 using namespace ui::steps;
+using namespace ui::settingsteps;
 
 namespace {
 
 constexpr DWORD kTitleColour = 0xFFEEEEEE;
 constexpr DWORD kValueColour = 0xFFDDDDDD;
-constexpr char16_t kRes[] = u"platformres:ctrlbar_btn\\player_setting\\";
-
-std::u16string Res(const char16_t* pszFile)
-{
-    return std::u16string(kRes) + pszFile;
-}
-
-void SetAnchorText(IKPFrame* p, LPCWSTR pszAnchor)
-{
-    p->SetAnchor(CComBSTR(pszAnchor));
-}
-
-CComPtr<IKPFrame> Row(IKPElement* pPanel, LPCWSTR pszName, LONG cx, LONG cy)
-{
-    CComPtr<IKPFrame> sp;
-    if (!Util::KP::CreateFrame(&sp))
-        return nullptr;
-    CUIElementScope scope(sp, pPanel);
-    sp->SetSize(cx, cy);
-    SetAnchorText(sp, u"LEFTCENTER,RIGHT");
-    Name(sp, pszName);
-    return sp;
-}
-
 bool Text(IKPElement* pParent, LPCWSTR pszName, LPCWSTR pszText, DWORD argb, LPCWSTR pszAnchor,
           LONG nRightMargin = 0)
 {
@@ -121,25 +98,16 @@ std::shared_ptr<UIFrmDanmu> UIFrmDanmu::Make()
 
 BOOL UIFrmDanmu::BuildTree(IKPElement* pParent)
 {
-    CComPtr<IKPFrame> spRoot;
-    if (!Util::KP::CreateFrame(&spRoot))
+    CStackSectionBuild section;
+    const bool bOpen = section.Open(pParent, u"frmDanmu", TRUE, 20);
+    if (section.Root())
+        m_pRoot = static_cast<IKPElement*>(section.Root());
+    if (!bOpen)
         return FALSE;
-    m_pRoot = static_cast<IKPElement*>(spRoot.p);
-    CUIElementScope root(spRoot, pParent);
-    SetAnchorText(spRoot, u"TOPLEFT,BOTTOMRIGHT");
-    spRoot->SetHidden(TRUE);
-    Name(spRoot, u"frmDanmu");
-
-    CComPtr<IKPStackPanel> spPanel;
-    if (!Util::KP::CreateStackPanel(&spPanel))
-        return FALSE;
-    CUIElementScope panel(spPanel, spRoot);
-    SetAnchorText(spPanel, u"TOPLEFT,BOTTOMRIGHT");
-    spPanel->SetMargin(0, 20, 0, 0);
-    Name(spPanel, u"stackpanelLayoutHelper");
+    IKPStackPanel* pPanel = section.Panel();
 
     // Show-type row.
-    CComPtr<IKPFrame> spRow = Row(spPanel, u"frmShowDanmuType", 300, 38);
+    CComPtr<IKPFrame> spRow = Row(pPanel, u"frmShowDanmuType", 300, 38);
     if (!spRow ||
         !Text(spRow, AnonymousName(u"Static").c_str(), u"展示弹幕类型", kTitleColour, u"LEFTCENTER"))
         return FALSE;
@@ -163,7 +131,7 @@ BOOL UIFrmDanmu::BuildTree(IKPElement* pParent)
     }
 
     // Lines.
-    spRow = Row(spPanel, u"pos", 0, 35);
+    spRow = Row(pPanel, u"pos", 0, 35);
     if (!spRow || !Text(spRow, u"staticDanmuPos", u"显示行数", kTitleColour, u"LEFTCENTER") ||
         !Slider(spRow, u"sliderPos", u"setting_bg.svg", u"bright_bg_top3.svg",
                 u"bright_anchor_normal2.svg") ||
@@ -171,7 +139,7 @@ BOOL UIFrmDanmu::BuildTree(IKPElement* pParent)
         return FALSE;
 
     // Font size.
-    spRow = Row(spPanel, u"fontNumber", 0, 35);
+    spRow = Row(pPanel, u"fontNumber", 0, 35);
     if (!spRow || !Text(spRow, u"staticFontNumberText", u"字号区间", kTitleColour, u"LEFTCENTER") ||
         !Slider(spRow, u"sliderFontNumber", u"setting_bg.svg", u"setting_bg.svg", u"setting_drop_normal.svg"))
         return FALSE;
@@ -185,7 +153,7 @@ BOOL UIFrmDanmu::BuildTree(IKPElement* pParent)
         return FALSE;
 
     // Opacity.
-    spRow = Row(spPanel, u"alpha", 0, 35);
+    spRow = Row(pPanel, u"alpha", 0, 35);
     if (!spRow || !Text(spRow, u"staticAlpha", u"不透明度", kTitleColour, u"LEFTCENTER") ||
         !Slider(spRow, u"sliderAlpha", u"bright_bg_bottom3.svg", u"bright_bg_top3.svg",
                 u"bright_anchor_normal2.svg") ||
@@ -193,7 +161,7 @@ BOOL UIFrmDanmu::BuildTree(IKPElement* pParent)
         return FALSE;
 
     // Speed.
-    spRow = Row(spPanel, u"speed", 0, 35);
+    spRow = Row(pPanel, u"speed", 0, 35);
     if (!spRow || !Text(spRow, u"staticSpeedText", u"弹幕速度", kTitleColour, u"LEFTCENTER") ||
         !Slider(spRow, u"sliderSpeed", u"setting_bg.svg", u"setting_bg.svg", u"setting_drop_normal.svg"))
         return FALSE;
@@ -204,7 +172,7 @@ BOOL UIFrmDanmu::BuildTree(IKPElement* pParent)
         return FALSE;
 
     // Coloured comments.
-    spRow = Row(spPanel, u"danmuColor", 0, 35);
+    spRow = Row(pPanel, u"danmuColor", 0, 35);
     if (!spRow || !Text(spRow, u"staticColor", u"彩色弹幕", kTitleColour, u"LEFTCENTER", 40))
         return FALSE;
     CComPtr<IKPButton> spColor;

@@ -1,19 +1,15 @@
 #include "settings/UIFrmMain.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "settings/SettingSectionSteps.h"
 
 namespace ui {
 
 using namespace ui::steps;
+using namespace ui::settingsteps;
 
 namespace {
 
 constexpr DWORD kLabelColour = 0xFFAAAAAA;
-
-void SetAnchorText(IKPFrame* p, LPCWSTR pszAnchor)
-{
-    p->SetAnchor(CComBSTR(pszAnchor));
-}
 
 struct SwitchImages
 {
@@ -26,19 +22,6 @@ constexpr SwitchImages kSwitchHigh{
     u"platformres:ctrlbar_btn\\player_setting\\switch_btn_normal_high_quality.svg",
     u"platformres:ctrlbar_btn\\player_setting\\switch_btn_hover_high_quality.svg",
     u"platformres:ctrlbar_btn\\player_setting\\switch_btn_active_high_quality.svg"};
-
-// A row of the stack panel: fixed height, width following the panel unless given.
-CComPtr<IKPFrame> Row(IKPElement* pPanel, LPCWSTR pszName, LONG cx, LONG cy)
-{
-    CComPtr<IKPFrame> sp;
-    if (!Util::KP::CreateFrame(&sp))
-        return nullptr;
-    CUIElementScope scope(sp, pPanel);
-    sp->SetSize(cx, cy);
-    SetAnchorText(sp, u"LEFTCENTER,RIGHT");
-    Name(sp, pszName);
-    return sp;
-}
 
 // A row title or label; bRowTitle sets the framework's title flag.
 bool Label(IKPElement* pParent, LPCWSTR pszName, LPCWSTR pszText, LPCWSTR pszAnchor, bool bRightMargin,
@@ -166,21 +149,13 @@ std::shared_ptr<UIFrmMainHighQuality> UIFrmMainHighQuality::Make()
 
 BOOL UIFrmMain::BuildTree(IKPElement* pParent)
 {
-    CComPtr<IKPFrame> spRoot;
-    if (!Util::KP::CreateFrame(&spRoot))
+    CStackSectionBuild section;
+    const bool bOpen = section.Open(pParent, u"frmMain", FALSE);
+    if (section.Root())
+        m_pRoot = static_cast<IKPElement*>(section.Root());
+    if (!bOpen)
         return FALSE;
-    m_pRoot = static_cast<IKPElement*>(spRoot.p);
-    CUIElementScope root(spRoot, pParent);
-    SetAnchorText(spRoot, u"TOPLEFT,BOTTOMRIGHT");
-    spRoot->SetHidden(FALSE);
-    Name(spRoot, u"frmMain");
-
-    CComPtr<IKPStackPanel> spPanel;
-    if (!Util::KP::CreateStackPanel(&spPanel))
-        return FALSE;
-    CUIElementScope panel(spPanel, spRoot);
-    SetAnchorText(spPanel, u"TOPLEFT,BOTTOMRIGHT");
-    Name(spPanel, u"stackpanelLayoutHelper");
+    IKPStackPanel* pPanel = section.Panel();
 
     static const RadioItem kRates[] = {
         {u"rbtn_1", u"0.5x", 40, 0, 0, -30}, {u"rbtn_6", u"0.75x", 40, 5, 0, -34},
@@ -193,16 +168,16 @@ BOOL UIFrmMain::BuildTree(IKPElement* pParent)
                                          {u"rhotkeybtn_3", u"2x", 40, 5, 0, -25},
                                          {u"rhotkeybtn_4", u"2.25x", 40, 5, 0, -34}};
 
-    CComPtr<IKPFrame> spRow = Row(spPanel, u"frmPlaySpeedRate", 300, 66);
+    CComPtr<IKPFrame> spRow = Row(pPanel, u"frmPlaySpeedRate", 300, 66);
     if (!spRow ||
         !RadioRow(spRow, u"__StackPanel_1", u"__Static_1", u"播放倍速", u"rbgPlayRate", 20, kRates, 10))
         return FALSE;
-    spRow = Row(spPanel, u"frmHotKeyPlaySpeedRate", 339, 27);
+    spRow = Row(pPanel, u"frmHotKeyPlaySpeedRate", 339, 27);
     if (!spRow ||
         !RadioRow(spRow, u"__StackPanel_2", u"__Static_2", u"长按倍速", u"rbgHotKeyPlayRate", 2, kHotKeys, 4))
         return FALSE;
 
-    spRow = Row(spPanel, u"danmu", 0, 30);
+    spRow = Row(pPanel, u"danmu", 0, 30);
     if (!spRow || !Label(spRow, u"staticScale", u"弹幕设置", u"LEFTCENTER", true, true, false))
         return FALSE;
     {
@@ -236,7 +211,7 @@ BOOL UIFrmMain::BuildTree(IKPElement* pParent)
                                        {u"videoBright", u"staticBright", u"画面亮度", u"VideoBrightSlider"},
                                        {u"language", u"staticLanguage", u"播放语言", u"languageTypes"}};
     for (const PlaceRow& r : kPlaces) {
-        spRow = Row(spPanel, r.row, 0, 30);
+        spRow = Row(pPanel, r.row, 0, 30);
         if (!spRow || !Label(spRow, r.title, r.text, u"LEFTCENTER", true, true, false) ||
             !Placeholder(spRow, r.holder, 60))
             return FALSE;
@@ -254,7 +229,7 @@ BOOL UIFrmMain::BuildTree(IKPElement* pParent)
         {u"autoSkipHeadTail", u"staticSkipHeadTail", u"自动跳过片头", u"btnSkipHeadTail", 30, 24, true},
         {u"supperResolution", u"staticColor", u"画质增强", u"btnSupperResolution", 35, 24, false}};
     for (const SwitchRow& r : kSwitches) {
-        spRow = Row(spPanel, r.row, 0, r.cy);
+        spRow = Row(pPanel, r.row, 0, r.cy);
         if (!spRow || !Label(spRow, r.label, r.text, u"LEFTCENTER", true, false, false) ||
             !Switch(spRow, r.button, r.cx, 16, r.hand, kSwitch))
             return FALSE;
@@ -264,21 +239,13 @@ BOOL UIFrmMain::BuildTree(IKPElement* pParent)
 
 BOOL UIFrmMainHighQuality::BuildTree(IKPElement* pParent)
 {
-    CComPtr<IKPFrame> spRoot;
-    if (!Util::KP::CreateFrame(&spRoot))
+    CStackSectionBuild section;
+    const bool bOpen = section.Open(pParent, u"frmMainHighQuality", FALSE);
+    if (section.Root())
+        m_pRoot = static_cast<IKPElement*>(section.Root());
+    if (!bOpen)
         return FALSE;
-    m_pRoot = static_cast<IKPElement*>(spRoot.p);
-    CUIElementScope root(spRoot, pParent);
-    SetAnchorText(spRoot, u"TOPLEFT,BOTTOMRIGHT");
-    spRoot->SetHidden(FALSE);
-    Name(spRoot, u"frmMainHighQuality");
-
-    CComPtr<IKPStackPanel> spPanel;
-    if (!Util::KP::CreateStackPanel(&spPanel))
-        return FALSE;
-    CUIElementScope panel(spPanel, spRoot);
-    SetAnchorText(spPanel, u"TOPLEFT,BOTTOMRIGHT");
-    Name(spPanel, u"stackpanelLayoutHelper");
+    IKPStackPanel* pPanel = section.Panel();
 
     // A horizontal title group: the title and, when a tip is given, its information icon.
     auto titleGroup = [](IKPElement* pRow, LPCWSTR pszPanel, LPCWSTR pszTitle, LPCWSTR pszText,
@@ -308,12 +275,12 @@ BOOL UIFrmMainHighQuality::BuildTree(IKPElement* pParent)
         return true;
     };
 
-    CComPtr<IKPFrame> spRow = Row(spPanel, u"videoScale", 0, 40);
+    CComPtr<IKPFrame> spRow = Row(pPanel, u"videoScale", 0, 40);
     if (!spRow || !Label(spRow, u"staticScale", u"画面比例", u"LEFTCENTER", true, true, true) ||
         !Placeholder(spRow, u"VideoScaleRadioGroup", 103))
         return FALSE;
 
-    spRow = Row(spPanel, u"windowSizeMode", 0, 40);
+    spRow = Row(pPanel, u"windowSizeMode", 0, 40);
     if (!spRow ||
         !titleGroup(spRow, u"__StackPanel_1", u"staticScale", u"窗口尺寸", u"LEFTCENTER", u"__ImageStatic_1",
                     u"设置你喜欢的窗口尺寸，推荐尺寸为根据你屏幕大小设计的最佳体验尺寸，自定义尺寸为记住你调"
@@ -322,29 +289,29 @@ BOOL UIFrmMainHighQuality::BuildTree(IKPElement* pParent)
         !Placeholder(spRow, u"WindowSizeModeRadioGroup", 103))
         return FALSE;
 
-    spRow = Row(spPanel, u"LongPressPlaySpeedRate", 0, 40);
+    spRow = Row(pPanel, u"LongPressPlaySpeedRate", 0, 40);
     if (!spRow ||
         !titleGroup(spRow, u"__StackPanel_2", u"staticScale", u"长按倍速", u"LEFTCENTER", u"__ImageStatic_2",
                     u"当长按键盘右键时，会以选择的速度快进", 4, 0, true) ||
         !Placeholder(spRow, u"LongPressPlaySpeedRateRadioGroup", 103))
         return FALSE;
 
-    spRow = Row(spPanel, u"language", 0, 40);
+    spRow = Row(pPanel, u"language", 0, 40);
     if (!spRow || !Label(spRow, u"staticLanguage", u"播放语言", u"LEFTCENTER", true, true, true) ||
         !Placeholder(spRow, u"languageTypes", 100))
         return FALSE;
 
-    spRow = Row(spPanel, u"multiWindow", 0, 40);
+    spRow = Row(pPanel, u"multiWindow", 0, 40);
     if (!spRow || !Label(spRow, u"staticMultiWindow", u"多窗口", u"LEFTCENTER", true, false, true) ||
         !Switch(spRow, u"btnMultiWindowMode", 36, 20, true, kSwitchHigh))
         return FALSE;
 
-    spRow = Row(spPanel, u"singleRepeat", 0, 40);
+    spRow = Row(pPanel, u"singleRepeat", 0, 40);
     if (!spRow || !Label(spRow, u"staticSingleRepeat", u"单片循环", u"LEFTCENTER", true, false, true) ||
         !Switch(spRow, u"btnSingleRepeat", 36, 20, true, kSwitchHigh))
         return FALSE;
 
-    spRow = Row(spPanel, u"autoSkipHeadTail", 0, 40);
+    spRow = Row(pPanel, u"autoSkipHeadTail", 0, 40);
     if (!spRow || !titleGroup(spRow, u"__StackPanel_3", u"staticSkipHeadTail", u"自动跳过片头片尾",
                               u"LEFTCENTER", u"tooltipSkipHeadTail", u"支持跳过片头片尾", 4, 0, true))
         return FALSE;
@@ -366,12 +333,12 @@ BOOL UIFrmMainHighQuality::BuildTree(IKPElement* pParent)
         Name(spDisabled, u"btnSkipHeadTailDisable");
     }
 
-    spRow = Row(spPanel, u"supperResolution", 0, 40);
+    spRow = Row(pPanel, u"supperResolution", 0, 40);
     if (!spRow || !Label(spRow, u"staticColor", u"画质增强", u"LEFTCENTER", true, false, true) ||
         !Switch(spRow, u"btnSupperResolution", 36, 20, false, kSwitchHigh))
         return FALSE;
 
-    spRow = Row(spPanel, u"frmRecordUserPlayerWndSize", 0, 40);
+    spRow = Row(pPanel, u"frmRecordUserPlayerWndSize", 0, 40);
     if (!spRow ||
         !titleGroup(spRow, u"__StackPanel_4", u"staticRecordUserPlayerWndSize", u"记忆视频窗口尺寸调整",
                     u"CENTER", u"__ImageStatic_3", u"关闭后会根据画面比例自动调整窗口尺寸", 8, 2, false) ||

@@ -1,26 +1,11 @@
 #include "settings/UIPlayerSetting.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "settings/SettingSectionSteps.h"
 
 namespace ui {
 
 using namespace ui::steps;
-
-namespace {
-
-constexpr char16_t kRes[] = u"platformres:ctrlbar_btn\\player_setting\\";
-
-std::u16string Res(const char16_t* pszFile)
-{
-    return std::u16string(kRes) + pszFile;
-}
-
-void SetAnchorText(IKPFrame* p, LPCWSTR pszAnchor)
-{
-    p->SetAnchor(CComBSTR(pszAnchor));
-}
-
-} // namespace
+using namespace ui::settingsteps;
 
 UIPlayerSetting::~UIPlayerSetting() = default;
 UIPlayerSettingHighQuality::~UIPlayerSettingHighQuality() = default;

@@ -3,7 +3,7 @@
 #include "gfx/D2D.h"
 #include "gfx/Plume.h"
 #include "gfx/SkiaBridge.h"
-#include "module/SkiaBitmapEx.h"
+#include "toolkit/SkiaBitmapEx.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "web/ModalWindowNotice.h"
 
 #include "com/Bstr.h"
-#include "controlbar/HostNoticeLink.h"
+#include "module/HostNoticeLink.h"
 
 void NotifyNewModalWindow(IHostObserverCenter* pCenter, const std::u16string& strKind)
 {

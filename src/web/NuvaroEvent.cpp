@@ -2,9 +2,9 @@
 
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
-#include "controlbar/HostNoticeLink.h"
 #include "hostapi/HostObserverCenter.h"
 #include "log/LogWriter.h"
+#include "module/HostNoticeLink.h"
 #include "module/SharedServices.h"
 
 namespace webinterface::nuvaroEvent {

@@ -1,6 +1,6 @@
 #include "web/UIRightPanelBrowserFrame.h"
 
-#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+#include "toolkit/CtrlLayoutSteps.h"
 
 namespace ui {
 
@@ -18,18 +18,6 @@ UIRightPanelBrowserFrame::~UIRightPanelBrowserFrame()
     m_pRoot_.Release();
 }
 
-namespace {
-
-void BarButton(IKPButton* p, LONG x, LPCWSTR pszNormal, LPCWSTR pszHover)
-{
-    p->SetSize(22, 22);
-    p->SetPosition(x, 12);
-    Hand(p);
-    ButtonImages(p, pszNormal, pszHover, pszHover);
-}
-
-} // namespace
-
 BOOL UIRightPanelBrowserFrame::BuildTree(IKPElement* pParent)
 {
     if (!Util::KP::CreateDockPanel(&m_pRoot_))
@@ -38,48 +26,10 @@ BOOL UIRightPanelBrowserFrame::BuildTree(IKPElement* pParent)
     CUIElementScope root(m_pRoot_, pParent);
     Name(m_pRoot_, u"RightPanelBrowserFrame");
 
-    if (!Util::KP::CreateDockPanel(&m_pControlbar))
+    if (!BuildWindowButtonBar(m_pRoot_, u"RightPanelBrowserFrameControlbar", 0xff191919,
+                              AnonymousName(u"Frame").c_str(),
+                              {m_pControlbar, m_pButtonFrame, m_pBtnMinimize, m_pBtnMaximize, m_pBtnClose}))
         return FALSE;
-    {
-        CUIElementScope bar(m_pControlbar, m_pRoot_, DockParams(2));
-        m_pControlbar->SetSize(0, 46);
-        m_pControlbar->SetHidden(1);
-        Background(m_pControlbar, 0xff191919);
-        Name(m_pControlbar, u"RightPanelBrowserFrameControlbar");
-
-        if (!Util::KP::CreateFrame(&m_pButtonFrame))
-            return FALSE;
-        CUIElementScope frame(m_pButtonFrame, m_pControlbar, DockParams(1));
-        m_pButtonFrame->SetSize(162, 22);
-        Name(m_pButtonFrame, AnonymousName(u"Frame").c_str());
-
-        if (!Util::KP::CreateButton(&m_pBtnMinimize))
-            return FALSE;
-        {
-            CUIElementScope s(m_pBtnMinimize, m_pButtonFrame);
-            BarButton(m_pBtnMinimize, 16, u"platformres:localRightList\\window-minimize.svg",
-                      u"platformres:localRightList\\window-minimize-hover.svg");
-            Name(m_pBtnMinimize, u"RightPanelBrowserFrameControlbarMinimize");
-        }
-        if (!Util::KP::CreateButton(&m_pBtnMaximize))
-            return FALSE;
-        {
-            CUIElementScope s(m_pBtnMaximize, m_pButtonFrame);
-            m_pBtnMaximize->SetStateCount(2);
-            BarButton(m_pBtnMaximize, 70, u"platformres:localRightList\\window-maximize.svg",
-                      u"platformres:localRightList\\window-maximize-hover.svg");
-            ButtonCheckedImages(m_pBtnMaximize, u"platformres:localRightList\\window-restore.svg",
-                                u"platformres:localRightList\\window-restore-hover.svg",
-                                u"platformres:localRightList\\window-restore-hover.svg");
-            Name(m_pBtnMaximize, u"RightPanelBrowserFrameControlbarMaximize");
-        }
-        if (!Util::KP::CreateButton(&m_pBtnClose))
-            return FALSE;
-        CUIElementScope s(m_pBtnClose, m_pButtonFrame);
-        BarButton(m_pBtnClose, 124, u"platformres:localRightList\\window-close.svg",
-                  u"platformres:localRightList\\window-close-hover.svg");
-        Name(m_pBtnClose, u"RightPanelBrowserFrameControlbarClose");
-    }
 
     if (!Util::KP::CreateFrame(&m_pBrowser))
         return FALSE;

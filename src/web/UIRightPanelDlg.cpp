@@ -1,6 +1,6 @@
 #include "web/UIRightPanelDlg.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 

@@ -2,10 +2,10 @@
 
 #include "NuvaroBase/NuvaroBase.h"
 #include "com/ComPtr.h"
-#include "controlbar/HostNoticeLink.h"
 #include "core/Utf.h"
 #include "hostapi/HostWebApi.h"
 #include "log/LogWriter.h"
+#include "module/HostNoticeLink.h"
 #include "module/SharedServices.h"
 #include "module/WebResultBag.h"
 

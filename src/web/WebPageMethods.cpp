@@ -213,17 +213,21 @@ const std::vector<std::u16string>& PageShowNotices()
     return names;
 }
 
+// The host's observer centre for a page call whose arguments are right; else
+// the call answers false and gets none.
+IHostObserverCenter* CenterForCall(IWebViewContext& context, bool bArgsOk, VARIANT* pResult)
+{
+    IHostObserverCenter* pCenter = bArgsOk ? context.GetObserverCenter() : nullptr;
+    if (!pCenter)
+        SetFlagResult(pResult, false);
+    return pCenter;
+}
+
 void ObserverMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pResult, bool bAdd)
 {
-    if (args.Count() != 1 || !args.IsText(0)) {
-        SetFlagResult(pResult, false);
+    IHostObserverCenter* pCenter = CenterForCall(context, args.Count() == 1 && args.IsText(0), pResult);
+    if (!pCenter)
         return;
-    }
-    IHostObserverCenter* pCenter = context.GetObserverCenter();
-    if (!pCenter) {
-        SetFlagResult(pResult, false);
-        return;
-    }
     IObserver* pObserver = context.GetObserver();
     BSTR bstrName = args.Bstr(0);
     HRESULT hr =
@@ -243,16 +247,11 @@ void ObserverMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pRe
 
 void NotifyObserversMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pResult)
 {
-    if ((args.Count() != 2 && args.Count() != 3) || !args.IsText(0) ||
-        !(args.IsText(1) || args.At(1)->vt == VT_EMPTY || args.At(1)->vt == VT_NULL)) {
-        SetFlagResult(pResult, false);
+    const bool bArgsOk = (args.Count() == 2 || args.Count() == 3) && args.IsText(0) &&
+                         (args.IsText(1) || args.At(1)->vt == VT_EMPTY || args.At(1)->vt == VT_NULL);
+    IHostObserverCenter* pCenter = CenterForCall(context, bArgsOk, pResult);
+    if (!pCenter)
         return;
-    }
-    IHostObserverCenter* pCenter = context.GetObserverCenter();
-    if (!pCenter) {
-        SetFlagResult(pResult, false);
-        return;
-    }
     IObserver* pObserver = context.GetObserver();
     bool bAlsoSelf = args.Count() == 3 && args.Bool(2);
     CComBSTR bstrData(args.Text(1));
@@ -350,158 +349,6 @@ void RefusedAnswer(int nMethod, VARIANT* pResult)
 }
 
 } // namespace
-
-const std::vector<std::u16string>& ExposedMethodNames()
-{
-    static const std::vector<std::u16string> names = {
-        u"GetObject",
-        u"GetObjectEx",
-        u"CallHandler",
-        u"RegisterHandler",
-        u"GetVersion",
-        u"GetVersionDescription",
-        u"GetProtocalVersion",
-        u"OpenNuvaro",
-        u"GetZXFacePath",
-        u"GetNuvaroWebTemplPath",
-        u"GetMyData",
-        u"GetRecentItems",
-        u"LoginNuvaro",
-        u"LogoutNuvaro",
-        u"GetDownloadCount",
-        u"OpenURLUsingIE",
-        u"AddObserver",
-        u"RemoveObserver",
-        u"NotifyObservers",
-        u"HintBrowseDlg",
-        u"HintBrowseDlgEx",
-        u"HintDlg",
-        u"ShowMenu",
-        u"OnClose",
-        u"CallFlashFC",
-        u"LoginNuvaroWithPay",
-        u"LoginWithTalkoraPay",
-        u"OpenMiniPay",
-        u"OpenPortal",
-        u"AddOutsideSourcePlay",
-        u"GetGUID",
-        u"SetAutoRun",
-        u"IsAutoRun",
-        u"IsBarPri",
-        u"CompleteUnlock",
-        u"GetCataloxTab",
-        u"openVipPaymask",
-        u"GetServerGuid",
-        u"GetStatisicBasicInfo",
-        u"GetContainer",
-        u"EnableKeyMessage",
-        u"GetBucketId",
-        u"GetChannelInfo",
-        u"SetInfo",
-        u"GetInfo",
-        u"OnReady",
-        u"StatReport",
-        u"IsAppStoreVersion",
-        u"triggerExposureInCurrentPage",
-        u"triggerClickInCurrentPage",
-        u"triggerEventInCurrentPage",
-        u"GetDtUsid",
-        u"GetDtAppStarttime",
-        u"GetCtime",
-        u"GetA3",
-        u"GetDtMainlogin",
-        u"GetDtTqOpenid",
-        u"GetDtZXOpenid",
-        u"GetAppVr",
-        u"GetCallType",
-        u"GetCallFrom",
-        u"GetCallExtra",
-        u"GetChannelId",
-        u"GetTabExperimentId",
-        u"GetDevBrand",
-        u"GetDevModel",
-        u"GetWifiMac",
-        u"GetWifiSSid",
-        u"openHintBrowser",
-        u"saveJsonValueToCBStorage",
-        u"getJsonValueToCBStorage",
-    };
-    return names;
-}
-
-const std::map<std::u16string, int>& PageMethodTable()
-{
-    static const std::map<std::u16string, int> table = {
-        {u"CallHandler", 2186},
-        {u"GetVersion", 2190},
-        {u"GetVersionDescription", 2194},
-        {u"GetContainer", 2198},
-        {u"GetProtocalVersion", 2202},
-        {u"OpenNuvaro", 2206},
-        {u"GetZXFacePath", 2210},
-        {u"GetNuvaroWebTemplPath", 2214},
-        {u"GetMyData", 2218},
-        {u"LoginNuvaro", 2222},
-        {u"LoginNuvaroWithPay", 2226},
-        {u"LoginWithTalkoraPay", 2230},
-        {u"LogoutNuvaro", 2234},
-        {u"GetDownloadCount", 2238},
-        {u"OpenURLUsingIE", 2242},
-        {u"registerHandler", 2246},
-        {u"AddObserver", 2247},
-        {u"RemoveObserver", 2251},
-        {u"NotifyObservers", 2256},
-        {u"HintBrowseDlg", 2261},
-        {u"HintBrowseDlgEx", 2262},
-        {u"openVipPaymask", 2266},
-        {u"HintDlg", 2270},
-        {u"ShowMenu", 2274},
-        {u"EnableKeyMessage", 2278},
-        {u"OnClose", 2282},
-        {u"OpenMiniPay", 2286},
-        {u"OpenPortal", 2294},
-        {u"AddOutsideSourcePlay", 2311},
-        {u"GetGUID", 2318},
-        {u"GetServerGuid", 2323},
-        {u"SetAutoRun", 2327},
-        {u"IsAutoRun", 2331},
-        {u"IsBarPri", 2335},
-        {u"CompleteUnlock", 2339},
-        {u"GetCataloxTab", 2343},
-        {u"GetStatisicBasicInfo", 2348},
-        {u"GetBucketId", 2352},
-        {u"GetChannelInfo", 2356},
-        {u"SetInfo", 2360},
-        {u"GetInfo", 2364},
-        {u"StatReport", 2368},
-        {u"OnReady", 2372},
-        {u"IsAppStoreVersion", 2377},
-        {u"triggerExposureInCurrentPage", 2381},
-        {u"triggerClickInCurrentPage", 2385},
-        {u"triggerEventInCurrentPage", 2389},
-        {u"GetDtUsid", 2393},
-        {u"GetDtAppStarttime", 2397},
-        {u"GetCtime", 2401},
-        {u"GetA3", 2405},
-        {u"GetDtMainlogin", 2409},
-        {u"GetDtTqOpenid", 2413},
-        {u"GetDtZXOpenid", 2417},
-        {u"GetAppVr", 2421},
-        {u"GetCallType", 2425},
-        {u"GetCallFrom", 2429},
-        {u"GetCallExtra", 2433},
-        {u"GetChannelId", 2437},
-        {u"GetTabExperimentId", 2441},
-        {u"GetDevBrand", 2445},
-        {u"GetDevModel", 2449},
-        {u"GetWifiMac", 2453},
-        {u"GetWifiSSid", 2457},
-        {u"openHintBrowser", 2461},
-        {u"saveJsonValueToCBStorage", 2465},
-        {u"getJsonValueToCBStorage", 2469},
-    };
-    return table;
-}
 
 void SetFlagResult(VARIANT* pResult, bool bValue)
 {

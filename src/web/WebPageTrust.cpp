@@ -55,4 +55,14 @@ bool CheckTrustedCaller(IWebViewContext& context, std::u16string_view what)
     return false;
 }
 
+std::u16string UntrustedLinkRefusal(WebCallerFrame caller, bool bMain, std::u16string_view url)
+{
+    caller.bMainFrame = caller.bMainFrame && bMain;
+    if (IsTrustedCaller(caller))
+        return {};
+    return logwriter::Format(u"refused link from an untrusted frame, bMain={}, url={}, page={}",
+                             bMain ? 1 : 0, url.substr(0, 512),
+                             std::u16string_view(caller.strUrl).substr(0, 512));
+}
+
 } // namespace webpage

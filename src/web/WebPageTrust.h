@@ -16,5 +16,9 @@ bool IsGatedPageMethod(std::u16string_view name);
 bool IsTrustedCaller(const WebCallerFrame& caller);
 // IsTrustedCaller of the context's caller; a refusal is traced with the method name.
 bool CheckTrustedCaller(IWebViewContext& context, std::u16string_view what);
+// Host and shell links run only for the trusted main page: the frame that follows
+// the link (bMain) must be the main frame, and so must the caller it came from.
+// Empty when the link may run; else the text the view traces for its refusal.
+std::u16string UntrustedLinkRefusal(WebCallerFrame caller, bool bMain, std::u16string_view url);
 
 } // namespace webpage

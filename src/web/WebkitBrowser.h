@@ -4,7 +4,8 @@
 // the page-method library, shows its own context menu, property sheets and
 // full-screen window, relays host notices to the page and reports loads.
 // Owned by its owner (the right-panel browser), which calls Destroy before it
-// goes; the view context it hands the page methods is itself. UI thread only.
+// goes; the view context it hands the page methods is itself. The element's
+// event handlers and the context menu are in WebkitBrowserEvents.cpp. UI thread only.
 #pragma once
 
 #include "com/Bstr.h"
@@ -15,6 +16,7 @@
 #include "web/IWebkitCallBack.h"
 #include "web/MessageWindow.h"
 #include "web/NuvaroSystemStart.h"
+#include "web/ViewObserver.h"
 #include "web/WebViewContext.h"
 
 #include "hostapi/HostObserverCenter.h"
@@ -87,18 +89,6 @@ public:
     static void ResetProcessTextsForTests();
 
 private:
-    // The observer base: reference counting is a no-op, the frame owns it.
-    class CObserver final : public IObserver
-    {
-    public:
-        explicit CObserver(CWebkitBrowser* pOwner) : m_pOwner(pOwner) {}
-        STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-        STDMETHOD_(ULONG, AddRef)() override { return 1; }
-        STDMETHOD_(ULONG, Release)() override { return 1; }
-        HRESULT Observe(BSTR bstrName, BSTR bstrValue) override;
-        CWebkitBrowser* m_pOwner;
-    };
-
     // The paint callback: counts its references (from 1) but lives as long as the
     // frame that holds it.
     class CPaintCallback final : public IWebPaintCallback
@@ -187,7 +177,7 @@ private:
     CComPtr<IKPMenu> m_spMenu; // the context menu shown last
     CNuvaroSystemStart m_systemStart;
     Helpers::GUI::MessageWindow m_messageWindow;
-    CObserver m_observer;
+    CViewObserver<CWebkitBrowser> m_observer;
     CPaintCallback m_paintCallback;
     bool m_bFrameListenerAdded = false;
     // "SetInfo" pairs waiting for their posted message, by the message's wParam.

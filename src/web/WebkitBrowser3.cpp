@@ -8,11 +8,11 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseSession.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
-#include "controlbar/HostNoticeLink.h"
 #include "core/NRTimer.h"
 #include "core/TimeTicks.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
+#include "module/HostNoticeLink.h"
 #include "module/SharedServices.h"
 #include "module/WebResultBag.h"
 #include "toolkit/UtilKP.h"
@@ -69,25 +69,6 @@ bool IsOwnProcessWindow(HWND hWnd)
 }
 
 } // namespace
-
-// IObserver
-
-STDMETHODIMP CWebkitBrowser3::CObserver::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IidOf<IUnknown>() || riid == IidOf<IObserver>()) {
-        *ppv = static_cast<IObserver*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT CWebkitBrowser3::CObserver::Observe(BSTR bstrName, BSTR bstrValue)
-{
-    return m_pOwner ? m_pOwner->Observe(bstrName, bstrValue, VARIANT_FALSE) : S_OK;
-}
 
 // Construction and teardown
 

@@ -19,6 +19,7 @@
 #include "web/IWebkit3CallBack.h"
 #include "web/MessageWindow.h"
 #include "web/NuvaroSystemStart.h"
+#include "web/ViewObserver.h"
 #include "web/WebView2Rules.h"
 #include "web/WebViewContext.h"
 #include "web/WebkitBrowser3Overlay.h"
@@ -30,6 +31,7 @@
 #include "kp/KPWeb.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,18 +124,6 @@ public:
     static double GetDpiZoomFactor();
 
 private:
-    // The observer part: reference counting is a no-op, the frame owns it.
-    class CObserver final : public IObserver
-    {
-    public:
-        explicit CObserver(CWebkitBrowser3* pOwner) : m_pOwner(pOwner) {}
-        STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-        STDMETHOD_(ULONG, AddRef)() override { return 1; }
-        STDMETHOD_(ULONG, Release)() override { return 1; }
-        HRESULT Observe(BSTR bstrName, BSTR bstrValue) override;
-        CWebkitBrowser3* m_pOwner;
-    };
-
     // IWebViewContext
     const char16_t* GetLogClassName() override { return u"CWebkitBrowser3"; }
     int GetEmbedType() override { return m_emEmbedType; }
@@ -168,6 +158,15 @@ private:
     bool _ApplySchemeRules(INRData* pEvent, const std::u16string& strUrl, bool bMain, bool bTellOwner);
     void _Report(business::WebOpenUrlInfo& info);
     business::WebOpenUrlInfo _NewReport(int nStatus, const std::u16string& strUrl);
+    // The frame, URL and start time of the event's child frame load, taken out of
+    // the table; none without an event, or (with a trace line) when the frame has none.
+    struct ChildFrameLoad
+    {
+        LONG nFrameId = 0;
+        std::u16string strUrl;
+        long long llStart = 0;
+    };
+    std::optional<ChildFrameLoad> _TakeChildFrameLoad(const char16_t* function, INRData* pEvent);
     long long _Now() const;
     // Visibility and focus
     bool _IsWebviewVisible();
@@ -193,7 +192,7 @@ private:
     void _LogPrintf(const char16_t* function, int nLine, const std::u16string& text, int nLevel = 1);
     std::u16string _EmbedLine();
 
-    CObserver m_observer;
+    CViewObserver<CWebkitBrowser3> m_observer;
     BOOL m_bCreated = FALSE;
     Helpers::GUI::MessageWindow m_messageWindow;
     IWebkit3CallBack* m_pCallBack = nullptr;

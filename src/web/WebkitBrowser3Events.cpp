@@ -129,14 +129,9 @@ bool CWebkitBrowser3::_ApplySchemeRules(INRData* pEvent, const std::u16string& s
             m_pCallBack->OnBeforeNavigate(pEvent);
         return true;
     }
-    WebCallerFrame caller = GetCallerFrame();
-    caller.bMainFrame = caller.bMainFrame && bMain;
-    if (!webpage::IsTrustedCaller(caller)) {
-        Trace(function, __LINE__,
-              logwriter::Format(u"refused link from an untrusted frame, bMain={}, url={}, page={}",
-                                bMain ? 1 : 0, std::u16string_view(strUrl).substr(0, 512),
-                                std::u16string_view(caller.strUrl).substr(0, 512)),
-              2);
+    const std::u16string strRefusal = webpage::UntrustedLinkRefusal(GetCallerFrame(), bMain, strUrl);
+    if (!strRefusal.empty()) {
+        Trace(function, __LINE__, strRefusal, 2);
         return true;
     }
     if (kind == WebkitLinkKind::HostCommand) {
@@ -281,49 +276,50 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnChildBeforeNavigate(INRData* pEvent)
     return S_OK;
 }
 
-HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete(INRData* pEvent)
+std::optional<CWebkitBrowser3::ChildFrameLoad> CWebkitBrowser3::_TakeChildFrameLoad(const char16_t* function,
+                                                                                    INRData* pEvent)
 {
-    const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete";
     if (!pEvent)
-        return S_OK;
+        return std::nullopt;
     LONG nFrameId = BagInt(pEvent, u"bFrameID");
     auto it = m_tmChildFrameBeginLoadTime.find(nFrameId);
     if (it == m_tmChildFrameBeginLoadTime.end()) {
         Trace(function, __LINE__,
               logwriter::Format(u"m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", nFrameId));
-        return S_OK;
+        return std::nullopt;
     }
-    auto [strUrl, llStart] = it->second;
+    ChildFrameLoad load{nFrameId, std::move(it->second.first), it->second.second};
     m_tmChildFrameBeginLoadTime.erase(it);
-    auto info = _NewReport(3, strUrl);
+    return load;
+}
+
+HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete(INRData* pEvent)
+{
+    const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete";
+    const auto load = _TakeChildFrameLoad(function, pEvent);
+    if (!load)
+        return S_OK;
+    auto info = _NewReport(3, load->strUrl);
     info.bChildFrame = true;
-    info.llLoadTime = webview2::LoadTimeMs(_Now(), llStart);
+    info.llLoadTime = webview2::LoadTimeMs(_Now(), load->llStart);
     _Report(info);
     Trace(function, __LINE__,
           logwriter::Format(u"enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], bsUrl=[{}], time[{}]",
-                            m_emEmbedType, m_strEnglish, nFrameId, strUrl, info.llLoadTime));
+                            m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl, info.llLoadTime));
     return S_OK;
 }
 
 HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateError(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnChildNavigateError";
-    if (!pEvent)
+    const auto load = _TakeChildFrameLoad(function, pEvent);
+    if (!load)
         return S_OK;
-    LONG nFrameId = BagInt(pEvent, u"bFrameID");
     LONG lErrCode = BagInt(pEvent, u"ErrCode");
-    auto it = m_tmChildFrameBeginLoadTime.find(nFrameId);
-    if (it == m_tmChildFrameBeginLoadTime.end()) {
-        Trace(function, __LINE__,
-              logwriter::Format(u"m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", nFrameId));
-        return S_OK;
-    }
-    std::u16string strUrl = it->second.first;
-    m_tmChildFrameBeginLoadTime.erase(it);
     Trace(function, __LINE__,
           logwriter::Format(u"enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], strUrl=[{}], errCode[{}]",
-                            m_emEmbedType, m_strEnglish, nFrameId, strUrl, lErrCode));
-    auto info = _NewReport(2, strUrl);
+                            m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl, lErrCode));
+    auto info = _NewReport(2, load->strUrl);
     info.bChildFrame = true;
     info.nErrorCode = lErrCode;
     info.bCertError = m_dwCertErrorCode != 0;

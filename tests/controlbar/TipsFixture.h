@@ -8,7 +8,7 @@
 
 #include "DataServiceLib/PictureServiceControl.h"
 #include "NuvaroBase/NuvaroBase.h"
-#include "cinema/IPlayerTipsInfoProvider.h"
+#include "controlbar/IPlayerTipsInfoProvider.h"
 #include "log/LogWriter.h"
 #include "toolkit/UIElement.h"
 

@@ -4,7 +4,7 @@
 #include "cinema/CinemaReadHelpers.h"
 #include "cinema/KinohallPlayer.h"
 #include "cinema/ctrlbar/CtrlWndCommon.h"
-#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/Clock.h"
 #include "log/LogWriter.h"

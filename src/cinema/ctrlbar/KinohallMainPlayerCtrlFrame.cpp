@@ -5,7 +5,7 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "cinema/KinohallPlayer.h"
 #include "cinema/ctrlbar/CtrlWndCommon.h"
-#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/NRTimer.h"
 #include "module/ReportStatistic.h"

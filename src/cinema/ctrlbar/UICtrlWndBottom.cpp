@@ -1,6 +1,6 @@
 #include "cinema/ctrlbar/UICtrlWndBottom.h"
 
-#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+#include "toolkit/CtrlLayoutSteps.h"
 
 namespace ui {
 
@@ -60,6 +60,106 @@ void RightButton(IKPButton* p, LPCWSTR pszTip)
     p->SetPairOptionB(0, 0);
 }
 
+// The bar's button panels: a row sized by its children, 8 apart.
+void PanelLook(IKPStackPanel* p, LPCWSTR pszAnchor, LPCWSTR pszName)
+{
+    SetAnchorName(p, pszAnchor);
+    p->SetOrientation(1);
+    AutoSize(p);
+    p->SetIntOption(8);
+    Name(p, pszName);
+}
+
+// One picture button of the bar: its panel's look, then its own tips, pictures
+// and name. A button with checked pictures has two states.
+struct BarButton
+{
+    CComPtr<IKPButton> UICtrlWndBottom::*pButton;
+    void (*look)(IKPButton*, LPCWSTR);
+    LPCWSTR pszTip, pszCheckedTip;
+    bool bHidden;
+    LPCWSTR images[3], checkedImages[3];
+    LPCWSTR pszName;
+};
+
+const BarButton kLeftButtons[] = {
+    {&UICtrlWndBottom::m_pBtnStop,
+     LeftButton,
+     u"停止",
+     nullptr,
+     true,
+     {u"platformres:ctrl_btn2\\btn_stop_normal.svg", u"platformres:ctrl_btn2\\btn_stop_hover.svg",
+      u"platformres:ctrl_btn2\\btn_stop_click.svg"},
+     {u"platformres:ctrl_btn2\\pelto_btn_stop_nor.svg", u"platformres:ctrl_btn2\\pelto_btn_stop_hover.svg",
+      u"platformres:ctrl_btn2\\pelto_btn_stop_click.svg"},
+     u"Btn_Stop"},
+    {&UICtrlWndBottom::m_pBtnPlay,
+     LeftButton,
+     u"播放",
+     u"暂停",
+     false,
+     {u"platformres:ctrl_btn2\\btn_play_normal.svg", u"platformres:ctrl_btn2\\btn_play_hover.svg",
+      u"platformres:ctrl_btn2\\btn_play_down.svg"},
+     {u"platformres:ctrl_btn2\\btn_pause_normal.svg", u"platformres:ctrl_btn2\\btn_pause_hover.svg",
+      u"platformres:ctrl_btn2\\btn_pause_down.svg"},
+     u"Btn_Play"},
+};
+
+const BarButton kRightButtons[] = {
+    {&UICtrlWndBottom::m_pBtnPlayConfig,
+     RightButton,
+     u"播放设置",
+     nullptr,
+     true,
+     {u"platformres:ctrlbar_btn\\play_config_normal.svg",
+      u"platformres:ctrlbar_btn\\play_config_select_hover.svg",
+      u"platformres:ctrlbar_btn\\play_config_select_hover.svg"},
+     {},
+     u"Btn_PlayConfig"},
+    {&UICtrlWndBottom::m_pBtnVolume,
+     RightButton,
+     u"音量",
+     nullptr,
+     false,
+     {u"platformres:ctrlbar_btn\\btn_volume2_normal.svg", u"platformres:ctrlbar_btn\\btn_volume2_hover.svg",
+      u"platformres:ctrlbar_btn\\btn_volume2_click.svg"},
+     {u"platformres:ctrlbar_btn\\btn_mute2_normal.svg", u"platformres:ctrlbar_btn\\btn_mute2_hover.svg",
+      u"platformres:ctrlbar_btn\\btn_mute2_click.svg"},
+     u"btnVolume"},
+    {&UICtrlWndBottom::m_pBtnFullScreen,
+     RightButton,
+     u"全屏",
+     u"取消全屏",
+     false,
+     {u"platformres:ctrlbar_btn\\fullscreen_normal_big.svg",
+      u"platformres:ctrlbar_btn\\fullscreen_hover_big.svg",
+      u"platformres:ctrlbar_btn\\fullscreen_down_big.svg"},
+     {u"platformres:ctrlbar_btn\\fullscreen_selected_normal_big.svg",
+      u"platformres:ctrlbar_btn\\fullscreen_selected_hover_big.svg",
+      u"platformres:ctrlbar_btn\\fullscreen_selected_down_big.svg"},
+     u"btnFullScreen"},
+};
+
+BOOL BuildButton(UICtrlWndBottom& bar, IKPElement* pPanel, const BarButton& b)
+{
+    CComPtr<IKPButton>& sp = bar.*b.pButton;
+    if (!Util::KP::CreateButton(&sp))
+        return FALSE;
+    CUIElementScope s(sp, pPanel);
+    b.look(sp, b.pszTip);
+    if (b.bHidden)
+        sp->SetHidden(1);
+    if (b.pszCheckedTip)
+        Util::KP::SetCheckedToolTip(sp, b.pszCheckedTip);
+    if (b.checkedImages[0])
+        sp->SetStateCount(2);
+    ButtonImages(sp, b.images[0], b.images[1], b.images[2]);
+    if (b.checkedImages[0])
+        ButtonCheckedImages(sp, b.checkedImages[0], b.checkedImages[1], b.checkedImages[2]);
+    Name(sp, b.pszName);
+    return TRUE;
+}
+
 } // namespace
 
 BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
@@ -108,40 +208,11 @@ BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
         return FALSE;
     {
         CUIElementScope left(m_pLeftPanel, m_pCtrlBarFrame);
-        SetAnchorName(m_pLeftPanel, u"LEFTCENTER");
-        m_pLeftPanel->SetOrientation(1);
-        AutoSize(m_pLeftPanel);
-        m_pLeftPanel->SetIntOption(8);
-        Name(m_pLeftPanel, u"LeftPanel");
+        PanelLook(m_pLeftPanel, u"LEFTCENTER", u"LeftPanel");
 
-        if (!Util::KP::CreateButton(&m_pBtnStop))
-            return FALSE;
-        {
-            CUIElementScope s(m_pBtnStop, m_pLeftPanel);
-            LeftButton(m_pBtnStop, u"停止");
-            m_pBtnStop->SetHidden(1);
-            ButtonImages(m_pBtnStop, u"platformres:ctrl_btn2\\btn_stop_normal.svg",
-                         u"platformres:ctrl_btn2\\btn_stop_hover.svg",
-                         u"platformres:ctrl_btn2\\btn_stop_click.svg");
-            ButtonCheckedImages(m_pBtnStop, u"platformres:ctrl_btn2\\pelto_btn_stop_nor.svg",
-                                u"platformres:ctrl_btn2\\pelto_btn_stop_hover.svg",
-                                u"platformres:ctrl_btn2\\pelto_btn_stop_click.svg");
-            Name(m_pBtnStop, u"Btn_Stop");
-        }
-        if (!Util::KP::CreateButton(&m_pBtnPlay))
-            return FALSE;
-        {
-            CUIElementScope s(m_pBtnPlay, m_pLeftPanel);
-            LeftButton(m_pBtnPlay, u"播放");
-            Util::KP::SetCheckedToolTip(m_pBtnPlay, u"暂停");
-            ButtonImages(m_pBtnPlay, u"platformres:ctrl_btn2\\btn_play_normal.svg",
-                         u"platformres:ctrl_btn2\\btn_play_hover.svg",
-                         u"platformres:ctrl_btn2\\btn_play_down.svg");
-            ButtonCheckedImages(m_pBtnPlay, u"platformres:ctrl_btn2\\btn_pause_normal.svg",
-                                u"platformres:ctrl_btn2\\btn_pause_hover.svg",
-                                u"platformres:ctrl_btn2\\btn_pause_down.svg");
-            Name(m_pBtnPlay, u"Btn_Play");
-        }
+        for (const BarButton& b : kLeftButtons)
+            if (!BuildButton(*this, m_pLeftPanel, b))
+                return FALSE;
         if (!Util::KP::CreateStatic(&m_pStaticTime))
             return FALSE;
         CUIElementScope s(m_pStaticTime, m_pLeftPanel);
@@ -158,11 +229,7 @@ BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
     if (!Util::KP::CreateStackPanel(&m_pRightPanel))
         return FALSE;
     CUIElementScope right(m_pRightPanel, m_pCtrlBarFrame);
-    SetAnchorName(m_pRightPanel, u"RIGHTCENTER");
-    m_pRightPanel->SetOrientation(1);
-    AutoSize(m_pRightPanel);
-    m_pRightPanel->SetIntOption(8);
-    Name(m_pRightPanel, u"RightPanel");
+    PanelLook(m_pRightPanel, u"RIGHTCENTER", u"RightPanel");
 
     if (!Util::KP::CreateButton(&m_pBtnVideoFormat))
         return FALSE;
@@ -186,44 +253,9 @@ BOOL UICtrlWndBottom::BuildTree(IKPElement* pParent)
                      u"platformres:ctrlbar_btn\\PlayerBtn_hover.svg");
         Name(m_pBtnVideoFormat, u"Btn_Video_Format");
     }
-    if (!Util::KP::CreateButton(&m_pBtnPlayConfig))
-        return FALSE;
-    {
-        CUIElementScope s(m_pBtnPlayConfig, m_pRightPanel);
-        RightButton(m_pBtnPlayConfig, u"播放设置");
-        m_pBtnPlayConfig->SetHidden(1);
-        ButtonImages(m_pBtnPlayConfig, u"platformres:ctrlbar_btn\\play_config_normal.svg",
-                     u"platformres:ctrlbar_btn\\play_config_select_hover.svg",
-                     u"platformres:ctrlbar_btn\\play_config_select_hover.svg");
-        Name(m_pBtnPlayConfig, u"Btn_PlayConfig");
-    }
-    if (!Util::KP::CreateButton(&m_pBtnVolume))
-        return FALSE;
-    {
-        CUIElementScope s(m_pBtnVolume, m_pRightPanel);
-        RightButton(m_pBtnVolume, u"音量");
-        m_pBtnVolume->SetStateCount(2);
-        ButtonImages(m_pBtnVolume, u"platformres:ctrlbar_btn\\btn_volume2_normal.svg",
-                     u"platformres:ctrlbar_btn\\btn_volume2_hover.svg",
-                     u"platformres:ctrlbar_btn\\btn_volume2_click.svg");
-        ButtonCheckedImages(m_pBtnVolume, u"platformres:ctrlbar_btn\\btn_mute2_normal.svg",
-                            u"platformres:ctrlbar_btn\\btn_mute2_hover.svg",
-                            u"platformres:ctrlbar_btn\\btn_mute2_click.svg");
-        Name(m_pBtnVolume, u"btnVolume");
-    }
-    if (!Util::KP::CreateButton(&m_pBtnFullScreen))
-        return FALSE;
-    CUIElementScope s(m_pBtnFullScreen, m_pRightPanel);
-    RightButton(m_pBtnFullScreen, u"全屏");
-    Util::KP::SetCheckedToolTip(m_pBtnFullScreen, u"取消全屏");
-    m_pBtnFullScreen->SetStateCount(2);
-    ButtonImages(m_pBtnFullScreen, u"platformres:ctrlbar_btn\\fullscreen_normal_big.svg",
-                 u"platformres:ctrlbar_btn\\fullscreen_hover_big.svg",
-                 u"platformres:ctrlbar_btn\\fullscreen_down_big.svg");
-    ButtonCheckedImages(m_pBtnFullScreen, u"platformres:ctrlbar_btn\\fullscreen_selected_normal_big.svg",
-                        u"platformres:ctrlbar_btn\\fullscreen_selected_hover_big.svg",
-                        u"platformres:ctrlbar_btn\\fullscreen_selected_down_big.svg");
-    Name(m_pBtnFullScreen, u"btnFullScreen");
+    for (const BarButton& b : kRightButtons)
+        if (!BuildButton(*this, m_pRightPanel, b))
+            return FALSE;
     return TRUE;
 }
 

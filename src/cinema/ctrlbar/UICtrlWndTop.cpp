@@ -1,6 +1,6 @@
 #include "cinema/ctrlbar/UICtrlWndTop.h"
 
-#include "cinema/ctrlbar/CtrlLayoutSteps.h"
+#include "toolkit/CtrlLayoutSteps.h"
 
 namespace ui {
 
@@ -29,6 +29,20 @@ void StripButton(IKPButton* p, WindowButton which)
     SetAnchorName(p, u"RIGHTCENTER");
     Hand(p);
 }
+
+struct StripButtonDef
+{
+    CComPtr<IKPButton> UICtrlWndTop::*pButton;
+    WindowButton which;
+    RECT rcMargin;
+    LPCWSTR pszName;
+};
+
+const StripButtonDef kStripButtons[] = {
+    {&UICtrlWndTop::m_pBtnMin, kMinButton, {4, 20, 4, 0}, u"Btn_Min"},
+    {&UICtrlWndTop::m_pBtnMax, kMaxButton, {0, 20, 4, 0}, u"Btn_Max"},
+    {&UICtrlWndTop::m_pBtnClose, kCloseButton, {0, 20, 12, 0}, u"Btn_Close"},
+};
 
 } // namespace
 
@@ -102,28 +116,15 @@ BOOL UICtrlWndTop::BuildTree(IKPElement* pParent)
     m_pRightPanel->SetMargin(0, 0, 0, 20);
     Name(m_pRightPanel, u"RightPanel");
 
-    if (!Util::KP::CreateButton(&m_pBtnMin))
-        return FALSE;
-    {
-        CUIElementScope s(m_pBtnMin, m_pRightPanel);
-        StripButton(m_pBtnMin, kMinButton);
-        m_pBtnMin->SetMargin(4, 20, 4, 0);
-        Name(m_pBtnMin, u"Btn_Min");
+    for (const StripButtonDef& d : kStripButtons) {
+        CComPtr<IKPButton>& sp = this->*d.pButton;
+        if (!Util::KP::CreateButton(&sp))
+            return FALSE;
+        CUIElementScope s(sp, m_pRightPanel);
+        StripButton(sp, d.which);
+        sp->SetMargin(d.rcMargin.left, d.rcMargin.top, d.rcMargin.right, d.rcMargin.bottom);
+        Name(sp, d.pszName);
     }
-    if (!Util::KP::CreateButton(&m_pBtnMax))
-        return FALSE;
-    {
-        CUIElementScope s(m_pBtnMax, m_pRightPanel);
-        StripButton(m_pBtnMax, kMaxButton);
-        m_pBtnMax->SetMargin(0, 20, 4, 0);
-        Name(m_pBtnMax, u"Btn_Max");
-    }
-    if (!Util::KP::CreateButton(&m_pBtnClose))
-        return FALSE;
-    CUIElementScope s(m_pBtnClose, m_pRightPanel);
-    StripButton(m_pBtnClose, kCloseButton);
-    m_pBtnClose->SetMargin(0, 20, 12, 0);
-    Name(m_pBtnClose, u"Btn_Close");
     return TRUE;
 }
 

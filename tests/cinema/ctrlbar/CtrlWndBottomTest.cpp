@@ -1,6 +1,8 @@
 #include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
 
 #include "CtrlBarFixture.h"
+#include "cinema/ctrlbar/UICtrlWndBottom.h"
+#include "kp/KPStateView.h"
 
 namespace {
 
@@ -333,6 +335,46 @@ TEST_F(CtrlWndBottomTest, VolumeButtonIsTheBarsOwnWithThePlayerType)
     EXPECT_EQ(element.p, volume.GetButton());
     EXPECT_EQ(m_pBottom->GetHWND(), volume.m_hOwnerWnd);
     EXPECT_FALSE(volume.IsVolumeWndVisible());
+}
+
+// The bar's picture buttons as built, before any notice changes them.
+TEST_F(CtrlWndBottomTest, BuildsEachButtonWithItsTipsStatesAndPictures)
+{
+    auto spLayout = MakeLayout<ui::UICtrlWndBottom>();
+    ASSERT_TRUE(spLayout->Create(Wnd()));
+    struct Case
+    {
+        IKPButton* button;
+        const char16_t *name, *tip, *checkedTip;
+        LONG states;
+        BOOL hidden;
+        const char16_t *normal, *checkedPressed;
+    };
+    const Case cases[] = {
+        {spLayout->m_pBtnStop, u"Btn_Stop", u"停止", u"", 2, TRUE,
+         u"platformres:ctrl_btn2\\btn_stop_normal.svg", u"platformres:ctrl_btn2\\pelto_btn_stop_click.svg"},
+        {spLayout->m_pBtnPlay, u"Btn_Play", u"播放", u"暂停", 2, FALSE,
+         u"platformres:ctrl_btn2\\btn_play_normal.svg", u"platformres:ctrl_btn2\\btn_pause_down.svg"},
+        {spLayout->m_pBtnPlayConfig, u"Btn_PlayConfig", u"播放设置", u"", 1, TRUE,
+         u"platformres:ctrlbar_btn\\play_config_normal.svg", u""},
+        {spLayout->m_pBtnVolume, u"btnVolume", u"音量", u"", 2, FALSE,
+         u"platformres:ctrlbar_btn\\btn_volume2_normal.svg", u"platformres:ctrlbar_btn\\btn_mute2_click.svg"},
+        {spLayout->m_pBtnFullScreen, u"btnFullScreen", u"全屏", u"取消全屏", 2, FALSE,
+         u"platformres:ctrlbar_btn\\fullscreen_normal_big.svg",
+         u"platformres:ctrlbar_btn\\fullscreen_selected_down_big.svg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        ASSERT_TRUE(c.button);
+        kp::inspect::ElementInfo info = kp::inspect::Describe(c.button);
+        EXPECT_EQ(c.name, info.name);
+        EXPECT_EQ(c.tip, info.toolTip);
+        EXPECT_EQ(c.checkedTip, info.checkedToolTip);
+        EXPECT_EQ(c.states, info.stateCount);
+        EXPECT_EQ(c.hidden, info.hidden);
+        EXPECT_EQ(c.normal, info.images["bkNormal"]);
+        EXPECT_EQ(c.checkedPressed, info.images["checkedBkPressed"]);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CtrlBarFixture.h"
 
 #include "BusinessServices/BusinessWebView2Control.h"
+#include "kp/KPStateView.h"
 #include "kp/KPWebDriver.h"
 
 namespace {
@@ -83,6 +84,26 @@ TEST_F(RightPanelTest, BuildsItsTreeAndTheBrowserUnderTheWrapper)
     CComPtr<IKPFrame> local;
     Util::KP::FindFrame(m_wrapper, u"LoacalPlayerPanelWrapper", &local.p);
     EXPECT_TRUE(IsHidden(local));
+    // The local list's window buttons: a hidden bar, maximise with two states.
+    EXPECT_TRUE(
+        kp::inspect::Describe(kp::inspect::FindByName(local, u"RightPanelLocalFrameControlbar")).hidden);
+    struct Button
+    {
+        const char16_t* name;
+        LONG x, states;
+        const char16_t* checkedNormal;
+    };
+    for (const Button& b : {Button{u"RightPanelLocalFrameControlbarMinimize", 16, 1, u""},
+                            Button{u"RightPanelLocalFrameControlbarMaximize", 70, 2,
+                                   u"platformres:localRightList\\window-restore.svg"},
+                            Button{u"RightPanelLocalFrameControlbarClose", 124, 1, u""}}) {
+        const kp::inspect::ElementInfo info = kp::inspect::Describe(kp::inspect::FindByName(local, b.name));
+        EXPECT_EQ(b.name, info.name);
+        EXPECT_EQ(b.x, info.position.x);
+        EXPECT_EQ(b.states, info.stateCount);
+        EXPECT_EQ(b.checkedNormal,
+                  info.images.count("checkedBkNormal") ? info.images.at("checkedBkNormal") : u"");
+    }
     const auto advises = hostshell::RecordedAdvises();
     EXPECT_EQ(
         1, std::count(advises.begin(), advises.end(), std::u16string(u"CRightPanel::CNuvaroCommandEvent")));

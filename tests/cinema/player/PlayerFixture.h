@@ -16,7 +16,7 @@
 #include "cinema/KinohallPlayerPlayback.h"
 #include "cinema/KinohallPlayerScreen.h"
 #include "cinema/KinohallPlayerWindow.h"
-#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "com/ComPtr.h"
 #include "core/Clock.h"
 #include "core/NRAssert.h"

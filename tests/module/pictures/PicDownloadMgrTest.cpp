@@ -1,5 +1,5 @@
 #include "module/PicDownloadMgr.h"
-#include "module/SkiaBitmapEx.h"
+#include "toolkit/SkiaBitmapEx.h"
 
 #include "DataServiceLib/PictureServiceControl.h"
 #include "HostShell/HostShell.h"

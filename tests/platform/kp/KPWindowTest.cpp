@@ -438,6 +438,37 @@ TEST_F(KPWindows, ATornDownWindowReleasesEverythingItHeld)
     // The fixture checks that no element is left.
 }
 
+TEST_F(KPWindows, AMenuReleasedWhileOpenTakesItsNativeWindowWithIt)
+{
+    auto wnd = Make<IKPFrame>(kp::kind::Wnd());
+    wnd->SetSize(300, 200);
+    auto view = Make<IKPFrame>(kp::kind::Frame());
+    Attach(view, wnd);
+    wnd->ShowWindow(SW_SHOW);
+    HWND h = nullptr;
+    {
+        // As a context menu is made: placed under an element, its batch left open,
+        // with a sub-menu placed under its item.
+        auto menu = Make<IKPMenu>(kp::kind::MenuEx());
+        menu->SetParent(view, nullptr);
+        menu->BeginUpdate();
+        CComPtr<IKPMenuItem> item;
+        menu->CreateItem(&item);
+        item->SetText(CComBSTR(u"More"), FALSE);
+        auto sub = Make<IKPMenu>(kp::kind::MenuEx());
+        sub->SetParent(CComQIPtr<IKPElement>(item), nullptr);
+        item->SetSubMenu(sub);
+        menu->AddItem(item);
+        menu->TrackPopupMenu(0, 200, 200);
+        CComQIPtr<IKPFrame>(menu)->GetHwnd(&h);
+        ASSERT_TRUE(IsWindowVisible(h));
+        driver.Enter(CComQIPtr<IKPElement>(item));
+    }
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_FALSE(IsWindow(h));
+    wnd->Destroy();
+}
+
 std::vector<UINT> g_hooked;
 LRESULT RecordHook(int code, WPARAM wp, LPARAM lp)
 {

@@ -1,6 +1,6 @@
-#include "controlbar/UIFormatItem.h"
+#include "controlbar/UIFrmFormatItem.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
-#include "controlbar/UIFormatSelectWnd.h"
+#include "controlbar/UIVideo_Format_Select_Wnd.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
-#include "controlbar/UIDanmuShowType.h"
+#include "controlbar/UIFrmShowDanmuType.h"
 
-#include "cinema/PlayerLayoutSteps.h"
+#include "toolkit/LayoutSteps.h"
 
 namespace ui {
 

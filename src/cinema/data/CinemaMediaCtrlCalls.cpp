@@ -1,4 +1,4 @@
-#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/CinemaMediaCtrlCalls.h"
 
 #include "com/Bstr.h"
 

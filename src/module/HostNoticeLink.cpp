@@ -1,4 +1,4 @@
-#include "controlbar/HostNoticeLink.h"
+#include "module/HostNoticeLink.h"
 
 #include "HostShell/HostShell.h"
 #include "com/Bstr.h"

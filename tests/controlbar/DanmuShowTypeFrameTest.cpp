@@ -6,7 +6,7 @@
 #include "BusinessServices/BusinessServices.h"
 #include "controlbar/DanmuSettingHelper.h"
 #include "controlbar/DanmuShowTypeFrame.h"
-#include "controlbar/UIDanmuShowType.h"
+#include "controlbar/UIFrmShowDanmuType.h"
 #include "core/Utf.h"
 #include "kp/KP.h"
 #include "toolkit/UtilKP.h"
@@ -28,7 +28,7 @@ Json::Value Published()
     return v;
 }
 
-class DanmuSettingShowTypeTest : public ToolkitTest
+class DanmuShowTypeFrameTest : public ToolkitTest
 {
 protected:
     void SetUp() override
@@ -70,7 +70,7 @@ protected:
     std::shared_ptr<ui::UIFrmShowDanmuType> m_layout;
 };
 
-TEST_F(DanmuSettingShowTypeTest, RefreshPutsTheRecordOnTheButtonsWithoutReportsOrNotices)
+TEST_F(DanmuShowTypeFrameTest, RefreshPutsTheRecordOnTheButtonsWithoutReportsOrNotices)
 {
     CDanmuShowTypeFrame frame;
     frame.Init(m_wnd, u"frmShowDanmuType");
@@ -92,7 +92,7 @@ TEST_F(DanmuSettingShowTypeTest, RefreshPutsTheRecordOnTheButtonsWithoutReportsO
     EXPECT_TRUE(DanmuSettings.bHideBottom);
 }
 
-TEST_F(DanmuSettingShowTypeTest, EachClickFlipsOnlyItsOwnFlagRepublishesAndReports)
+TEST_F(DanmuShowTypeFrameTest, EachClickFlipsOnlyItsOwnFlagRepublishesAndReports)
 {
     struct Case
     {
@@ -144,7 +144,7 @@ TEST_F(DanmuSettingShowTypeTest, EachClickFlipsOnlyItsOwnFlagRepublishesAndRepor
     }
 }
 
-TEST_F(DanmuSettingShowTypeTest, WithoutParentOrNameTheRowStaysUnboundAndInert)
+TEST_F(DanmuShowTypeFrameTest, WithoutParentOrNameTheRowStaysUnboundAndInert)
 {
     for (auto [parent, name] : {std::pair<IKPElement*, LPCWSTR>{nullptr, u"frmShowDanmuType"},
                                 std::pair<IKPElement*, LPCWSTR>{m_wnd, nullptr}}) {

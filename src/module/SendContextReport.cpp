@@ -1,4 +1,4 @@
-#include "cinema/SendContextReport.h"
+#include "module/SendContextReport.h"
 
 #include "module/ReportStatistic.h"
 

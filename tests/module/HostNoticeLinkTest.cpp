@@ -1,7 +1,7 @@
 // The component's link to the host's notice centre: subscriptions end with the
 // link, notices go out without a sender, and everything is skipped without a
 // centre.
-#include "controlbar/HostNoticeLink.h"
+#include "module/HostNoticeLink.h"
 #include "HostApi/HostApiControl.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Small steps shared by the player's code-built layouts: resources made for an
+// Small steps shared by the code-built layouts: resources made for an
 // element (colour, image, font) and the anchor and cursor indices the layouts
 // use. Each resource is created, handed to the element and released.
 // UI thread only.

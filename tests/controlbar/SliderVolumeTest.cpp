@@ -8,7 +8,7 @@
 
 namespace {
 
-class VolumeSliderTest : public VolumeTest
+class SliderVolumeTest : public VolumeTest
 {
 protected:
     void SetUp() override
@@ -47,7 +47,7 @@ protected:
     RECT m_rcSlider{};
 };
 
-TEST_F(VolumeSliderTest, ArrowKeysAndWheelStepByFiveWithinTheHostRange)
+TEST_F(SliderVolumeTest, ArrowKeysAndWheelStepByFiveWithinTheHostRange)
 {
     struct Case
     {
@@ -82,7 +82,7 @@ TEST_F(VolumeSliderTest, ArrowKeysAndWheelStepByFiveWithinTheHostRange)
     EXPECT_TRUE(CallsSince(nMark).empty());
 }
 
-TEST_F(VolumeSliderTest, DragMapsThePointerOntoTheSliderAndClampsIt)
+TEST_F(SliderVolumeTest, DragMapsThePointerOntoTheSliderAndClampsIt)
 {
     const LONG b = m_rcSlider.bottom;
     const LONG x = (m_rcSlider.left + m_rcSlider.right) / 2;
@@ -111,7 +111,7 @@ TEST_F(VolumeSliderTest, DragMapsThePointerOntoTheSliderAndClampsIt)
     EXPECT_EQ(30, HostVolume());
 }
 
-TEST_F(VolumeSliderTest, PositionChangesSetAndReportTheVolumeButNotAfterAKeyStep)
+TEST_F(SliderVolumeTest, PositionChangesSetAndReportTheVolumeButNotAfterAKeyStep)
 {
     const POINT c = khtest::KPTestDriver::CenterOf(m_spSlider);
     m_driver.Click(m_spSlider);
@@ -144,7 +144,7 @@ TEST_F(VolumeSliderTest, PositionChangesSetAndReportTheVolumeButNotAfterAKeyStep
     EXPECT_EQ(nEvents + 1, Events().size());
 }
 
-TEST_F(VolumeSliderTest, HostVolumeEventsRefreshNumberSliderAndTip)
+TEST_F(SliderVolumeTest, HostVolumeEventsRefreshNumberSliderAndTip)
 {
     SetHostVolume(70); // the host fires its volume event to every sink
     EXPECT_EQ(u"70", Text(m_spNumber));
@@ -158,7 +158,7 @@ TEST_F(VolumeSliderTest, HostVolumeEventsRefreshNumberSliderAndTip)
     EXPECT_EQ(u"100", Text(m_spNumber));
 }
 
-TEST_F(VolumeSliderTest, TipSitsBesideTheCursorNearTheSliderAndAboveItElsewhere)
+TEST_F(SliderVolumeTest, TipSitsBesideTheCursorNearTheSliderAndAboveItElsewhere)
 {
     RECT rc{};
     CComQIPtr<IKPFrame>
@@ -177,7 +177,7 @@ TEST_F(VolumeSliderTest, TipSitsBesideTheCursorNearTheSliderAndAboveItElsewhere)
     EXPECT_EQ(rc.top - 10, p.y);
 }
 
-TEST_F(VolumeSliderTest, HoverAndPressShowTheBigThumbUntilBothEnd)
+TEST_F(SliderVolumeTest, HoverAndPressShowTheBigThumbUntilBothEnd)
 {
     const POINT c = khtest::KPTestDriver::CenterOf(m_spSlider);
     m_driver.Move(m_spSlider, c.x, c.y);
@@ -211,7 +211,7 @@ HRESULT RefuseClassObject(REFCLSID, REFIID, void** ppv)
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-TEST_F(VolumeSliderTest, BindsOnceAndWorksWithoutAMediaControl)
+TEST_F(SliderVolumeTest, BindsOnceAndWorksWithoutAMediaControl)
 {
     EXPECT_EQ(0, Slider().Init(m_pWnd->GetKPWnd(), u"frmVolume", 2)); // already bound
     CSliderVolume other;

@@ -1,4 +1,4 @@
-#include "module/SkiaBitmapEx.h"
+#include "toolkit/SkiaBitmapEx.h"
 
 #include "NuvaroBase/NuvaroBase.h"
 #include "core/Utf.h"

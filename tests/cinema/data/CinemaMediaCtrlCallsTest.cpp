@@ -1,6 +1,6 @@
 // The cinema's media-control calls: the shared controls and the ones created
 // from the library are one object, and every call is skipped without a control.
-#include "cinema/data/MediaCtrlCalls.h"
+#include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
 #include "com/Bstr.h"
 #include "hostapi/MediaCtrlRecorder.h"
@@ -17,7 +17,7 @@ IUnknown* Identity(IUnknown* p)
     return unk;
 }
 
-TEST(MediaCtrlCalls, SharedAndCreatedControlsAreTheSameObject)
+TEST(CinemaMediaCtrlCalls, SharedAndCreatedControlsAreTheSameObject)
 {
     CComPtr<IKinohallCtrl> spShared = MediaCtrlCalls::TakeKinohallMediaCtrl();
     CComPtr<IKinohallCtrl> spCreated = MediaCtrlCalls::CreateKinohallMediaCtrl();
@@ -48,7 +48,7 @@ TEST(MediaCtrlCalls, SharedAndCreatedControlsAreTheSameObject)
     spRecorder->Reset();
 }
 
-TEST(MediaCtrlCalls, WithoutAControlEveryCallIsSkipped)
+TEST(CinemaMediaCtrlCalls, WithoutAControlEveryCallIsSkipped)
 {
     EXPECT_EQ(S_FALSE, MediaCtrlCalls::ExecCommand(nullptr, MediaCtrlCmd::Stop));
     EXPECT_EQ(S_FALSE, MediaCtrlCalls::SetPlayParam(nullptr, u"x"));
