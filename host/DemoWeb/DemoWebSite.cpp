@@ -97,6 +97,11 @@ constexpr char kBriefScript[] = R"JS(
   var prev = call("getPrevid", "");
   if (prev)
     document.getElementById("prev").textContent = "上一部 " + prev;
+  // Watching the programme is the host's job: the global "play" handler hands it a command.
+  window.watchProgramme = function () {
+    return call("play", JSON.stringify({expansion: "videoid=" + programme.vid, cid: programme.cid,
+                                        vid: programme.vid}));
+  };
   window.addEventListener("load", function () {
     call("setLoadingTimeCost", JSON.stringify({time: Date.now() - started}));
     call("OnReady", "");
@@ -173,6 +178,7 @@ CDemoWebSite::BriefCard CDemoWebSite::CardOf(const Json::Value& room, const Json
     };
     BriefCard card;
     card.vid = text(programme, "vid");
+    card.cid = text(programme, "cid");
     card.title = text(programme, "title");
     card.detail = text(programme, "c_title_detail");
     card.start = text(programme, "start");
@@ -189,6 +195,7 @@ std::string CDemoWebSite::BriefPage(const BriefCard& card)
 {
     Json::Value data(Json::objectValue);
     data["vid"] = card.vid;
+    data["cid"] = card.cid;
     data["roomId"] = card.roomId;
     data["targetid"] = card.targetId;
 
@@ -207,7 +214,8 @@ std::string CDemoWebSite::BriefPage(const BriefCard& card)
     if (!card.detail.empty())
         page += "<p class=\"meta\">" + HtmlEscape(card.detail) + "</p>\n";
     page += "<p class=\"meta\">" + HtmlEscape(card.start) + " 开始 · " + std::to_string(card.minutes) +
-            " 分钟</p>\n<p class=\"meta\" id=\"prev\"></p>\n</div>\n";
+            " 分钟</p>\n<p class=\"meta\" id=\"prev\"></p>\n"
+            "<p><button id=\"watch\" onclick=\"watchProgramme()\">观看</button></p>\n</div>\n";
     page += "<script>\nvar programme = " + ScriptJson(data) + ";" + kBriefScript + "</script>\n";
     page += "</body>\n</html>\n";
     return page;

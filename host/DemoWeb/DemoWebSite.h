@@ -42,7 +42,7 @@ public:
     // What a brief page shows of one programme of a room.
     struct BriefCard
     {
-        std::string vid, title, detail, start, picture;
+        std::string vid, cid, title, detail, start, picture;
         std::string roomId, roomName, englishName, targetId;
         int minutes = 0;
     };

@@ -3,6 +3,7 @@
 #include "kppaint/KPPainter.h"
 #include "nuvaro-host/NavigationSteps.h"
 #include "nuvaro-host/PointerSteps.h"
+#include "nuvaro-host/RightPanelSteps.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "DataServiceLib/DataServiceBackend.h"
@@ -76,15 +77,23 @@ LRESULT DaemonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hWnd, msg, wParam, lParam);
 }
 
-bool IsRoomId(const std::string& s)
+// The steps of this file: room commands, full screen, minimise, close, wait.
+StepTable CinemaSteps()
 {
-    // Room ids travel inside a room command: keep the script from adding keys.
-    if (s.empty())
-        return false;
-    for (char c : s)
-        if (c == '&' || c == '=' || c == ' ' || c == '\t')
-            return false;
-    return true;
+    static const StepSyntax steps[] = {
+        {"open", StepArg::RoomId, "open ROOM", "open the cinema for a room (the host's room command)"},
+        {"hover", StepArg::RoomId, "hover ROOM",
+         "the room command the room bar sends on hover (hoverRefresh=1)"},
+        {"switch-room", StepArg::RoomId, "switch-room ROOM",
+         "the room command the room bar sends on a click (clickRefresh=1)"},
+        {"next", StepArg::None, "next", "the programme ended: ask for the next one"},
+        {"fullscreen", StepArg::Choice, "fullscreen on|off", "full screen through the media control",
+         "on|off"},
+        {"minimize", StepArg::None, "minimize", "minimise the player window"},
+        {"close", StepArg::None, "close", "close the player through the model"},
+        {"wait", StepArg::Milliseconds, "wait MS", "run the host for MS ms"},
+    };
+    return steps;
 }
 
 // A host command for the cinema player ("nuvaro://sso/...openKinohallPlayer=1...").
@@ -140,7 +149,9 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript, demoweb:
     if (CComPtr<IMediaCtrlRecorder> spRecorder = MainMediaRecorder())
         spRecorder->GetCallCount(&m_mainMediaCalls);
     m_notices = hostapicontrol::RecordedNotices().size();
+    m_commandUrls = hostapicontrol::RecordedCommandUrls().size();
     RegisterSettingsPictures();
+    RegisterRightPanelPictures();
     // The host's player offers bullet-comment settings for its videos (control 10011 available).
     if (CComQIPtr<IMediaCtrlAnswers> spAnswers{NU_GetKinohallMediaCtrl()})
         spAnswers->SetCtrlState(10011, 1, 1, 0, 0);
@@ -182,7 +193,7 @@ std::vector<CinemaStep> CCinemaRun::DefaultSteps(const std::string& firstRoom, c
         steps.push_back({"hover-tab", "1"});
         steps.push_back({"wait", "300"});
         steps.push_back({"hover-video", ""});
-        steps.push_back({"click", secondRoom});
+        steps.push_back({"switch-room", secondRoom});
         steps.push_back({"wait", std::to_string(playMs / 2)});
     }
     steps.push_back({"next", ""});
@@ -214,36 +225,25 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
             continue;
         words >> step.arg;
         std::string extra;
-        const bool needsRoom = step.verb == "open" || step.verb == "hover" || step.verb == "click";
-        const bool bare = step.verb == "next" || step.verb == "minimize" || step.verb == "close" ||
-                          IsPointerVerb(step.verb);
-        bool ok = !(words >> extra);
-        if (needsRoom)
-            ok = ok && IsRoomId(step.arg);
-        else if (bare)
-            ok = ok && step.arg.empty();
-        else if (step.verb == "fullscreen")
-            ok = ok && (step.arg == "on" || step.arg == "off");
-        else if (IsNavigationVerb(step.verb))
-            ok = ok && IsNavigationArgument(step.verb, step.arg);
-        else if (IsSettingsVerb(step.verb))
-            ok = ok && IsSettingsArgument(step.verb, step.arg);
-        else if (step.verb == "wait")
-            ok = ok && !step.arg.empty() && step.arg.size() < 9 &&
-                 step.arg.find_first_not_of("0123456789") == std::string::npos;
-        else
-            ok = false;
-        if (!ok) {
+        const StepSyntax* syntax =
+            FindStep({CinemaSteps(), NavigationSteps(), PointerSteps(), SettingsSteps(), RightPanelSteps()},
+                     step.verb);
+        if (!syntax || (words >> extra) || !IsStepArgument(*syntax, step.arg)) {
             error = "line " + std::to_string(number) + ": cannot read \"" + line +
-                    "\" (steps: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off, minimize, close, "
-                    "wait MS, " +
-                    NavigationVerbsHelp() + ", " + PointerVerbsHelp() + ", " + SettingsVerbsHelp() + ")";
+                    "\" (steps: " + StepsUsage(", ") + ")";
             return false;
         }
         parsed.push_back(step);
     }
     steps = std::move(parsed);
     return true;
+}
+
+std::string CCinemaRun::StepsUsage(const std::string& separator, bool what)
+{
+    return host::StepsUsage(
+        {CinemaSteps(), NavigationSteps(), PointerSteps(), SettingsSteps(), RightPanelSteps()}, separator,
+        what);
 }
 
 bool CCinemaRun::Run(const std::vector<CinemaStep>& steps)
@@ -286,8 +286,9 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
     } else if (step.verb == "hover") {
         m_transcript.Step("hover room " + step.arg + " in the navigation bar");
         hr = Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1&hoverRefresh=1");
-    } else if (step.verb == "click") {
-        m_transcript.Step("click room " + step.arg + " in the navigation bar");
+    } else if (step.verb == "switch-room") {
+        // The command the room bar's click sends, given directly: no element is clicked.
+        m_transcript.Step("switch to room " + step.arg + " with the room bar's command (clickRefresh=1)");
         hr = Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1&clickRefresh=1");
     } else if (step.verb == "next") {
         m_transcript.Step("the programme ended: ask for the next one");
@@ -301,11 +302,15 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
     } else if (step.verb == "minimize") {
         m_transcript.Step("minimise the player window");
         Minimize();
-    } else if (IsNavigationVerb(step.verb)) {
+    } else if (FindStep({NavigationSteps()}, step.verb)) {
         RunNavigationStep(step.verb, step.arg, m_transcript);
-    } else if (IsPointerVerb(step.verb)) {
+    } else if (FindStep({PointerSteps()}, step.verb)) {
         RunPointerStep(step.verb, m_transcript);
-    } else if (IsSettingsVerb(step.verb)) {
+    } else if (FindStep({RightPanelSteps()}, step.verb)) {
+        RunRightPanelStep(step.verb, step.arg, m_transcript, [this](uint64_t ms) { Wait(ms); });
+        Wait(0);
+        PrintRightPanel(m_transcript);
+    } else if (FindStep({SettingsSteps()}, step.verb)) {
         RunSettingsStep(step.verb, step.arg, m_transcript);
         Wait(SettingsStepWaitMs(step.verb));
         PrintSettingsPanel(m_transcript);
@@ -366,6 +371,10 @@ void CCinemaRun::Flush()
     const auto notices = hostapicontrol::RecordedNotices();
     for (; m_notices < notices.size(); ++m_notices)
         m_transcript.Detail("notice " + N(notices[m_notices].name) + ": " + N(notices[m_notices].value));
+    // URL commands from the component's pages reach the host through its web API object.
+    const auto urls = hostapicontrol::RecordedCommandUrls();
+    for (; m_commandUrls < urls.size(); ++m_commandUrls)
+        m_transcript.Detail("host command from a page: " + N(urls[m_commandUrls]));
     // The settings panel's speed rows drive the main player's control.
     if (CComPtr<IMediaCtrlRecorder> spMain = MainMediaRecorder()) {
         LONG count = 0;

@@ -1,10 +1,13 @@
 // CCinemaRun: the demo host's main job, the road of one request. It opens the
 // cinema for a room the way the host does (OpenKinohall with a room command),
-// runs the UI loop on the host clock, and drives the script's steps: hover and
-// click of rooms, the next programme, full screen, minimise and close. While it runs it
+// runs the UI loop on the host clock, and drives the script's steps: room
+// commands as the room bar sends them, the next programme, full screen,
+// minimise and close, the room bar and programme list, the settings panel and
+// the right panel with its brief page. While it runs it
 // prints what reached the host: URL commands and other host calls, data
 // requests, media-control commands, the demo web server's answers, events
-// (through the event printer) and the component's trace lines. Single-threaded (the host's UI thread).
+// (through the event printer), the component's trace lines and the URL commands
+// its pages hand the host. Single-threaded (the host's UI thread).
 #pragma once
 
 #include "DemoWeb/DemoWebServer.h"
@@ -20,8 +23,8 @@ namespace host {
 
 struct CinemaStep
 {
-    std::string verb; // open, hover, click, next, fullscreen, minimize, close, wait
-    std::string arg;  // room id, on/off or milliseconds
+    std::string verb; // one of the verbs StepsUsage lists
+    std::string arg;  // room id, on/off, milliseconds ... as the verb takes
     int line = 0;     // in the script file; 0 for built-in steps
 };
 
@@ -38,6 +41,9 @@ public:
     // Steps of a script text: one step per line, "#" starts a comment. False
     // with a message for a line it cannot read (nothing is run then).
     static bool ParseScript(const std::string& text, std::vector<CinemaStep>& steps, std::string& error);
+    // Every step a script may use ("open ROOM", "fullscreen on|off" ...), joined
+    // by separator; with what, each with its line of explanation.
+    static std::string StepsUsage(const std::string& separator, bool what = false);
     // The built-in demonstration over the demo data's first two rooms.
     static std::vector<CinemaStep> DefaultSteps(const std::string& firstRoom, const std::string& secondRoom,
                                                 int playMs);
@@ -64,6 +70,7 @@ private:
     LONG m_mediaCalls = 0;
     LONG m_mainMediaCalls = 0;
     size_t m_notices = 0;
+    size_t m_commandUrls = 0;
     HWND m_hDaemon = nullptr;
     std::string m_snapshotDir;
     BOOL m_bScratch = FALSE; // IsPlayerFullScreen answers by its result alone

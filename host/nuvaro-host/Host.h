@@ -2,8 +2,8 @@
 // class object of the cinema model, creates the model, queries IKinohallModel,
 // advises a printing event sink, registers and unregisters the server in its
 // own registry folder, serves its demo posters and brief pages on loopback
-// (with a picture cache of its own for the run), runs the cinema (open, hover, click, next programme,
-// minimise, close), and tears everything down in reverse order. Each step
+// (with a picture cache of its own for the run), runs the cinema (the script's steps or the built-in ones,
+// see CCinemaRun), and tears everything down in reverse order. Each step
 // writes a transcript line. Single-threaded (the host's UI thread).
 #pragma once
 

@@ -1,22 +1,14 @@
 #include "nuvaro-host/NavigationSteps.h"
+#include "nuvaro-host/StepInput.h"
 
 #include "com/ComPtr.h"
 #include "core/Utf.h"
 #include "kp/KPStateView.h"
-#include "win/WindowManager.h"
 
 #include <cstdlib>
 
 namespace host {
 namespace {
-
-CComPtr<IKPElement> FindInWindows(std::u16string_view name)
-{
-    for (auto& w : kp::inspect::Windows())
-        if (auto e = kp::inspect::FindByName(w, name))
-            return e;
-    return nullptr;
-}
 
 // The shown children of a row, left to right.
 std::vector<CComPtr<IKPElement>> ShownChildren(IKPElement* row)
@@ -28,47 +20,6 @@ std::vector<CComPtr<IKPElement>> ShownChildren(IKPElement* row)
         if (!kp::inspect::Describe(child).hidden)
             out.push_back(child);
     return out;
-}
-
-tagBaseArg MouseRecord(UINT id, IKPElement* element, POINT pt)
-{
-    tagBaseArg a;
-    a.uMsg = id;
-    kp::msg::SetWord(&a, 1, pt.x);
-    kp::msg::SetWord(&a, 2, pt.y);
-    HWND hHost = nullptr;
-    if (CComQIPtr<IKPFrame> frame = static_cast<IUnknown*>(element))
-        frame->GetHostHwnd(&hHost);
-    if (hHost)
-        ScreenToClient(hHost, &pt);
-    kp::msg::SetWord(&a, 3, pt.x);
-    kp::msg::SetWord(&a, 4, pt.y);
-    return a;
-}
-
-POINT CenterOf(IKPElement* element)
-{
-    RECT r{};
-    if (CComQIPtr<IKPFrame> frame = static_cast<IUnknown*>(element))
-        frame->GetScreenRect(&r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-void PointAt(IKPElement* element)
-{
-    const POINT c = CenterOf(element);
-    SetCursorPos(c.x, c.y);
-    kp::input::SetHover(element);
-}
-
-void Click(IKPElement* element)
-{
-    PointAt(element);
-    const POINT c = CenterOf(element);
-    tagBaseArg down = MouseRecord(KPMsg_LButtonDown, element, c);
-    kp::input::DeliverMessage(element, &down);
-    tagBaseArg up = MouseRecord(KPMsg_LButtonUp, element, c);
-    kp::input::DeliverMessage(element, &up);
 }
 
 std::string Text(IKPElement* element, std::u16string_view label)
@@ -92,22 +43,18 @@ CComPtr<IKPElement> Pick(const std::vector<CComPtr<IKPElement>>& items, const st
 
 } // namespace
 
-bool IsNavigationVerb(const std::string& verb)
+StepTable NavigationSteps()
 {
-    return verb == "hover-tab" || verb == "click-tab" || verb == "rooms" || verb == "programmes" ||
-           verb == "play-programme";
-}
-
-bool IsNavigationArgument(const std::string& verb, const std::string& arg)
-{
-    if (verb == "rooms" || verb == "programmes")
-        return arg == "left" || arg == "right";
-    return !arg.empty() && arg.size() < 4 && arg.find_first_not_of("0123456789") == std::string::npos;
-}
-
-const char* NavigationVerbsHelp()
-{
-    return "hover-tab N, click-tab N, rooms left|right, programmes left|right, play-programme N";
+    static const StepSyntax steps[] = {
+        {"hover-tab", StepArg::Index, "hover-tab N", "the pointer onto room tab N of the room bar"},
+        {"click-tab", StepArg::Index, "click-tab N", "click room tab N"},
+        {"rooms", StepArg::Choice, "rooms left|right", "page the room tabs", "left|right"},
+        {"programmes", StepArg::Choice, "programmes left|right", "page the open programme list",
+         "left|right"},
+        {"play-programme", StepArg::Index, "play-programme N",
+         "click programme N in the open programme list"},
+    };
+    return steps;
 }
 
 void RunNavigationStep(const std::string& verb, const std::string& arg, CTranscript& transcript)

@@ -6,6 +6,7 @@
 // the host's recorder. UI thread.
 #pragma once
 
+#include "nuvaro-host/StepSyntax.h"
 #include "nuvaro-host/Transcript.h"
 
 #include <string>
@@ -13,10 +14,7 @@
 namespace host {
 
 // hover-tab N, click-tab N, rooms left|right, programmes left|right, play-programme N.
-bool IsNavigationVerb(const std::string& verb);
-bool IsNavigationArgument(const std::string& verb, const std::string& arg);
-// The verbs for the script's error text.
-const char* NavigationVerbsHelp();
+StepTable NavigationSteps();
 void RunNavigationStep(const std::string& verb, const std::string& arg, CTranscript& transcript);
 
 } // namespace host

@@ -1,50 +1,30 @@
 #include "nuvaro-host/PointerSteps.h"
 
-#include "com/ComPtr.h"
 #include "kp/KPStateView.h"
-#include "win/WindowManager.h"
+#include "nuvaro-host/StepInput.h"
 
 namespace host {
 
-bool IsPointerVerb(const std::string& verb)
+StepTable PointerSteps()
 {
-    return verb == "hover-video";
-}
-
-const char* PointerVerbsHelp()
-{
-    return "hover-video";
+    static const StepSyntax steps[] = {
+        {"hover-video", StepArg::None, "hover-video",
+         "the pointer onto the video (in full screen the control bars show)"},
+    };
+    return steps;
 }
 
 void RunPointerStep(const std::string& verb, CTranscript& transcript)
 {
+    (void)verb; // the one pointer step
     transcript.Step("pointer over the video");
-    (void)verb;
-    CComPtr<IKPElement> area;
-    for (auto& w : kp::inspect::Windows())
-        if ((area = kp::inspect::FindByName(w, u"PlayerAreaContainer")))
-            break;
-    CComQIPtr<IKPFrame> frame = static_cast<IUnknown*>(area.p);
-    RECT r{};
-    if (!frame || FAILED(frame->GetScreenRect(&r)) || r.right <= r.left || r.bottom <= r.top) {
+    CComPtr<IKPElement> area = FindInWindows(u"PlayerAreaContainer");
+    const RECT r = area ? kp::inspect::Describe(area).screenRect : RECT{};
+    if (r.right <= r.left || r.bottom <= r.top) {
         transcript.Detail("no video area is shown");
         return;
     }
-    POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    SetCursorPos(pt.x, pt.y);
-    kp::input::SetHover(area);
-    // The move itself, in screen and in window coordinates, as the framework reports it.
-    tagBaseArg move;
-    move.uMsg = KPMsg_MouseMove;
-    kp::msg::SetWord(&move, 1, pt.x);
-    kp::msg::SetWord(&move, 2, pt.y);
-    HWND hHost = nullptr;
-    frame->GetHostHwnd(&hHost);
-    if (hHost)
-        ScreenToClient(hHost, &pt);
-    kp::msg::SetWord(&move, 3, pt.x);
-    kp::msg::SetWord(&move, 4, pt.y);
-    kp::input::DeliverMessage(area, &move);
+    MoveOver(area);
 }
 
 } // namespace host

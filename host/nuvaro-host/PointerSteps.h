@@ -3,15 +3,15 @@
 // in full screen, its control bars. UI thread.
 #pragma once
 
+#include "nuvaro-host/StepSyntax.h"
 #include "nuvaro-host/Transcript.h"
 
 #include <string>
 
 namespace host {
 
-// hover-video (no argument).
-bool IsPointerVerb(const std::string& verb);
-const char* PointerVerbsHelp();
+// hover-video.
+StepTable PointerSteps();
 void RunPointerStep(const std::string& verb, CTranscript& transcript);
 
 } // namespace host

@@ -1,21 +1,13 @@
 #include "nuvaro-host/SettingsSteps.h"
+#include "nuvaro-host/StepInput.h"
 
 #include "com/ComPtr.h"
 #include "core/Utf.h"
 #include "kp/KPFramework.h"
 #include "kp/KPStateView.h"
-#include "win/WindowManager.h"
 
 namespace host {
 namespace {
-
-CComPtr<IKPElement> FindInWindows(std::u16string_view name)
-{
-    for (auto& w : kp::inspect::Windows())
-        if (auto e = kp::inspect::FindByName(w, name))
-            return e;
-    return nullptr;
-}
 
 CComPtr<IKPElement> Panel()
 {
@@ -30,43 +22,6 @@ CComPtr<IKPElement> Panel()
 bool Shown(IKPElement* e)
 {
     return e && kp::inspect::Describe(e).actualVisible;
-}
-
-POINT CenterOf(IKPElement* element)
-{
-    RECT r{};
-    if (CComQIPtr<IKPFrame> frame = static_cast<IUnknown*>(element))
-        frame->GetScreenRect(&r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-tagBaseArg MouseRecord(UINT id, IKPElement* element, POINT pt)
-{
-    tagBaseArg a;
-    a.uMsg = id;
-    kp::msg::SetWord(&a, 1, pt.x);
-    kp::msg::SetWord(&a, 2, pt.y);
-    HWND hHost = nullptr;
-    if (CComQIPtr<IKPFrame> frame = static_cast<IUnknown*>(element))
-        frame->GetHostHwnd(&hHost);
-    if (hHost)
-        ScreenToClient(hHost, &pt);
-    kp::msg::SetWord(&a, 3, pt.x);
-    kp::msg::SetWord(&a, 4, pt.y);
-    return a;
-}
-
-void Click(IKPElement* element)
-{
-    const POINT c = CenterOf(element);
-    SetCursorPos(c.x, c.y);
-    kp::input::SetHover(element);
-    win::SetKeyDown(VK_LBUTTON, true);
-    tagBaseArg down = MouseRecord(KPMsg_LButtonDown, element, c);
-    kp::input::DeliverMessage(element, &down);
-    win::SetKeyDown(VK_LBUTTON, false);
-    tagBaseArg up = MouseRecord(KPMsg_LButtonUp, element, c);
-    kp::input::DeliverMessage(element, &up);
 }
 
 std::string U8(const std::u16string& s)
@@ -142,21 +97,13 @@ void RegisterSettingsPictures()
         kp::SetImageSize(path, SIZE{24, 16});
 }
 
-bool IsSettingsVerb(const std::string& verb)
+StepTable SettingsSteps()
 {
-    return verb == "settings" || verb == "settings-click";
-}
-
-bool IsSettingsArgument(const std::string& verb, const std::string& arg)
-{
-    if (verb == "settings")
-        return arg.empty();
-    return !arg.empty() && arg.size() < 64;
-}
-
-const char* SettingsVerbsHelp()
-{
-    return "settings, settings-click NAME";
+    static const StepSyntax steps[] = {
+        {"settings", StepArg::None, "settings", "the pointer onto the settings button until the panel opens"},
+        {"settings-click", StepArg::Name, "settings-click NAME", "click the settings panel's element NAME"},
+    };
+    return steps;
 }
 
 uint64_t SettingsStepWaitMs(const std::string& verb)
@@ -173,9 +120,7 @@ void RunSettingsStep(const std::string& verb, const std::string& arg, CTranscrip
             transcript.Detail("no settings button is shown: open the cinema first");
             return;
         }
-        const POINT c = CenterOf(button);
-        SetCursorPos(c.x, c.y);
-        kp::input::SetHover(button);
+        PointAt(button);
         return;
     }
     CComPtr<IKPElement> panel = Panel();

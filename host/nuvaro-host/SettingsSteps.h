@@ -6,6 +6,7 @@
 // UI thread.
 #pragma once
 
+#include "nuvaro-host/StepSyntax.h"
 #include "nuvaro-host/Transcript.h"
 
 #include <string>
@@ -16,9 +17,7 @@ namespace host {
 // resource pack knows them (the framework sizes image-only buttons by them).
 void RegisterSettingsPictures();
 // settings, settings-click NAME.
-bool IsSettingsVerb(const std::string& verb);
-bool IsSettingsArgument(const std::string& verb, const std::string& arg);
-const char* SettingsVerbsHelp();
+StepTable SettingsSteps();
 // How long the step needs the host clock to run afterwards (the panel opens 100 ms after the hover).
 uint64_t SettingsStepWaitMs(const std::string& verb);
 void RunSettingsStep(const std::string& verb, const std::string& arg, CTranscript& transcript);

@@ -1,6 +1,7 @@
 // The demo host: loads the component the way the real host does and prints a
 // transcript of what it did.
 // Usage: nuvaro-host [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR] [--no-web-engine]
+//        nuvaro-host --help
 #include "log/Recording.h"
 #include "nuvaro-host/Host.h"
 
@@ -20,6 +21,16 @@ std::string OwnFolder()
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string path = n > 0 ? std::string(self, size_t(n)) : std::string("./nuvaro-host");
     return path.substr(0, path.rfind('/'));
+}
+
+void PrintUsage(std::FILE* out, const char* program)
+{
+    std::fprintf(out,
+                 "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR] "
+                 "[--no-web-engine]\n"
+                 "       %s --help\n"
+                 "script steps, one a line (\"#\" starts a comment):\n  %s\n",
+                 program, program, host::CCinemaRun::StepsUsage("\n  ", true).c_str());
 }
 
 } // namespace
@@ -66,15 +77,11 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.playMs = int(ms);
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUsage(stdout, argv[0]);
+            return 0;
         } else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--registry-dir DIR] [--script FILE] [--play-ms MS] [--snapshot DIR] "
-                "[--no-web-engine]\n"
-                "script steps, one a line: open ROOM, hover ROOM, click ROOM, next, fullscreen on|off,\n"
-                "minimize, close, wait MS, hover-tab N, click-tab N, rooms left|right,\n"
-                "programmes left|right, play-programme N, hover-video, settings, settings-click NAME\n",
-                argv[0]);
+            PrintUsage(stderr, argv[0]);
             return 2;
         }
     }
