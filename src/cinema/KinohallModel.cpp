@@ -18,14 +18,15 @@
 #include "module/KinohallResources.h"
 #include "module/LoadTimeGlobals.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "settings/LanguageInfoHelper.h"
 #include "win/WindowManager.h"
 
 #include <climits>
 
-using kinohall::data::Fmt;
+constexpr TraceFile Trace{u"src\\cinema\\KinohallModel.cpp"};
 
-#define KH_MODEL_TRACE(level, function, message) KH_DATA_TRACE(level, function, message)
+using kinohall::data::Fmt;
 
 namespace {
 
@@ -156,10 +157,10 @@ HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
     const std::u16string query(BstrView(bstrQuery));
-    KH_MODEL_TRACE(1, fn, Fmt(u"sso={} current roomid={}", query, m_strRoomId));
+    Trace(1, fn, Fmt(u"[{}]sso={} current roomid={}", fn, query, m_strRoomId));
     const std::u16string strRoomId = QueryValue(query, u"roomid=", u"");
     const std::u16string strOnNext = QueryValue(query, u"kinohallOnNext=", u"0");
-    KH_MODEL_TRACE(1, fn, Fmt(u"sso={}", query));
+    Trace(1, fn, Fmt(u"[{}]sso={}", fn, query));
     const std::u16string strClick = QueryValue(query, u"clickRefresh=", u"0");
     std::u16string strHover = QueryValue(query, u"hoverRefresh=", u"0");
     const std::u16string strReplay = QueryValue(query, u"&FromMainDlgReplay=", u"0");
@@ -172,7 +173,7 @@ HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
         strHover.assign(1, u'0'); // assign, not operator=: g++ 12 warns falsely on the literal
 
     if (strHover == u"0" && strRoomId == m_strRoomId && strOnNext != u"1") {
-        KH_MODEL_TRACE(1, fn, Fmt(u"Same roomid={}, ignore", m_strRoomId));
+        Trace(1, fn, Fmt(u"[{}]Same roomid={}, ignore", fn, m_strRoomId));
         if (QueryValue(query, u"fromChannelPage=", u"0") == u"1" && m_pPlayer) {
             if (m_pPlayer->IsWindowCreated() && m_pPlayer->IsWindowVisible()) {
                 Activate();
@@ -198,7 +199,7 @@ HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
         m_pPlayListModel = std::make_unique<CKinohallPlayListModel>(this);
         m_pPlayListModel->Init();
     }
-    KH_MODEL_TRACE(1, fn, Fmt(u"roomid={}", m_strRoomId));
+    Trace(1, fn, Fmt(u"[{}]roomid={}", fn, m_strRoomId));
 
     if (strOnNext == u"1")
         return _OpenNext(strVideoId);
@@ -212,15 +213,15 @@ HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
 HRESULT CKinohallModel::_OpenNext(const std::u16string& strVideoId)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
-    KH_MODEL_TRACE(1, fn, Fmt(u"Next Play, m_strRoomId={}", m_strRoomId));
+    Trace(1, fn, Fmt(u"[{}]Next Play, m_strRoomId={}", fn, m_strRoomId));
     if (m_strRoomId.empty()) {
-        KH_MODEL_TRACE(3, fn, u"严重错误 m_strRoomId 是空的");
+        Trace(3, fn, Fmt(u"[{}]严重错误 m_strRoomId 是空的", fn));
         return E_FAIL;
     }
     CComBSTR bstrRoomId(m_strRoomId);
     const int nIndex = FindRoomTabIndex(_ControlList(), bstrRoomId);
     if (nIndex == -1) {
-        KH_MODEL_TRACE(3, fn, Fmt(u"error tab id=-1 m_strRoomIdWhenRefreshPlaying={}", m_strRoomId));
+        Trace(3, fn, Fmt(u"[{}]error tab id=-1 m_strRoomIdWhenRefreshPlaying={}", fn, m_strRoomId));
         return S_OK;
     }
     m_nRoomIndex = nIndex;
@@ -231,7 +232,7 @@ HRESULT CKinohallModel::_OpenNext(const std::u16string& strVideoId)
     std::u16string strStat;
     _CollectingPlayingVideoStatisticInfo(strStat, nIndex);
     const std::u16string strEncodedStat = Encoded(strStat);
-    KH_MODEL_TRACE(1, fn, next.ToText());
+    Trace(1, fn, Fmt(u"[{}]{}", fn, next.ToText()));
 
     std::u16string strVid = strVideoId;
     if (!next.currentVid.IsEmpty())
@@ -255,10 +256,10 @@ HRESULT CKinohallModel::_OpenNext(const std::u16string& strVideoId)
 HRESULT CKinohallModel::_OpenHover()
 {
     static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
-    KH_MODEL_TRACE(1, fn, u"Send request when hoverTab");
+    Trace(1, fn, Fmt(u"[{}]Send request when hoverTab", fn));
     if (m_pPlayListModel) {
         if (m_strHoverRoomId.empty())
-            KH_MODEL_TRACE(3, fn, u"error hover roomId is empty, no request");
+            Trace(3, fn, Fmt(u"[{}]error hover roomId is empty, no request", fn));
         else
             m_pPlayListModel->RequestHoverRoom(m_strHoverRoomId);
     }
@@ -269,7 +270,7 @@ HRESULT CKinohallModel::_OpenHover()
 HRESULT CKinohallModel::_OpenPlain(const std::u16string& strRoomId, bool bKeepRoom)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
-    KH_MODEL_TRACE(1, fn, u"Send request");
+    Trace(1, fn, Fmt(u"[{}]Send request", fn));
     if (!bKeepRoom)
         m_strRoomId = strRoomId;
     m_strReplayRoomId = bKeepRoom ? strRoomId : std::u16string();
@@ -291,14 +292,14 @@ HRESULT CKinohallModel::_OpenClick(const std::u16string& strRoomId)
     CComBSTR bstrRoomId(strRoomId);
     const int nIndex = FindRoomTabIndex(_ControlList(), bstrRoomId);
     if (nIndex == -1) {
-        KH_MODEL_TRACE(
-            3, fn,
-            Fmt(u"严重错误，后台的roomid根本没配 currentRoomId={}, roomId={}", m_strRoomId, strRoomId));
+        Trace(3, fn,
+              Fmt(u"[{}]严重错误，后台的roomid根本没配 currentRoomId={}, roomId={}", fn, m_strRoomId,
+                  strRoomId));
         return E_FAIL;
     }
-    KH_MODEL_TRACE(1, fn,
-                   Fmt(u"Send request when clickTab, lastRoomId={}, currentRoomId={}, tabIndex={}",
-                       m_strRoomId, strRoomId, nIndex));
+    Trace(1, fn,
+          Fmt(u"[{}]Send request when clickTab, lastRoomId={}, currentRoomId={}, tabIndex={}", fn,
+              m_strRoomId, strRoomId, nIndex));
     m_nRoomIndex = nIndex;
     m_strRoomId = strRoomId;
     m_strReplayRoomId.clear();
@@ -488,14 +489,14 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
                                            const std::u16string& extra)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::OnPlayListCallback";
-    KH_MODEL_TRACE(1, fn,
-                   Fmt(u"lErrorCode={}, emType={}, roomId={}, current_roomId={}", lErrorCode, emType, roomId,
-                       m_strRoomId));
+    Trace(1, fn,
+          Fmt(u"[{}]lErrorCode={}, emType={}, roomId={}, current_roomId={}", fn, lErrorCode, emType, roomId,
+              m_strRoomId));
     // A failure for a room left behind changes nothing, as its success would not.
     if (lErrorCode != 0 && emType != KinohallRequest_HoverRoom && emType != KinohallRequest_RoomList &&
         _IsForAnotherRoom(roomId, emType)) {
-        KH_MODEL_TRACE(1, fn,
-                       Fmt(u"roomId={} is not the current room {}, failure dropped", roomId, m_strRoomId));
+        Trace(1, fn,
+              Fmt(u"[{}]roomId={} is not the current room {}, failure dropped", fn, roomId, m_strRoomId));
         return S_OK;
     }
     if (lErrorCode != 0 && emType == KinohallRequest_PlayList && CreatePlayerIfNeeded()) {
@@ -503,7 +504,7 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
         m_pPlayer->ShowOrHideErrorFrame(TRUE);
     }
     if (!EnsureChannelListData() || lErrorCode != 0) {
-        KH_MODEL_TRACE(1, fn, u"后台数据返回错误");
+        Trace(1, fn, Fmt(u"[{}]后台数据返回错误", fn));
         DelayCheckPlayNext(1);
         return S_OK;
     }
@@ -533,14 +534,14 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
         m_pPlayer->ResetNavigationPage();
 
     if (roomId.empty()) {
-        KH_MODEL_TRACE(3, fn, Fmt(u"error roomId={}", roomId));
+        Trace(3, fn, Fmt(u"[{}]error roomId={}", fn, roomId));
         _ShowFailedPage(spControlList);
         return S_OK;
     }
     CComBSTR bstrRoomId(roomId);
     const int nIndex = FindRoomTabIndex(spControlList, bstrRoomId);
     if (nIndex == -1) {
-        KH_MODEL_TRACE(3, fn, Fmt(u"error tab id=-1 roomId={}", roomId));
+        Trace(3, fn, Fmt(u"[{}]error tab id=-1 roomId={}", fn, roomId));
         _ShowFailedPage(spControlList);
         return S_OK;
     }
@@ -550,7 +551,7 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
     std::u16string strStat;
     _CollectingPlayingVideoStatisticInfo(strStat, nIndex);
     const std::u16string strEncodedStat = Encoded(strStat);
-    KH_MODEL_TRACE(1, fn, info.ToText());
+    Trace(1, fn, Fmt(u"[{}]{}", fn, info.ToText()));
 
     if ((emType == KinohallRequest_NextPlay || emType == KinohallRequest_FixTime) && m_pPlayer &&
         !info.currentVid.IsEmpty() && extra == info.currentVid.View()) {
@@ -562,7 +563,7 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
         return S_OK;
     }
     if (info.nextVid.IsEmpty()) {
-        KH_MODEL_TRACE(1, fn, u"没有下一集信息，起个定时器继续请求");
+        Trace(1, fn, Fmt(u"[{}]没有下一集信息，起个定时器继续请求", fn));
         DelayCheckPlayNext(2);
     }
 
@@ -609,15 +610,15 @@ bool CKinohallModel::_MayStartPlayback(const std::u16string& strResultRoomId, LO
 {
     static constexpr char16_t fn[] = u"CKinohallModel::OnPlayListCallback";
     if (_IsForAnotherRoom(strResultRoomId, emType)) {
-        KH_MODEL_TRACE(
-            1, fn,
-            Fmt(u"roomId={} is not the current room {}, result dropped", strResultRoomId, m_strRoomId));
+        Trace(1, fn,
+              Fmt(u"[{}]roomId={} is not the current room {}, result dropped", fn, strResultRoomId,
+                  m_strRoomId));
         return false;
     }
     if (m_pPlayer && m_pPlayer->GetUserCloseCount() != m_ulCloseCountAtOpen) {
-        KH_MODEL_TRACE(
-            1, fn,
-            Fmt(u"player closed by the user since the open, result of roomId={} dropped", strResultRoomId));
+        Trace(1, fn,
+              Fmt(u"[{}]player closed by the user since the open, result of roomId={} dropped", fn,
+                  strResultRoomId));
         return false;
     }
     // The replay's answer is taken once; later ones for that room are stale again.
@@ -628,7 +629,7 @@ bool CKinohallModel::_MayStartPlayback(const std::u16string& strResultRoomId, LO
 
 void CKinohallModel::_PlayVideo()
 {
-    KH_MODEL_TRACE(1, u"CKinohallModel::PlayVideo", Fmt(u"url={}", m_strPlayUrl));
+    Trace(1, u"CKinohallModel::PlayVideo", Fmt(u"[CKinohallModel::PlayVideo]url={}", m_strPlayUrl));
     m_pPlayer->PlayVideo(m_strPlayUrl);
 }
 
@@ -640,8 +641,8 @@ void CKinohallModel::_NoteOpen()
 void CKinohallModel::_ShowFailedPage(INRData* pControlList)
 {
     CreatePlayerIfNeeded();
-    KH_MODEL_TRACE(3, u"CKinohallModel::OnPlayListCallback",
-                   u"playingInformation.currentVid is empty, show failed page");
+    Trace(3, u"CKinohallModel::OnPlayListCallback",
+          u"[CKinohallModel::OnPlayListCallback]playingInformation.currentVid is empty, show failed page");
     // A player that is playing something keeps playing.
     if (m_pPlayer && m_pPlayer->GetCurrentVid().empty()) {
         m_pPlayer->ResetRoomList(pControlList, m_strRoomId, FALSE);
@@ -678,15 +679,15 @@ void CKinohallModel::PlayerRefreshPlayList()
 PlayingInformation& CKinohallModel::GetPlayingInfromation(PlayingInformation& info, int nRoomIndex)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::GetPlayingInfromation";
-    KH_MODEL_TRACE(1, fn, Fmt(u"nRoomIndex={}", nRoomIndex));
+    Trace(1, fn, Fmt(u"[{}]nRoomIndex={}", fn, nRoomIndex));
     info = PlayingInformation();
     CComPtr<INRData> spRoom = GetVecCtrlTabList(nRoomIndex);
     if (!spRoom) {
-        KH_MODEL_TRACE(3, fn, u"spVecCtrlTabList is nullptr");
+        Trace(3, fn, Fmt(u"[{}]spVecCtrlTabList is nullptr", fn));
         return info;
     }
     ParseCurrentDataItem(spRoom, info, u"CKinohallModel::ParseCurrentDataItem");
-    KH_MODEL_TRACE(1, fn, info.ToText());
+    Trace(1, fn, Fmt(u"[{}]{}", fn, info.ToText()));
     return info;
 }
 
@@ -697,7 +698,8 @@ PlayingInformation& CKinohallModel::GetCurrentPlayingInfromation(PlayingInformat
 
 HRESULT CKinohallModel::WhenCloseKinohallDlg(BOOL bClose)
 {
-    KH_MODEL_TRACE(1, u"CKinohallModel::WhenCloseKinohallDlg", Fmt(u"bClose={}", bClose));
+    Trace(1, u"CKinohallModel::WhenCloseKinohallDlg",
+          Fmt(u"[CKinohallModel::WhenCloseKinohallDlg]bClose={}", bClose));
     // A close through ClosePlayer has already forgotten m_strRoomId.
     LeaveRoom(m_strClosingRoomId);
     if (bClose)
@@ -722,13 +724,14 @@ void CKinohallModel::EnterRoom(std::u16string strRoomId)
 
 HRESULT CKinohallModel::OnKinohallMinimize(LONG emPlayerStatus)
 {
-    KH_MODEL_TRACE(1, u"CKinohallModel::OnKinohallMinimize", Fmt(u"emPlayerStatus={}", emPlayerStatus));
+    Trace(1, u"CKinohallModel::OnKinohallMinimize",
+          Fmt(u"[CKinohallModel::OnKinohallMinimize]emPlayerStatus={}", emPlayerStatus));
     return Fire_OnPlayerMinimize(emPlayerStatus);
 }
 
 void CKinohallModel::Clear()
 {
-    KH_MODEL_TRACE(1, u"CKinohallModel::Clear", u"Clear Enter");
+    Trace(1, u"CKinohallModel::Clear", u"[CKinohallModel::Clear]Clear Enter");
     m_spChannelListData.Release();
     m_strRoomId.clear();
     m_strHoverRoomId.clear();
@@ -767,7 +770,8 @@ std::u16string CKinohallModel::GetCurrentRoomId()
 
 void CKinohallModel::OnNetConnectionChanged(VARIANT_BOOL bConnected)
 {
-    KH_MODEL_TRACE(1, u"CKinohallModel::OnNetConnectionChanged", Fmt(u"bConnected={}", int(bConnected)));
+    Trace(1, u"CKinohallModel::OnNetConnectionChanged",
+          Fmt(u"[CKinohallModel::OnNetConnectionChanged]bConnected={}", int(bConnected)));
     if (bConnected == VARIANT_TRUE) {
         if (m_bNetLost)
             ModelRefreshPlayList();
@@ -811,8 +815,8 @@ CComPtr<INRData> CKinohallModel::GetVecCtrlTabList(int nRoomIndex)
 
 void CKinohallModel::SetCurrentVideoDetail(const std::u16string& strVid)
 {
-    KH_MODEL_TRACE(1, u"CKinohallModel::SetCurrentVideoDetail",
-                   Fmt(u"Begin set current strCurrentVid = {}", strVid));
+    Trace(1, u"CKinohallModel::SetCurrentVideoDetail",
+          Fmt(u"[CKinohallModel::SetCurrentVideoDetail]Begin set current strCurrentVid = {}", strVid));
     if (!m_spDetailInfoMgr)
         return;
     CComBSTR bstrPlayerId(MediaCtrlCalls::GetPlayerId(NU_GetKinohallMediaCtrl()));
@@ -822,8 +826,8 @@ void CKinohallModel::SetCurrentVideoDetail(const std::u16string& strVid)
 
 void CKinohallModel::SetNextVideoDetail(const PlayingInformation& info)
 {
-    KH_MODEL_TRACE(1, u"CKinohallModel::SetNextVideoDetail",
-                   Fmt(u"Begin set next video infomation {}", info.ToText()));
+    Trace(1, u"CKinohallModel::SetNextVideoDetail",
+          Fmt(u"[CKinohallModel::SetNextVideoDetail]Begin set next video infomation {}", info.ToText()));
     if (!m_spDetailInfoMgr)
         return;
     CComBSTR bstrPlayerId(MediaCtrlCalls::GetPlayerId(NU_GetKinohallMediaCtrl()));
@@ -862,11 +866,11 @@ void CKinohallModel::_OnFixTimeTimer()
     static constexpr char16_t fn[] = u"CKinohallModel::OnTimer";
     NRTimer::EraseTimerCallback(m_spTimer, kTimerFixTime);
     if (m_fixTimeCount > kMaxFixTimeCount) {
-        KH_MODEL_TRACE(1, fn, Fmt(u"m_fixTimeCount={}, out of try count", m_fixTimeCount));
+        Trace(1, fn, Fmt(u"[{}]m_fixTimeCount={}, out of try count", fn, m_fixTimeCount));
         m_fixTimeCount = 0;
         return;
     }
-    KH_MODEL_TRACE(1, fn, Fmt(u"m_fixTimeCount={}, try fix time", m_fixTimeCount));
+    Trace(1, fn, Fmt(u"[{}]m_fixTimeCount={}, try fix time", fn, m_fixTimeCount));
     if (m_pPlayListModel)
         m_pPlayListModel->RequestFixTime(m_strRoomId, m_strVidWhenRefresh);
 }
@@ -874,13 +878,13 @@ void CKinohallModel::_OnFixTimeTimer()
 void CKinohallModel::DelayCheckPlayNext(int nReason)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::DelayCheckPlayNext";
-    KH_MODEL_TRACE(1, fn, Fmt(u"DelayCheckReason={}", nReason));
+    Trace(1, fn, Fmt(u"[{}]DelayCheckReason={}", fn, nReason));
     switch (nReason) {
     case 0:
         NRTimer::EraseTimerCallback(m_spTimer, kTimerFixTime);
         NRTimer::SetTimeout(kFixTimeMs, m_spTimer, kTimerFixTime);
         ++m_fixTimeCount;
-        KH_MODEL_TRACE(1, fn, Fmt(u"RefreshWhenPlayingNext in m_fixTimeCount={}", m_fixTimeCount));
+        Trace(1, fn, Fmt(u"[{}]RefreshWhenPlayingNext in m_fixTimeCount={}", fn, m_fixTimeCount));
         break;
     case 1:
         NRTimer::EraseTimerCallback(m_spTimer, kTimerDelayCheckError);
@@ -899,17 +903,17 @@ PlayingInformation& CKinohallModel::GetNextPlayingInfromationFromCache(PlayingIn
                                                                        int nRoomIndex)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::GetNextPlayingInfromationFromCache";
-    KH_MODEL_TRACE(1, fn, Fmt(u"nRoomIndex={}", nRoomIndex));
+    Trace(1, fn, Fmt(u"[{}]nRoomIndex={}", fn, nRoomIndex));
     info = PlayingInformation();
     CComPtr<INRData> spRoom = GetVecCtrlTabList(nRoomIndex);
     if (!spRoom) {
-        KH_MODEL_TRACE(3, fn, u"spVecCtrlTabList is nullptr");
+        Trace(3, fn, Fmt(u"[{}]spVecCtrlTabList is nullptr", fn));
         return info;
     }
     PlayingInformation current;
     GetPlayingInfromation(current, nRoomIndex);
     info = NextPlayingInformationFromCache(spRoom, current);
-    KH_MODEL_TRACE(1, fn, info.ToText());
+    Trace(1, fn, Fmt(u"[{}]{}", fn, info.ToText()));
     return info;
 }
 
@@ -919,7 +923,7 @@ std::u16string& CKinohallModel::_CollectingPlayingVideoStatisticInfo(std::u16str
     strText.clear();
     CComPtr<INRData> spRoom = GetVecCtrlTabList(nRoomIndex);
     if (!spRoom) {
-        KH_MODEL_TRACE(3, fn, u"spVecCtrlTabList is nullptr");
+        Trace(3, fn, Fmt(u"[{}]spVecCtrlTabList is nullptr", fn));
         return strText;
     }
     CComPtr<INRData> spItem = GetListItemAt(spRoom, 0);

@@ -4,6 +4,7 @@
 #include "cinema/CinemaReadHelpers.h"
 #include "log/LogWriter.h"
 #include "module/SendContextReport.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
@@ -11,12 +12,8 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"src\\cinema\\KinohallMovieList.cpp";
+constexpr TraceFile Trace{u"src\\cinema\\KinohallMovieList.cpp"};
 constexpr const char16_t* kAdviseTag = u"CKinohallCtrlWndBottom::CKinohallCtrlEvent";
-
-#define KH_LIST_TRACEP(fn, pattern, ...)                                                                     \
-    cinema::TracePrintf(kSource, __LINE__, fn, pattern, fn, ##__VA_ARGS__)
 
 std::u16string ReadString(INRData* pItem, const char16_t* pszName)
 {
@@ -90,9 +87,7 @@ BOOL CKinohallMovieList::Create(IKPElement* pParent, IKPElement* pAnchor, IKinoh
     m_spLayout = MakeLayout<ui::UIMovieListTipsWnd>();
     m_spLayout->Create(pParent);
     if (!m_spLayout->GetRoot()) {
-        logwriter::WriteLine(
-            u"", kModule, 3, kSource, __LINE__, fn,
-            logwriter::Format(u"[{}]{}", std::u16string(fn), u"m_spUIMovieListTipsWnd is nullptr"));
+        Trace(3, fn, logwriter::Format(u"[{}]m_spUIMovieListTipsWnd is nullptr", fn));
         return 0;
     }
     HWND hParent = nullptr;
@@ -142,9 +137,10 @@ BOOL CKinohallMovieList::ResetMovieList(INRData* pRoomList, int, BSTR bstrRoomId
 {
     constexpr const char16_t* fn = u"CKinohallMovieList::ResetMovieList";
     const std::u16string strRoom(BstrView(bstrRoomId));
-    KH_LIST_TRACEP(fn, u"[%s]bstrRoomid=%s iCurrentTab=%d", strRoom.c_str(), nTabIndex);
+    Trace(1, fn,
+          logwriter::FormatPrintf(u"[%s]bstrRoomid=%s iCurrentTab=%d", fn, strRoom.c_str(), nTabIndex));
     if (!pRoomList) {
-        KH_LIST_TRACEP(fn, u"[%s] empty data");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] empty data", fn));
         return FALSE;
     }
     m_spRoomList = pRoomList;
@@ -165,18 +161,18 @@ BOOL CKinohallMovieList::ResetMovieList(INRData* pRoomList, int, BSTR bstrRoomId
             m_bstrRoomid = bstrRoomId;
     }
     if (!m_spRoom) {
-        KH_LIST_TRACEP(fn, u"[%s] empty data");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] empty data", fn));
         _ClearItems();
         return FALSE;
     }
     m_strRoomTitle = ReadString(m_spRoom, u"strTitle");
     if (CountOf(m_spRoom) <= 0) {
-        KH_LIST_TRACEP(fn, u"[%s] data empty");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] data empty", fn));
         _ClearItems();
         return FALSE;
     }
     if (!m_spItemRow) {
-        KH_LIST_TRACEP(fn, u"[%s] !m_spFilterButtonStackPanel");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] !m_spFilterButtonStackPanel", fn));
         return FALSE;
     }
     LONG nChildren = 0;
@@ -258,7 +254,7 @@ void CKinohallMovieList::UpdatePlayingIndex()
 {
     constexpr const char16_t* fn = u"CKinohallMovieList::UpdatePlayingIndex";
     if (!m_spRoom) {
-        KH_LIST_TRACEP(fn, u"[%s] empty data");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] empty data", fn));
         return;
     }
     const std::u16string v = ReadString(m_spRoom, u"vid");
@@ -317,8 +313,9 @@ void CKinohallMovieList::FillItems()
 void CKinohallMovieList::UpdateCurPlayMovie()
 {
     constexpr const char16_t* fn = u"CKinohallMovieList::UpdateCurPlayMovie";
-    KH_LIST_TRACEP(fn, u"[%s] m_iPlayingIndex=%d,m_iOffsetIndex=%d,m_iShowMovieCnt=%d", m_iPlayingIndex,
-                   m_iOffsetIndex, m_iShowMovieCnt);
+    Trace(1, fn,
+          logwriter::FormatPrintf(u"[%s] m_iPlayingIndex=%d,m_iOffsetIndex=%d,m_iShowMovieCnt=%d", fn,
+                                  m_iPlayingIndex, m_iOffsetIndex, m_iShowMovieCnt));
     if (m_iOffsetIndex < m_iPlayingIndex && m_iPlayingIndex <= m_iOffsetIndex + m_iShowMovieCnt) {
         const size_t pos = size_t(m_iPlayingIndex - m_iOffsetIndex - 1);
         if (pos < m_vecItems.size())
@@ -389,7 +386,7 @@ void CKinohallMovieList::TabChange(int nTabIndex, BSTR bstrRoomId)
     constexpr const char16_t* fn = u"CKinohallMovieList::TabChange";
     m_iOffsetIndex = 0;
     m_bstrRoomid = bstrRoomId;
-    KH_LIST_TRACEP(fn, u"[%s]m_bstrRoomid=%s", m_bstrRoomid.Str().c_str());
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s]m_bstrRoomid=%s", fn, m_bstrRoomid.Str().c_str()));
     // A list that was never shown has no size yet: place it first, so that the
     // reset counts the cells that fit and marks the playing programme on the first hover.
     if (m_pWnd && !IsWindowVisible())
@@ -424,7 +421,7 @@ void CKinohallMovieList::ShowWindow(int nCmdShow)
     if (!m_pWnd)
         return;
     if (nCmdShow == 4 || nCmdShow == 5) {
-        KH_LIST_TRACEP(fn, u"[%s]show ctrlwndbottom");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s]show ctrlwndbottom", fn));
         AdviseCtrlEvent();
         VARIANT_BOOL bHold = VARIANT_FALSE;
         if (m_spMediaCtrl)

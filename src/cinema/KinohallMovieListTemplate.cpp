@@ -8,18 +8,16 @@
 #include "cinema/data/ItemReportText.h"
 #include "log/LogWriter.h"
 #include "module/SendContextReport.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr const char16_t* kSource = u"src\\cinema\\KinohallMovieListTemplate.cpp";
+constexpr TraceFile Trace{u"src\\cinema\\KinohallMovieListTemplate.cpp"};
 constexpr DWORD kGrey = 0xFF999999;
 constexpr DWORD kWhite = 0xFFFFFFFF;
-
-#define KH_ITEM_TRACEP(fn, pattern, ...)                                                                     \
-    cinema::TracePrintf(kSource, __LINE__, fn, pattern, fn, ##__VA_ARGS__)
 
 using cinema::ReadStringDef;
 
@@ -63,7 +61,7 @@ BOOL CKinohallMovieListTemplate::Create(IKPElement* pParent, INRData* pItem)
     constexpr const char16_t* fn = u"CKinohallMovieListTemplate::Create";
     m_spLayout = MakeLayout<ui::UIMovieListTemplateFrame>();
     if (!pParent || !CreateFromLayout(pParent, m_spLayout) || !m_pFrame) {
-        KH_ITEM_TRACEP(fn, u"[%s] create m_spMovieTemplate failed");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] create m_spMovieTemplate failed", fn));
         return FALSE;
     }
     m_spRoot = m_pFrame.p;
@@ -92,7 +90,7 @@ BOOL CKinohallMovieListTemplate::ResetMovieTemplate(INRData* pItem, const std::u
     constexpr const char16_t* fn = u"CKinohallMovieListTemplate::ResetMovieTemplate";
     m_bPlaying = FALSE;
     if (!pItem) {
-        KH_ITEM_TRACEP(fn, u"[%s] empty data");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] empty data", fn));
         m_spItem.Release();
         SetShown(FALSE);
         return FALSE;
@@ -197,7 +195,7 @@ BOOL CKinohallMovieListTemplate::_PlayItem(INRData* pItem, std::u16string strSta
 {
     constexpr const char16_t* fn = u"CKinohallMovieListTemplate::_PlayItem";
     if (!pItem) {
-        KH_ITEM_TRACEP(fn, u"[%s] leave, pItem == NULL ");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] leave, pItem == NULL ", fn));
         return FALSE;
     }
     ZX_SetSourceInfo(strStatistics);
@@ -230,10 +228,10 @@ BOOL CKinohallMovieListTemplate::_PlayItem(INRData* pItem, std::u16string strSta
         strCmd = logwriter::FormatPrintf(u"nuvaro://sso/videoid=%s&playstatisic=%s", Encoded(strVid).c_str(),
                                          strStatistics.c_str());
     if (OpenNuvaro(strCmd.c_str())) {
-        KH_ITEM_TRACEP(fn, u"[%s] leave, strCmd = %s", strCmd.c_str());
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] leave, strCmd = %s", fn, strCmd.c_str()));
         return TRUE;
     }
-    KH_ITEM_TRACEP(fn, u"[%s] OpenNuvaro error, strCmd = %s", strCmd.c_str());
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s] OpenNuvaro error, strCmd = %s", fn, strCmd.c_str()));
     return FALSE;
 }
 

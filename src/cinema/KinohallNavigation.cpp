@@ -7,6 +7,7 @@
 #include "core/NRTimer.h"
 #include "log/LogWriter.h"
 #include "module/SendContextReport.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
@@ -15,14 +16,10 @@
 #include <limits>
 
 namespace {
-
-constexpr const char16_t* kModule = u"Kinohall.dll";
 constexpr const char16_t* kSource = u"src\\cinema\\KinohallNavigation.cpp";
+constexpr TraceFile Trace{kSource};
 constexpr const char16_t* kSuffixCurrent = u"人在看";
 constexpr const char16_t* kSuffixOther = u"人";
-
-// A printf pattern that starts with "[%s]", filled with the function name first.
-#define KH_NAV_TRACEP(fn, pattern, ...) cinema::TracePrintf(kSource, __LINE__, fn, pattern, fn, ##__VA_ARGS__)
 
 using cinema::ItemAt;
 using cinema::ReadStringDef;
@@ -83,7 +80,7 @@ BOOL CKinohallNavigation::Create(IKPFrame* pParent, INRData* pColumnData, IKinoh
     constexpr const char16_t* fn = u"CKinohallNavigation::Create";
     m_spLayout = MakeLayout<ui::UIKinohallNavigationFrame>();
     if (!pParent || !CreateFromLayout(pParent, m_spLayout) || !m_pFrame) {
-        KH_NAV_TRACEP(fn, u"[%s] create navigation failed");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] create navigation failed", fn));
         return FALSE;
     }
     if (!m_spRequestProxy)
@@ -115,7 +112,7 @@ BOOL CKinohallNavigation::ResetChannelList(INRData* pColumnData, int nOffset, in
 {
     constexpr const char16_t* fn = u"CKinohallNavigation::ResetChannelList";
     if (!pColumnData) {
-        KH_NAV_TRACEP(fn, u"[%s] !pDataList");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] !pDataList", fn));
         return FALSE;
     }
     m_spColumnData = pColumnData;
@@ -133,7 +130,7 @@ BOOL CKinohallNavigation::ResetChannelList(INRData* pColumnData, int nOffset, in
 
     const int n = _ItemCount();
     if (n <= 0) {
-        KH_NAV_TRACEP(fn, u"[%s] data empty");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] data empty", fn));
         // No room left: the tabs must not go on showing the rooms of the old column.
         for (size_t i = 0; i < m_vecTabButtons.size(); ++i) {
             if (m_vecTabButtons[i]) {
@@ -149,7 +146,7 @@ BOOL CKinohallNavigation::ResetChannelList(INRData* pColumnData, int nOffset, in
     UpdatePageButtons(n, m_nShowTabCount);
     _TakePageContexts();
     if (!m_spFilterButtonStackPanel) {
-        KH_NAV_TRACEP(fn, u"[%s] !m_spFilterButtonStackPanel");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] !m_spFilterButtonStackPanel", fn));
         return FALSE;
     }
     LONG nChildren = 0;
@@ -163,8 +160,9 @@ BOOL CKinohallNavigation::ResetChannelList(INRData* pColumnData, int nOffset, in
             const std::u16string strTitle = RoomTitle(item);
             const std::u16string strWatch = ReadStringDef(item, u"ddwPersonCount");
             const std::u16string strRoom = ReadStringDef(item, u"room_id");
-            KH_NAV_TRACEP(fn, u"[%s] i = %d bstrTitle=%s bstrWatchNum=%s room_id=%s", i, strTitle.c_str(),
-                          strWatch.c_str(), strRoom.c_str());
+            Trace(1, fn,
+                  logwriter::FormatPrintf(u"[%s] i = %d bstrTitle=%s bstrWatchNum=%s room_id=%s", fn, i,
+                                          strTitle.c_str(), strWatch.c_str(), strRoom.c_str()));
             auto spTab = MakeLayout<ui::UINavigationBtn>();
             spTab->Create(m_spFilterButtonStackPanel);
             CComPtr<IKPButton> spButton = spTab->m_pButton;
@@ -221,7 +219,7 @@ int CKinohallNavigation::ResetChannelListByOffsetIndex()
     constexpr const char16_t* fn = u"CKinohallNavigation::ResetChannelListByOffsetIndex";
     const int n = _ItemCount();
     if (n < 1) {
-        KH_NAV_TRACEP(fn, u"[%s] data empty");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] data empty", fn));
         return 0;
     }
     if (m_iOffsetIndex < 0)
@@ -234,8 +232,10 @@ int CKinohallNavigation::ResetChannelListByOffsetIndex()
         const std::u16string strTitle = RoomTitle(item);
         const std::u16string strWatch = ReadStringDef(item, u"ddwPersonCount");
         const std::u16string strRoom = ReadStringDef(item, u"room_id");
-        KH_NAV_TRACEP(fn, u"[%s] i = %d iShowIndex =%d bstrTitle=%s bstrWatchNum=%s room_id=%s", i,
-                      i + m_iOffsetIndex, strTitle.c_str(), strWatch.c_str(), strRoom.c_str());
+        Trace(1, fn,
+              logwriter::FormatPrintf(u"[%s] i = %d iShowIndex =%d bstrTitle=%s bstrWatchNum=%s room_id=%s",
+                                      fn, i, i + m_iOffsetIndex, strTitle.c_str(), strWatch.c_str(),
+                                      strRoom.c_str()));
         if (size_t(i) < m_vecTabButtons.size() && m_vecTabButtons[i]) {
             m_vecTabButtons[i]->SetName(CComBSTR(strRoom.c_str()));
             SetLabelText(size_t(i) < m_vecTitles.size() ? m_vecTitles[i].p : nullptr, strTitle);
@@ -381,7 +381,7 @@ HRESULT CKinohallNavigation::OnEvent(UINT nEventId, IKPElement* pSender, INRData
                         u"nuvaro://sso/roomid=%s&openKinohallPlayer=1&SkipAD=1&hoverRefresh=1",
                         Encoded(r).c_str());
                     AsynOpenSSO(strCmd.c_str());
-                    KH_NAV_TRACEP(fn, u"[%s] leave, strCmd = %s", strCmd.c_str());
+                    Trace(1, fn, logwriter::FormatPrintf(u"[%s] leave, strCmd = %s", fn, strCmd.c_str()));
                     NRTimer::EraseTimerCallback(m_spTimerCallback.Get(), kTimerHoverRearm);
                     NRTimer::SetTimeout(60000, m_spTimerCallback.Get(), kTimerHoverRearm);
                 } else if (!r.empty() && m_pCallback) {
@@ -410,8 +410,7 @@ HRESULT CKinohallNavigation::OnEvent(UINT nEventId, IKPElement* pSender, INRData
                 u"The same index, ignore! index=%d m_iOffsetIndex=%d m_currentTab=%d m_bstrRoomid=%s  "
                 u"m_strTheaterName=%s",
                 p, m_iOffsetIndex, m_currentTab, m_bstrRoomid.Str().c_str(), m_strTheaterName.c_str());
-            logwriter::WriteLine(u"", kModule, 1, kSource, __LINE__, fn,
-                                 logwriter::Format(u"[{}]{}", std::u16string(fn), text));
+            Trace(1, fn, logwriter::Format(u"[{}]{}", fn, text));
             break;
         }
         // A tab that shows no room has nothing to switch to.
@@ -427,7 +426,7 @@ HRESULT CKinohallNavigation::OnEvent(UINT nEventId, IKPElement* pSender, INRData
             u"nuvaro://sso/roomid=%s&openKinohallPlayer=1&SkipAD=1&clickRefresh=1", Encoded(strRoom).c_str());
         OpenNuvaro(strCmd.c_str());
         UpdateTabStyles();
-        KH_NAV_TRACEP(fn, u"[%s] leave, strCmd = %s", strCmd.c_str());
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] leave, strCmd = %s", fn, strCmd.c_str()));
         _SendReport(u"点击切换放映厅");
         break;
     }

@@ -6,18 +6,16 @@
 #include "cinema/CinemaReadHelpers.h"
 #include "cinema/KinohallNavigation.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
 
-constexpr const char16_t* kSource = u"src\\cinema\\KinohallNavigationPaging.cpp";
+constexpr TraceFile Trace{u"src\\cinema\\KinohallNavigationPaging.cpp"};
 constexpr std::u16string_view kNextKey = u"strPageContext";
 constexpr std::u16string_view kPrevKey = u"strPrePageContext";
 constexpr const char16_t* kBareNext = u"strPageContext=";
 constexpr const char16_t* kBarePrev = u"strPrePageContext=";
-
-#define KH_PAGE_TRACEP(fn, pattern, ...)                                                                     \
-    cinema::TracePrintf(kSource, __LINE__, fn, pattern, fn, ##__VA_ARGS__)
 
 using cinema::ReadStringDef;
 
@@ -66,7 +64,7 @@ void CKinohallNavigation::_TakePageContexts()
 {
     constexpr const char16_t* fn = u"CKinohallNavigation::ResetChannelList";
     const std::u16string s = ReadStringDef(m_spColumnData, u"strPageContext");
-    KH_PAGE_TRACEP(fn, u"[%s] strPageContext=%s", s.c_str());
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s] strPageContext=%s", fn, s.c_str()));
     if (s.find(kNextKey) != std::u16string::npos && m_strPageContext.empty())
         m_strPageContext = NextContextOf(s);
     if (s.find(kPrevKey) != std::u16string::npos && m_strPrePageContext.empty())
@@ -100,7 +98,7 @@ void CKinohallNavigation::_UpdateIsHaveNextPage()
         return;
     constexpr const char16_t* fn = u"CKinohallNavigation::_UpdateIsHaveNextPage";
     const std::u16string s = ReadStringDef(m_spColumnData, u"strPageContext");
-    KH_PAGE_TRACEP(fn, u"[%s] strPageContext=%s", s.c_str());
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s] strPageContext=%s", fn, s.c_str()));
     if (size_t a = s.find(u"bHasNext"); a != std::u16string::npos) {
         const size_t b = s.find(u'&', a);
         const std::u16string t = s.substr(a, b == std::u16string::npos ? std::u16string::npos : b - a);
@@ -144,7 +142,7 @@ HRESULT CKinohallNavigation::OnLeftBtnClick(INRData* pClick)
     if (!m_spColumnData)
         return S_OK;
     constexpr const char16_t* fn = u"CKinohallNavigation::OnLeftBtnClick";
-    KH_PAGE_TRACEP(fn, u"[%s] m_iOffsetIndex=%d ", m_iOffsetIndex);
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s] m_iOffsetIndex=%d ", fn, m_iOffsetIndex));
     const int n = _ItemCount();
     const int k = m_nShowTabCount;
     m_bIsNextBtnClick = FALSE;
@@ -178,7 +176,7 @@ HRESULT CKinohallNavigation::OnRightBtnClick(INRData* pClick)
     // The column may have grown while the page loaded: count it now.
     const int n = _ItemCount();
     m_iOffsetIndex = ForwardOffset(pClick ? m_iOffsetBeforeClick : m_iSettledOffset, n, k);
-    KH_PAGE_TRACEP(fn, u"[%s] m_iOffsetIndex=%d ", m_iOffsetIndex);
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s] m_iOffsetIndex=%d ", fn, m_iOffsetIndex));
     _ShowSettledPage(n, k);
     return S_OK;
 }
@@ -200,14 +198,14 @@ void CKinohallNavigation::_PreLoadNextPage(BOOL bNext)
         FileCoCreateInstance(u"CatalogPluginLib", hostapi::CLSID_ChannelPagePreloader(), nullptr, 23,
                              IidOf<IChannelPagePreloader>(), reinterpret_cast<void**>(&m_spPagePreloader));
         if (!m_spPagePreloader) {
-            KH_PAGE_TRACEP(fn, u"[%s] !m_spPagePreloader");
+            Trace(1, fn, logwriter::FormatPrintf(u"[%s] !m_spPagePreloader", fn));
             return;
         }
     }
     CComPtr<INRData> spControlList;
     m_spColumnData->GetControlList(&spControlList);
     if (!spControlList) {
-        KH_PAGE_TRACEP(fn, u"[%s] !spControlList");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] !spControlList", fn));
         return;
     }
     const std::u16string strEname = ReadStringDef(m_spColumnData, u"strEname");
@@ -225,7 +223,8 @@ void CKinohallNavigation::_PreLoadNextPage(BOOL bNext)
         &uRequestId, CComBSTR(bNext ? u"iPageType=0" : u"iPageType=1"), bNext);
     if (FAILED(hr)) {
         // No answer will come for a refused request: the move is made within the loaded rooms.
-        KH_PAGE_TRACEP(fn, u"[%s] RequestPage failed hr=0x%08X", static_cast<unsigned>(hr));
+        Trace(1, fn,
+              logwriter::FormatPrintf(u"[%s] RequestPage failed hr=0x%08X", fn, static_cast<unsigned>(hr)));
         m_bIsLoading = FALSE;
     }
 }
@@ -240,11 +239,14 @@ HRESULT CKinohallNavigation::OnRequestFinish(UINT, UINT uResultCode, UINT, UINT,
     if (uResultCode != 0) {
         // The page did not come: finish the move within the rooms already loaded and
         // keep the contexts, so the next click asks again.
-        KH_PAGE_TRACEP(fn, u"[%s] page request failed, result=%u m_bIsNextBtnClick = %d", uResultCode,
-                       m_bIsNextBtnClick);
+        Trace(1, fn,
+              logwriter::FormatPrintf(u"[%s] page request failed, result=%u m_bIsNextBtnClick = %d", fn,
+                                      uResultCode, m_bIsNextBtnClick));
     } else {
         const std::u16string s = ReadStringDef(m_spColumnData, u"strPageContext");
-        KH_PAGE_TRACEP(fn, u"[%s] strPageContext=%s m_bIsNextBtnClick = %d", s.c_str(), m_bIsNextBtnClick);
+        Trace(1, fn,
+              logwriter::FormatPrintf(u"[%s] strPageContext=%s m_bIsNextBtnClick = %d", fn, s.c_str(),
+                                      m_bIsNextBtnClick));
         if (m_bIsNextBtnClick && s.find(kNextKey) != std::u16string::npos)
             m_strPageContext = NextContextOf(s);
         else if (!m_bIsNextBtnClick && s.find(kPrevKey) != std::u16string::npos)
@@ -264,7 +266,7 @@ void CKinohallNavigation::_UpdateCurrentTabWhenLayout()
     if (!m_spColumnData)
         return;
     constexpr const char16_t* fn = u"CKinohallNavigation::_UpdateCurrentTabWhenLayout";
-    KH_PAGE_TRACEP(fn, u"[%s] m_bIsLoading = %d", m_bIsLoading);
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s] m_bIsLoading = %d", fn, m_bIsLoading));
     const int n = _ItemCount();
     const int k = m_nShowTabCount;
     if (!m_bIsLoading) {

@@ -88,13 +88,15 @@ void CKinohallPlayerPages::_ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL bS
 
 void CKinohallPlayerPages::ShowOrHideLoadingFrame(BOOL bShow)
 {
-    KH_PLAYER_TRACE(u"CKinohallPlayer::ShowOrHideLoadingFrame", Fmt(u"isShow={}", bShow));
+    Trace(1, u"CKinohallPlayer::ShowOrHideLoadingFrame",
+          Fmt(u"[CKinohallPlayer::ShowOrHideLoadingFrame]isShow={}", bShow));
     _ShowOrHidePage(m_pLoadingFrame, m_bLoadingShown, bShow);
 }
 
 void CKinohallPlayerPages::ShowOrHideErrorFrame(BOOL bShow)
 {
-    KH_PLAYER_TRACE(u"CKinohallPlayer::ShowOrHideErrorFrame", Fmt(u"isShow={}", bShow));
+    Trace(1, u"CKinohallPlayer::ShowOrHideErrorFrame",
+          Fmt(u"[CKinohallPlayer::ShowOrHideErrorFrame]isShow={}", bShow));
     _ShowOrHidePage(m_pEmptyFrame, m_bErrorShown, bShow);
 }
 
@@ -169,7 +171,7 @@ void CKinohallPlayerPages::RequestPoster()
 
 void CKinohallPlayerPages::OnPicDownloadComplete(CPicDownloadMgr* pMgr)
 {
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::OnPicDownloadComplete", u"[%s] enter");
+    Trace(1, u"CKinohallPlayer::OnPicDownloadComplete", u"[CKinohallPlayer::OnPicDownloadComplete] enter");
     if (pMgr != &m_picDownload || !m_pBlurImage)
         return;
     CComBSTR bstrPath;
@@ -191,7 +193,8 @@ void CKinohallPlayerPages::OnImageDecodeFinished(INUBlurImageStatic* pImage)
     IKPFrame* pBlurMask = m_pPlayer->Window().Frames().blurMask;
     if (nLevel > 204) {
         SetHidden(pBlurMask, FALSE);
-        KH_PLAYER_TRACE(u"CKinohallPlayer::OnImageDecodeFinished", Fmt(u"avergeGray={}", nLevel));
+        Trace(1, u"CKinohallPlayer::OnImageDecodeFinished",
+              Fmt(u"[CKinohallPlayer::OnImageDecodeFinished]avergeGray={}", nLevel));
     } else {
         SetHidden(pBlurMask, TRUE);
     }

@@ -1,46 +1,27 @@
-// Helpers shared by the player's parts: the player's trace lines (one source
-// name for all of them, as they were recorded from the start), small element
+// Helpers shared by the player's parts: the player's trace source, small element
 // and geometry shortcuts and VARIANT readers. Header only; UI thread.
 #pragma once
 
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
-#include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
-#include <cstdarg>
 #include <fmt/xchar.h>
 #include <string>
 #include <string_view>
 
 namespace player_parts {
 
-inline constexpr const char16_t* kModule = u"Kinohall.dll";
-inline constexpr const char16_t* kSource = u"src\\cinema\\KinohallPlayer.cpp";
+// One source name for all the parts, as the lines were recorded from the start.
+inline constexpr TraceFile Trace{u"src\\cinema\\KinohallPlayer.cpp"};
 
 // fmt with a wide pattern; the patterns here are fixed texts.
 template <class... Args> inline std::u16string Fmt(std::u16string_view pattern, const Args&... args)
 {
     return fmt::vformat(fmt::basic_string_view<char16_t>(pattern.data(), pattern.size()),
                         fmt::make_format_args<fmt::buffer_context<char16_t>>(args...));
-}
-
-// "[{}]{}" with the function name (the newer trace form).
-inline void Trace(int level, int line, const char16_t* function, const std::u16string& text)
-{
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function,
-                         Fmt(u"[{}]{}", std::u16string(function), text));
-}
-
-// A printf pattern that starts with "[%s]", filled with the function name first.
-inline void TraceP(int level, int line, const char16_t* function, const char16_t* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::u16string text = logwriter::FormatPrintfV(pattern, args);
-    va_end(args);
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function, text);
 }
 
 inline std::u16string FromBstr(BSTR b)
@@ -145,6 +126,3 @@ inline HWND HostHwndOf(IKPFrame* p)
 }
 
 } // namespace player_parts
-
-#define KH_PLAYER_TRACE(fn, text) ::player_parts::Trace(1, __LINE__, fn, text)
-#define KH_PLAYER_TRACEP(fn, pattern, ...) ::player_parts::TraceP(1, __LINE__, fn, pattern, fn, ##__VA_ARGS__)

@@ -114,7 +114,7 @@ HRESULT CKinohallPlayerPlayback::CreateNuvaroPlayCtrl()
     CComPtr<IKPFrame> spContainer;
     HRESULT hr = nrnupcontainer::CreateInstance(IidOf<IKPFrame>(), reinterpret_cast<void**>(&spContainer));
     if (FAILED(hr) || !spContainer) {
-        Trace(3, __LINE__, fn, ErrorText(hr));
+        Trace(3, fn, Fmt(u"[{}]{}", fn, ErrorText(hr)));
         return FAILED(hr) ? hr : E_FAIL;
     }
     spContainer->SetParent(Frames().playerContainer, nullptr);
@@ -126,7 +126,7 @@ HRESULT CKinohallPlayerPlayback::CreateNuvaroPlayCtrl()
     hr = spHost ? spHost->QueryHostedObject(IidOf<INuvaroPlayCtrl>(), reinterpret_cast<void**>(&m_pPlayCtrl))
                 : E_NOINTERFACE;
     if (FAILED(hr)) {
-        Trace(3, __LINE__, fn, ErrorText(hr));
+        Trace(3, fn, Fmt(u"[{}]{}", fn, ErrorText(hr)));
         return hr;
     }
     m_pPlayCtrl->SetPlayerKind(4);
@@ -143,9 +143,9 @@ void CKinohallPlayerPlayback::InitNuvaroPlayer()
     constexpr const char16_t* fn = u"CKinohallPlayer::InitNuvaroPlayer";
     HRESULT hr = CreateNuvaroPlayCtrl();
     if (FAILED(hr)) {
-        KH_PLAYER_TRACEP(fn, u"[%s]create player failed!");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s]create player failed!", fn));
         // No message box exists on this platform: the text goes to the trace instead.
-        Trace(3, __LINE__, fn, u"启动Nuvaro失败，可能您的安装程序已经损坏，请重新安装Nuvaro软件。");
+        Trace(3, fn, Fmt(u"[{}]启动Nuvaro失败，可能您的安装程序已经损坏，请重新安装Nuvaro软件。", fn));
         Wnd().Close();
         return;
     }
@@ -186,7 +186,7 @@ void CKinohallPlayerPlayback::PlayVideo(const std::u16string& strCommand)
     constexpr const char16_t* fn = u"CKinohallPlayer::PlayVideo";
     LONG lActive = business::GetActivePlayerType();
     if (lActive != 2 && lActive != 0) {
-        KH_PLAYER_TRACE(fn, u"其他种类的播放器已打开，忽略此请求");
+        Trace(1, fn, Fmt(u"[{}]其他种类的播放器已打开，忽略此请求", fn));
         return;
     }
     LaunchParams params;
@@ -195,7 +195,7 @@ void CKinohallPlayerPlayback::PlayVideo(const std::u16string& strCommand)
         m_bActiveHome = params.bActiveHome;
 
     business::SetActivePlayerType(2);
-    KH_PLAYER_TRACE(fn, Fmt(u"Play {}", strCommand));
+    Trace(1, fn, Fmt(u"[{}]Play {}", fn, strCommand));
 
     SetHidden(Frames().playerBG, TRUE);
     m_pPlayer->Screen().ReadCoverThreshold();
@@ -227,10 +227,12 @@ void CKinohallPlayerPlayback::PlayVideo(const std::u16string& strCommand)
             Chrome().ShowRightPanel(SW_SHOWNOACTIVATE);
         MediaCtrlCalls::SetPlayParam(m_pMediaCtrl, strCommand);
         if (m_pPlayCtrl) {
-            KH_PLAYER_TRACE(fn, u"Start Play");
+            Trace(1, fn, Fmt(u"[{}]Start Play", fn));
             m_pPlayCtrl->Play(CComBSTR(strCommand.c_str()));
         }
-        KH_PLAYER_TRACEP(fn, u"[%s]播放完之后执行客户端命令 %d", static_cast<int>(params.dwCommand));
+        Trace(1, fn,
+              logwriter::FormatPrintf(u"[%s]播放完之后执行客户端命令 %d", fn,
+                                      static_cast<int>(params.dwCommand)));
         if (params.dwCommand != 0 && m_pMediaCtrl)
             m_pMediaCtrl->ExecCommand(params.dwCommand);
     }
@@ -269,8 +271,10 @@ void CKinohallPlayerPlayback::ShowContainerWindow(int nCmdShow)
 void CKinohallPlayerPlayback::OnUpdateIsMainPlayerPlayed(BOOL bPlayed)
 {
     m_bIsMainPlayerPlayed = bPlayed;
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::_OnUpdateIsMainPlayerPlayed", u"[%s] m_bIsMainPlayerPlayed = %d",
-                     static_cast<int>(bPlayed));
+    Trace(
+        1, u"CKinohallPlayer::_OnUpdateIsMainPlayerPlayed",
+        logwriter::FormatPrintf(u"[CKinohallPlayer::_OnUpdateIsMainPlayerPlayed] m_bIsMainPlayerPlayed = %d",
+                                static_cast<int>(bPlayed)));
 }
 
 void CKinohallPlayerPlayback::ExecMediaCommand(UINT uCommandId)
@@ -288,11 +292,11 @@ void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
         Wnd().EraseTimer(kDelayHidePlayer);
         break;
     case PlayerMsg::Paused:
-        KH_PLAYER_TRACE(fn, u"CKinohallPlayer响应视频暂停播放消息");
+        Trace(1, fn, Fmt(u"[{}]CKinohallPlayer响应视频暂停播放消息", fn));
         m_nPlayState = PlayStatus::Paused;
         break;
     case PlayerMsg::Stopped:
-        KH_PLAYER_TRACE(fn, u"CKinohallPlayer响应视频停止播放消息");
+        Trace(1, fn, Fmt(u"[{}]CKinohallPlayer响应视频停止播放消息", fn));
         OnUpdateIsMainPlayerPlayed(FALSE);
         m_nPlayState = PlayStatus::Stopped;
         Show(Frames().playerBG, SW_SHOWNOACTIVATE);
@@ -316,7 +320,7 @@ void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
         Wnd().ClosePopupOfActiveElement();
         break;
     case PlayerMsg::DataReady: {
-        KH_PLAYER_TRACE(fn, u"CKinohallPlayer响应视频数据准备完毕消息");
+        Trace(1, fn, Fmt(u"[{}]CKinohallPlayer响应视频数据准备完毕消息", fn));
         if (m_pPlayCtrl) {
             LONG lWidth = 0, lHeight = 0;
             m_pPlayCtrl->GetVideoWidth(&lWidth);
@@ -324,11 +328,13 @@ void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
             // The size goes no further: the bottom control window has no operation
             // that takes it, and its placement follows the player's containers.
             m_fVideoRatio = lWidth != 0 ? static_cast<float>(lHeight) / static_cast<float>(lWidth) : 0.0f;
-            KH_PLAYER_TRACEP(fn, u"[%s]画面比例为，ScaleVideo:%f", static_cast<double>(m_fVideoRatio));
+            Trace(1, fn,
+                  logwriter::FormatPrintf(u"[%s]画面比例为，ScaleVideo:%f", fn,
+                                          static_cast<double>(m_fVideoRatio)));
         }
         m_bClosedByUser = FALSE;
         SetHidden(Frames().playerBG, TRUE);
-        KH_PLAYER_TRACE(fn, Fmt(u"m_bShowingLoadingNextVideoFrame={}", m_bShowingLoadingNextVideoFrame));
+        Trace(1, fn, Fmt(u"[{}]m_bShowingLoadingNextVideoFrame={}", fn, m_bShowingLoadingNextVideoFrame));
         if (!m_bShowingLoadingNextVideoFrame && m_pPlayCtrl) {
             m_pPlayCtrl->ShowWindow(SW_SHOW);
             m_pPlayCtrl->Refresh();
@@ -336,7 +342,7 @@ void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
         break;
     }
     case PlayerMsg::RatioChanged:
-        KH_PLAYER_TRACE(fn, u"CKinohallPlayer响应视频画面比例发生变化消息");
+        Trace(1, fn, Fmt(u"[{}]CKinohallPlayer响应视频画面比例发生变化消息", fn));
         break;
     case PlayerMsg::Resumed:
         m_nPlayState = PlayStatus::Playing;
@@ -366,7 +372,8 @@ void CKinohallPlayerPlayback::OnTextChanged(UINT uCtrlId, BSTR bstrText)
     } else {
         Wnd().SetCaption(u"Nuvaro");
     }
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::OnTextChanged", u"[%s]更新标题：%s", strText.c_str());
+    Trace(1, u"CKinohallPlayer::OnTextChanged",
+          logwriter::FormatPrintf(u"[CKinohallPlayer::OnTextChanged]更新标题：%s", strText.c_str()));
     if (Wnd().GetMainModule())
         Wnd().GetMainModule()->SetTitle(CComBSTR(strText.c_str()));
 }
@@ -385,8 +392,9 @@ void CKinohallPlayerPlayback::OnFullScreenChanged(LONG lFullScreen)
 
 void CKinohallPlayerPlayback::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
 {
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::OnNuvaroPlayerStartPlaySession", u"[%s]play_guid=%s",
-                     FromBstr(bstrPlayGuid).c_str());
+    Trace(1, u"CKinohallPlayer::OnNuvaroPlayerStartPlaySession",
+          logwriter::FormatPrintf(u"[CKinohallPlayer::OnNuvaroPlayerStartPlaySession]play_guid=%s",
+                                  FromBstr(bstrPlayGuid).c_str()));
     m_nPlayState = PlayStatus::Playing;
     OnUpdateIsMainPlayerPlayed(TRUE);
     // Only the start of a play session (kind 1) brings the programme's brief page.
@@ -405,7 +413,8 @@ void CKinohallPlayerPlayback::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
 
 void CKinohallPlayerPlayback::OnNuvaroPlayerGetVInfo(BSTR bstrText)
 {
-    KH_PLAYER_TRACE(u"CKinohallPlayer::OnNuvaroPlayerGetVInfo", Fmt(u"id={}", FromBstr(bstrText)));
+    Trace(1, u"CKinohallPlayer::OnNuvaroPlayerGetVInfo",
+          Fmt(u"[CKinohallPlayer::OnNuvaroPlayerGetVInfo]id={}", FromBstr(bstrText)));
     if (m_pPlayCtrlContainer) {
         Wnd().EraseTimer(kDelayHidePlayer);
         if (!m_bShowingLoadingNextVideoFrame) {
@@ -431,10 +440,10 @@ void CKinohallPlayerPlayback::OnCommandNotify(UINT uCommandId, LONG lFlag, VARIA
 void CKinohallPlayerPlayback::OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2)
 {
     if (lType == 1) {
-        KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]close tips");
+        Trace(1, u"CKinohallPlayer::OnShowTips", u"[CKinohallPlayer::OnShowTips]close tips");
         Chrome().GetTipsProxy()->Close();
     } else if (Pages().GetEmptyFrame() && IsHiddenFrame(Pages().GetEmptyFrame())) {
-        KH_PLAYER_TRACEP(u"CKinohallPlayer::OnShowTips", u"[%s]normal type tips");
+        Trace(1, u"CKinohallPlayer::OnShowTips", u"[CKinohallPlayer::OnShowTips]normal type tips");
         const std::u16string strText = VariantText(pText);
         Chrome().GetTipsProxy()->ShowTips(static_cast<int>(lType), strText.c_str(), pValue1, pValue2, 1);
     }
@@ -461,8 +470,9 @@ void CKinohallPlayerPlayback::OnPlayNext()
     m_nPlayKind = 0;
     m_strVBarId.clear();
     if (m_bShowingLoadingNextVideoFrame || m_bUserStopClick) {
-        KH_PLAYER_TRACE(fn, Fmt(u"m_bShowingLoadingNextVideoFrame={} m_bUserStopClick ={}",
-                                m_bShowingLoadingNextVideoFrame, m_bUserStopClick));
+        Trace(1, fn,
+              Fmt(u"[{}]m_bShowingLoadingNextVideoFrame={} m_bUserStopClick ={}", fn,
+                  m_bShowingLoadingNextVideoFrame, m_bUserStopClick));
         return;
     }
     PlayingInformation info;
@@ -470,7 +480,7 @@ void CKinohallPlayerPlayback::OnPlayNext()
         Wnd().GetModel()->GetCurrentPlayingInfromation(info);
     std::u16string strNextTitle = FromBstr(info.nextTitle);
     std::u16string strNextVid = FromBstr(info.nextVid);
-    KH_PLAYER_TRACE(fn, Fmt(u"bstrTitle={} bstrNextVid={}", strNextTitle, strNextVid));
+    Trace(1, fn, Fmt(u"[{}]bstrTitle={} bstrNextVid={}", fn, strNextTitle, strNextVid));
     if (strNextVid.empty()) {
         Show(Frames().playerArea, SW_SHOWNOACTIVATE);
         SetHidden(Frames().loadingNextVideoFrame, TRUE);
@@ -492,13 +502,13 @@ void CKinohallPlayerPlayback::OnPlayNext()
 void CKinohallPlayerPlayback::OnShowNextVidDetailFrameTimeout()
 {
     constexpr const char16_t* fn = u"CKinohallPlayer::OnShowNextVidDetailFrameTimeout";
-    KH_PLAYER_TRACE(fn, Fmt(u"Enter, m_bShowingLoadingNextVideoFrame={}", m_bShowingLoadingNextVideoFrame));
+    Trace(1, fn, Fmt(u"[{}]Enter, m_bShowingLoadingNextVideoFrame={}", fn, m_bShowingLoadingNextVideoFrame));
     PlayingInformation info;
     if (Wnd().GetModel())
         Wnd().GetModel()->GetCurrentPlayingInfromation(info);
     if (m_bShowingLoadingNextVideoFrame) {
         std::u16string strVid = FromBstr(info.currentVid);
-        KH_PLAYER_TRACE(fn, Fmt(u"inform.currentVid={}", strVid));
+        Trace(1, fn, Fmt(u"[{}]inform.currentVid={}", fn, strVid));
         if (!strVid.empty()) {
             SetHidden(Frames().loadingNextVideoFrame, TRUE);
             ShowContainerWindow(SW_SHOWNOACTIVATE);
@@ -613,7 +623,8 @@ void CKinohallPlayerPlayback::OnLButtonDoubleClick(IKPElement* pSender)
     if (!IsSender(pSender, Frames().playerWrapper) && !IsSender(pSender, Frames().playerContainer))
         return;
     if (PointIn(ScreenRectOf(Frames().playerWrapper), CursorPos()) && m_pMediaCtrl) {
-        KH_PLAYER_TRACE(u"CKinohallPlayer::OnKPMsg_LButtonDoubleClick", u"双击背景全屏");
+        Trace(1, u"CKinohallPlayer::OnKPMsg_LButtonDoubleClick",
+              u"[CKinohallPlayer::OnKPMsg_LButtonDoubleClick]双击背景全屏");
         m_pMediaCtrl->ExecCommand(MediaCtrlCmd::FullScreen);
     }
 }
@@ -656,7 +667,7 @@ void CKinohallPlayerPlayback::RestoreSavedStateOnShow()
 
 void CKinohallPlayerPlayback::OnDelayHidePlayerTimer()
 {
-    KH_PLAYER_TRACE(u"CKinohallPlayer::OnTimer", u"TIMER_ID_DELAY_HIDE_PLAYER");
+    Trace(1, u"CKinohallPlayer::OnTimer", u"[CKinohallPlayer::OnTimer]TIMER_ID_DELAY_HIDE_PLAYER");
     ShowContainerWindow(SW_HIDE);
     Show(Frames().playerArea, SW_SHOWNOACTIVATE);
     SetHidden(Frames().loadingNextVideoFrame, TRUE);

@@ -75,7 +75,7 @@ void CKinohallPlayerScreen::OnPlayerFullScreen(const VARIANT* pValue)
         }
         Chrome().GetTipsProxy()->Show(FALSE);
 
-        KH_PLAYER_TRACEP(fn, u"[%s]开始全屏");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s]开始全屏", fn));
         ::GetWindowRect(Wnd().GetHWND(), &m_rcWindowed);
         if (Wnd().GetKPWnd()) {
             Wnd().GetKPWnd()->SetFrameMargins(0, 0, 0, 0);
@@ -125,7 +125,7 @@ void CKinohallPlayerScreen::OnPlayerFullScreen(const VARIANT* pValue)
         }
         VARIANT v1 = ZeroI4(), v2 = ZeroI4();
         Chrome().GetTipsProxy()->ShowTips(2, u"已退出全屏", &v1, &v2, 1);
-        KH_PLAYER_TRACEP(fn, u"[%s]退出全屏");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s]退出全屏", fn));
 
         if (Wnd().GetKPWnd()) {
             Wnd().GetKPWnd()->SetOverlayFlag(0);
@@ -161,7 +161,8 @@ void CKinohallPlayerScreen::OnPlayerFullScreen(const VARIANT* pValue)
 
 void CKinohallPlayerScreen::ExitFullWindow()
 {
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::ExitFullWindow", u"[%s]响应NuvaroDlg来退出全屏,");
+    Trace(1, u"CKinohallPlayer::ExitFullWindow",
+          u"[CKinohallPlayer::ExitFullWindow]响应NuvaroDlg来退出全屏,");
     if (IsFullScreen()) {
         Chrome().GetTipsProxy()->Close();
         Playback().ExecMediaCommand(MediaCtrlCmd::LeaveFullScreen);
@@ -236,7 +237,8 @@ void CKinohallPlayerScreen::SwitchTopMost(BOOL bTop)
     m_bTopMost = bTop;
     if (bTop && GetFocus() != Wnd().GetHWND())
         SetFocus(Wnd().GetHWND());
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::SwitchTopMost", u"[%s]是否置顶：%d", static_cast<int>(bTop));
+    Trace(1, u"CKinohallPlayer::SwitchTopMost",
+          logwriter::FormatPrintf(u"[CKinohallPlayer::SwitchTopMost]是否置顶：%d", static_cast<int>(bTop)));
     SetWindowPos(Wnd().GetHWND(), bTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -301,13 +303,13 @@ void CKinohallPlayerScreen::OnCheckPlayerPos()
     constexpr const char16_t* fn = u"CKinohallPlayer::OnCheckPlayerPos";
     if (ZX_IsCoverByOtherWindow(Wnd().GetHWND())) {
         m_nCoverTime += 5;
-        KH_PLAYER_TRACEP(fn, u"[%s]be covered by other wnd,covertime:%d", m_nCoverTime);
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s]be covered by other wnd,covertime:%d", fn, m_nCoverTime));
     } else {
         m_nCoverTime = 0;
     }
     if (m_nCoverTime >= m_nCoverThreshold) {
         if (Wnd().GetWin7Feature()) {
-            KH_PLAYER_TRACEP(fn, u"[%s]set BlinkBlink");
+            Trace(1, fn, logwriter::FormatPrintf(u"[%s]set BlinkBlink", fn));
             Wnd().GetWin7Feature()->Blink();
         }
         m_nCoverTime = 0;
@@ -359,12 +361,14 @@ void CKinohallPlayerScreen::OnActivate(tagBaseArg* pArg)
     constexpr const char16_t* fn = u"CKinohallPlayer::OnKPMsg_Activate";
     LONG bActivate = kp::msg::Flag(pArg);
     HWND hPrevious = kp::msg::OtherWindow(pArg);
-    KH_PLAYER_TRACEP(fn, u"[%s] bActivate=%d, hWndPrevious=%d", static_cast<int>(bActivate),
-                     static_cast<int>(reinterpret_cast<uintptr_t>(hPrevious)));
+    Trace(1, fn,
+          logwriter::FormatPrintf(u"[%s] bActivate=%d, hWndPrevious=%d", fn, static_cast<int>(bActivate),
+                                  static_cast<int>(reinterpret_cast<uintptr_t>(hPrevious))));
     if (!bActivate)
         return;
-    KH_PLAYER_TRACEP(fn, u"[%s] business::SetNuvaroTopWindow playerdlg Wnd().GetHWND()=%d",
-                     static_cast<int>(reinterpret_cast<uintptr_t>(Wnd().GetHWND())));
+    Trace(1, fn,
+          logwriter::FormatPrintf(u"[%s] business::SetNuvaroTopWindow playerdlg Wnd().GetHWND()=%d", fn,
+                                  static_cast<int>(reinterpret_cast<uintptr_t>(Wnd().GetHWND()))));
     BOOL bMenuState = FALSE;
     if (!Playback().IsClosedByUser()) {
         // Coming from one of the player's own windows keeps the menu state off.
@@ -386,8 +390,9 @@ void CKinohallPlayerScreen::OnActivate(tagBaseArg* pArg)
 void CKinohallPlayerScreen::OnShowWindowMessage(tagBaseArg* pArg)
 {
     LONG bShow = kp::msg::Flag(pArg);
-    KH_PLAYER_TRACEP(u"CKinohallPlayer::OnKPMsg_ShowWindow", u"[%s] bShow=%d, uStatus=%d",
-                     static_cast<int>(bShow), static_cast<int>(kp::msg::Status(pArg)));
+    Trace(1, u"CKinohallPlayer::OnKPMsg_ShowWindow",
+          logwriter::FormatPrintf(u"[CKinohallPlayer::OnKPMsg_ShowWindow] bShow=%d, uStatus=%d",
+                                  static_cast<int>(bShow), static_cast<int>(kp::msg::Status(pArg))));
     if (!IsFullScreen() && Chrome().GetCtrlWndBottom())
         Chrome().GetCtrlWndBottom()->ShowWindow(
             (bShow && !Pages().IsLoadingShown() && !Pages().IsErrorShown()) ? SW_SHOWNOACTIVATE : SW_HIDE);
@@ -415,10 +420,10 @@ void CKinohallPlayerScreen::OnSysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRES
 {
     constexpr const char16_t* fn = u"CKinohallPlayer::OnKPMsg_SysCommand";
     LONG uCommand = kp::msg::SysCommand(pArg);
-    KH_PLAYER_TRACEP(fn, u"[%s] uCommand = %d", static_cast<int>(uCommand));
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s] uCommand = %d", fn, static_cast<int>(uCommand)));
     switch (uCommand & 0xFFF0) {
     case KP_SC_MINIMIZE:
-        KH_PLAYER_TRACEP(fn, u"[%s] SC_MINIMIZE");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] SC_MINIMIZE", fn));
         if (Pages().GetNavigation())
             Pages().GetNavigation()->StopTimers();
         if (plResult)
@@ -431,7 +436,7 @@ void CKinohallPlayerScreen::OnSysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRES
             m_nPlacement = 3;
         break;
     case KP_SC_MAXIMIZE:
-        KH_PLAYER_TRACEP(fn, u"[%s] SC_MAXIMIZE");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] SC_MAXIMIZE", fn));
         m_shadowWnd.ShowShadow(false);
         m_shadowWnd.ShowShadow(true);
         m_nPlacement = 1;
@@ -441,7 +446,7 @@ void CKinohallPlayerScreen::OnSysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRES
         ReportStatistic(u"player", u"", u"", u"player_maxmode", u"exposure", u"");
         break;
     case KP_SC_RESTORE:
-        KH_PLAYER_TRACEP(fn, u"[%s] SC_RESTORE");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s] SC_RESTORE", fn));
         m_bMaximized = FALSE;
         if (Pages().GetNavigation())
             Pages().GetNavigation()->StartCursorWatch();
@@ -473,7 +478,8 @@ void CKinohallPlayerScreen::OnLocationChange()
 {
     HMONITOR hMonitor = MonitorFromWindow(Wnd().GetHWND(), MONITOR_DEFAULTTONEAREST);
     if (hMonitor != m_hMonitor) {
-        KH_PLAYER_TRACEP(u"CKinohallPlayer::OnKPMsg_LocationChange", u"[%s]Monitor Changed!");
+        Trace(1, u"CKinohallPlayer::OnKPMsg_LocationChange",
+              u"[CKinohallPlayer::OnKPMsg_LocationChange]Monitor Changed!");
         m_hMonitor = hMonitor;
         if (Playback().GetPlayCtrl())
             Playback().GetPlayCtrl()->SetMonitor(hMonitor);
@@ -493,7 +499,7 @@ bool CKinohallPlayerScreen::PostExitOnClose()
     constexpr const char16_t* fn = u"CKinohallPlayer::OnUserClose";
     if (IsSingleWindowModeEnabled() && GetConfigDword(u"Setup", u"close_mode", 1, 0) == 0 && m_bCloseFully &&
         business::GetActivePlayerType() == 2) {
-        KH_PLAYER_TRACE(fn, u"Post Exit Message");
+        Trace(1, fn, Fmt(u"[{}]Post Exit Message", fn));
         if (HWND hDaemon = base::GetNuvaroDaemonWnd())
             PostMessageW(hDaemon, WM_COMMAND, 111, 0);
         return true;

@@ -127,11 +127,11 @@ HRESULT CKinohallPlayerWindow::CreatePlayer(BOOL bDelayShow)
                             Screen().FrameMargins().right, Screen().FrameMargins().bottom);
 
     if (!bDelayShow) {
-        KH_PLAYER_TRACEP(fn, u"[%s]显示界面");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s]显示界面", fn));
         ShowPlayerWindow(TRUE);
         ReportStatistic(u"player", u"", u"", u"player_normalmode", u"exposure", u"");
     } else {
-        KH_PLAYER_TRACEP(fn, u"[%s]delay to create playerDlg");
+        Trace(1, fn, logwriter::FormatPrintf(u"[%s]delay to create playerDlg", fn));
     }
 
     _CreateMainModule();
@@ -512,7 +512,7 @@ HRESULT CKinohallPlayerWindow::OnTimer(UINT nTimerId)
 BOOL CKinohallPlayerWindow::OnUserClose()
 {
     constexpr const char16_t* fn = u"CKinohallPlayer::OnUserClose";
-    KH_PLAYER_TRACE(fn, u"Enter");
+    Trace(1, fn, Fmt(u"[{}]Enter", fn));
     Playback().SetUserStopClick(FALSE);
 
     if (Screen().PostExitOnClose())
@@ -533,7 +533,7 @@ BOOL CKinohallPlayerWindow::OnUserClose()
         Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
     ShowWindow(SW_HIDE);
 
-    KH_PLAYER_TRACEP(fn, u"[%s]用户主动停止播放");
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s]用户主动停止播放", fn));
     Playback().NoteUserClose();
     Chrome().HideSideButtonUnlessHovered();
 
@@ -559,7 +559,7 @@ BOOL CKinohallPlayerWindow::OnUserClose()
 void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
 {
     constexpr const char16_t* fn = u"CKinohallPlayer::OnKPEvent_Destroy";
-    KH_PLAYER_TRACEP(fn, u"[%s]Enter");
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s]Enter", fn));
     if (m_pMainModule && m_hWnd)
         m_pMainModule->RemovePlayerWindow(m_hWnd);
     business::RemoveNuvaroDlgPopupWindow(m_hWnd);
@@ -610,7 +610,7 @@ void CKinohallPlayerWindow::OnKPEvent_Destroy(INRData* pData)
 
     business::SetNuvaroKinohallPlayerDlgHwnd(nullptr);
     CRVKPWindow::OnKPEvent_Destroy(pData);
-    KH_PLAYER_TRACEP(fn, u"[%s]End");
+    Trace(1, fn, logwriter::FormatPrintf(u"[%s]End", fn));
 }
 
 // ---- Framework messages ----

@@ -6,21 +6,13 @@
 #include "cinema/CinemaReadHelpers.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"KinohallRightPanel.cpp";
+constexpr TraceFile Trace{u"KinohallRightPanel.cpp"};
 constexpr const char16_t* kSinkTag = u"CRightPanel::CNuvaroCommandEvent";
-
-template <class... Args>
-void TraceFmt(int level, int line, const char16_t* function, std::u16string_view pattern, const Args&... args)
-{
-    logwriter::WriteLine(
-        u"", kModule, level, kSource, line, function,
-        logwriter::Format(u"[{}]" + std::u16string(pattern), std::u16string(function), args...));
-}
 
 std::u16string Text(BSTR b)
 {
@@ -116,16 +108,16 @@ void CKinohallRightPanel::UnadviseCommandEvent()
 void CKinohallRightPanel::OpenBriefPage(BSTR bstrRoomId, BSTR bstrVid, BSTR bstrTargetId)
 {
     static constexpr const char16_t* fn = u"CKinohallRightPanel::OpenBriefPage";
-    TraceFmt(1, __LINE__, fn, u"roomId={}", Text(bstrRoomId));
+    Trace(1, fn, logwriter::Format(u"[{}]roomId={}", fn, Text(bstrRoomId)));
     if (Text(bstrTargetId) == Text(m_bstrTargetId) && Text(bstrVid) == Text(m_bstrVid) &&
         Text(bstrRoomId) == Text(m_bstrRoomId)) {
-        TraceFmt(1, __LINE__, fn, u"All id Same, do not reopen");
+        Trace(1, fn, logwriter::Format(u"[{}]All id Same, do not reopen", fn));
         return;
     }
     std::u16string strServer = business::GetLiveServerUrl(u"URL_KINOHALL_RIGHTPAGE");
     if (strServer.empty()) {
         // Nothing to open; the ids stay unknown so that a later call tries again.
-        TraceFmt(3, __LINE__, fn, u"URL_KINOHALL_RIGHTPAGE is empty");
+        Trace(3, fn, logwriter::Format(u"[{}]URL_KINOHALL_RIGHTPAGE is empty", fn));
         return;
     }
     m_bstrVid = bstrVid;
@@ -139,7 +131,7 @@ void CKinohallRightPanel::OpenBriefPage(BSTR bstrRoomId, BSTR bstrVid, BSTR bstr
                                       FormEncoded(bstrTargetId), FormEncoded(bstrRoomId));
     if (m_pBrowser)
         m_pBrowser->OpenUrl(strUrl);
-    TraceFmt(1, __LINE__, fn, u"LogKeyPoint,  OpenUrl,  m_oRightPanelBrowser, Url={}", strUrl);
+    Trace(1, fn, logwriter::Format(u"[{}]LogKeyPoint,  OpenUrl,  m_oRightPanelBrowser, Url={}", fn, strUrl));
     m_strBriefPageUrl = strUrl;
     NRTimer::SetTimeout(kLoadCheckMs, this, kTimerLoadCheck);
 }
@@ -149,7 +141,9 @@ void CKinohallRightPanel::ReopenBriefPage()
     static constexpr const char16_t* fn = u"CKinohallRightPanel::ReopenBriefPage";
     if (m_pBrowser)
         m_pBrowser->OpenUrl(m_strBriefPageUrl);
-    TraceFmt(1, __LINE__, fn, u"LogKeyPoint,  OpenUrl,  m_oRightPanelBrowser, Url={}", m_strBriefPageUrl);
+    Trace(1, fn,
+          logwriter::Format(u"[{}]LogKeyPoint,  OpenUrl,  m_oRightPanelBrowser, Url={}", fn,
+                            m_strBriefPageUrl));
     NRTimer::SetTimeout(kLoadCheckMs, this, kTimerLoadCheck);
 }
 
@@ -197,8 +191,9 @@ HRESULT CKinohallRightPanel::OnTimer(UINT nTimerId)
         m_pBrowser->Clear();
     m_nReopenCount += 1;
     if (m_nReopenCount < 3) {
-        cinema::TracePrintfAt(1, kSource, __LINE__, u"CKinohallRightPanel::OnTimer", u"[%s]retry time %d",
-                              u"CKinohallRightPanel::OnTimer", static_cast<int>(m_nReopenCount));
+        Trace(1, u"CKinohallRightPanel::OnTimer",
+              logwriter::FormatPrintf(u"[CKinohallRightPanel::OnTimer]retry time %d",
+                                      static_cast<int>(m_nReopenCount)));
         ReopenBriefPage();
     }
     return S_OK;

@@ -1,20 +1,13 @@
 #include "controlbar/CtrlFrameMgr.h"
 
-#include "log/LogWriter.h"
+#include "module/Trace.h"
 
 #include <algorithm>
 
 namespace {
 
 // The manager's lines belong to the host's main module.
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
-constexpr const char16_t* kSource = u"Src/KPNuvaro/CtrlBar/CtrlFrameMgr";
-
-void TraceError(int line, const char16_t* function, const char16_t* pattern)
-{
-    logwriter::WriteLine(u"", kModule, 3, kSource, line, function,
-                         logwriter::FormatPrintf(pattern, function));
-}
+constexpr TraceFile Trace{u"Src/KPNuvaro/CtrlBar/CtrlFrameMgr", u"NuvaroMainModule.dll"};
 
 } // namespace
 
@@ -119,7 +112,7 @@ int CCtrlFrameMgr::SumFrameWidths(const std::vector<IKPFrame*>& vecExclude, BOOL
 void CCtrlFrameMgr::AdjustFrame(int nWidth, int /*nHeight*/)
 {
     if (m_vecSpManagedObject.empty()) {
-        TraceError(__LINE__, u"CCtrlFrameMgr::AdjustFrame", u"[%s]m_vecSpManagedObject is empty");
+        Trace(3, u"CCtrlFrameMgr::AdjustFrame", u"[CCtrlFrameMgr::AdjustFrame]m_vecSpManagedObject is empty");
         return;
     }
     if (nWidth <= 0)
@@ -133,8 +126,8 @@ void CCtrlFrameMgr::AdjustFrame(int nWidth, int /*nHeight*/)
             break;
         ++nRestarts;
         if (nRestarts == kMaxRestarts)
-            TraceError(__LINE__, u"CCtrlFrameMgr::AdjustFrame",
-                       u"[%s]priority keeps changing, fitting without restart");
+            Trace(3, u"CCtrlFrameMgr::AdjustFrame",
+                  u"[CCtrlFrameMgr::AdjustFrame]priority keeps changing, fitting without restart");
     }
 
     for (size_t i = 0; i < nCut && i < m_vecSpManagedObject.size(); ++i) {

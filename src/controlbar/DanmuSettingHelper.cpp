@@ -7,6 +7,7 @@
 #include "kp/KP.h"
 #include "kp/KPFramework.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "module/WebResultBag.h"
 #include "win/WindowManager.h"
 
@@ -18,8 +19,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"Src/KPNuvaro/CtrlBar/DanmuSettingHelper.cpp";
+constexpr TraceFile Trace{u"Src/KPNuvaro/CtrlBar/DanmuSettingHelper.cpp"};
 
 // Ascending (exclusive upper bound, result) pairs with the result for values past the last bound.
 template <class T> struct ThresholdMap
@@ -258,9 +258,7 @@ void NotifyDanmuPageDisplay()
 {
     const std::u16string strParam = core::FromUtf8(BuildDanmuPageDisplayJson());
     const char16_t* function = u"DanmuSettingHelper::NotifyDanmuPageDisplay";
-    logwriter::WriteLine(
-        u"", kModule, 1, kSource, __LINE__, function,
-        logwriter::Format(u"[{}]{}", function, logwriter::Format(u"bstrParam={}", strParam)));
+    Trace(1, function, logwriter::Format(u"[{}]bstrParam={}", function, strParam));
     business::SetCommonInfo(u"DanmukuProperty", strParam.c_str(), 1, nullptr);
     SendDanmuRenderSettings();
 }

@@ -7,18 +7,12 @@
 #include "controlbar/VideoFormatInfo.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"Src/KPNuvaro/CtrlBar/FormatSelectPanel.cpp";
-
-void TraceError(int line, const char16_t* function, std::u16string_view message)
-{
-    logwriter::WriteLine(u"", kModule, 3, kSource, line, function,
-                         logwriter::Format(u"[{}]{}", function, message));
-}
+constexpr TraceFile Trace{u"Src/KPNuvaro/CtrlBar/FormatSelectPanel.cpp"};
 
 std::u16string CurrentVideoCid()
 {
@@ -46,7 +40,7 @@ std::vector<CFormatItemFrame::FormatInfoPtr> GetFormatInfoOfPlayType(LONG lPlayT
     if (lPlayType == 2) {
         std::vector<LiveFormatInfo> vecLive = VideoInfoHelper::GetCurrentLiveFormatInfo();
         if (vecLive.empty())
-            TraceError(__LINE__, kFunction, u"vecLiveFormatInfo live empty");
+            Trace(3, kFunction, logwriter::Format(u"[{}]vecLiveFormatInfo live empty", kFunction));
         for (const LiveFormatInfo& live : vecLive) {
             auto spInfo = std::make_shared<CFormatItemFrame::FormatInfo>();
             spInfo->nKind = 2;
@@ -60,7 +54,7 @@ std::vector<CFormatItemFrame::FormatInfoPtr> GetFormatInfoOfPlayType(LONG lPlayT
     } else if (lPlayType == 1) {
         std::vector<VodFormatInfo> vecVod = VideoInfoHelper::GetCurrentVodFormatInfo();
         if (vecVod.empty())
-            TraceError(__LINE__, kFunction, u"vecLiveFormatInfo vod empty");
+            Trace(3, kFunction, logwriter::Format(u"[{}]vecLiveFormatInfo vod empty", kFunction));
         for (const VodFormatInfo& vod : vecVod) {
             const std::u16string strKey = u"nocopyright_" + CurrentVideoCid();
             const bool bNoCopyright = business::GetCommonInfo(strKey.c_str(), u"") == u"true";
@@ -130,7 +124,7 @@ void CFormatSelectPanel::Update(BOOL bClear)
     }
     std::vector<CFormatItemFrame::FormatInfoPtr> formatInfos = GetCurrentFormatInfo(m_nPlayerType);
     if (formatInfos.empty())
-        TraceError(__LINE__, u"CFormatSelectPanel::Update", u"formatInfos empty");
+        Trace(3, u"CFormatSelectPanel::Update", u"[CFormatSelectPanel::Update]formatInfos empty");
     const size_t nShown = std::min<size_t>(formatInfos.size(), kItemCount);
     bool bWide = false;
     for (size_t k = 0; k < nShown; ++k) {

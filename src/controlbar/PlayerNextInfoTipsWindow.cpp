@@ -4,25 +4,18 @@
 #include "kp/KPDirect2D.h"
 #include "log/LogWriter.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"Src/KPNuvaro/CtrlBar/PlayerNextInfoTipsWindow";
+constexpr TraceFile Trace{u"Src/KPNuvaro/CtrlBar/PlayerNextInfoTipsWindow"};
 constexpr const char16_t* kDataServiceLib = u"DataServiceLib";
 // In-process, local and remote server.
 constexpr DWORD kServerContexts = 23;
 // No owner z-order change, no activation, no z-order change.
 constexpr UINT kPlaceFlags = 0x214;
-
-// "[function]message", the newer trace form.
-void Trace(int level, int line, const char16_t* function, std::u16string_view message)
-{
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function,
-                         logwriter::Format(u"[{}]{}", function, message));
-}
 
 LONG HandleToLong(HWND h)
 {
@@ -63,7 +56,7 @@ BOOL CPlayerNextInfoTipsWindow::Create(IKPFrame* pParent)
         m_spUIPlayerNextInfoWnd->Create(pParent);
     // A layout that gave no window counts as one that could not be made.
     if (!m_spUIPlayerNextInfoWnd || !m_spUIPlayerNextInfoWnd->GetRoot()) {
-        Trace(3, __LINE__, kFunction, u"m_spUIPlayerNextInfoWnd is nullptr");
+        Trace(3, kFunction, logwriter::Format(u"[{}]m_spUIPlayerNextInfoWnd is nullptr", kFunction));
         m_spUIPlayerNextInfoWnd.reset();
         return FALSE;
     }
@@ -110,11 +103,12 @@ void CPlayerNextInfoTipsWindow::Destroy()
 void CPlayerNextInfoTipsWindow::Show(BOOL bShow)
 {
     static constexpr const char16_t* kFunction = u"CPlayerNextInfoTipsWindow::Show";
-    Trace(1, __LINE__, kFunction, logwriter::Format(u"bShow={}", bShow));
+    Trace(1, kFunction, logwriter::Format(u"[{}]bShow={}", kFunction, bShow));
     if (!m_pWnd)
         return;
     if (m_strVid.empty() || m_strTitle.empty() || m_strPicUrl.empty()) {
-        Trace(1, __LINE__, kFunction, u"next infodata is not legal and do not show tips");
+        Trace(1, kFunction,
+              logwriter::Format(u"[{}]next infodata is not legal and do not show tips", kFunction));
         bShow = FALSE;
     }
     CComPtr<IKPWnd> spWnd = m_pWnd.p;
@@ -162,7 +156,8 @@ std::u16string CPlayerNextInfoTipsWindow::GetPicUrl()
         if (!m_strPicUrl.empty())
             m_picDownloadMgr.RequestPic(SysAllocStringView(m_strPicUrl), nullptr, nullptr);
         else
-            Trace(2, __LINE__, u"CPlayerNextInfoTipsWindow::GetPicUrl", u"cannot get next video picUrl");
+            Trace(2, u"CPlayerNextInfoTipsWindow::GetPicUrl",
+                  u"[CPlayerNextInfoTipsWindow::GetPicUrl]cannot get next video picUrl");
     }
     return m_strPicPath;
 }
@@ -170,8 +165,9 @@ std::u16string CPlayerNextInfoTipsWindow::GetPicUrl()
 void CPlayerNextInfoTipsWindow::OnNextPlayInfo(BSTR, BSTR bstrCid, BSTR bstrVid, BSTR bstrTitle,
                                                BSTR bstrPicUrl, BSTR bstrTask)
 {
-    Trace(1, __LINE__, u"CPlayerNextInfoTipsWindow::OnNextPlayInfo",
-          logwriter::Format(u"Get Next Info,Cid is{}, Vid is{},title is {},url is {}, videoDetailTask is {}",
+    Trace(1, u"CPlayerNextInfoTipsWindow::OnNextPlayInfo",
+          logwriter::Format(u"[CPlayerNextInfoTipsWindow::OnNextPlayInfo]Get Next Info,Cid is{}, Vid "
+                            u"is{},title is {},url is {}, videoDetailTask is {}",
                             BstrView(bstrCid), BstrView(bstrVid), BstrView(bstrTitle), BstrView(bstrPicUrl),
                             BstrView(bstrTask)));
     m_strVid = BstrView(bstrVid);
@@ -191,8 +187,7 @@ void CPlayerNextInfoTipsWindow::OnNextPlayInfo(BSTR, BSTR bstrCid, BSTR bstrVid,
 void CPlayerNextInfoTipsWindow::OnPicDownloadComplete(CPicDownloadMgr* pMgr)
 {
     static constexpr const char16_t* kFunction = u"CPlayerNextInfoTipsWindow::OnPicDownloadComplete";
-    logwriter::WriteLine(u"", kModule, 1, kSource, __LINE__, kFunction,
-                         logwriter::FormatPrintf(u"[%s] enter", kFunction));
+    Trace(1, kFunction, logwriter::FormatPrintf(u"[%s] enter", kFunction));
     if (pMgr != &m_picDownloadMgr)
         return;
     CComBSTR bstrPath;

@@ -14,6 +14,7 @@
 #include "log/LogWriter.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedInstance.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
@@ -23,14 +24,9 @@
 namespace {
 
 constexpr const char16_t* kSource = u"PlayerTipsWindow.cpp";
+
+constexpr TraceFile Trace{kSource};
 constexpr DWORD kTextColor = 0xFFEEEEEE;
-
-void Trace(int nLevel, const char16_t* pszFunction, int nLine, const std::u16string& strText)
-{
-    logwriter::WriteLine(u"", u"Kinohall.dll", nLevel, kSource, nLine, pszFunction, strText);
-}
-
-#define TIPS_TRACE(fn, ...) Trace(1, fn, __LINE__, logwriter::FormatPrintf(__VA_ARGS__))
 
 struct LinkMarkup
 {
@@ -162,8 +158,7 @@ int CPlayerTipsWindow::Create(IKPFrame* pParentFrame)
         return 1;
     m_spUIPlayerTipsWnd = ui::UIPlayerTipsWnd::Make();
     if (!m_spUIPlayerTipsWnd) {
-        Trace(3, u"CPlayerTipsWindow::Create", __LINE__,
-              logwriter::Format(u"[{}]{}", u"CPlayerTipsWindow::Create", u"m_spUIPlayerTipsWnd is nullptr"));
+        Trace(3, u"CPlayerTipsWindow::Create", u"[CPlayerTipsWindow::Create]m_spUIPlayerTipsWnd is nullptr");
         return 0;
     }
     HWND hOwner = pParentFrame ? Util::KP::TryGetHostHwnd(pParentFrame, nullptr).value : nullptr;
@@ -246,9 +241,9 @@ void CPlayerTipsWindow::SetSteadyTips(int nType, LPCWSTR pszTips, const VARIANT*
     if (!pszTips || !*pszTips)
         return;
     const char16_t* kFn = u"CPlayerTipsWindow::SetSteadyTips";
-    TIPS_TRACE(kFn, u"[%s]ShowTips type=%d,tips=%s", kFn, nType, pszTips);
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s]ShowTips type=%d,tips=%s", kFn, nType, pszTips));
     if (!IsOwnerShown()) {
-        TIPS_TRACE(kFn, u"[%s] m_hParent or player is not visible", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s] m_hParent or player is not visible", kFn));
         return;
     }
     // Only types 17 to 19 close themselves; a leftover close timer must not end another type.
@@ -382,7 +377,7 @@ void CPlayerTipsWindow::BuildToastText(const std::u16string& strTips)
 void CPlayerTipsWindow::ShowPersistentTips(BOOL bShow)
 {
     const char16_t* kFn = u"CPlayerTipsWindow::ShowPersistentTips";
-    TIPS_TRACE(kFn, u"[%s]bShow=%d,tips=%s", kFn, bShow, m_strSteadyTips.c_str());
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s]bShow=%d,tips=%s", kFn, bShow, m_strSteadyTips.c_str()));
     if (m_strSteadyTips.empty())
         return;
     if (IsOneOf(m_nSteadyType, {17, 18, 19}))
@@ -395,9 +390,11 @@ void CPlayerTipsWindow::ShowAutoHideTips(LPCWSTR pszTips, int nType, int nMillis
 {
     const char16_t* kFn = u"CPlayerTipsWindow::ShowAutoHideTips";
     std::u16string strTips = pszTips ? pszTips : u"";
-    TIPS_TRACE(kFn, u"[%s]ShowTips tips=%s, autoHideTime=%d", kFn, strTips.c_str(), nMilliseconds);
+    Trace(1, kFn,
+          logwriter::FormatPrintf(u"[%s]ShowTips tips=%s, autoHideTime=%d", kFn, strTips.c_str(),
+                                  nMilliseconds));
     if (!IsOwnerShown()) {
-        TIPS_TRACE(kFn, u"[%s] m_hParent or player is not visible", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s] m_hParent or player is not visible", kFn));
         return;
     }
     if (nType == 21) {
@@ -440,7 +437,7 @@ void CPlayerTipsWindow::ShowAutoHideTips(LPCWSTR pszTips, int nType, int nMillis
         }
         InternalShow(1);
     } else {
-        TIPS_TRACE(kFn, u"[%s] m_strAutoHideTips.IsEmpty() PlayerTips hide", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s] m_strAutoHideTips.IsEmpty() PlayerTips hide", kFn));
         HidePlayerTipsWindow();
     }
 }
@@ -448,7 +445,7 @@ void CPlayerTipsWindow::ShowAutoHideTips(LPCWSTR pszTips, int nType, int nMillis
 void CPlayerTipsWindow::InternalShow(BOOL bShow)
 {
     const char16_t* kFn = u"CPlayerTipsWindow::InternalShow";
-    TIPS_TRACE(kFn, u"[info][%s]bShow=%d", kFn, bShow);
+    Trace(1, kFn, logwriter::FormatPrintf(u"[info][%s]bShow=%d", kFn, bShow));
     std::u16string strKey =
         business::GetRemoteConfig(u"pc_web_check_pay_tips_is_coupon_tips_key_word", u"您有本内容的影视券");
     // An empty key word would be found in every text.
@@ -463,7 +460,9 @@ void CPlayerTipsWindow::InternalShow(BOOL bShow)
 void CPlayerTipsWindow::Close()
 {
     const char16_t* kFn = u"CPlayerTipsWindow::Close";
-    TIPS_TRACE(kFn, u"[info][%s]type=%d,tips=%s", kFn, m_nCurrentType, m_strSteadyTips.c_str());
+    Trace(
+        1, kFn,
+        logwriter::FormatPrintf(u"[info][%s]type=%d,tips=%s", kFn, m_nCurrentType, m_strSteadyTips.c_str()));
     ShowWindow(0);
     StopAutoHide();
     m_strSteadyTips.clear();
@@ -476,7 +475,8 @@ void CPlayerTipsWindow::Close()
 int CPlayerTipsWindow::CloseTypeTips(int nType)
 {
     const char16_t* kFn = u"CPlayerTipsWindow::CloseTypeTips";
-    TIPS_TRACE(kFn, u"[info][%s]type=%d,tips=%s", kFn, m_nSteadyType, m_strSteadyTips.c_str());
+    Trace(1, kFn,
+          logwriter::FormatPrintf(u"[info][%s]type=%d,tips=%s", kFn, m_nSteadyType, m_strSteadyTips.c_str()));
     if (nType != m_nSteadyType)
         return nType;
     Close();
@@ -486,7 +486,7 @@ int CPlayerTipsWindow::CloseTypeTips(int nType)
 void CPlayerTipsWindow::HidePlayerTipsWindow()
 {
     const char16_t* kFn = u"CPlayerTipsWindow::HidePlayerTipsWindow";
-    TIPS_TRACE(kFn, u"[%s] PlayerTips hide", kFn);
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s] PlayerTips hide", kFn));
     ShowWindow(0);
     m_nTipsMode = 0;
     m_strAutoHideTips.clear();
@@ -693,9 +693,9 @@ void CPlayerTipsWindow::OnAutoHideTick(unsigned nGeneration)
             UpdatePosition();
             InternalShow(1);
         }
-        TIPS_TRACE(kFn, u"[%s] PlayerTips show", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s] PlayerTips show", kFn));
     } else {
-        TIPS_TRACE(kFn, u"[%s] PlayerTips hide", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s] PlayerTips hide", kFn));
         HidePlayerTipsWindow();
     }
 }
@@ -711,9 +711,9 @@ void CPlayerTipsWindow::StopAutoHide()
 void CPlayerTipsWindow::SetShowAutoHideTimer(int nMilliseconds)
 {
     const char16_t* kFn = u"CPlayerTipsWindow::SetShowAutoHideTimer";
-    TIPS_TRACE(kFn, u"[%s]time=%d", kFn, nMilliseconds);
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s]time=%d", kFn, nMilliseconds));
     if (nMilliseconds <= 0) {
-        TIPS_TRACE(kFn, u"[%s]time == 0, return", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s]time == 0, return", kFn));
         return;
     }
     const unsigned nGeneration = ++m_nAutoHideGeneration;
@@ -745,21 +745,21 @@ void CPlayerTipsWindow::OnAsyncWaitShowAutoHideTimer(const boost::system::error_
     if (wpToken.expired())
         return;
     const char16_t* kFn = u"CPlayerTipsWindow::OnAsyncWaitShowAutoHideTimer";
-    TIPS_TRACE(kFn, u"[%s] error=[%d]", kFn, ec.value());
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s] error=[%d]", kFn, ec.value()));
     if (ec) {
-        TIPS_TRACE(kFn, u"[%s] OnAsyncWaitShowAutoHideTimer stop", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s] OnAsyncWaitShowAutoHideTimer stop", kFn));
         return;
     }
-    TIPS_TRACE(kFn, u"[%s] mTimer.async_wait ok", kFn);
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s] mTimer.async_wait ok", kFn));
     if (!nu_async::SwitchToUIThread(wpToken, [pThis, nGeneration] { pThis->OnAutoHideTick(nGeneration); }))
-        TIPS_TRACE(kFn, u"[%s] mTimer.async_wait SwitchToUIThread failed", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s] mTimer.async_wait SwitchToUIThread failed", kFn));
     ArmDeadline(wpToken, nMilliseconds, nGeneration, pThis);
 }
 
 void CPlayerTipsWindow::KillShowAutoHideTimer()
 {
     const char16_t* kFn = u"CPlayerTipsWindow::KillShowAutoHideTimer";
-    TIPS_TRACE(kFn, u"[%s]Enter", kFn);
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s]Enter", kFn));
     ++m_nAutoHideGeneration;
     nu_async::WeakLifeToken wpToken = m_lifeToken.GetWeakToken();
     CPlayerTipsWindow* pThis = this;
@@ -767,9 +767,9 @@ void CPlayerTipsWindow::KillShowAutoHideTimer()
         nu_async::LifeToken spAlive = wpToken.lock();
         if (!spAlive)
             return;
-        TIPS_TRACE(kFn, u"[%s] mService.post KillTimer Start", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s] mService.post KillTimer Start", kFn));
         pThis->mTimer->cancel();
-        TIPS_TRACE(kFn, u"[%s] mService.post KillTimer End", kFn);
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s] mService.post KillTimer End", kFn));
     });
 }
 
@@ -829,7 +829,7 @@ HRESULT CPlayerTipsWindow::OnBtn1Click(INRData*)
 void CPlayerTipsWindow::OpenFeedbackPage()
 {
     const char16_t* kFn = u"CPlayerTipsWindow::OpenFeedbackPage";
-    TIPS_TRACE(kFn, u"[%s] enter", kFn);
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s] enter", kFn));
     std::u16string strVid;
     if (IAllVideoInfo* pInfo = NU_GetCurrentIAllVideoInfo()) {
         strVid = business::NU_GetIDFromIAllVideoInfo(pInfo, u"vid");

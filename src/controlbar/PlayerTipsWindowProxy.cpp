@@ -5,19 +5,16 @@
 #include "hostapi/ElementReporter.h"
 #include "log/LogWriter.h"
 #include "module/SharedInstance.h"
+#include "module/Trace.h"
 #include "win/WindowManager.h"
 
 namespace {
 
-constexpr const char16_t* kSource = u"Src/KPNuvaro/CtrlBar/PlayerTipsWindowProxy";
+constexpr TraceFile Trace{u"Src/KPNuvaro/CtrlBar/PlayerTipsWindowProxy"};
 constexpr const char16_t* kCtrlEventTag = u"CPlayerTipsWindowProxy::CCtrlEvent";
 constexpr const char16_t* kKinohallCtrlEventTag = u"CPlayerTipsWindowProxy::CKinohallCtrlEvent";
 constexpr const char16_t* kIdentityLimitTips = u"您正在使用家庭卡附属账号，此功能将后续逐步支持";
 constexpr int kDefaultToastMs = 3000;
-
-// printf-style trace whose pattern starts with "[%s]" for the function name.
-#define PROXY_TRACE(fn, ...)                                                                                 \
-    logwriter::WriteLine(u"", u"Kinohall.dll", 1, kSource, __LINE__, fn, logwriter::FormatPrintf(__VA_ARGS__))
 
 // The display time of a toast: a positive VT_I4 first value, else 3,000 ms.
 int ToastMilliseconds(const VARIANT* pvFirst)
@@ -102,7 +99,8 @@ void CPlayerTipsWindowProxy::ShowTips(int nType, LPCWSTR pszTips, VARIANT* pvFir
 {
     static constexpr const char16_t* kFunction = u"CPlayerTipsWindowProxy::ShowTips";
     const std::u16string strTips = pszTips ? pszTips : u"";
-    PROXY_TRACE(kFunction, u"[%s] Enter, eType=%d, tips=%s", kFunction, nType, strTips.c_str());
+    Trace(1, kFunction,
+          logwriter::FormatPrintf(u"[%s] Enter, eType=%d, tips=%s", kFunction, nType, strTips.c_str()));
     m_strLastTips = strTips;
     _ReportIdentityLimit();
     if (nType != 21)
@@ -184,7 +182,7 @@ void CPlayerTipsWindowProxy::_ReportIdentityLimit()
 void CPlayerTipsWindowProxy::Close()
 {
     static constexpr const char16_t* kFunction = u"CPlayerTipsWindowProxy::Close";
-    PROXY_TRACE(kFunction, u"[%s]Enter", kFunction);
+    Trace(1, kFunction, logwriter::FormatPrintf(u"[%s]Enter", kFunction));
     // A tips about the language change must outlive the playback stop that the change causes.
     if (business::GetCommonInfo(u"change_language_tip", u"") != u"changing") {
         m_wndGeneral.Close();
@@ -197,7 +195,7 @@ void CPlayerTipsWindowProxy::Close()
 void CPlayerTipsWindowProxy::Show(BOOL bShow)
 {
     static constexpr const char16_t* kFunction = u"CPlayerTipsWindowProxy::Show";
-    PROXY_TRACE(kFunction, u"[%s] Enter, bShow=%d", kFunction, bShow);
+    Trace(1, kFunction, logwriter::FormatPrintf(u"[%s] Enter, bShow=%d", kFunction, bShow));
     if (!bShow) {
         // A second hide must not forget what the first one hid.
         auto steadyShown = [](CPlayerTipsWindow& wnd) {
@@ -225,14 +223,14 @@ void CPlayerTipsWindowProxy::Show(BOOL bShow)
 void CPlayerTipsWindowProxy::SetTipsMode(int nMode)
 {
     static constexpr const char16_t* kFunction = u"CPlayerTipsWindowProxy::SetTipsMode";
-    PROXY_TRACE(kFunction, u"[%s]emPlayerTipsMode=%d", kFunction, nMode);
+    Trace(1, kFunction, logwriter::FormatPrintf(u"[%s]emPlayerTipsMode=%d", kFunction, nMode));
     m_wndGeneral.SetTipsMode(nMode);
 }
 
 void CPlayerTipsWindowProxy::SetSmallMode(BOOL bSmall)
 {
     static constexpr const char16_t* kFunction = u"CPlayerTipsWindowProxy::SetSmallMode";
-    PROXY_TRACE(kFunction, u"[%s]bSmall=%d", kFunction, bSmall);
+    Trace(1, kFunction, logwriter::FormatPrintf(u"[%s]bSmall=%d", kFunction, bSmall));
     m_bSmallMode = bSmall;
     m_wndGeneral.SetSmallMode(bSmall);
     m_wndSecond.SetSmallMode(bSmall);
@@ -241,7 +239,7 @@ void CPlayerTipsWindowProxy::SetSmallMode(BOOL bSmall)
 void CPlayerTipsWindowProxy::SetRightPanelIsShow(BOOL bShow)
 {
     static constexpr const char16_t* kFunction = u"CPlayerTipsWindowProxy::SetRightPanelIsShow";
-    PROXY_TRACE(kFunction, u"[%s]Enter bRightPanelShow=%d", kFunction, bShow);
+    Trace(1, kFunction, logwriter::FormatPrintf(u"[%s]Enter bRightPanelShow=%d", kFunction, bShow));
     m_wndGeneral.SetRightPanelIsShow(bShow);
     m_wndSecond.SetRightPanelIsShow(bShow);
 }
@@ -305,7 +303,7 @@ bool CPlayerTipsWindowProxy::IsAnyTipsVisible() const
 void CPlayerTipsWindowProxy::OnNuvaroPlayerStatus(LONG lStatus)
 {
     static constexpr const char16_t* kFunction = u"CPlayerTipsWindowProxy::OnNuvaroPlayerStatus";
-    PROXY_TRACE(kFunction, u"[%s]status=%d", kFunction, static_cast<int>(lStatus));
+    Trace(1, kFunction, logwriter::FormatPrintf(u"[%s]status=%d", kFunction, static_cast<int>(lStatus)));
     if (lStatus == 0)
         Close();
 }

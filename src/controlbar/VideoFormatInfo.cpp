@@ -4,17 +4,14 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
-#include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "module/VideoInfoHelper.h"
 #include "win/Library.h"
 #include "win/ModuleInfo.h"
 
-namespace {
+constexpr TraceFile Trace{u"VideoFormatInfo.cpp"};
 
-void TraceError(int line, const char16_t* function, const char16_t* text)
-{
-    logwriter::WriteLine(u"", u"Kinohall.dll", 3, u"VideoFormatInfo.cpp", line, function, text);
-}
+namespace {
 
 int LowByte(LONG flag)
 {
@@ -98,12 +95,12 @@ static IPCMVideoInfo* CurrentIpcVideoInfo(std::shared_ptr<VideoInfoPtrWrapper>& 
 {
     spWrapper = GetCurrentVideoInfo();
     if (!spWrapper) {
-        TraceError(__LINE__, kFunction, u"wrapper error");
+        Trace(3, kFunction, u"wrapper error");
         return nullptr;
     }
     IPCMVideoInfo* pVideoInfo = spWrapper->GetIpcInfo();
     if (!pVideoInfo)
-        TraceError(__LINE__, kFunction, u"pVideoInfo error");
+        Trace(3, kFunction, u"pVideoInfo error");
     return pVideoInfo;
 }
 
@@ -116,13 +113,13 @@ std::vector<LiveFormatInfo> GetCurrentLiveFormatInfoFromOpkPlayer()
     if (!pVideoInfo)
         return list;
     if (pVideoInfo->GetPlayType() != 2) {
-        TraceError(__LINE__, kFunction, u"GetPCMPlayType error");
+        Trace(3, kFunction, u"GetPCMPlayType error");
         return list;
     }
     for (LONG i = pVideoInfo->GetFormatCount() - 1; i >= 0; --i) {
         IpcFormatRef format(pVideoInfo->GetFormat(i));
         if (!format.pFormat) {
-            TraceError(__LINE__, kFunction, u"defn_info error");
+            Trace(3, kFunction, u"defn_info error");
             continue;
         }
         LiveFormatInfo info;
@@ -152,7 +149,7 @@ std::vector<VodFormatInfo> GetFormatInfoFromOpkPlayer()
     for (LONG i = pVideoInfo->GetFormatCount() - 1; i >= 0; --i) {
         IpcFormatRef format(pVideoInfo->GetFormat(i));
         if (!format.pFormat) {
-            TraceError(__LINE__, kFunction, u"defn_info error");
+            Trace(3, kFunction, u"defn_info error");
             continue;
         }
         VodFormatInfo info;

@@ -8,19 +8,15 @@
 #include "kp/KPDirect2D.h"
 #include "log/LogWriter.h"
 #include "module/ReportStatistic.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
 namespace {
 
-constexpr const char16_t* kSource = u"VolumeWnd.cpp";
+constexpr TraceFile Trace{u"VolumeWnd.cpp"};
 constexpr const char16_t* kPlayerProgressReady = u"PlayerProgressReady";
 constexpr DWORD kAllServers = 23;
-
-void Trace(int nLevel, const char16_t* pszFunction, int nLine, const std::u16string& strText)
-{
-    logwriter::WriteLine(u"", u"Kinohall.dll", nLevel, kSource, nLine, pszFunction, strText);
-}
 
 bool& FirstUseReported()
 {
@@ -130,7 +126,7 @@ void CVolumeWnd::ShowPopup(IKPElement* pParent)
 void CVolumeWnd::Hide()
 {
     const char16_t* kFn = u"CVolumeWnd::Hide";
-    Trace(1, kFn, __LINE__, logwriter::FormatPrintf(u"[%s]Enter", kFn));
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s]Enter", kFn));
     // A hide from outside the hide check (a mute) still ends the pop-up's hold on the pointer.
     const BOOL bWasVisible = m_bVisible;
     EraseTimer(kTimerHideCheck);
@@ -183,7 +179,7 @@ HRESULT CVolumeWnd::OnTimer(UINT nTimerId)
             ShowWindow(0);
             NotifyPopWnd(FALSE);
             m_slider.ResetHover();
-            Trace(1, kFn, __LINE__, logwriter::FormatPrintf(u"[%s]HideWindow", kFn));
+            Trace(1, kFn, logwriter::FormatPrintf(u"[%s]HideWindow", kFn));
             return S_OK;
         }
         m_slider.RefreshFromHost();
@@ -192,7 +188,7 @@ HRESULT CVolumeWnd::OnTimer(UINT nTimerId)
         ShowWindow(4);
         NotifyPopWnd(TRUE);
         m_bVisible = TRUE;
-        Trace(1, kFn, __LINE__, logwriter::FormatPrintf(u"[%s]ShowWindow", kFn));
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s]ShowWindow", kFn));
         SetInterval(kTimerHideCheck, kHideCheckMs);
         return S_OK;
     }
@@ -307,7 +303,7 @@ void CVolumeWnd::AdjustWndPosAndSizeWithOwnerRect(const RECT& rcOwner)
     if (business::UseHighQualityPlayer()) {
         const char16_t* kFn = u"CVolumeWnd::AdjustWndPosAndSizeWithOwnerRect";
         if (!EnsureMainPlayer()) {
-            Trace(3, kFn, __LINE__, logwriter::FormatPrintf(u"[%s]load MainPlayerLib failed", kFn));
+            Trace(3, kFn, logwriter::FormatPrintf(u"[%s]load MainPlayerLib failed", kFn));
             return;
         }
         LONG lTop = 0;

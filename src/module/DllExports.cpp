@@ -2,10 +2,12 @@
 // that stands in for the entry point.
 #include "com/Unknown.h"
 #include "kp/KPFramework.h"
-#include "log/LogWriter.h"
 #include "module/KinohallModule.h"
+#include "module/Trace.h"
 
 #include <cxxabi.h>
+
+constexpr TraceFile Trace{u"DllExports.cpp"};
 
 // This library's own handle, the one its static objects are registered under.
 extern "C" void* __dso_handle __attribute__((visibility("hidden")));
@@ -53,8 +55,7 @@ __attribute__((constructor)) void OnLoad()
     if (!KinohallModule().DllMain(reinterpret_cast<HINSTANCE>(KinohallModuleHandle()), DLL_PROCESS_ATTACH,
                                   nullptr)) {
         // dlopen cannot be refused from here; the module answers E_UNEXPECTED instead.
-        logwriter::WriteLine(u"", u"Kinohall.dll", 3, u"DllExports.cpp", __LINE__, u"DllMain",
-                             u"[DllMain]module initialisation failed");
+        Trace(3, u"DllMain", u"[DllMain]module initialisation failed");
         return;
     }
     // The framework finds the component's custom controls by class id through it.

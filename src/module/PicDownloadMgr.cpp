@@ -4,18 +4,16 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "com/Variant.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 
 #include <mutex>
+
+constexpr TraceFile Trace{u"src\\module\\PicDownloadMgr.cpp"};
 
 namespace {
 
 constexpr const char16_t* kFinished = u"CPicDownloadMgr::OnGetPicDataFinished";
 constexpr const char16_t* kNetChanged = u"CPicDownloadMgr::OnNetConnectionChanged";
-
-void Trace(int nLine, const char16_t* pszFunction, const std::u16string& strText)
-{
-    logwriter::WriteLine(u"", u"Kinohall.dll", 1, u"" __FILE__, nLine, pszFunction, strText);
-}
 
 // Equal as VarBstrCmp sees it; a null BSTR equals an empty one.
 bool SameText(BSTR a, BSTR b)
@@ -134,34 +132,34 @@ void CPicDownloadMgr::_Download(BSTR bstrUrl)
 HRESULT CPicDownloadMgr::OnGetPicDataFinished(LONG, BSTR bstrUrl, BSTR bstrLocalFile, LONG)
 {
     if (bstrUrl && bstrLocalFile)
-        Trace(__LINE__, kFinished,
+        Trace(1, kFinished,
               logwriter::FormatPrintf(u"[%s] enter strUrl=%s, strImageName=%s", kFinished, bstrUrl,
                                       bstrLocalFile));
     bool bCurrent = SameText(bstrUrl, m_bstrUrl) || SameText(bstrUrl, m_bstrFallbackUrl);
     if (!BstrView(bstrLocalFile).empty() && base::CheckFileExist(BstrView(bstrLocalFile))) {
-        Trace(__LINE__, kFinished, logwriter::FormatPrintf(u"[%s] check path2", kFinished));
+        Trace(1, kFinished, logwriter::FormatPrintf(u"[%s] check path2", kFinished));
         if (bCurrent) {
-            Trace(__LINE__, kFinished, logwriter::FormatPrintf(u"[%s] check path21", kFinished));
+            Trace(1, kFinished, logwriter::FormatPrintf(u"[%s] check path21", kFinished));
             m_bstrLocalPath = bstrLocalFile;
             m_nState = kDone;
             _NotifyComplete();
         }
         return S_OK;
     }
-    Trace(__LINE__, kFinished, logwriter::FormatPrintf(u"[%s] check path1", kFinished));
+    Trace(1, kFinished, logwriter::FormatPrintf(u"[%s] check path1", kFinished));
     // A late failure for a URL this manager no longer asks for says nothing
     // about the current picture.
     if (!bCurrent)
         return S_OK;
     if (!SameText(bstrUrl, m_bstrUrl) || SameText(m_bstrUrl, m_bstrFallbackUrl) ||
         m_bstrFallbackUrl.IsEmpty()) {
-        Trace(__LINE__, kFinished,
+        Trace(1, kFinished,
               logwriter::FormatPrintf(u"[%s]图片下载失败,strUrl=%s,strImageName=%s", kFinished,
                                       bstrUrl ? bstrUrl : u"", bstrLocalFile ? bstrLocalFile : u""));
         m_nState = kFailed;
         _NotifyComplete();
     } else {
-        Trace(__LINE__, kFinished, logwriter::FormatPrintf(u"[%s] check path11", kFinished));
+        Trace(1, kFinished, logwriter::FormatPrintf(u"[%s] check path11", kFinished));
         _Download(m_bstrFallbackUrl);
     }
     return S_OK;
@@ -169,9 +167,9 @@ HRESULT CPicDownloadMgr::OnGetPicDataFinished(LONG, BSTR bstrUrl, BSTR bstrLocal
 
 void CPicDownloadMgr::OnNetConnectionChanged(VARIANT_BOOL bConnected)
 {
-    Trace(__LINE__, kNetChanged, logwriter::FormatPrintf(u"[%s]Enter", kNetChanged));
+    Trace(1, kNetChanged, logwriter::FormatPrintf(u"[%s]Enter", kNetChanged));
     if (bConnected == VARIANT_TRUE && m_nState == kFailed) {
-        Trace(__LINE__, kNetChanged,
+        Trace(1, kNetChanged,
               logwriter::FormatPrintf(u"[%s]%s：恢复网络后，重新下载图片", kNetChanged,
                                       m_bstrUrl.m_str ? m_bstrUrl.m_str : u""));
         _Download(m_bstrUrl);

@@ -4,8 +4,11 @@
 #include "core/JsonText.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 
 #include <memory>
+
+constexpr TraceFile Trace{u"LanguageInfoHelper.cpp"};
 
 namespace {
 
@@ -13,12 +16,6 @@ std::vector<LanguageInfo>& LanguageList()
 {
     static std::vector<LanguageInfo> list;
     return list;
-}
-
-void Trace(int level, int line, const std::u16string& text)
-{
-    logwriter::WriteLine(u"", u"Kinohall.dll", level, u"LanguageInfoHelper.cpp", line,
-                         u"CLanguageInfoHelper::ParseLanguageInfo", text);
 }
 
 // Absent when the member is missing, null or not a string.
@@ -48,18 +45,20 @@ bool IsEmpty(BSTR b)
 
 std::vector<LanguageInfo> CLanguageInfoHelper::ParseLanguageInfo(const std::u16string& strText)
 {
-    Trace(1, __LINE__,
-          logwriter::FormatPrintf(u"[%s]%s", u"CLanguageInfoHelper::ParseLanguageInfo", strText.c_str()));
+    Trace(1, u"CLanguageInfoHelper::ParseLanguageInfo",
+          logwriter::FormatPrintf(u"[CLanguageInfoHelper::ParseLanguageInfo]%s", strText.c_str()));
     std::vector<LanguageInfo> result;
     const std::string utf8 = core::ToUtf8(strText);
     Json::Value root;
     if (!core::ParseJsonText(utf8, &root, u"Kinohall.dll", u"CLanguageInfoHelper::ParseLanguageInfo")) {
-        Trace(3, __LINE__, u"[error][CLanguageInfoHelper::ParseLanguageInfo]parse");
+        Trace(3, u"CLanguageInfoHelper::ParseLanguageInfo",
+              u"[error][CLanguageInfoHelper::ParseLanguageInfo]parse");
         return result;
     }
     const Json::Value* languages = root.isObject() ? root.find("languages", "languages" + 9) : nullptr;
     if (!languages || !languages->isArray()) {
-        Trace(3, __LINE__, u"[error][CLanguageInfoHelper::ParseLanguageInfo]No array");
+        Trace(3, u"CLanguageInfoHelper::ParseLanguageInfo",
+              u"[error][CLanguageInfoHelper::ParseLanguageInfo]No array");
         return result;
     }
     for (const Json::Value& item : *languages) {

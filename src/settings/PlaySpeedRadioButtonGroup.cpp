@@ -8,6 +8,7 @@
 #include "core/Utf.h"
 #include "log/LogWriter.h"
 #include "module/DetailInfoLookup.h"
+#include "module/Trace.h"
 #include "settings/SpeedRateItems.h"
 #include "toolkit/UtilKP.h"
 
@@ -15,10 +16,8 @@ namespace {
 
 constexpr char16_t kSource[] = u"PlaySpeedRadioButtonGroup";
 
-void Trace(int nLevel, int nLine, const char16_t* pszFunction, const std::u16string& strText)
-{
-    logwriter::WriteLine(u"", u"Kinohall.dll", nLevel, kSource, nLine, pszFunction, strText);
-}
+constexpr TraceFile Trace{kSource};
+constexpr UINT kCmdPlaySpeedDefault = 11300;
 
 std::u16string ItemName(int k)
 {
@@ -54,11 +53,11 @@ bool MatchCurrentPlaybackDetail()
     if (!s_spCtrl)
         s_spCtrl = MediaCtrlCalls::CreateMainMediaCtrl(MediaCtrlCalls::kInprocServer);
     if (!s_spCtrl) {
-        Trace(1, __LINE__, kFn, logwriter::Format(u"[{}]{}", kFn, u"no media control"));
+        Trace(1, kFn, logwriter::Format(u"[{}]no media control", kFn));
         return false;
     }
     if (!detailinfo::GetHostDetailInfoMgr()) {
-        Trace(1, __LINE__, kFn, logwriter::Format(u"[{}]{}", kFn, u"no detail info manager"));
+        Trace(1, kFn, logwriter::Format(u"[{}]no detail info manager", kFn));
         return false;
     }
     return detailinfo::IsDetailOfPlayback(MediaCtrlCalls::GetPid(s_spCtrl),

@@ -2,10 +2,12 @@
 
 #include "HostShell/HostShell.h"
 #include "core/Utf.h"
-#include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "settings/UIFrmBright.h"
 
 #include <string>
+
+constexpr TraceFile Trace{u"PlayerSettingBrightSettingFrame.cpp"};
 
 namespace {
 constexpr LONG kRange = 200;
@@ -91,9 +93,8 @@ void CPlayerSettingBrightSettingFrame::OnTrackClickAt(LONG x)
         return;
     // A track without width has no position to map to: the setting stays.
     if (rc.right <= rc.left) {
-        logwriter::WriteLine(u"", u"Kinohall.dll", 2, u"PlayerSettingBrightSettingFrame.cpp", __LINE__,
-                             u"CPlayerSettingBrightSettingFrame::OnTrackClickAt",
-                             u"[CPlayerSettingBrightSettingFrame::OnTrackClickAt]slider without width");
+        Trace(2, u"CPlayerSettingBrightSettingFrame::OnTrackClickAt",
+              u"[CPlayerSettingBrightSettingFrame::OnTrackClickAt]slider without width");
         return;
     }
     double d = static_cast<double>(x - rc.left) * kRange / static_cast<double>(rc.right - rc.left);

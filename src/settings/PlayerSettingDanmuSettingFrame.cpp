@@ -7,6 +7,7 @@
 #include "core/Utf.h"
 #include "log/LogWriter.h"
 #include "module/ReportStatistic.h"
+#include "module/Trace.h"
 #include "settings/UIFrmDanmu.h"
 #include "settings/VideoInfoKind.h"
 #include "toolkit/KPListenerBase.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr char16_t kSource[] = u"PlayerSettingDanmuSettingFrame.cpp";
+constexpr TraceFile Trace{u"PlayerSettingDanmuSettingFrame.cpp"};
 constexpr char16_t kMaxLineNotice[] = u"SetInfo_OnDanmuMaxLineSupport";
 constexpr UINT kReportTimer = 1;
 constexpr UINT kReportCheckMs = 100;
@@ -376,8 +377,7 @@ HRESULT CPlayerSettingDanmuSettingFrame::Observe(const std::u16string& strName,
     const char16_t* kFn = u"CPlayerSettingDanmuSettingFrame::Observe";
     if (strName != kMaxLineNotice)
         return S_OK;
-    logwriter::WriteLine(u"", u"Kinohall.dll", 1, kSource, __LINE__, kFn,
-                         logwriter::FormatPrintf(u"[info][%s] max_support_line=%s", kFn, strValue.c_str()));
+    Trace(1, kFn, logwriter::FormatPrintf(u"[info][%s] max_support_line=%s", kFn, strValue.c_str()));
     if (strValue.empty())
         return S_OK;
     // Not a decimal number: the earlier maximum stays.
@@ -386,8 +386,7 @@ HRESULT CPlayerSettingDanmuSettingFrame::Observe(const std::u16string& strName,
     errno = 0;
     const long n = std::strtol(text.c_str(), &pEnd, 10);
     if (pEnd == text.c_str() || *pEnd != '\0' || errno == ERANGE || n < INT_MIN || n > INT_MAX) {
-        logwriter::WriteLine(u"", u"Kinohall.dll", 2, kSource, __LINE__, kFn,
-                             logwriter::FormatPrintf(u"[%s]not a line count: %s", kFn, strValue.c_str()));
+        Trace(2, kFn, logwriter::FormatPrintf(u"[%s]not a line count: %s", kFn, strValue.c_str()));
         return S_OK;
     }
     g_nMaxSupportedLines = static_cast<int>(n);

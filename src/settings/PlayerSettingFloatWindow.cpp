@@ -7,6 +7,7 @@
 #include "kp/KPDirect2D.h"
 #include "log/LogWriter.h"
 #include "module/LoadTimeGlobals.h"
+#include "module/Trace.h"
 #include "settings/CurrentPlayerState.h"
 #include "settings/LanguageInfoHelper.h"
 #include "settings/UIPlayerSetting.h"
@@ -15,16 +16,11 @@
 
 namespace {
 
-constexpr char16_t kSource[] = u"PlayerSettingFloatWindow.cpp";
+constexpr TraceFile Trace{u"PlayerSettingFloatWindow.cpp"};
 constexpr char16_t kLanguageInfo[] = u"SetInfo_player_language";
 constexpr char16_t kLanguageEnable[] = u"SetEnable_player_setting_language";
 constexpr char16_t kProgressReady[] = u"PlayerProgressReady";
 constexpr DWORD kAnyServer = 0x17;
-
-void Trace(int nLevel, int nLine, const char16_t* pszFunction, const std::u16string& strText)
-{
-    logwriter::WriteLine(u"", u"Kinohall.dll", nLevel, kSource, nLine, pszFunction, strText);
-}
 
 CComPtr<IKPFrame> FrameUnder(IKPElement* pParent, LPCWSTR pszName)
 {
@@ -128,7 +124,7 @@ void CPlayerSettingFloatWindow::SetOwnerButton(IKPElement* pButton)
 void CPlayerSettingFloatWindow::Show()
 {
     const char16_t* kFn = u"CPlayerSettingFloatWindow::Show";
-    Trace(1, __LINE__, kFn, logwriter::FormatPrintf(u"[%s]Enter", kFn));
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s]Enter", kFn));
     if (!m_pWnd)
         Create(m_hWndParent);
     base::BringWndToTop(m_hWnd);
@@ -138,7 +134,7 @@ void CPlayerSettingFloatWindow::Show()
 void CPlayerSettingFloatWindow::Hide()
 {
     const char16_t* kFn = u"CPlayerSettingFloatWindow::Hide";
-    Trace(1, __LINE__, kFn, logwriter::FormatPrintf(u"[%s]Enter", kFn));
+    Trace(1, kFn, logwriter::FormatPrintf(u"[%s]Enter", kFn));
     EraseTimer(kTimerOpen);
     EraseTimer(kTimerHoverCheck);
     ShowWindow(0);
@@ -268,7 +264,7 @@ HRESULT CPlayerSettingFloatWindow::Observe(const std::u16string& strName, const 
 {
     if (strName == kLanguageInfo) {
         const char16_t* kFn = u"CPlayerSettingFloatWindow::Observe";
-        Trace(1, __LINE__, kFn, logwriter::FormatPrintf(u"[%s]SetInfo_player_language", kFn));
+        Trace(1, kFn, logwriter::FormatPrintf(u"[%s]SetInfo_player_language", kFn));
         CLanguageInfoHelper::UpdateLanguageInfo(business::GetCommonInfo(u"player_language", u""));
         m_languagePage.RefreshIfVisible();
     } else if (strName == kLanguageEnable) {

@@ -13,12 +13,12 @@ public:
     using TKPCustomFrame<T, TBase>::m_spInner;
     using TKPCustomFrame<T, TBase>::GetParent;
 
+    static constexpr const char16_t* kControlFile = u"KPCustomControl.h";
+
     STDMETHOD(FindElementByName)(BSTR bstrName, IKPElement** ppElement) override
     {
-        if (m_spInner)
-            return m_spInner->FindElementByName(bstrName, ppElement);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 44);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPControl::FindElementByName, kControlFile, 44, bstrName,
+                              ppElement);
     }
 
     // IDispatch of every interface table: the secondary tables come in with the
@@ -45,116 +45,70 @@ public:
     // IKPControl
     STDMETHOD(ActivateControl)() override
     {
-        if (m_spInner)
-            return m_spInner->ActivateControl();
-        NRAssert(u"FALSE", u"KPCustomControl.h", 44);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPControl::ActivateControl, kControlFile, 44);
     }
 
     // IKPEventSupporter
     STDMETHOD(AddEventListener)(UINT nEventId, IKPEventListener* pListener) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->AddEventListener(nEventId, pListener);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 48);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::AddEventListener, kControlFile, 48, nEventId,
+                              pListener);
     }
     STDMETHOD(RemoveEventListener)(IKPEventListener* pListener) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->RemoveEventListener(pListener);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 51);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::RemoveEventListener, kControlFile, 51,
+                              pListener);
     }
     STDMETHOD(RemoveEventListenerForId)(UINT nEventId, IKPEventListener* pListener) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->RemoveEventListenerForId(nEventId, pListener);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 53);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::RemoveEventListenerForId, kControlFile, 53,
+                              nEventId, pListener);
     }
     STDMETHOD(FireEvent)(UINT nEventId, INRData* pData) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->FireEvent(nEventId, pData);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 55);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::FireEvent, kControlFile, 55, nEventId, pData);
     }
     STDMETHOD(AddNameEventListener)(BSTR bstrName, IKPEventListener* pListener) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->AddNameEventListener(bstrName, pListener);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 57);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::AddNameEventListener, kControlFile, 57, bstrName,
+                              pListener);
     }
     STDMETHOD(RemoveNameEventListener)(BSTR bstrName, IKPEventListener* pListener) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->RemoveNameEventListener(bstrName, pListener);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 58);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::RemoveNameEventListener, kControlFile, 58,
+                              bstrName, pListener);
     }
     STDMETHOD(FireNameEvent)(BSTR bstrName, INRData* pData) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->FireNameEvent(bstrName, pData);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 60);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::FireNameEvent, kControlFile, 60, bstrName,
+                              pData);
     }
     STDMETHOD(HasEventListener)(UINT nEventId, BOOL* pbHas) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->HasEventListener(nEventId, pbHas);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 61);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::HasEventListener, kControlFile, 61, nEventId,
+                              pbHas);
     }
     STDMETHOD(GetEventListenerCount)(LONG* pnCount) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->GetEventListenerCount(pnCount);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 62);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::GetEventListenerCount, kControlFile, 62,
+                              pnCount);
     }
     STDMETHOD(RemoveAllEventListeners)() override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->RemoveAllEventListeners();
-        NRAssert(u"FALSE", u"KPCustomControl.h", 64);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::RemoveAllEventListeners, kControlFile, 64);
     }
     STDMETHOD(SuspendEvents)(BOOL bSuspend) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->SuspendEvents(bSuspend);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 66);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::SuspendEvents, kControlFile, 66, bSuspend);
     }
     STDMETHOD(IsEventsSuspended)(BOOL* pbSuspended) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->IsEventsSuspended(pbSuspended);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 67);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::IsEventsSuspended, kControlFile, 67,
+                              pbSuspended);
     }
     STDMETHOD(PostEvent)(UINT nEventId, INRData* pData) override
     {
-        CComQIPtr<IKPEventSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->PostEvent(nEventId, pData);
-        NRAssert(u"FALSE", u"KPCustomControl.h", 70);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPEventSupporter::PostEvent, kControlFile, 70, nEventId, pData);
     }
 
     // QueryInterface order: own interface, IKPControl, IKPFrame, IKPElement and IDispatch

@@ -11,10 +11,34 @@
 #include "core/NRAssert.h"
 #include "kp/KPFramework.h"
 
+#include <type_traits>
+#include <utility>
+
+// The one forward of the custom-control wrappers: the inner control answers
+// through interface I, queried for when the inner control is not an I. Without
+// one the wrapper records its assertion (its file and line) and fails.
+template <class I, class... P, class... A>
+HRESULT ForwardToInner(IKPControl* pInner, HRESULT (STDMETHODCALLTYPE I::*pfn)(P...), const char16_t* pszFile,
+                       int nLine, A&&... args)
+{
+    if constexpr (std::is_base_of_v<I, IKPControl>) {
+        if (pInner)
+            return (pInner->*pfn)(std::forward<A>(args)...);
+    } else {
+        CComQIPtr<I> sp(static_cast<IUnknown*>(pInner));
+        if (sp)
+            return (sp.p->*pfn)(std::forward<A>(args)...);
+    }
+    NRAssert(u"FALSE", pszFile, nLine);
+    return E_FAIL;
+}
+
 template <class T, class TBase = IKPControl>
 class TKPCustomElement : public com::CComObjectRoot, public T, public INRDump
 {
 public:
+    static constexpr const char16_t* kElementFile = u"KPCustomElement.h";
+
     TKPCustomElement()
     {
         Util::KP::CreateObject(kp::kind::Control(), IidOf<IKPControl>(),
@@ -65,136 +89,77 @@ public:
     // IKPElement
     STDMETHOD(SetParent)(IKPElement* pParent, INRData* pLayoutParams) override
     {
-        if (m_spInner)
-            return m_spInner->SetParent(pParent, pLayoutParams);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::SetParent, kElementFile, 193, pParent, pLayoutParams);
     }
     STDMETHOD(GetParent)(IKPElement** ppParent) override
     {
-        if (m_spInner)
-            return m_spInner->GetParent(ppParent);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::GetParent, kElementFile, 193, ppParent);
     }
     STDMETHOD(FindElementByName)(BSTR bstrName, IKPElement** ppElement) override
     {
-        if (m_spInner)
-            return m_spInner->FindElementByName(bstrName, ppElement);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::FindElementByName, kElementFile, 193, bstrName,
+                              ppElement);
     }
     STDMETHOD(SetName)(BSTR bstrName) override
     {
-        if (m_spInner)
-            return m_spInner->SetName(bstrName);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::SetName, kElementFile, 193, bstrName);
     }
     STDMETHOD(GetName)(BSTR* pbstrName) override
     {
-        if (m_spInner)
-            return m_spInner->GetName(pbstrName);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::GetName, kElementFile, 193, pbstrName);
     }
     STDMETHOD(BeginUpdate)() override
     {
-        if (m_spInner)
-            return m_spInner->BeginUpdate();
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::BeginUpdate, kElementFile, 193);
     }
     STDMETHOD(EndUpdate)() override
     {
-        if (m_spInner)
-            return m_spInner->EndUpdate();
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::EndUpdate, kElementFile, 193);
     }
     STDMETHOD(IsUpdating)(BOOL* pbUpdating) override
     {
-        if (m_spInner)
-            return m_spInner->IsUpdating(pbUpdating);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::IsUpdating, kElementFile, 193, pbUpdating);
     }
-    STDMETHOD(Remove)() override
-    {
-        if (m_spInner)
-            return m_spInner->Remove();
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
-    }
+    STDMETHOD(Remove)() override { return ForwardToInner(m_spInner, &IKPElement::Remove, kElementFile, 193); }
     STDMETHOD(Destroy)() override
     {
-        if (m_spInner)
-            return m_spInner->Destroy();
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::Destroy, kElementFile, 193);
     }
     STDMETHOD(AddDestroyListener)(IKPElementDestroyListener* pListener) override
     {
-        if (m_spInner)
-            return m_spInner->AddDestroyListener(pListener);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::AddDestroyListener, kElementFile, 193, pListener);
     }
     STDMETHOD(RemoveDestroyListener)(IKPElementDestroyListener* pListener) override
     {
-        if (m_spInner)
-            return m_spInner->RemoveDestroyListener(pListener);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::RemoveDestroyListener, kElementFile, 193, pListener);
     }
     STDMETHOD(GetData)(INRData** ppData) override
     {
-        if (m_spInner)
-            return m_spInner->GetData(ppData);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::GetData, kElementFile, 193, ppData);
     }
     STDMETHOD(SetData)(INRData* pData) override
     {
-        if (m_spInner)
-            return m_spInner->SetData(pData);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::SetData, kElementFile, 193, pData);
     }
     STDMETHOD(SetMetadata)(INRData* pMetadata) override
     {
-        if (m_spInner)
-            return m_spInner->SetMetadata(pMetadata);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::SetMetadata, kElementFile, 193, pMetadata);
     }
     STDMETHOD(SetOuter)(IKPElement* pOuter) override
     {
-        if (m_spInner)
-            return m_spInner->SetOuter(pOuter);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::SetOuter, kElementFile, 193, pOuter);
     }
     STDMETHOD(GetOuter)(IKPElement** ppOuter) override
     {
-        if (m_spInner)
-            return m_spInner->GetOuter(ppOuter);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::GetOuter, kElementFile, 193, ppOuter);
     }
     STDMETHOD(SetStyle)(BSTR bstrStyle) override
     {
-        if (m_spInner)
-            return m_spInner->SetStyle(bstrStyle);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::SetStyle, kElementFile, 193, bstrStyle);
     }
     STDMETHOD(GetStyle)(BSTR* pbstrStyle) override
     {
-        if (m_spInner)
-            return m_spInner->GetStyle(pbstrStyle);
-        NRAssert(u"FALSE", u"KPCustomElement.h", 193);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPElement::GetStyle, kElementFile, 193, pbstrStyle);
     }
 
     IKPControl* GetInnerControl() const { return m_spInner; }

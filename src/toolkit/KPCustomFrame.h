@@ -16,461 +16,268 @@ public:
     using TKPCustomElement<T, TBase>::GetParent;
     using TKPCustomElement<T, TBase>::m_spInner;
 
+    static constexpr const char16_t* kFrameFile = u"KPCustomFrame.h";
+
     // IKPFrame
     STDMETHOD(SuspendLayout)(BOOL bSuspend) override
     {
-        if (m_spInner)
-            return m_spInner->SuspendLayout(bSuspend);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SuspendLayout, kFrameFile, 174, bSuspend);
     }
     STDMETHOD(UpdateLayout)(BOOL bForce) override
     {
-        if (m_spInner)
-            return m_spInner->UpdateLayout(bForce);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::UpdateLayout, kFrameFile, 174, bForce);
     }
     STDMETHOD(EnsureLayout)() override
     {
-        if (m_spInner)
-            return m_spInner->EnsureLayout();
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::EnsureLayout, kFrameFile, 174);
     }
     STDMETHOD(SetAutoWidth)(BOOL bAuto) override
     {
-        if (m_spInner)
-            return m_spInner->SetAutoWidth(bAuto);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetAutoWidth, kFrameFile, 174, bAuto);
     }
     STDMETHOD(SetAutoHeight)(BOOL bAuto) override
     {
-        if (m_spInner)
-            return m_spInner->SetAutoHeight(bAuto);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetAutoHeight, kFrameFile, 174, bAuto);
     }
     STDMETHOD(SetSize)(LONG cx, LONG cy) override
     {
-        if (m_spInner)
-            return m_spInner->SetSize(cx, cy);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetSize, kFrameFile, 174, cx, cy);
     }
     STDMETHOD(GetSize)(SIZE* pSize) override
     {
-        if (m_spInner)
-            return m_spInner->GetSize(pSize);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetSize, kFrameFile, 174, pSize);
     }
     STDMETHOD(SetPosition)(LONG x, LONG y) override
     {
-        if (m_spInner)
-            return m_spInner->SetPosition(x, y);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetPosition, kFrameFile, 174, x, y);
     }
     STDMETHOD(GetPosition)(POINT* pPos) override
     {
-        if (m_spInner)
-            return m_spInner->GetPosition(pPos);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetPosition, kFrameFile, 174, pPos);
     }
     STDMETHOD(SetMaxSize)(LONG cx, LONG cy) override
     {
-        if (m_spInner)
-            return m_spInner->SetMaxSize(cx, cy);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetMaxSize, kFrameFile, 174, cx, cy);
     }
     STDMETHOD(GetMaxSize)(SIZE* pSize) override
     {
-        if (m_spInner)
-            return m_spInner->GetMaxSize(pSize);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetMaxSize, kFrameFile, 174, pSize);
     }
     STDMETHOD(SetMinSize)(LONG cx, LONG cy) override
     {
-        if (m_spInner)
-            return m_spInner->SetMinSize(cx, cy);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetMinSize, kFrameFile, 174, cx, cy);
     }
     STDMETHOD(GetMinSize)(SIZE* pSize) override
     {
-        if (m_spInner)
-            return m_spInner->GetMinSize(pSize);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetMinSize, kFrameFile, 174, pSize);
     }
     STDMETHOD(SetMargin)(LONG left, LONG top, LONG right, LONG bottom) override
     {
-        if (m_spInner)
-            return m_spInner->SetMargin(left, top, right, bottom);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetMargin, kFrameFile, 174, left, top, right, bottom);
     }
     STDMETHOD(GetMargin)(RECT* pMargin) override
     {
-        if (m_spInner)
-            return m_spInner->GetMargin(pMargin);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetMargin, kFrameFile, 174, pMargin);
     }
     STDMETHOD(SetPadding)(LONG left, LONG top, LONG right, LONG bottom) override
     {
-        if (m_spInner)
-            return m_spInner->SetPadding(left, top, right, bottom);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetPadding, kFrameFile, 174, left, top, right, bottom);
     }
     STDMETHOD(GetPadding)(RECT* pPadding) override
     {
-        if (m_spInner)
-            return m_spInner->GetPadding(pPadding);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetPadding, kFrameFile, 174, pPadding);
     }
     STDMETHOD(SetAnchor)(BSTR bstrAnchor) override
     {
-        if (m_spInner)
-            return m_spInner->SetAnchor(bstrAnchor);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetAnchor, kFrameFile, 174, bstrAnchor);
     }
     STDMETHOD(GetAnchor)(BSTR* pbstrAnchor) override
     {
-        if (m_spInner)
-            return m_spInner->GetAnchor(pbstrAnchor);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetAnchor, kFrameFile, 174, pbstrAnchor);
     }
     STDMETHOD(GetLayoutRect)(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetLayoutRect(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetLayoutRect, kFrameFile, 174, pRect);
     }
     STDMETHOD(GetRectInWindow)(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetRectInWindow(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetRectInWindow, kFrameFile, 174, pRect);
     }
     STDMETHOD(GetRectInWindowUnscaled)(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetRectInWindowUnscaled(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetRectInWindowUnscaled, kFrameFile, 174, pRect);
     }
     STDMETHOD(GetRectInHwndUnscaled)(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetRectInHwndUnscaled(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetRectInHwndUnscaled, kFrameFile, 174, pRect);
     }
     STDMETHOD(GetScreenRect)(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetScreenRect(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetScreenRect, kFrameFile, 174, pRect);
     }
     STDMETHOD(GetScreenRectUnscaled)(RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->GetScreenRectUnscaled(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetScreenRectUnscaled, kFrameFile, 174, pRect);
     }
     STDMETHOD(SetBounds)(const RECT* pRect) override
     {
-        if (m_spInner)
-            return m_spInner->SetBounds(pRect);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetBounds, kFrameFile, 174, pRect);
     }
     STDMETHOD(SetHidden)(BOOL bHidden) override
     {
-        if (m_spInner)
-            return m_spInner->SetHidden(bHidden);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetHidden, kFrameFile, 174, bHidden);
     }
     STDMETHOD(GetHidden)(BOOL* pbHidden) override
     {
-        if (m_spInner)
-            return m_spInner->GetHidden(pbHidden);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetHidden, kFrameFile, 174, pbHidden);
     }
     STDMETHOD(GetVisible)(BOOL* pbVisible) override
     {
-        if (m_spInner)
-            return m_spInner->GetVisible(pbVisible);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetVisible, kFrameFile, 174, pbVisible);
     }
     STDMETHOD(GetActualVisible)(BOOL* pbVisible) override
     {
-        if (m_spInner)
-            return m_spInner->GetActualVisible(pbVisible);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetActualVisible, kFrameFile, 174, pbVisible);
     }
     STDMETHOD(ShowWindow)(int nCmdShow) override
     {
-        if (m_spInner)
-            return m_spInner->ShowWindow(nCmdShow);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::ShowWindow, kFrameFile, 174, nCmdShow);
     }
     STDMETHOD(OnBeforeHide)() override
     {
-        if (m_spInner)
-            return m_spInner->OnBeforeHide();
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::OnBeforeHide, kFrameFile, 174);
     }
     STDMETHOD(SetEnabled)(BOOL bEnabled) override
     {
-        if (m_spInner)
-            return m_spInner->SetEnabled(bEnabled);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetEnabled, kFrameFile, 174, bEnabled);
     }
     STDMETHOD(GetEnabled)(BOOL* pbEnabled) override
     {
-        if (m_spInner)
-            return m_spInner->GetEnabled(pbEnabled);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetEnabled, kFrameFile, 174, pbEnabled);
     }
     STDMETHOD(SetBackground)(IKPElement* pResource) override
     {
-        if (m_spInner)
-            return m_spInner->SetBackground(pResource);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetBackground, kFrameFile, 174, pResource);
     }
     STDMETHOD(GetBackground)(IKPElement** ppResource) override
     {
-        if (m_spInner)
-            return m_spInner->GetBackground(ppResource);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetBackground, kFrameFile, 174, ppResource);
     }
     STDMETHOD(SetCursor)(BSTR bstrCursor) override
     {
-        if (m_spInner)
-            return m_spInner->SetCursor(bstrCursor);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetCursor, kFrameFile, 174, bstrCursor);
     }
     STDMETHOD(SetCursorByName)(LPCWSTR pszCursor) override
     {
-        if (m_spInner)
-            return m_spInner->SetCursorByName(pszCursor);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetCursorByName, kFrameFile, 174, pszCursor);
     }
     STDMETHOD(SetToolTip)(BSTR bstrTip) override
     {
-        if (m_spInner)
-            return m_spInner->SetToolTip(bstrTip);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetToolTip, kFrameFile, 174, bstrTip);
     }
     STDMETHOD(SetAlpha)(LONG nAlpha) override
     {
-        if (m_spInner)
-            return m_spInner->SetAlpha(nAlpha);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetAlpha, kFrameFile, 174, nAlpha);
     }
     STDMETHOD(Invalidate)(BOOL bErase) override
     {
-        if (m_spInner)
-            return m_spInner->Invalidate(bErase);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::Invalidate, kFrameFile, 174, bErase);
     }
-    STDMETHOD(Refresh)() override
-    {
-        if (m_spInner)
-            return m_spInner->Refresh();
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
-    }
+    STDMETHOD(Refresh)() override { return ForwardToInner(m_spInner, &IKPFrame::Refresh, kFrameFile, 174); }
     STDMETHOD(GetHwnd)(HWND* phWnd) override
     {
-        if (m_spInner)
-            return m_spInner->GetHwnd(phWnd);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetHwnd, kFrameFile, 174, phWnd);
     }
     STDMETHOD(GetHostHwnd)(HWND* phWnd) override
     {
-        if (m_spInner)
-            return m_spInner->GetHostHwnd(phWnd);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetHostHwnd, kFrameFile, 174, phWnd);
     }
     STDMETHOD(SetHostsNativeWindow)(BOOL bHosts) override
     {
-        if (m_spInner)
-            return m_spInner->SetHostsNativeWindow(bHosts);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetHostsNativeWindow, kFrameFile, 174, bHosts);
     }
     STDMETHOD(Close)(LONG* pnResult) override
     {
-        if (m_spInner)
-            return m_spInner->Close(pnResult);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::Close, kFrameFile, 174, pnResult);
     }
     STDMETHOD(AddChild)(IKPFrame* pChild, LONG nIndex) override
     {
-        if (m_spInner)
-            return m_spInner->AddChild(pChild, nIndex);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::AddChild, kFrameFile, 174, pChild, nIndex);
     }
     STDMETHOD(RemoveChild)(IKPFrame* pChild) override
     {
-        if (m_spInner)
-            return m_spInner->RemoveChild(pChild);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::RemoveChild, kFrameFile, 174, pChild);
     }
     STDMETHOD(GetChildCount)(LONG* pnCount) override
     {
-        if (m_spInner)
-            return m_spInner->GetChildCount(pnCount);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetChildCount, kFrameFile, 174, pnCount);
     }
     STDMETHOD(GetChild)(LONG nIndex, IKPFrame** ppChild) override
     {
-        if (m_spInner)
-            return m_spInner->GetChild(nIndex, ppChild);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetChild, kFrameFile, 174, nIndex, ppChild);
     }
     STDMETHOD(GetParent)(IKPFrame** ppParent) override
     {
-        if (m_spInner)
-            return m_spInner->GetParent(ppParent);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        // GetParent is overloaded on the frame: name the frame's own.
+        using FrameGetParent = HRESULT (STDMETHODCALLTYPE IKPFrame::*)(IKPFrame**);
+        return ForwardToInner(m_spInner, static_cast<FrameGetParent>(&IKPFrame::GetParent), kFrameFile, 174,
+                              ppParent);
     }
     STDMETHOD(GetRootFrame)(IKPFrame** ppRoot) override
     {
-        if (m_spInner)
-            return m_spInner->GetRootFrame(ppRoot);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetRootFrame, kFrameFile, 174, ppRoot);
     }
     STDMETHOD(GetPopupPart)(IKPPopupPart** ppPart) override
     {
-        if (m_spInner)
-            return m_spInner->GetPopupPart(ppPart);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::GetPopupPart, kFrameFile, 174, ppPart);
     }
     STDMETHOD(SetContainerOption)(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetContainerOption(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetContainerOption, kFrameFile, 174, bValue);
     }
     STDMETHOD(SetLayoutOption)(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetLayoutOption(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetLayoutOption, kFrameFile, 174, bValue);
     }
     STDMETHOD(SetIntOption)(LONG nValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetIntOption(nValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetIntOption, kFrameFile, 174, nValue);
     }
     STDMETHOD(SetIntOptionB)(LONG nValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetIntOptionB(nValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetIntOptionB, kFrameFile, 174, nValue);
     }
     STDMETHOD(SetFrameOption)(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetFrameOption(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetFrameOption, kFrameFile, 174, bValue);
     }
     STDMETHOD(SetExtraOption)(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetExtraOption(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetExtraOption, kFrameFile, 174, bValue);
     }
     STDMETHOD(SetFrameFlag)(LONG nValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetFrameFlag(nValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetFrameFlag, kFrameFile, 174, nValue);
     }
     STDMETHOD(SetOption94)(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption94(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetOption94, kFrameFile, 174, bValue);
     }
     STDMETHOD(SetOption143)(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption143(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetOption143, kFrameFile, 174, bValue);
     }
     STDMETHOD(SetOption151)(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption151(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetOption151, kFrameFile, 174, bValue);
     }
     STDMETHOD(SetOption182)(BOOL bValue) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption182(bValue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetOption182, kFrameFile, 174, bValue);
     }
     STDMETHOD(SetOption245)(LONG a, LONG b) override
     {
-        if (m_spInner)
-            return m_spInner->SetOption245(a, b);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 174);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPFrame::SetOption245, kFrameFile, 174, a, b);
     }
 
     // IKPFrame::CalcSize and IKPCalcSizeSupporter::CalcSize: sizes in the units the
@@ -499,53 +306,33 @@ public:
     // The control's own size routine; by default the inner control's.
     virtual HRESULT OnCalcSize(LONG cx, LONG cy, SIZE* pSize)
     {
-        CComQIPtr<IKPCalcSizeSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->CalcSize(cx, cy, pSize);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 194);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPCalcSizeSupporter::CalcSize, kFrameFile, 194, cx, cy, pSize);
     }
 
     // IKPMessageSupporter
     STDMETHOD(AddMessageListener)(IKPMessageListener* pListener) override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->AddMessageListener(pListener);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 178);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPMessageSupporter::AddMessageListener, kFrameFile, 178,
+                              pListener);
     }
     STDMETHOD(RemoveMessageListener)(IKPMessageListener* pListener) override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->RemoveMessageListener(pListener);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 180);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPMessageSupporter::RemoveMessageListener, kFrameFile, 180,
+                              pListener);
     }
     STDMETHOD(HasMessageListener)(IKPMessageListener* pListener, BOOL* pbHas) override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->HasMessageListener(pListener, pbHas);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 181);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPMessageSupporter::HasMessageListener, kFrameFile, 181, pListener,
+                              pbHas);
     }
     STDMETHOD(GetMessageListenerCount)(LONG* pnCount) override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->GetMessageListenerCount(pnCount);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 185);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPMessageSupporter::GetMessageListenerCount, kFrameFile, 185,
+                              pnCount);
     }
     STDMETHOD(RemoveAllMessageListeners)() override
     {
-        CComQIPtr<IKPMessageSupporter> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->RemoveAllMessageListeners();
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 189);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPMessageSupporter::RemoveAllMessageListeners, kFrameFile, 189);
     }
 
     // IKPMessageHandler
@@ -553,21 +340,15 @@ public:
     (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override
     {
         Util::KP::DPI::HandleMessageScale(pArg);
-        CComQIPtr<IKPMessageHandler> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->OnMessage(pElement, pArg, pbHandled, plResult, pbContinue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 198);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPMessageHandler::OnMessage, kFrameFile, 198, pElement, pArg,
+                              pbHandled, plResult, pbContinue);
     }
     STDMETHOD(PreMessage)
     (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override
     {
         Util::KP::DPI::HandleMessageScale(pArg);
-        CComQIPtr<IKPMessageHandler> sp(static_cast<IUnknown*>(m_spInner.p));
-        if (sp)
-            return sp->PreMessage(pElement, pArg, pbHandled, plResult, pbContinue);
-        NRAssert(u"FALSE", u"KPCustomFrame.h", 199);
-        return E_FAIL;
+        return ForwardToInner(m_spInner, &IKPMessageHandler::PreMessage, kFrameFile, 199, pElement, pArg,
+                              pbHandled, plResult, pbContinue);
     }
     STDMETHOD(GetHandlerFlags)(LONG* pnFlags) override
     {

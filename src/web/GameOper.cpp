@@ -6,6 +6,7 @@
 #include "com/TaskMem.h"
 #include "hostapi/GameDownloadService.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "web/WebHandlerAnswers.h"
 #include "web/WebHandlerArgs.h"
 #include "web/WebHandlers.h"
@@ -17,7 +18,7 @@
 namespace gameoper {
 namespace {
 
-constexpr char16_t kSource[] = u"src\\web\\GameOper.cpp";
+constexpr TraceFile Trace{u"src\\web\\GameOper.cpp", u"NuvaroMainModule.dll"};
 constexpr char16_t kFunction[] = u"webinterface::gameOper";
 
 template <class T> T Out(IGameDownloadTask* pTask, HRESULT (IGameDownloadTask::*get)(T*))
@@ -151,19 +152,18 @@ void Download(IGameDownloadService* pService, const webargs::ParsedParams& parse
               webargs::GameOperArgs& args)
 {
     webargs::ReadGameRecordArgs(parsed, true, args);
-    webanswer::Trace(
-        1, kSource, __LINE__, kFunction,
-        logwriter::FormatPrintf(
-            u"%s-->uGameType=%ld, uGameSrc=%ld, strGameId=%s, strMd5=%s, strGamePicUrl=%s, strGameName=%s, "
-            u"strGameDownloadUrl=%s, strExistRootKey=%s, strExistSubKey=%s, strExistKeyName=%s, "
-            u"strOpenRootKey=%s, strOpenSubKey=%s, strOpenKeyName=%s, strOpenAppendPath=%s, "
-            u"strGamePackageName=%s, strExt1=%s",
-            kFunction, static_cast<long>(args.lGameType), static_cast<long>(args.lGameSrc),
-            args.strGameId.c_str(), args.strMd5.c_str(), args.strGamePic.c_str(), args.strGameName.c_str(),
-            args.strUrl.c_str(), args.strExistRootKey.c_str(), args.strExistSubKey.c_str(),
-            args.strExistKeyName.c_str(), args.strOpenRootKey.c_str(), args.strOpenSubKey.c_str(),
-            args.strOpenKeyName.c_str(), args.strOpenAppendPath.c_str(), args.strGamePackageName.c_str(),
-            args.strExt1.c_str()));
+    Trace(1, kFunction,
+          logwriter::FormatPrintf(
+              u"%s-->uGameType=%ld, uGameSrc=%ld, strGameId=%s, strMd5=%s, strGamePicUrl=%s, strGameName=%s, "
+              u"strGameDownloadUrl=%s, strExistRootKey=%s, strExistSubKey=%s, strExistKeyName=%s, "
+              u"strOpenRootKey=%s, strOpenSubKey=%s, strOpenKeyName=%s, strOpenAppendPath=%s, "
+              u"strGamePackageName=%s, strExt1=%s",
+              kFunction, static_cast<long>(args.lGameType), static_cast<long>(args.lGameSrc),
+              args.strGameId.c_str(), args.strMd5.c_str(), args.strGamePic.c_str(), args.strGameName.c_str(),
+              args.strUrl.c_str(), args.strExistRootKey.c_str(), args.strExistSubKey.c_str(),
+              args.strExistKeyName.c_str(), args.strOpenRootKey.c_str(), args.strOpenSubKey.c_str(),
+              args.strOpenKeyName.c_str(), args.strOpenAppendPath.c_str(), args.strGamePackageName.c_str(),
+              args.strExt1.c_str()));
     TaskRecord record(args, args.lGameSrc);
     if (!HasTask(pService, record.id, 0))
         OpenHostCommandUrl(webargs::GameDownloadListCommand(args));
@@ -183,8 +183,7 @@ void Refresh(IGameDownloadService* pService, const webargs::ParsedParams& parsed
     CComPtr<IGameDownloadTask> spTask = GetTask(pService, record.id);
     const std::u16string strErrorCode =
         spTask ? TextOut(spTask, &IGameDownloadTask::GetErrorCode) : std::u16string();
-    webanswer::Trace(1, kSource, __LINE__, kFunction,
-                     logwriter::FormatPrintf(u"[%s] strErrorCode=%s", kFunction, strErrorCode.c_str()));
+    Trace(1, kFunction, logwriter::FormatPrintf(u"[%s] strErrorCode=%s", kFunction, strErrorCode.c_str()));
     // The service's code for a download stopped halfway: it goes on from there.
     if (strErrorCode.find(u"-19904") != std::u16string::npos)
         pService->ResumeTask(record.id);
@@ -332,8 +331,7 @@ BSTR gameOper(BSTR params, const HandlerCallContext&)
         Refresh(spService, parsed, args);
     }
     const std::u16string strJson = core::FromUtf8(WebResultBagToJson(bag));
-    webanswer::Trace(1, kSource, __LINE__, kFunction,
-                     logwriter::FormatPrintf(u"[callers][%s]params=%s", kFunction, strJson.c_str()));
+    Trace(1, kFunction, logwriter::FormatPrintf(u"[callers][%s]params=%s", kFunction, strJson.c_str()));
     return webanswer::Plain(strJson);
 }
 

@@ -6,15 +6,17 @@
 #include "log/LogWriter.h"
 #include "module/HostNoticeLink.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
+
+constexpr TraceFile Trace{u"src\\web\\NuvaroEvent.cpp", u"NuvaroMainModule.dll"};
 
 namespace webinterface::nuvaroEvent {
 
 void NotifyObservers(const std::u16string& strName, const std::u16string& strValue)
 {
     const char16_t* function = u"webinterface::nuvaroEvent::NotifyObservers";
-    logwriter::WriteLine(
-        u"", u"NuvaroMainModule.dll", 1, u"src\\web\\NuvaroEvent.cpp", __LINE__, function,
-        logwriter::FormatPrintf(u"[%s]event=%s,param=%s", function, strName.c_str(), strValue.c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s]event=%s,param=%s", function, strName.c_str(), strValue.c_str()));
     IHostObserverCenter* pCenter = nullptr;
     if (FAILED(CreateInstanceFromFile(HostNotice::kHostApiLib, hostapi::CLSID_HostObserverCenter(), nullptr,
                                       1, IidOf<IHostObserverCenter>(), reinterpret_cast<void**>(&pCenter),

@@ -4,6 +4,7 @@
 #include "com/Registry.h"
 #include "log/LogWriter.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "win/CopyData.h"
 #include "win/LastError.h"
 #include "win/Library.h"
@@ -14,8 +15,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"src\\web\\NuvaroSystemStart.cpp";
+constexpr TraceFile Trace{u"src\\web\\NuvaroSystemStart.cpp"};
 constexpr UINT_PTR kTimerOn = 1;
 constexpr UINT_PTR kTimerOff = 2;
 constexpr UINT kWriteDelayMs = 500;
@@ -86,13 +86,6 @@ int& VersionCache()
     return s_nCache;
 }
 
-void Trace(int nLevel, int nLine, const std::u16string& text)
-{
-    const char16_t* function = u"CNuvaroSystemStart::_SetSystemStart";
-    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function,
-                         logwriter::Format(u"[{}]{}", function, text));
-}
-
 HKEY RunHive()
 {
     return CNuvaroSystemStart::IsVistaOrLater() ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
@@ -157,14 +150,16 @@ void CNuvaroSystemStart::_SetSystemStart(bool bOn)
     HKEY hRoot = HKEY_LOCAL_MACHINE;
     if (IsVistaOrLater()) {
         hRoot = HKEY_CURRENT_USER;
-        Trace(1, __LINE__, u"Vista以上系统，使用HKEY_CURRENT_USER");
+        Trace(1, u"CNuvaroSystemStart::_SetSystemStart",
+              u"[CNuvaroSystemStart::_SetSystemStart]Vista以上系统，使用HKEY_CURRENT_USER");
     }
     HKEY hKey = nullptr;
     LONG lOpen = RegOpenKeyExW(hRoot, kRunKeyPath, 0, KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &hKey);
     if (lOpen != 0 || !hKey) {
         SetLastError(static_cast<DWORD>(lOpen));
-        Trace(3, __LINE__,
-              logwriter::Format(u"Open Software\\Microsoft\\Windows\\CurrentVersion\\Run Failed, [{}]",
+        Trace(3, u"CNuvaroSystemStart::_SetSystemStart",
+              logwriter::Format(u"[CNuvaroSystemStart::_SetSystemStart]Open "
+                                u"Software\\Microsoft\\Windows\\CurrentVersion\\Run Failed, [{}]",
                                 GetLastError()));
         return;
     }
@@ -174,9 +169,12 @@ void CNuvaroSystemStart::_SetSystemStart(bool bOn)
             RegSetValueExW(hKey, kRunValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(strCommand.c_str()),
                            static_cast<DWORD>((strCommand.size() + 1) * sizeof(char16_t)));
         if (lSet == 0)
-            Trace(1, __LINE__, u"创建自启动键成功");
+            Trace(1, u"CNuvaroSystemStart::_SetSystemStart",
+                  u"[CNuvaroSystemStart::_SetSystemStart]创建自启动键成功");
         else
-            Trace(3, __LINE__, logwriter::Format(u"创建自启动键失败，错误码={}", lSet));
+            Trace(
+                3, u"CNuvaroSystemStart::_SetSystemStart",
+                logwriter::Format(u"[CNuvaroSystemStart::_SetSystemStart]创建自启动键失败，错误码={}", lSet));
     } else {
         RegDeleteValueW(hKey, kRunValueName);
     }

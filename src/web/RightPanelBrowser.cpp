@@ -10,6 +10,7 @@
 #include "log/LogWriter.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "web/UIRightPanelBrowserFrame.h"
 #include "win/WindowManager.h"
@@ -18,23 +19,10 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"RightPanelBrowser.cpp";
+constexpr TraceFile Trace{u"RightPanelBrowser.cpp"};
 constexpr const char16_t* kDataServiceLib = u"DataServiceLib";
 constexpr const char16_t* kHostApiLib = u"HostApi";
 constexpr DWORD kInprocServer = 1;
-
-void Trace(const char16_t* function, int line, const std::u16string& text, int level = 1)
-{
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function, text);
-}
-
-template <class... Args>
-void TraceFmt(const char16_t* function, int line, std::u16string_view pattern, const Args&... args)
-{
-    Trace(function, line,
-          logwriter::Format(u"[{}]" + std::u16string(pattern), std::u16string(function), args...));
-}
 
 unsigned Low32(const void* p)
 {
@@ -84,8 +72,7 @@ void CRightPanelBrowser::Create(IKPElement* pParent, LONG nPlayerType)
         auto layout = MakeLayout<ui::UIRightPanelBrowserFrame>();
         if (!layout || !spWrapper || !layout->Create(spWrapper)) {
             // Nothing is created: every later open only traces.
-            Trace(fn, __LINE__,
-                  logwriter::Format(u"[{}]spUIRightPanelBrowserFrame is nullptr", std::u16string(fn)), 3);
+            Trace(3, fn, logwriter::Format(u"[{}]spUIRightPanelBrowserFrame is nullptr", std::u16string(fn)));
             if (layout && layout->GetRoot()) {
                 CComQIPtr<IKPFrame> spRoot(static_cast<IUnknown*>(layout->GetRoot()));
                 if (spRoot)
@@ -108,7 +95,7 @@ void CRightPanelBrowser::Create(IKPElement* pParent, LONG nPlayerType)
         m_oBrowser3.SetTrusted(1);
         m_oBrowser3.SetErrorPageStyle(7);
         m_oBrowser3.ShowWebView(SW_SHOW);
-        Trace(fn, __LINE__,
+        Trace(1, fn,
               logwriter::FormatPrintf(u"[%s] browser3 pointer is 0x%x, observer pointer is 0x%x", fn,
                                       Low32(&m_oBrowser3), Low32(m_spObserverCenter.p)));
     } else {
@@ -121,7 +108,7 @@ void CRightPanelBrowser::Create(IKPElement* pParent, LONG nPlayerType)
         m_oBrowser.Show(SW_SHOW);
         m_oBrowser.RegisterMethodNames(g_rightPanelMethodNames,
                                        static_cast<LONG>(std::size(g_rightPanelMethodNames)));
-        Trace(fn, __LINE__,
+        Trace(1, fn,
               logwriter::FormatPrintf(u"[%s] browser pointer is 0x%x, observer pointer is 0x%x", fn,
                                       Low32(&m_oBrowser), Low32(m_spObserverCenter.p)));
     }
@@ -163,7 +150,7 @@ void CRightPanelBrowser::OpenUrl(BSTR bstrUrl)
 {
     static constexpr const char16_t* fn = u"CRightPanelBrowser::OpenUrl";
     const std::u16string strUrl(BstrView(bstrUrl));
-    TraceFmt(fn, __LINE__, u"{}", strUrl);
+    Trace(1, fn, logwriter::Format(u"[{}]{}", fn, strUrl));
     // Kept for the delayed reopen (reconnect) and the panel's load check; a blank page is not a brief page.
     if (!strUrl.empty() && !business::IsUrlIsAboutBlank(strUrl.c_str()))
         m_urlBriefPage = bstrUrl;
@@ -171,11 +158,11 @@ void CRightPanelBrowser::OpenUrl(BSTR bstrUrl)
     if (m_bUseWebView2) {
         if (m_oBrowser3.HasWebView()) {
             m_oBrowser3.OpenUrl(bstrUrl);
-            TraceFmt(fn, __LINE__, u"LogKeyPoint,  OpenUrl,  m_oBrowser3, Url={}", strUrl);
+            Trace(1, fn, logwriter::Format(u"[{}]LogKeyPoint,  OpenUrl,  m_oBrowser3, Url={}", fn, strUrl));
         }
     } else if (m_oBrowser.IsCreated()) {
         m_oBrowser.OpenUrl(strUrl.c_str());
-        TraceFmt(fn, __LINE__, u"LogKeyPoint,  OpenUrl,  m_oBrowser, Url={}", strUrl);
+        Trace(1, fn, logwriter::Format(u"[{}]LogKeyPoint,  OpenUrl,  m_oBrowser, Url={}", fn, strUrl));
     }
     NRTimer::EraseTimerCallback(m_spTimerCallback, kTimerDelayOpen);
 }
@@ -200,7 +187,7 @@ HRESULT CRightPanelBrowser::OnTimer(UINT nTimerId)
 void CRightPanelBrowser::Clear()
 {
     static constexpr const char16_t* fn = u"CRightPanelBrowser::Clear";
-    TraceFmt(fn, __LINE__, u"enter");
+    Trace(1, fn, logwriter::Format(u"[{}]enter", fn));
     m_urlBriefPage.Empty();
     OpenBlankPage();
     m_bCleared = true;
@@ -210,7 +197,7 @@ void CRightPanelBrowser::Clear()
 void CRightPanelBrowser::OpenBlankPage()
 {
     static constexpr const char16_t* fn = u"CRightPanelBrowser::OpenBlankPage";
-    TraceFmt(fn, __LINE__, u"enter");
+    Trace(1, fn, logwriter::Format(u"[{}]enter", fn));
     if (m_bUseWebView2) {
         if (m_oBrowser3.HasWebView())
             m_oBrowser3.OpenBlankPage();
@@ -261,19 +248,22 @@ void CRightPanelBrowser::NotifyOpenDialogueWebBrowser(const std::u16string& strU
 
 void CRightPanelBrowser::OnBeforeNavigate(INRData*)
 {
-    TraceFmt(u"CRightPanelBrowser::OnBeforeNavigate", __LINE__, u"m_urlBriefPage={}", GetBriefPageUrl());
+    Trace(1, u"CRightPanelBrowser::OnBeforeNavigate",
+          logwriter::Format(u"[CRightPanelBrowser::OnBeforeNavigate]m_urlBriefPage={}", GetBriefPageUrl()));
 }
 
 void CRightPanelBrowser::OnDocumentComplete(INRData*) {}
 
 void CRightPanelBrowser::OnNavigateComplete(INRData*)
 {
-    TraceFmt(u"CRightPanelBrowser::OnNavigateComplete", __LINE__, u"m_urlBriefPage={}", GetBriefPageUrl());
+    Trace(1, u"CRightPanelBrowser::OnNavigateComplete",
+          logwriter::Format(u"[CRightPanelBrowser::OnNavigateComplete]m_urlBriefPage={}", GetBriefPageUrl()));
 }
 
 void CRightPanelBrowser::OnNavigateError(INRData*, int* pnOut)
 {
-    TraceFmt(u"CRightPanelBrowser::OnNavigateError", __LINE__, u"m_urlBriefPage={}", GetBriefPageUrl());
+    Trace(1, u"CRightPanelBrowser::OnNavigateError",
+          logwriter::Format(u"[CRightPanelBrowser::OnNavigateError]m_urlBriefPage={}", GetBriefPageUrl()));
     if (pnOut)
         *pnOut = 0;
 }
@@ -282,7 +272,8 @@ void CRightPanelBrowser::OnNewWindow(INRData*, int*) {}
 
 void CRightPanelBrowser::OnWebkitCrash(BSTR, bool)
 {
-    TraceFmt(u"CRightPanelBrowser::OnWebkitCrash", __LINE__, u"m_urlBriefPage={}", GetBriefPageUrl());
+    Trace(1, u"CRightPanelBrowser::OnWebkitCrash",
+          logwriter::Format(u"[CRightPanelBrowser::OnWebkitCrash]m_urlBriefPage={}", GetBriefPageUrl()));
 }
 
 void CRightPanelBrowser::OnPluginDownloadComplete(INRData*) {}

@@ -17,6 +17,7 @@
 #include "core/Utf.h"
 #include "log/LogWriter.h"
 #include "module/SoftWareDownloadDlg.h"
+#include "module/Trace.h"
 #include "module/WebResultBag.h"
 #include "web/CurrentPlayingInfo.h"
 #include "web/ModalWindowNotice.h"
@@ -32,15 +33,10 @@
 namespace {
 
 constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"RightPanelPageHandlers.cpp";
+constexpr TraceFile Trace{u"RightPanelPageHandlers.cpp"};
 constexpr const char16_t* kDataServiceLib = u"DataServiceLib";
 constexpr DWORD kInprocServer = 1;
 constexpr const char* kDownloadReportId = "ze900002800";
-
-void Trace(const char16_t* function, int line, const std::u16string& text, int level = 1)
-{
-    logwriter::WriteLine(u"", kModule, level, kSource, line, function, text);
-}
 
 const VARIANT* Arg(DISPPARAMS* pArgs, UINT i)
 {
@@ -258,7 +254,7 @@ namespace nu::detailpage {
 void SetDetailPagePureVersion(const std::u16string& strPlayerId, const std::u16string& strVid, BOOL bPure)
 {
     static constexpr const char16_t* fn = u"nu::detailpage::SetDetailPagePureVersion";
-    Trace(fn, __LINE__,
+    Trace(1, fn,
           logwriter::FormatPrintf(u"[info][%s]%s,vid=%s,timecost=%d", fn, strPlayerId.c_str(), strVid.c_str(),
                                   static_cast<int>(bPure)));
     // One per process, kept for its life (never released at exit, when its library may be gone).
@@ -294,7 +290,7 @@ void CRightPanelBrowser::_DispatchPageCall(const char16_t* function, BSTR bstrMe
     const std::u16string_view name = BstrView(bstrMethod);
     if (m_bCleared) {
         // The page that was open when the panel was cleared (a close, a failed load) still calls.
-        Trace(function, __LINE__,
+        Trace(1, function,
               logwriter::Format(u"[{}]page call {} after clear, ignored", std::u16string(function),
                                 std::u16string(name)));
         *pnHandled = 1;
@@ -322,7 +318,7 @@ int CRightPanelBrowser::CallHandler(BSTR, DISPPARAMS* pArgs, VARIANT* pResult)
     if (!IsTextArg(pArgs, 0) || !pResult)
         return 0;
     const std::u16string strCommand = TextArg(pArgs, 0);
-    Trace(fn, __LINE__, logwriter::FormatPrintf(u"[info][%s]%s", fn, strCommand.c_str()));
+    Trace(1, fn, logwriter::FormatPrintf(u"[info][%s]%s", fn, strCommand.c_str()));
     PageCommand command;
     if (!FindPageCommand(strCommand, &command))
         return 0;
@@ -332,21 +328,21 @@ int CRightPanelBrowser::CallHandler(BSTR, DISPPARAMS* pArgs, VARIANT* pResult)
 
     switch (command) {
     case PageCommand::SetCurrentVid:
-        Trace(fn, __LINE__,
+        Trace(1, fn,
               logwriter::FormatPrintf(u"[info][%s]curvid=%s, %s", fn, GetCurrentPlayingVid().c_str(),
                                       strParams.c_str()));
         SetCodeZeroResult(pResult);
         break;
     case PageCommand::ChangeVid:
-        Trace(fn, __LINE__, logwriter::FormatPrintf(u"[info][%s]%s", fn, strParams.c_str()));
+        Trace(1, fn, logwriter::FormatPrintf(u"[info][%s]%s", fn, strParams.c_str()));
         SetTextResult(pResult, u"");
         break;
     case PageCommand::SetVideoDetail:
-        Trace(fn, __LINE__, logwriter::FormatPrintf(u"[info][%s]quick_play = %d", fn, 0));
+        Trace(1, fn, logwriter::FormatPrintf(u"[info][%s]quick_play = %d", fn, 0));
         SetCodeZeroResult(pResult);
         break;
     case PageCommand::SetNextVid:
-        Trace(fn, __LINE__, logwriter::Format(u"[{}]param={}", std::u16string(fn), strParams));
+        Trace(1, fn, logwriter::Format(u"[{}]param={}", std::u16string(fn), strParams));
         SetTextResult(pResult, u"");
         break;
     case PageCommand::SetPageStyle: {
@@ -365,12 +361,12 @@ int CRightPanelBrowser::CallHandler(BSTR, DISPPARAMS* pArgs, VARIANT* pResult)
         if (m_spDetailInfoMgr)
             m_spDetailInfoMgr->GetPrevVid(CComBSTR(_PlayerIdOfType()), &bstrPrev.m_str);
         const std::u16string strPrev(BstrView(bstrPrev.m_str));
-        Trace(fn, __LINE__, logwriter::FormatPrintf(u"[info][%s]%s", fn, strPrev.c_str()));
+        Trace(1, fn, logwriter::FormatPrintf(u"[info][%s]%s", fn, strPrev.c_str()));
         SetTextResult(pResult, strPrev);
         break;
     }
     case PageCommand::SetLoadingTimeCost: {
-        Trace(fn, __LINE__, logwriter::Format(u"[{}]param={}", std::u16string(fn), strParams));
+        Trace(1, fn, logwriter::Format(u"[{}]param={}", std::u16string(fn), strParams));
         Json::Value root;
         if (ParseParams(strParams, &root, fn) && m_spDetailInfoMgr)
             m_spDetailInfoMgr->SetLoadingTimeCost(CComBSTR(_PlayerIdOfType()), MemberInt(root, "time"));
@@ -415,7 +411,7 @@ void CRightPanelBrowser::_WatchOnNuvaro(DISPPARAMS* pArgs)
         return;
     if (!rightpanel::IsMusicClientLink(strTarget)) {
         // Only the client's own links: a page must not start programs or open files.
-        Trace(fn, __LINE__, logwriter::Format(u"[{}]target refused: {}", std::u16string(fn), strTarget));
+        Trace(1, fn, logwriter::Format(u"[{}]target refused: {}", std::u16string(fn), strTarget));
         return;
     }
     ShellExecuteW(GetDesktopWindow(), u"open", strTarget.c_str(), nullptr, nullptr, SW_SHOW);
@@ -426,7 +422,7 @@ void CRightPanelBrowser::DownloadMusicClient(const std::u16string& strCaption,
 {
     static constexpr const char16_t* fn = u"CRightPanelBrowser::DownloadMusicClient";
     if (IsPortingAppPack()) {
-        Trace(fn, __LINE__, logwriter::Format(u"[{}]store edition, no download", std::u16string(fn)));
+        Trace(1, fn, logwriter::Format(u"[{}]store edition, no download", std::u16string(fn)));
         return;
     }
     if (strContent.empty() || strCaption.empty())

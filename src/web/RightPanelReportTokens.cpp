@@ -3,14 +3,14 @@
 #include "BusinessServices/BusinessServices.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 
 #include <algorithm>
 #include <mutex>
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr const char16_t* kSource = u"RightPanelReportTokens.cpp";
+constexpr TraceFile Trace{u"RightPanelReportTokens.cpp"};
 
 bool ParsePair(const std::u16string& strKey, ReportTokenEntry* pEntry)
 {
@@ -23,8 +23,7 @@ bool ParsePair(const std::u16string& strKey, ReportTokenEntry* pEntry)
     const std::string token = colon == std::string::npos ? std::string() : text.substr(colon + 1);
     const bool bDigits = std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (id.size() != 11 || token.size() != 10 || !bDigits) {
-        logwriter::WriteLine(u"", kModule, 3, kSource, __LINE__, u"ParsePair",
-                             logwriter::Format(u"[ParsePair]bad report token {}={}", strKey, strValue));
+        Trace(3, u"ParsePair", logwriter::Format(u"[ParsePair]bad report token {}={}", strKey, strValue));
         return false;
     }
     pEntry->strReportId = id;

@@ -4,6 +4,7 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "NuvaroBase/NuvaroBase.h"
+#include "module/Trace.h"
 #include "web/NuvaroEvent.h"
 #include "web/PersonalAdSwitch.h"
 #include "web/WebHandlerAnswers.h"
@@ -13,7 +14,7 @@
 namespace webinterface {
 namespace {
 
-constexpr char16_t kSource[] = u"src\\web\\WebHandlers.cpp";
+constexpr TraceFile Trace{u"src\\web\\WebHandlers.cpp", u"NuvaroMainModule.dll"};
 
 BSTR Done()
 {
@@ -87,8 +88,7 @@ BSTR setAdRecommendationSwitch(BSTR params, const HandlerCallContext&)
             return webanswer::Json(WebResultBag(-2, u"other error"));
         bDevice = webargs::AdSwitchDevice(parsed);
     } catch (const std::exception& e) {
-        webanswer::Trace(2, kSource, __LINE__, function,
-                         logwriter::FormatPrintf(u"[%s]%s", function, core::FromUtf8(e.what()).c_str()));
+        Trace(2, function, logwriter::FormatPrintf(u"[%s]%s", function, core::FromUtf8(e.what()).c_str()));
         return webanswer::Json(WebResultBag(-2, u"other error"));
     }
     SetPersonalAdLocalSwitch(bDevice);

@@ -16,6 +16,7 @@
 #include "module/HostNoticeLink.h"
 #include "module/LaunchParams.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "settings/CurrentPlayerState.h"
 #include "web/CurrentPlayingInfo.h"
 #include "web/PersonalAdSwitch.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr char16_t kSource[] = u"src\\web\\WebInfoHandlers.cpp";
+constexpr TraceFile Trace{u"src\\web\\WebInfoHandlers.cpp", u"NuvaroMainModule.dll"};
 
 // The main player's control, made on first use and kept for the process.
 ICtrl* MainMediaCtrl()
@@ -76,8 +77,8 @@ bool MayReadDeviceIds(const webinterface::HandlerCallContext& context, const cha
 {
     if (context.bTrustedPage)
         return true;
-    webanswer::Trace(2, kSource, __LINE__, function,
-                     logwriter::FormatPrintf(u"[%s]page not trusted, device identifier withheld", function));
+    Trace(2, function,
+          logwriter::FormatPrintf(u"[%s]page not trusted, device identifier withheld", function));
     return false;
 }
 
@@ -202,8 +203,7 @@ BSTR getTraceInfo(BSTR, const HandlerCallContext&)
     bag.mapWString["scene_id"] = launch.GetSceneId();
     bag.mapWString["trace_id"] = launch.GetTraceId();
     const std::u16string strJson = core::FromUtf8(WebResultBagToJson(bag));
-    webanswer::Trace(1, kSource, __LINE__, function,
-                     logwriter::FormatPrintf(u"[callers][%s]params=%s", function, strJson.c_str()));
+    Trace(1, function, logwriter::FormatPrintf(u"[callers][%s]params=%s", function, strJson.c_str()));
     return webanswer::Plain(strJson);
 }
 

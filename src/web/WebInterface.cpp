@@ -7,14 +7,14 @@
 #include "log/LogWriter.h"
 #include "module/HostNoticeLink.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "module/WebResultBag.h"
 
 #include <exception>
 
 namespace {
 
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
-constexpr const char16_t* kSource = u"src\\web\\WebInterface.cpp";
+constexpr TraceFile Trace{u"src\\web\\WebInterface.cpp", u"NuvaroMainModule.dll"};
 constexpr DWORD kInprocServer = 1;
 
 // The failure answers never change: made once, written afresh for each call.
@@ -64,8 +64,8 @@ BSTR DispatchHandler(const WebHandlerTable& table, const ForwardedHandlerSet& fo
 {
     const char16_t* function = u"webinterface::callHandler";
     std::u16string strName(BstrView(name)), strParams(BstrView(params));
-    logwriter::WriteLine(
-        u"", kModule, 1, kSource, __LINE__, function,
+    Trace(
+        1, function,
         logwriter::FormatPrintf(u"[info][%s]name=%s,param=%s", function, strName.c_str(), strParams.c_str()));
     std::u16string strWhy;
     try {
@@ -76,8 +76,8 @@ BSTR DispatchHandler(const WebHandlerTable& table, const ForwardedHandlerSet& fo
         strWhy = u"unknown exception";
     }
     // Wrong-typed members of a page's JSON end here; the page gets the fixed answer.
-    logwriter::WriteLine(
-        u"", kModule, 3, kSource, __LINE__, function,
+    Trace(
+        3, function,
         logwriter::FormatPrintf(u"[error][%s]name=%s threw: %s", function, strName.c_str(), strWhy.c_str()));
     return WebResultBagToBstr(ExceptionBag());
 }

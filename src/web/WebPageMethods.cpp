@@ -24,6 +24,7 @@
 #include "module/ReportStatistic.h"
 #include "module/SharedInstance.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "module/WebResultBag.h"
 #include "settings/CurrentPlayerState.h"
 #include "web/CurrentPlayingInfo.h"
@@ -39,8 +40,7 @@
 namespace webpage {
 namespace {
 
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
-constexpr const char16_t* kSource = u"src\\web\\WebPageMethods.cpp";
+constexpr TraceFile Trace{u"src\\web\\WebPageMethods.cpp", u"NuvaroMainModule.dll"};
 constexpr DWORD kInprocServer = 1;
 
 // The page's arguments: element 0 is the page's first.
@@ -175,8 +175,7 @@ void PlayVideo(IWebViewContext& context, const std::u16string& strVbarId, const 
     else
         strCommand = logwriter::FormatPrintf(u"nuvaro://sso/videoid=%s&stoplast=1", strVid.c_str());
     std::u16string function = std::u16string(context.GetLogClassName()) + u"::_Play";
-    logwriter::WriteLine(u"", kModule, 1, kSource, __LINE__, function.c_str(),
-                         logwriter::FormatPrintf(u"[%s]SSO=%s", function.c_str(), strCommand.c_str()));
+    Trace(1, function.c_str(), logwriter::FormatPrintf(u"[%s]SSO=%s", function.c_str(), strCommand.c_str()));
     OpenNuvaro(strCommand.c_str());
 }
 
@@ -301,8 +300,7 @@ void StorageSave(IWebViewContext& context, const PageArgs& args)
 {
     std::u16string function =
         std::u16string(context.GetLogClassName()) + u"::_OnJSInvokeSaveJsonValueToCBStorage";
-    logwriter::WriteLine(u"", kModule, 1, kSource, __LINE__, function.c_str(),
-                         logwriter::Format(u"[{}]{}", function, function + u" Enter"));
+    Trace(1, function.c_str(), logwriter::Format(u"[{}]{}", function, function + u" Enter"));
     if (args.Count() != 2 || !args.AllTexts(2))
         return;
     if (ICBStorage* pStorage = business::GetStorage())
@@ -313,8 +311,7 @@ void StorageGet(IWebViewContext& context, const PageArgs& args, VARIANT* pResult
 {
     std::u16string function =
         std::u16string(context.GetLogClassName()) + u"::_OnJSInvokeGetJsonValueToCBStorage";
-    logwriter::WriteLine(u"", kModule, 1, kSource, __LINE__, function.c_str(),
-                         logwriter::Format(u"[{}]{}", function, function + u" Enter"));
+    Trace(1, function.c_str(), logwriter::Format(u"[{}]{}", function, function + u" Enter"));
     ICBStorage* pStorage = business::GetStorage();
     if (!pStorage || !args.Exists())
         return;

@@ -2,13 +2,13 @@
 
 #include "BusinessServices/BusinessWeb.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 
 #include <array>
 
 namespace {
 
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
-constexpr const char16_t* kSource = u"src\\web\\WebPageTrust.cpp";
+constexpr TraceFile Trace{u"src\\web\\WebPageTrust.cpp", u"NuvaroMainModule.dll"};
 
 constexpr std::array<std::u16string_view, 22> kGatedMethods = {
     u"CallHandler",          u"OpenNuvaro",
@@ -48,10 +48,10 @@ bool CheckTrustedCaller(IWebViewContext& context, std::u16string_view what)
     if (IsTrustedCaller(caller))
         return true;
     const char16_t* function = u"webpage::CheckTrustedCaller";
-    logwriter::WriteLine(u"", kModule, 2, kSource, __LINE__, function,
-                         logwriter::Format(u"[{}]refused {} for an untrusted caller, main={}, url={}",
-                                           function, std::u16string(what), caller.bMainFrame ? 1 : 0,
-                                           std::u16string_view(caller.strUrl).substr(0, 512)));
+    Trace(2, function,
+          logwriter::Format(u"[{}]refused {} for an untrusted caller, main={}, url={}", function,
+                            std::u16string(what), caller.bMainFrame ? 1 : 0,
+                            std::u16string_view(caller.strUrl).substr(0, 512)));
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "log/LogWriter.h"
 #include "module/HostNoticeLink.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "module/WebResultBag.h"
 #include "toolkit/UtilKP.h"
 #include "web/UIWebkitFullscreenDlg.h"
@@ -22,8 +23,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
-constexpr const char16_t* kSource = u"src\\web\\WebkitBrowser.cpp";
+constexpr TraceFile Trace{u"src\\web\\WebkitBrowser.cpp", u"NuvaroMainModule.dll"};
 constexpr DWORD kInprocServer = 1;
 constexpr UINT kPageShowTimer = 264;
 constexpr UINT kFullscreenTimer = 263;
@@ -127,11 +127,6 @@ std::u16string CWebkitBrowser::_EmbedLine(const char16_t* function)
     return logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d", function, m_emEmbedType);
 }
 
-void CWebkitBrowser::_Trace(const char16_t* function, int nLine, const std::u16string& text, int nLevel)
-{
-    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function, text);
-}
-
 const std::u16string& CWebkitBrowser::UserAgent()
 {
     if (!g_bUserAgentBuilt && UserAgentText().empty()) {
@@ -171,7 +166,7 @@ bool CWebkitBrowser::CreateWebkit()
     const char16_t* function = u"CWebkitBrowser::CreateWebkit";
     if (!m_pFrame)
         return false;
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     if (CComQIPtr<IKPMessageSupporter> spSupporter{static_cast<IUnknown*>(m_pFrame.p)}) {
         spSupporter->AddMessageListener(m_spFrameMessageListener);
         m_bFrameListenerAdded = true;
@@ -182,7 +177,7 @@ bool CWebkitBrowser::CreateWebkit()
     if (FAILED(Util::KP::CreateObject(kp::kind::WebControl(), kp::kind::WebControl(),
                                       reinterpret_cast<void**>(&spControl.p))) ||
         !spControl) {
-        _Trace(function, __LINE__, u"[error]CWebkitBrowser::CreateWebkit: CreateObject faild", 3);
+        Trace(3, function, u"[error]CWebkitBrowser::CreateWebkit: CreateObject faild");
         return false;
     }
     m_pWebControl = spControl;
@@ -252,7 +247,7 @@ void CWebkitBrowser::RegisterMethodNames(LPCWSTR* ppszNames, LONG nCount)
 void CWebkitBrowser::Destroy()
 {
     const char16_t* function = u"CWebkitBrowser::Destroy";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     _DestroyFullscreenWindow();
     if (m_bFrameListenerAdded && m_pFrame) {
         if (CComQIPtr<IKPMessageSupporter> spSupporter{static_cast<IUnknown*>(m_pFrame.p)})
@@ -300,10 +295,10 @@ void CWebkitBrowser::OpenUrl(LPCWSTR pszUrl)
     std::u16string strUrl(pszUrl);
     std::u16string strLine =
         logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, strUrl=%s", function, m_emEmbedType, strUrl.c_str());
-    _Trace(function, __LINE__, strLine);
+    Trace(1, function, strLine);
     m_bPageReady = 0;
     if (!business::IsUrlIsAboutBlank(pszUrl) && !business::IsHttpProtocol(pszUrl)) {
-        _Trace(function, __LINE__, logwriter::Format(u"strUrl={}, 非http地址", strUrl));
+        Trace(1, function, logwriter::Format(u"strUrl={}, 非http地址", strUrl));
         return;
     }
     if (m_bTrusted) {
@@ -312,12 +307,12 @@ void CWebkitBrowser::OpenUrl(LPCWSTR pszUrl)
         m_bEnableJSBridge = 1;
     } else {
         m_bEnableJSBridge = 0;
-        _Trace(function, __LINE__, logwriter::Format(u"url={} not in CheckURLIsInWhiteList", strUrl));
+        Trace(1, function, logwriter::Format(u"url={} not in CheckURLIsInWhiteList", strUrl));
     }
     m_bsLastUrl = strUrl;
     if (m_pWebControl) {
         m_pWebControl->Navigate(m_bsLastUrl);
-        _Trace(function, __LINE__, strLine);
+        Trace(1, function, strLine);
         _CheckLoadCountException();
         ReportWebkitOpen(strUrl, m_emEmbedType);
     }
@@ -326,7 +321,7 @@ void CWebkitBrowser::OpenUrl(LPCWSTR pszUrl)
 void CWebkitBrowser::OpenBlankPage()
 {
     const char16_t* function = u"CWebkitBrowser::OpenBlankPage";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     OpenUrl(u"about:blank");
 }
 
@@ -337,9 +332,9 @@ void CWebkitBrowser::Refresh()
         return;
     m_bPageReady = 0;
     m_pWebControl->Reload();
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
-                                   GetLastUrl().c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                  GetLastUrl().c_str()));
     _CheckLoadCountException();
     ReportWebkitOpen(GetLastUrl(), m_emEmbedType);
 }
@@ -350,9 +345,9 @@ void CWebkitBrowser::ReloadIgnoreCache()
     if (!m_pWebControl)
         return;
     m_pWebControl->ReloadIgnoreCache();
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
-                                   GetLastUrl().c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                  GetLastUrl().c_str()));
     _CheckLoadCountException();
     ReportWebkitOpen(GetLastUrl(), m_emEmbedType);
 }
@@ -555,9 +550,9 @@ void CWebkitBrowser::_CheckLoadCountException()
     if (nBefore <= lLimit)
         return;
     m_bLoadCountReported = 1;
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
-                                   GetLastUrl().c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
+                                  GetLastUrl().c_str()));
     CComPtr<ILogManager> spLogManager;
     CreateHostObject(spLogManager, hostapi::kLogManagerLib, hostapi::CLSID_LogManager());
     if (spLogManager)
@@ -620,9 +615,9 @@ void CWebkitBrowser::PostSetInfo(const std::u16string& strKey, const std::u16str
 void CWebkitBrowser::_OnReady()
 {
     const char16_t* function = u"CWebkitBrowser::_OnReady";
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s", function, m_emEmbedType,
-                                   GetLastUrl().c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s", function, m_emEmbedType,
+                                  GetLastUrl().c_str()));
     if (m_pWebControl)
         m_pWebControl->ShowLoading(0);
     m_bPageReady = 1;
@@ -666,7 +661,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnFullscreenChange(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnEscKeyDown(INRData*)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnEscKeyDown";
-    _Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     _OnFullscreenModeChange(false, false);
     return S_OK;
 }
@@ -684,9 +679,9 @@ void CWebkitBrowser::_DestroyFullscreenWindow()
 void CWebkitBrowser::_OnFullscreenModeChange(bool bFullScreen, bool bFix)
 {
     const char16_t* function = u"CWebkitBrowser::_OnFullscreenModeChange";
-    _Trace(function, __LINE__,
-           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bIsFullScreen=%d, bIsFix=%d", function,
-                                   m_emEmbedType, bFullScreen ? 1 : 0, bFix ? 1 : 0));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bIsFullScreen=%d, bIsFix=%d", function,
+                                  m_emEmbedType, bFullScreen ? 1 : 0, bFix ? 1 : 0));
     if (!m_pFullscreenWnd)
         m_pFullscreenWnd = std::make_unique<CRVKPWindow>();
     if (!m_pFullscreenWnd->GetKPWnd())

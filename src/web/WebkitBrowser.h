@@ -140,7 +140,6 @@ private:
                             BOOL* pbContinue, void* pReserved);
     void _ReportLoad(INRData* pEvent, int nStatus, int nErrorCode, bool bWithTime, int bCertError);
     long long _ElapsedMs() const;
-    void _Trace(const char16_t* function, int nLine, const std::u16string& text, int nLevel = 1);
     std::u16string _EmbedLine(const char16_t* function);
     IHostWebApi* _EnsureHostWebApi();
     IUserData* _EnsureUserData();

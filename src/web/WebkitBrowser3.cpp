@@ -14,6 +14,7 @@
 #include "log/LogWriter.h"
 #include "module/HostNoticeLink.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
 #include "module/WebResultBag.h"
 #include "toolkit/UtilKP.h"
 #include "web/WebPageTrust.h"
@@ -25,8 +26,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
-constexpr const char16_t* kSource = u"src\\web\\WebkitBrowser3.cpp";
+constexpr TraceFile Trace{u"src\\web\\WebkitBrowser3.cpp", u"NuvaroMainModule.dll"};
 // FileCoCreateInstance's context for the host objects.
 constexpr DWORD kHostObjectContext = 23;
 constexpr UINT kVisibilityDelayMs = 700;
@@ -104,17 +104,6 @@ CWebkitBrowser3::~CWebkitBrowser3()
     m_pMainModule.Release();
 }
 
-void CWebkitBrowser3::_Log(const char16_t* function, int nLine, const std::u16string& text, int nLevel)
-{
-    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function,
-                         logwriter::Format(u"[{}]{}", std::u16string(function), text));
-}
-
-void CWebkitBrowser3::_LogPrintf(const char16_t* function, int nLine, const std::u16string& text, int nLevel)
-{
-    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function, text);
-}
-
 const std::u16string& CWebkitBrowser3::UserAgentExtra()
 {
     return Process().userAgent;
@@ -146,7 +135,7 @@ BOOL CWebkitBrowser3::CreateWebkit(BOOL)
 {
     const char16_t* function = u"CWebkitBrowser3::CreateWebkit";
     if (!business::IsUseWebView2()) {
-        _LogPrintf(function, __LINE__, u"[error]CWebkitBrowser3::CreateWebkit not allow!!!!!");
+        Trace(1, function, u"[error]CWebkitBrowser3::CreateWebkit not allow!!!!!");
         return 0;
     }
     if (m_bCreated)
@@ -159,13 +148,13 @@ BOOL CWebkitBrowser3::CreateWebkit(BOOL)
         if (FAILED(Util::KP::CreateObject(kp::kind::Webkit3(), kp::kind::Webkit3(),
                                           reinterpret_cast<void**>(&spWebview.p))) ||
             !spWebview) {
-            _Log(function, __LINE__, u"[error] CreateObject failed", 3);
+            Trace(3, function, logwriter::Format(u"[{}][error] CreateObject failed", function));
             return 0;
         }
         m_pWebview = spWebview;
     }
     if (!_InitWebview2Type())
-        _Log(function, __LINE__, u"[error] _InitWebview2Type failed", 3);
+        Trace(3, function, logwriter::Format(u"[{}][error] _InitWebview2Type failed", function));
 
     ProcessState& process = Process();
     if (process.userAgent.empty()) {
@@ -221,10 +210,11 @@ BOOL CWebkitBrowser3::CreateWebkit(BOOL)
             Util::KP::SetWebkit3PacAddr(strAddress.c_str());
         else
             Util::KP::SetWebkit3ProxyAddr(strAddress.c_str());
-        _Log(function, __LINE__, logwriter::Format(u"pac[{}], enablePAC[{}]", strAddress, bPac ? 1 : 0));
+        Trace(1, function,
+              logwriter::Format(u"[{}]pac[{}], enablePAC[{}]", function, strAddress, bPac ? 1 : 0));
     } else {
         business::SetWebView2PacAddrFlag(u"", 0);
-        _Log(function, __LINE__, u"no proxy");
+        Trace(1, function, logwriter::Format(u"[{}]no proxy", function));
     }
 
     m_pWebview->SetBackgroundColor(m_dwBackgroundColor);
@@ -309,11 +299,12 @@ BOOL CWebkitBrowser3::_InitWebview2Type()
         m_strWebview2Ver = strVersion;
         bResult = TRUE;
     } else {
-        _Log(function, __LINE__, u"FindNoErrorWebView2Type failed");
+        Trace(1, function, logwriter::Format(u"[{}]FindNoErrorWebView2Type failed", function));
         int nOfficial = business::GetWebView2TypeFailed(0);
         int nGreen = business::GetWebView2TypeFailed(1);
-        _Log(function, __LINE__,
-             logwriter::Format(u"officialFailedStatus[{}], greenFailedStatus[{}]", nOfficial, nGreen));
+        Trace(1, function,
+              logwriter::Format(u"[{}]officialFailedStatus[{}], greenFailedStatus[{}]", function, nOfficial,
+                                nGreen));
         std::u16string strGreenVer;
         if (!business::IsForceUseGreenWebView2() && nOfficial == 0 &&
             business::IsInstalledOfficialWebView2(0, 0)) {
@@ -328,7 +319,7 @@ BOOL CWebkitBrowser3::_InitWebview2Type()
             m_strWebview2Path = business::GetGreenWebView2InstalledExecPath(strGreenVer);
             bResult = TRUE;
         } else {
-            _Log(function, __LINE__, u"all webview2 failed.");
+            Trace(1, function, logwriter::Format(u"[{}]all webview2 failed.", function));
         }
     }
     std::u16string strOverride = GetConfigString(u"WebView2", u"BrowserPath", u"", 0);
@@ -340,10 +331,11 @@ BOOL CWebkitBrowser3::_InitWebview2Type()
 
 void CWebkitBrowser3::_SetWebview2BrowserExecPath()
 {
-    _Log(u"CWebkitBrowser3::_SetWebview2BrowserExecPath", __LINE__,
-         logwriter::Format(u"current webview2 type[{}], ver[{}], path[{}], disable sanbox[{}]",
-                           m_emWebview2Type, m_strWebview2Ver, m_strWebview2Path,
-                           business::IsDisableSanboxWebView2() ? 1 : 0));
+    Trace(1, u"CWebkitBrowser3::_SetWebview2BrowserExecPath",
+          logwriter::Format(u"[CWebkitBrowser3::_SetWebview2BrowserExecPath]current webview2 type[{}], "
+                            u"ver[{}], path[{}], disable sanbox[{}]",
+                            m_emWebview2Type, m_strWebview2Ver, m_strWebview2Path,
+                            business::IsDisableSanboxWebView2() ? 1 : 0));
     if (!m_strWebview2Path.empty() && base::IsDirectoryExist(m_strWebview2Path))
         Util::KP::SetWebkit3BrowserExecutableFolder(m_strWebview2Path.c_str());
 }
@@ -351,7 +343,7 @@ void CWebkitBrowser3::_SetWebview2BrowserExecPath()
 std::u16string CWebkitBrowser3::_LoadSocks5PacProxy(bool bPac)
 {
     const char16_t* function = u"CWebkitBrowser3::LoadSocks5PacProxy";
-    _Log(function, __LINE__, u"enter");
+    Trace(1, function, logwriter::Format(u"[{}]enter", function));
     std::u16string strAddress;
     int nPort = 0;
     if (business::GetWebView2PacAddrFlag(strAddress, nPort)) {
@@ -367,8 +359,10 @@ std::u16string CWebkitBrowser3::_LoadSocks5PacProxy(bool bPac)
                 bPac ? webview2::GenerateWebview2PacAddr(nPort)
                      : webview2::GenerateWebview2ProxyAddr(nPort, nPort == webview2::kFixedSocks5Port);
         if (!strAddress.empty())
-            _Log(function, __LINE__,
-                 logwriter::Format(bPac ? u"PAC cmd[{}]" : u"SOCKS5 proxy server cmd[{}]", strAddress));
+            Trace(1, function,
+                  logwriter::Format(
+                      u"[{}]{}", function,
+                      logwriter::Format(bPac ? u"PAC cmd[{}]" : u"SOCKS5 proxy server cmd[{}]", strAddress)));
     }
     business::SetWebView2PacAddrFlag(strAddress, nPort);
     return strAddress;
@@ -379,10 +373,10 @@ BOOL CWebkitBrowser3::_CreateSocsk5ProxyServerProcess(int nPort)
     const char16_t* function = u"CWebkitBrowser3::_CreateSocsk5ProxyServerProcess";
     if (nPort == 0)
         return 0;
-    _Log(function, __LINE__, u"enter");
+    Trace(1, function, logwriter::Format(u"[{}]enter", function));
     HWND hDaemon = base::GetNuvaroDaemonWnd();
     if (!IsOwnProcessWindow(hDaemon)) {
-        _Log(function, __LINE__, u"BUG！！！", 3);
+        Trace(3, function, logwriter::Format(u"[{}]BUG！！！", function));
         return 0;
     }
     business::CheckStartSocks5ProxyServerProcess(
@@ -394,12 +388,12 @@ void CWebkitBrowser3::_CheckEnablePreloadWebView2Cache()
 {
     const char16_t* function = u"CWebkitBrowser3::_CheckEnablePreloadWebView2Cache";
     LONG nMode = business::IsEnablePreloadWebView2CacheAbility() ? m_nPreloadCacheMode : 1;
-    _Log(function, __LINE__, logwriter::Format(u"enter, bDisable[{}]", nMode));
+    Trace(1, function, logwriter::Format(u"[{}]enter, bDisable[{}]", function, nMode));
     HWND hDaemon = nullptr;
     if (nMode != 1) {
         hDaemon = base::GetNuvaroDaemonWnd();
         if (!IsOwnProcessWindow(hDaemon)) {
-            _Log(function, __LINE__, u"BUG！！！", 3);
+            Trace(3, function, logwriter::Format(u"[{}]BUG！！！", function));
             hDaemon = nullptr;
             nMode = 1;
         }
@@ -493,36 +487,36 @@ int CWebkitBrowser3::ShowWebView(int nCmdShow)
 void CWebkitBrowser3::Refresh()
 {
     const char16_t* function = u"CWebkitBrowser3::Refresh";
-    _Log(function, __LINE__, u"enter");
+    Trace(1, function, logwriter::Format(u"[{}]enter", function));
     if (!m_pWebview) {
-        _Log(function, __LINE__, u"Refresh failed");
+        Trace(1, function, logwriter::Format(u"[{}]Refresh failed", function));
         return;
     }
     m_bPageReady = FALSE;
     m_pWebview->Reload();
-    _Log(function, __LINE__,
-         logwriter::Format(u"type=[{}], english=[{}], m_bsLastUrl=[{}]", m_emEmbedType, m_strEnglish,
-                           GetLastUrl()));
+    Trace(1, function,
+          logwriter::Format(u"[{}]type=[{}], english=[{}], m_bsLastUrl=[{}]", function, m_emEmbedType,
+                            m_strEnglish, GetLastUrl()));
 }
 
 void CWebkitBrowser3::Backward()
 {
     const char16_t* function = u"CWebkitBrowser3::Backward";
-    _Log(function, __LINE__, u"enter");
+    Trace(1, function, logwriter::Format(u"[{}]enter", function));
     if (m_pWebview)
         m_pWebview->GoBack();
     else
-        _Log(function, __LINE__, u"Backward failed");
+        Trace(1, function, logwriter::Format(u"[{}]Backward failed", function));
 }
 
 void CWebkitBrowser3::Forward()
 {
     const char16_t* function = u"CWebkitBrowser3::Forward";
-    _Log(function, __LINE__, u"enter");
+    Trace(1, function, logwriter::Format(u"[{}]enter", function));
     if (m_pWebview)
         m_pWebview->GoForward();
     else
-        _Log(function, __LINE__, u"Forward failed");
+        Trace(1, function, logwriter::Format(u"[{}]Forward failed", function));
 }
 
 void CWebkitBrowser3::OpenBlankPage()
@@ -537,10 +531,10 @@ void CWebkitBrowser3::OpenUrl(BSTR bstrUrl)
     if (SysStringLen(bstrUrl) == 0)
         return;
     std::u16string strUrl(BstrView(bstrUrl));
-    _Log(function, __LINE__, logwriter::Format(u"strUrl=[{}]", strUrl));
+    Trace(1, function, logwriter::Format(u"[{}]strUrl=[{}]", function, strUrl));
     m_bPageReady = FALSE;
     if (!business::IsUrlIsAboutBlank(strUrl.c_str()) && !business::IsHttpProtocol(strUrl.c_str())) {
-        _Log(function, __LINE__, logwriter::Format(u"strUrl={}, 非http地址", strUrl));
+        Trace(1, function, logwriter::Format(u"[{}]strUrl={}, 非http地址", function, strUrl));
         return;
     }
     if (m_bTrusted) {
@@ -549,24 +543,26 @@ void CWebkitBrowser3::OpenUrl(BSTR bstrUrl)
         m_bBridgeAllowed = TRUE;
     } else {
         m_bBridgeAllowed = FALSE;
-        _Log(function, __LINE__, logwriter::Format(u"url={} not in CheckURLIsInWhiteList", strUrl));
+        Trace(1, function, logwriter::Format(u"[{}]url={} not in CheckURLIsInWhiteList", function, strUrl));
     }
     m_bsLastUrl = strUrl;
     SetLoadingOption(m_bShowLoading, m_dwLoadingColor, m_bShowErrorPage);
     if (!m_pWebview) {
-        _Log(function, __LINE__, logwriter::Format(u"open url failed[{}]", strUrl));
+        Trace(1, function, logwriter::Format(u"[{}]open url failed[{}]", function, strUrl));
         return;
     }
     HRESULT hr = m_pWebview->put_url(m_bsLastUrl);
     if (FAILED(hr))
-        _Log(function, __LINE__, logwriter::Format(u"open url, put_url failed[{}]", static_cast<LONG>(hr)),
-             3);
+        Trace(3, function,
+              logwriter::Format(u"[{}]open url, put_url failed[{}]", function, static_cast<LONG>(hr)));
 }
 
 void CWebkitBrowser3::OnNotifyLoginStatusCookieChanged(BOOL bOnlyUpdateLoginToken)
 {
-    _Log(u"CWebkitBrowser3::OnNotifyLoginStatusCookieChanged", __LINE__,
-         logwriter::Format(u"enter onlyUpdateLoginToken[{}]", bOnlyUpdateLoginToken));
+    Trace(1, u"CWebkitBrowser3::OnNotifyLoginStatusCookieChanged",
+          logwriter::Format(
+              u"[CWebkitBrowser3::OnNotifyLoginStatusCookieChanged]enter onlyUpdateLoginToken[{}]",
+              bOnlyUpdateLoginToken));
     int nHandled = 0;
     if (m_pCallBack)
         m_pCallBack->OnLoginStatusCookieChanged(bOnlyUpdateLoginToken, &nHandled);
@@ -639,7 +635,7 @@ void CWebkitBrowser3::_NotifyPageVisibility(bool bVisible)
 
 void CWebkitBrowser3::_OnWebview2VisualChange(bool bVisible)
 {
-    _Log(u"CWebkitBrowser3::_OnWebview2VisualChange", __LINE__, u"enter");
+    Trace(1, u"CWebkitBrowser3::_OnWebview2VisualChange", u"[CWebkitBrowser3::_OnWebview2VisualChange]enter");
     NRTimer::EraseTimerCallback(m_spTimerCallback, kWebkit3FocusTimer);
     if (bVisible && m_bFocusFollow && IsWin7Or8())
         NRTimer::SetInterval(kFocusIntervalMs, m_spTimerCallback, kWebkit3FocusTimer);

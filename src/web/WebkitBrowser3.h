@@ -188,8 +188,6 @@ private:
     IUserData* _EnsureUserData();
     INuvaroMainModule* _EnsureMainModule();
     IHostObserverCenter* _EnsureObserverCenter();
-    void _Log(const char16_t* function, int nLine, const std::u16string& text, int nLevel = 1);
-    void _LogPrintf(const char16_t* function, int nLine, const std::u16string& text, int nLevel = 1);
     std::u16string _EmbedLine();
 
     CViewObserver<CWebkitBrowser3> m_observer;

@@ -6,6 +6,7 @@
 
 #include "BusinessServices/BusinessWeb.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "web/WebInterface.h"
 #include "web/WebPageMethods.h"
 #include "web/WebPageTrust.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
-constexpr const char16_t* kSource = u"src\\web\\WebkitBrowser3Bridge.cpp";
-
-void Trace(const char16_t* function, int nLine, const std::u16string& text, int nLevel = 1)
-{
-    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function,
-                         logwriter::Format(u"[{}]{}", std::u16string(function), text));
-}
+constexpr TraceFile Trace{u"src\\web\\WebkitBrowser3Bridge.cpp", u"NuvaroMainModule.dll"};
 
 void SetNumber(VARIANT* pResult, LONG lValue)
 {
@@ -208,8 +202,8 @@ void CWebkitBrowser3::_OnJSInvokeGetMyData(VARIANT* pResult)
         CComBSTR bstrUrl;
         if (!m_pWebview || FAILED(m_pWebview->GetUrl(&bstrUrl.m_str)))
             bstrUrl.Empty();
-        Trace(function, __LINE__,
-              logwriter::Format(u"CheckURLIsInWhiteList url[{}]",
+        Trace(1, function,
+              logwriter::Format(u"[{}]CheckURLIsInWhiteList url[{}]", function,
                                 std::u16string_view(BstrView(bstrUrl.m_str)).substr(0, 2048)));
         return;
     }
@@ -235,7 +229,8 @@ void CWebkitBrowser3::_OnJsInvokeWebInterface(BSTR bstrName, DISPPARAMS* pArgs, 
         bstrParams = pArgs->rgvarg[0].bstrVal;
     } else {
         bstrParams = u"";
-        Trace(function, __LINE__, logwriter::Format(u"[{}]", std::u16string_view(strName).substr(0, 256)));
+        Trace(1, function,
+              logwriter::Format(u"[{}][{}]", function, std::u16string_view(strName).substr(0, 256)));
     }
     webinterface::HandlerCallContext context;
     context.bTrustedPage = true; // the caller passed the trust check above
@@ -245,9 +240,11 @@ void CWebkitBrowser3::_OnJsInvokeWebInterface(BSTR bstrName, DISPPARAMS* pArgs, 
 void CWebkitBrowser3::_OnReady()
 {
     const char16_t* function = u"CWebkitBrowser3::_OnReady";
-    Trace(function, __LINE__,
-          logwriter::FormatPrintf(u"m_emEmbedType=%d, english=%s, bstrUrl=%s", m_emEmbedType,
-                                  m_strEnglish.c_str(), GetLastUrl().c_str()));
+    Trace(
+        1, function,
+        logwriter::Format(u"[{}]{}", function,
+                          logwriter::FormatPrintf(u"m_emEmbedType=%d, english=%s, bstrUrl=%s", m_emEmbedType,
+                                                  m_strEnglish.c_str(), GetLastUrl().c_str())));
     if (m_bShowLoading) {
         _ShowLoading(false);
         _ShowErrorPage(false, false);
@@ -262,9 +259,11 @@ void CWebkitBrowser3::_OnReady()
 void CWebkitBrowser3::_OnClose()
 {
     const char16_t* function = u"CWebkitBrowser3::_OnClose";
-    Trace(function, __LINE__,
-          logwriter::FormatPrintf(u"m_emEmbedType=%d, english=%s, bstrUrl=%s", m_emEmbedType,
-                                  m_strEnglish.c_str(), GetLastUrl().c_str()));
+    Trace(
+        1, function,
+        logwriter::Format(u"[{}]{}", function,
+                          logwriter::FormatPrintf(u"m_emEmbedType=%d, english=%s, bstrUrl=%s", m_emEmbedType,
+                                                  m_strEnglish.c_str(), GetLastUrl().c_str())));
     if (m_pCallBack)
         m_pCallBack->OnClose();
 }

@@ -13,6 +13,7 @@
 #include "core/TimeTicks.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "web/WebPageTrust.h"
 #include "web/WebkitLinkPolicy.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
-constexpr const char16_t* kSource = u"src\\web\\WebkitBrowser3Events.cpp";
+constexpr TraceFile Trace{u"src\\web\\WebkitBrowser3Events.cpp", u"NuvaroMainModule.dll"};
 constexpr const char16_t* kLoadFailed = u"很抱歉，加载失败了";
 constexpr const char16_t* kCertFailed = u"很抱歉，加载失败了（证书校验错误）";
 constexpr int kDefaultMinCrashInterval = 5000;
@@ -36,17 +36,6 @@ bool IsWin7Or8()
 {
     DWORD dwMajor = base::GetOsVersion();
     return dwMajor >= 6 && dwMajor < 10;
-}
-
-void Trace(const char16_t* function, int nLine, const std::u16string& text, int nLevel = 1)
-{
-    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function,
-                         logwriter::Format(u"[{}]{}", std::u16string(function), text));
-}
-
-void TracePrintf(const char16_t* function, int nLine, const std::u16string& text, int nLevel = 1)
-{
-    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function, text);
 }
 
 // A remote integer; a value that is not a number, or below the floor, falls back
@@ -72,10 +61,9 @@ int RemoteInt(const char16_t* pszKey, int nDefault, int nFloor)
     if (bNegative)
         llValue = -llValue;
     if (!bOk || llValue < nFloor) {
-        Trace(u"CWebkitBrowser3::OnKPEvent_OnCrash", __LINE__,
-              logwriter::Format(u"bad remote value {}=[{}], using {}", std::u16string(pszKey),
-                                std::u16string_view(text).substr(0, 64), nDefault),
-              3);
+        Trace(3, u"CWebkitBrowser3::OnKPEvent_OnCrash",
+              logwriter::Format(u"[CWebkitBrowser3::OnKPEvent_OnCrash]bad remote value {}=[{}], using {}",
+                                std::u16string(pszKey), std::u16string_view(text).substr(0, 64), nDefault));
         return nDefault;
     }
     return static_cast<int>(llValue);
@@ -131,13 +119,13 @@ bool CWebkitBrowser3::_ApplySchemeRules(INRData* pEvent, const std::u16string& s
     }
     const std::u16string strRefusal = webpage::UntrustedLinkRefusal(GetCallerFrame(), bMain, strUrl);
     if (!strRefusal.empty()) {
-        Trace(function, __LINE__, strRefusal, 2);
+        Trace(2, function, logwriter::Format(u"[{}]{}", function, strRefusal));
         return true;
     }
     if (kind == WebkitLinkKind::HostCommand) {
         OpenNuvaro(strUrl.c_str());
     } else {
-        Trace(function, __LINE__, logwriter::Format(u"ShellExecute: open {}", strUrl));
+        Trace(1, function, logwriter::Format(u"[{}]ShellExecute: open {}", function, strUrl));
         ShellExecuteW(nullptr, u"open", strUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
     return true;
@@ -154,20 +142,20 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
     std::u16string strUrl = BagText(pEvent, u"URL");
     bool bMain = BagInt(pEvent, u"bMain") != 0;
     m_dwCertErrorCode = 0;
-    Trace(function, __LINE__,
-          logwriter::Format(u"enter webview2Type[{}], m_emEmbedType=[{}], english=[{}], bsUrl=[{}], "
+    Trace(1, function,
+          logwriter::Format(u"[{}]enter webview2Type[{}], m_emEmbedType=[{}], english=[{}], bsUrl=[{}], "
                             u"bMainPage=[{}] lastUrl[{}]",
-                            m_emWebview2Type, m_emEmbedType, m_strEnglish, strUrl, bMain ? 1 : 0,
+                            function, m_emWebview2Type, m_emEmbedType, m_strEnglish, strUrl, bMain ? 1 : 0,
                             GetLastUrl()));
     if (_ApplySchemeRules(pEvent, strUrl, bMain, true))
         return S_OK;
     if (!m_bTrusted && business::RestirctRedirectInWhiteList() &&
         !business::CheckURLIsInWhiteList(strUrl.c_str())) {
-        Trace(function, __LINE__,
+        Trace(1, function,
               logwriter::Format(
-                  u"CheckURLIsInWhiteList, restrict inner navigate m_emEmbedType=[{}], bsUrl=[{}], "
+                  u"[{}]CheckURLIsInWhiteList, restrict inner navigate m_emEmbedType=[{}], bsUrl=[{}], "
                   u"m_bsLastUrl=[{}]",
-                  m_emEmbedType, strUrl, GetLastUrl()));
+                  function, m_emEmbedType, strUrl, GetLastUrl()));
         pEvent->PutIntW(u"bCancel", 1);
         return S_OK;
     }
@@ -197,9 +185,10 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnNavigateComplete(INRData* pEvent)
         info.llLoadTime = llTime;
         _Report(info);
     }
-    Trace(function, __LINE__,
-          logwriter::Format(u"enter m_emEmbedType=[{}], english=[{}], strUrl=[{}], bMainPage[{}], time[{}]",
-                            m_emEmbedType, m_strEnglish, strUrl, bMain ? 1 : 0, llTime));
+    Trace(
+        1, function,
+        logwriter::Format(u"[{}]enter m_emEmbedType=[{}], english=[{}], strUrl=[{}], bMainPage[{}], time[{}]",
+                          function, m_emEmbedType, m_strEnglish, strUrl, bMain ? 1 : 0, llTime));
     if (m_pCallBack)
         m_pCallBack->OnNavigateComplete(pEvent);
     return S_OK;
@@ -214,10 +203,11 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnNavigateError(INRData* pEvent)
     LONG lErrCode = BagInt(pEvent, u"ErrCode");
     LONG lHttpCode = BagInt(pEvent, u"HttpCode");
     std::u16string strUrl = BagText(pEvent, u"URL");
-    Trace(function, __LINE__,
-          logwriter::Format(u"emEmbedType=[{}], english=[{}], bMainPage=[{}], dwErrCode=[{}], strUrl[{}], "
-                            u"httpCode=[{}]",
-                            m_emEmbedType, m_strEnglish, bMain ? 1 : 0, lErrCode, strUrl, lHttpCode));
+    Trace(
+        1, function,
+        logwriter::Format(u"[{}]emEmbedType=[{}], english=[{}], bMainPage=[{}], dwErrCode=[{}], strUrl[{}], "
+                          u"httpCode=[{}]",
+                          function, m_emEmbedType, m_strEnglish, bMain ? 1 : 0, lErrCode, strUrl, lHttpCode));
     auto info = _NewReport(2, strUrl);
     info.nErrorCode = lErrCode;
     info.nHttpCode = lHttpCode;
@@ -246,9 +236,9 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnDocumentComplete(INRData* pEvent)
     bool bMain = BagInt(pEvent, u"bMain") != 0;
     _ShowLoading(false);
     _ShowErrorPage(false, false);
-    TracePrintf(function, __LINE__,
-                logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, english=%s, url=%s", function, m_emEmbedType,
-                                        m_strEnglish.c_str(), strUrl.c_str()));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, english=%s, url=%s", function, m_emEmbedType,
+                                  m_strEnglish.c_str(), strUrl.c_str()));
     if (bMain) {
         auto info = _NewReport(4, strUrl);
         info.llLoadTime = webview2::LoadTimeMs(_Now(), m_tmBeginLoadTime);
@@ -266,10 +256,10 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnChildBeforeNavigate(INRData* pEvent)
         return S_OK;
     std::u16string strUrl = BagText(pEvent, u"URL");
     LONG nFrameId = BagInt(pEvent, u"bFrameID");
-    Trace(function, __LINE__,
+    Trace(1, function,
           logwriter::Format(
-              u"enter webview2Type[{}], m_emEmbedType=[{}], english=[{}], nFrameID[{}], bsUrl=[{}]",
-              m_emWebview2Type, m_emEmbedType, m_strEnglish, nFrameId, strUrl));
+              u"[{}]enter webview2Type[{}], m_emEmbedType=[{}], english=[{}], nFrameID[{}], bsUrl=[{}]",
+              function, m_emWebview2Type, m_emEmbedType, m_strEnglish, nFrameId, strUrl));
     if (_ApplySchemeRules(pEvent, strUrl, false, false))
         return S_OK;
     m_tmChildFrameBeginLoadTime[nFrameId] = {strUrl, _Now()};
@@ -284,8 +274,9 @@ std::optional<CWebkitBrowser3::ChildFrameLoad> CWebkitBrowser3::_TakeChildFrameL
     LONG nFrameId = BagInt(pEvent, u"bFrameID");
     auto it = m_tmChildFrameBeginLoadTime.find(nFrameId);
     if (it == m_tmChildFrameBeginLoadTime.end()) {
-        Trace(function, __LINE__,
-              logwriter::Format(u"m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", nFrameId));
+        Trace(1, function,
+              logwriter::Format(u"[{}]m_tmChildFrameBeginLoadTime not exist, target frameID[{}]", function,
+                                nFrameId));
         return std::nullopt;
     }
     ChildFrameLoad load{nFrameId, std::move(it->second.first), it->second.second};
@@ -303,9 +294,10 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateComplete(INRData* pEvent)
     info.bChildFrame = true;
     info.llLoadTime = webview2::LoadTimeMs(_Now(), load->llStart);
     _Report(info);
-    Trace(function, __LINE__,
-          logwriter::Format(u"enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], bsUrl=[{}], time[{}]",
-                            m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl, info.llLoadTime));
+    Trace(1, function,
+          logwriter::Format(u"[{}]enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], bsUrl=[{}], time[{}]",
+                            function, m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl,
+                            info.llLoadTime));
     return S_OK;
 }
 
@@ -316,9 +308,10 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnChildNavigateError(INRData* pEvent)
     if (!load)
         return S_OK;
     LONG lErrCode = BagInt(pEvent, u"ErrCode");
-    Trace(function, __LINE__,
-          logwriter::Format(u"enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], strUrl=[{}], errCode[{}]",
-                            m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl, lErrCode));
+    Trace(1, function,
+          logwriter::Format(
+              u"[{}]enter m_emEmbedType=[{}], english=[{}], nFrameID[{}], strUrl=[{}], errCode[{}]", function,
+              m_emEmbedType, m_strEnglish, load->nFrameId, load->strUrl, lErrCode));
     auto info = _NewReport(2, load->strUrl);
     info.bChildFrame = true;
     info.nErrorCode = lErrCode;
@@ -334,9 +327,9 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnNewWindow(INRData* pEvent)
     if (!pEvent)
         return S_OK;
     std::u16string strUrl = BagText(pEvent, u"URL");
-    Trace(function, __LINE__,
-          logwriter::Format(u"m_emEmbedType=[{}], english=[{}], url=[{}]", m_emEmbedType, m_strEnglish,
-                            strUrl));
+    Trace(1, function,
+          logwriter::Format(u"[{}]m_emEmbedType=[{}], english=[{}], url=[{}]", function, m_emEmbedType,
+                            m_strEnglish, strUrl));
     if (m_pCallBack) {
         int nHandled = 0;
         m_pCallBack->OnNewWindow(pEvent, &nHandled);
@@ -347,7 +340,7 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnNewWindow(INRData* pEvent)
     bool bOpen = kind == WebkitLinkKind::HostCommand;
     bool bHttp = business::IsUrlIsAboutBlank(strUrl.c_str()) || business::IsHttpProtocol(strUrl.c_str());
     if (!bOpen && !bHttp) {
-        Trace(function, __LINE__, logwriter::Format(u"strUrl={}, 非http地址", strUrl));
+        Trace(1, function, logwriter::Format(u"[{}]strUrl={}, 非http地址", function, strUrl));
         return S_OK;
     }
     // Opening a window outside the view reaches the host (or the shell): the trusted main page only.
@@ -367,8 +360,9 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnDownloadStarting(INRData* pEvent)
         return S_OK;
     std::u16string strUrl = BagText(pEvent, u"URL");
     std::u16string strPath = BagText(pEvent, u"bResultFilePath");
-    Trace(function, __LINE__,
-          logwriter::Format(u"m_emEmbedType={}, english={}, url[{}]", m_emEmbedType, m_strEnglish, strUrl));
+    Trace(1, function,
+          logwriter::Format(u"[{}]m_emEmbedType={}, english={}, url[{}]", function, m_emEmbedType,
+                            m_strEnglish, strUrl));
     if (!m_pCallBack)
         return S_OK;
     int nCancel = 0, nHandled = 0;
@@ -399,27 +393,26 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnCertificateError(INRData* pEvent)
     std::u16string strPem = BagText(pEvent, u"EncodeRootPem");
     LONG lErrCode = BagInt(pEvent, u"ErrCode");
     LONGLONG llFrom = BagInt64(pEvent, u"From"), llTo = BagInt64(pEvent, u"To");
-    Trace(
-        function, __LINE__,
-        logwriter::Format(u"emEmbedType=[{}], english=[{}], url=[{}], suject=[{}], issuer=[{}], dersn=[{}], "
-                          u"displayName=[{}], from=[{}], to=[{}], nCertError=[{}]",
-                          m_emEmbedType, m_strEnglish, strUrl, strSubject, strIssuer, strDerSn, strName,
-                          llFrom, llTo, lErrCode));
+    Trace(1, function,
+          logwriter::Format(
+              u"[{}]emEmbedType=[{}], english=[{}], url=[{}], suject=[{}], issuer=[{}], dersn=[{}], "
+              u"displayName=[{}], from=[{}], to=[{}], nCertError=[{}]",
+              function, m_emEmbedType, m_strEnglish, strUrl, strSubject, strIssuer, strDerSn, strName, llFrom,
+              llTo, lErrCode));
     bool bAccepted = business::ValidateRootCertificate(core::ToUtf8(strPem)) != 0;
     // The root check speaks only to an untrusted issuer; a wrong name or date is
     // not something a trusted root makes right, so those stay refused.
     if (bAccepted && webview2::IsRootCheckableCertError(lErrCode)) {
-        Trace(function, __LINE__, u"cert error, local verify pass");
+        Trace(1, function, logwriter::Format(u"[{}]cert error, local verify pass", function));
         pEvent->PutIntW(u"bAllow", 1);
         return S_OK;
     }
     if (bAccepted)
-        Trace(function, __LINE__,
-              logwriter::Format(u"cert error, root accepted but error [{}] is not the root's, refused",
-                                lErrCode),
-              2);
-    Trace(function, __LINE__,
-          logwriter::Format(u"cert error, verify failed, url[{}], rootPem:[{}]", strUrl,
+        Trace(2, function,
+              logwriter::Format(u"[{}]cert error, root accepted but error [{}] is not the root's, refused",
+                                function, lErrCode));
+    Trace(1, function,
+          logwriter::Format(u"[{}]cert error, verify failed, url[{}], rootPem:[{}]", function, strUrl,
                             std::u16string_view(strPem).substr(0, 4096)));
     m_dwCertErrorCode = lErrCode;
     if (m_pWebview)
@@ -437,10 +430,9 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnCrash(INRData* pEvent)
     m_bPageReady = FALSE;
     std::u16string strUrl = BagText(pEvent, u"URL");
     LONG lStatus = BagInt(pEvent, u"status");
-    TracePrintf(
-        function, __LINE__,
-        logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, english=%s, bstrUrl=%s, KPTerminationStatus=%d",
-                                function, m_emEmbedType, m_strEnglish.c_str(), strUrl.c_str(), lStatus));
+    Trace(1, function,
+          logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, english=%s, bstrUrl=%s, KPTerminationStatus=%d",
+                                  function, m_emEmbedType, m_strEnglish.c_str(), strUrl.c_str(), lStatus));
     m_tmBeginLoadTime = 0;
     m_tmChildFrameBeginLoadTime.clear();
     int nCount = webview2::CountCrash(m_crash, GetTickCount(),
@@ -452,11 +444,11 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnCrash(INRData* pEvent)
         nReopen = 1;
         break;
     case webview2::CrashOutcome::DisableSandboxAndReopen:
-        TracePrintf(
-            function, __LINE__,
-            logwriter::FormatPrintf(u"[%s] DisableSanboxWebView2 m_emEmbedType=%d, english=%s, bstrUrl=%s, "
-                                    u"KPTerminationStatus=%d",
-                                    function, m_emEmbedType, m_strEnglish.c_str(), strUrl.c_str(), lStatus));
+        Trace(1, function,
+              logwriter::FormatPrintf(u"[%s] DisableSanboxWebView2 m_emEmbedType=%d, english=%s, bstrUrl=%s, "
+                                      u"KPTerminationStatus=%d",
+                                      function, m_emEmbedType, m_strEnglish.c_str(), strUrl.c_str(),
+                                      lStatus));
         business::DisableSanboxWebView2();
         if (m_pWebview)
             m_pWebview->SetDisableSandbox(1);
@@ -488,11 +480,11 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnInitFailed(INRData* pEvent)
     std::u16string strInfo = BagText(pEvent, u"info");
     std::u16string strErrCode = BagText(pEvent, u"ErrCode");
     LONG lFailedType = BagInt(pEvent, u"FailedType");
-    Trace(function, __LINE__,
+    Trace(1, function,
           logwriter::Format(
-              u"enter, current webview2 type[{}], english[{}], ver[{}], path[{}], disable sanbox[{}], "
+              u"[{}]enter, current webview2 type[{}], english[{}], ver[{}], path[{}], disable sanbox[{}], "
               u"is init failed[{}], url[{}], info[{}], embedType[{}], errCode[{}], failedType[{}]",
-              m_emWebview2Type, m_strEnglish, m_strWebview2Ver, m_strWebview2Path,
+              function, m_emWebview2Type, m_strEnglish, m_strWebview2Ver, m_strWebview2Path,
               business::IsDisableSanboxWebView2() ? 1 : 0, m_bInitRetried, strUrl, strInfo, m_emEmbedType,
               strErrCode, lFailedType));
     auto info = _NewReport(1, strUrl);
@@ -506,7 +498,7 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnInitFailed(INRData* pEvent)
     if (!m_bInitRetried && !m_bNavigated) {
         m_bInitRetried = TRUE;
         BOOL bChosen = _InitWebview2Type();
-        Trace(function, __LINE__, logwriter::Format(u"retry init webview2 type suc [{}]", bChosen));
+        Trace(1, function, logwriter::Format(u"[{}]retry init webview2 type suc [{}]", function, bChosen));
         if (bChosen) {
             Refresh();
             return S_OK;
@@ -524,10 +516,10 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnInitFailed(INRData* pEvent)
 HRESULT CWebkitBrowser3::OnKPEvent_OnErrorRetryBtn(INRData*)
 {
     const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnErrorRetryBtn";
-    Trace(function, __LINE__, logwriter::Format(u"enter, init webview2 failed:[{}]", m_bInitRetried));
+    Trace(1, function, logwriter::Format(u"[{}]enter, init webview2 failed:[{}]", function, m_bInitRetried));
     if (m_bInitRetried) {
         BOOL bChosen = _InitWebview2Type();
-        Trace(function, __LINE__, logwriter::Format(u"init webview2 type [{}]", bChosen));
+        Trace(1, function, logwriter::Format(u"[{}]init webview2 type [{}]", function, bChosen));
     }
     Refresh();
     return S_OK;
@@ -536,10 +528,10 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnErrorRetryBtn(INRData*)
 HRESULT CWebkitBrowser3::OnKPEvent_OnNetRepairBtn(INRData*)
 {
     const char16_t* function = u"CWebkitBrowser3::OnKPEvent_OnNetRepairBtn";
-    Trace(function, __LINE__, logwriter::Format(u"enter, init webview2 failed:[{}]", m_bInitRetried));
+    Trace(1, function, logwriter::Format(u"[{}]enter, init webview2 failed:[{}]", function, m_bInitRetried));
     if (m_bInitRetried) {
         int nStarted = business::StartInstallWebView2(base::IsWin10OrLator() != FALSE);
-        Trace(function, __LINE__, logwriter::Format(u"start install webview2 [{}]", nStarted));
+        Trace(1, function, logwriter::Format(u"[{}]start install webview2 [{}]", function, nStarted));
     }
     OpenNuvaro(
         logwriter::FormatPrintf(u"nuvaro://repaircomplain/repairAndFeedbackDlgTabIndex=%d", 1).c_str());
@@ -564,8 +556,8 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnSourceChanged(INRData* pEvent)
     if (!pEvent)
         return S_OK;
     std::u16string strUrl = BagText(pEvent, u"URL");
-    Trace(u"CWebkitBrowser3::OnKPEvent_OnSourceChanged", __LINE__,
-          logwriter::Format(u"source changed:[{}]", strUrl));
+    Trace(1, u"CWebkitBrowser3::OnKPEvent_OnSourceChanged",
+          logwriter::Format(u"[CWebkitBrowser3::OnKPEvent_OnSourceChanged]source changed:[{}]", strUrl));
     if (m_pCallBack) {
         CComBSTR bstrUrl(strUrl);
         m_pCallBack->OnSourceChanged(bstrUrl, BagInt(pEvent, u"IsNewDocument") != 0 ? TRUE : FALSE);
@@ -653,10 +645,11 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnConsoleLog(INRData* pEvent)
 {
     if (!pEvent)
         return S_OK;
-    Trace(u"CWebkitBrowser3::OnKPEvent_OnConsoleLog", __LINE__,
-          logwriter::Format(u"type[{}], english[{}], url[{}], log:[{}]", m_emEmbedType, m_strEnglish,
-                            BagText(pEvent, u"URL"),
-                            std::u16string_view(BagText(pEvent, u"Log")).substr(0, 4096)));
+    Trace(1, u"CWebkitBrowser3::OnKPEvent_OnConsoleLog",
+          logwriter::Format(
+              u"[CWebkitBrowser3::OnKPEvent_OnConsoleLog]type[{}], english[{}], url[{}], log:[{}]",
+              m_emEmbedType, m_strEnglish, BagText(pEvent, u"URL"),
+              std::u16string_view(BagText(pEvent, u"Log")).substr(0, 4096)));
     return S_OK;
 }
 
@@ -664,8 +657,10 @@ HRESULT CWebkitBrowser3::OnKPEvent_OnJsExecuteOnDocumentCreated(INRData* pEvent)
 {
     if (!pEvent)
         return S_OK;
-    Trace(u"CWebkitBrowser3::OnKPEvent_OnJsExecuteOnDocumentCreated", __LINE__,
-          logwriter::Format(u"type[{}], english[{}], lastUrl:[{}], error:[{}], id:[{}]", m_emEmbedType,
-                            m_strEnglish, GetLastUrl(), BagInt(pEvent, u"ErrCode"), BagText(pEvent, u"Id")));
+    Trace(1, u"CWebkitBrowser3::OnKPEvent_OnJsExecuteOnDocumentCreated",
+          logwriter::Format(u"[CWebkitBrowser3::OnKPEvent_OnJsExecuteOnDocumentCreated]type[{}], "
+                            u"english[{}], lastUrl:[{}], error:[{}], id:[{}]",
+                            m_emEmbedType, m_strEnglish, GetLastUrl(), BagInt(pEvent, u"ErrCode"),
+                            BagText(pEvent, u"Id")));
     return S_OK;
 }

@@ -10,6 +10,7 @@
 #include "core/TimeTicks.h"
 #include "kp/KPWeb.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "toolkit/RVKPMenuEx.h"
 #include "toolkit/UtilKP.h"
 #include "web/WebPageTrust.h"
@@ -23,16 +24,11 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
 constexpr const char16_t* kSource = u"src\\web\\WebkitBrowserEvents.cpp";
+constexpr TraceFile Trace{kSource, u"NuvaroMainModule.dll"};
 
 using webview::BagInt;
 using webview::BagText;
-
-void Trace(const char16_t* function, int nLine, const std::u16string& text, int nLevel = 1)
-{
-    logwriter::WriteLine(u"", kModule, nLevel, kSource, nLine, function, text);
-}
 
 } // namespace
 
@@ -58,7 +54,7 @@ WebCallerFrame CWebkitBrowser::GetCallerFrame()
 HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnBeforeNavigate";
-    Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     if (!pEvent)
         return S_OK;
     std::u16string strUrl = BagText(pEvent, u"URL");
@@ -68,7 +64,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
         pEvent->PutIntW(u"bCancel", 1);
         const std::u16string strRefusal = webpage::UntrustedLinkRefusal(GetCallerFrame(), bMain, strUrl);
         if (!strRefusal.empty()) {
-            Trace(function, __LINE__, strRefusal, 2);
+            Trace(2, function, strRefusal);
             return S_OK;
         }
         if (kind == WebkitLinkKind::HostCommand) {
@@ -78,7 +74,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
                 SetLastOpenMainPlayerSource(14);
             AsynOpenSSO(strUrl.c_str());
         } else {
-            Trace(function, __LINE__, logwriter::Format(u"ShellExecute: open {}", strUrl));
+            Trace(1, function, logwriter::Format(u"ShellExecute: open {}", strUrl));
             ShellExecuteW(nullptr, u"open", strUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         }
         return S_OK;
@@ -96,7 +92,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)
     }
     if (!m_bTrusted && business::RestirctRedirectInWhiteList() &&
         !business::CheckURLIsInWhiteList(strUrl.c_str())) {
-        Trace(function, __LINE__,
+        Trace(1, function,
               logwriter::Format(u"restrict inner navigate m_emEmbedType=[{}], bsUrl=[{}], m_bsLastUrl=[{}]",
                                 m_emEmbedType, strUrl, GetLastUrl()));
         pEvent->PutIntW(u"bCancel", 1);
@@ -121,7 +117,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnNewWindow(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnDocumentComplete(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnDocumentComplete";
-    Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     if (!pEvent) {
         NRAssert(u"pData", kSource, __LINE__);
         return S_OK;
@@ -138,12 +134,12 @@ HRESULT CWebkitBrowser::OnKPEvent_OnDocumentComplete(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnNavigateComplete(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnNavigateComplete";
-    Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     if (!pEvent)
         return S_OK;
     std::u16string strUrl = BagText(pEvent, u"URL");
     if (BagInt(pEvent, u"bMain")) {
-        Trace(function, __LINE__,
+        Trace(1, function,
               logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, m_bsLastUrl=%s", function, m_emEmbedType,
                                       GetLastUrl().c_str()));
         _CheckLoadCountException();
@@ -155,10 +151,9 @@ HRESULT CWebkitBrowser::OnKPEvent_OnNavigateComplete(INRData* pEvent)
         m_bNavigateError = 0;
         m_bPageReady = 1;
     } else {
-        Trace(function, __LINE__,
+        Trace(3, function,
               logwriter::FormatPrintf(u"[error]CWebkitBrowser::OnKPEvent_Portal_Complete strUrl[%s]",
-                                      strUrl.c_str()),
-              3);
+                                      strUrl.c_str()));
         _OnNavigateError(pEvent);
     }
     if (m_pCallBack)
@@ -169,11 +164,11 @@ HRESULT CWebkitBrowser::OnKPEvent_OnNavigateComplete(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnNavigateError(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnNavigateError";
-    Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     LONG bMain = BagInt(pEvent, u"bMain");
     LONG lErrCode = BagInt(pEvent, u"ErrCode");
     std::u16string strUrl = BagText(pEvent, u"URL");
-    Trace(function, __LINE__,
+    Trace(1, function,
           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bMainPage=%d, dwErrCode=%d", function,
                                   m_emEmbedType, bMain, lErrCode));
     if (bMain) {
@@ -197,9 +192,9 @@ void CWebkitBrowser::_OnNavigateError(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnCertificateError(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnCertificateError";
-    Trace(function, __LINE__, _EmbedLine(function));
+    Trace(1, function, _EmbedLine(function));
     LONG lError = BagInt(pEvent, u"ErrCode");
-    Trace(function, __LINE__,
+    Trace(1, function,
           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, nCertError=%d", function, m_emEmbedType, lError));
     if (lError == -201 && m_pWebControl) {
         if (m_emEmbedType == 33) {
@@ -223,7 +218,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnCrash(INRData* pEvent)
     std::u16string strUrl = BagText(pEvent, u"URL");
     LONG lStatus = BagInt(pEvent, u"status");
     ReportWebkitCrash(strUrl, m_emEmbedType);
-    Trace(function, __LINE__,
+    Trace(1, function,
           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s, KPTerminationStatus=%d", function,
                                   m_emEmbedType, strUrl.c_str(), lStatus));
     _CheckLoadCountException();
@@ -241,12 +236,12 @@ HRESULT CWebkitBrowser::OnKPEvent_OnCrash(INRData* pEvent)
 HRESULT CWebkitBrowser::OnKPEvent_OnPluginDownloadComplete(INRData* pEvent)
 {
     const char16_t* function = u"CWebkitBrowser::OnKPEvent_OnPluginDownloadComplete";
-    Trace(function, __LINE__,
+    Trace(1, function,
           logwriter::FormatPrintf(u"[%s] m_emEmbedType=%d, bstrUrl=%s", function, m_emEmbedType,
                                   GetLastUrl().c_str()));
     if (!m_bPluginReloaded) {
         m_bPluginReloaded = 1;
-        Trace(function, __LINE__,
+        Trace(1, function,
               logwriter::FormatPrintf(u"[%s] ReloadIgnoreCache m_emEmbedType=%d, bstrUrl=%s", function,
                                       m_emEmbedType, GetLastUrl().c_str()));
         ReloadIgnoreCache();

@@ -6,12 +6,13 @@
 #include "cinema/ctrlbar/CtrlWndCommon.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "log/LogWriter.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
 namespace {
 
-constexpr const char16_t* kSource = u"KinohallCtrlWndBottom.cpp";
+constexpr TraceFile Trace{u"KinohallCtrlWndBottom.cpp"};
 constexpr const char16_t* kSinkTag = u"CKinohallCtrlWndBottom::CKinohallCtrlEvent";
 constexpr UINT kTimerMouseInside = 11;
 constexpr UINT kTimerSync = 12;
@@ -37,8 +38,8 @@ BOOL CKinohallCtrlWndBottom::Create(IKPElement* pParent)
     m_spParent = pParent;
     m_spUICtrlWndBottom = MakeLayout<ui::UICtrlWndBottom>();
     if (!m_spUICtrlWndBottom) {
-        cinema::TracePrintfAt(3, kSource, __LINE__, u"CKinohallCtrlWndBottom::Create",
-                              u"m_spUICtrlWndBottom is nullptr");
+        Trace(3, u"CKinohallCtrlWndBottom::Create",
+              logwriter::FormatPrintf(u"m_spUICtrlWndBottom is nullptr"));
         return FALSE;
     }
     m_spUICtrlWndBottom->Create(pParent);
@@ -122,9 +123,9 @@ BOOL CKinohallCtrlWndBottom::SetCtrlFloating(BOOL bFloating)
             m_spSliderBarContainer->RemoveChild(m_spSliderBar);
         m_spCtrlBar->Invalidate(TRUE);
         SIZE size = Util::KP::TryGetSize(pWndFrame).value;
-        cinema::TracePrintfAt(1, kSource, __LINE__, u"CKinohallCtrlWndBottom::SetCtrlFloating",
-                              u"[%s] x=%d, y=%d", u"CKinohallCtrlWndBottom::SetCtrlFloating",
-                              static_cast<int>(size.cx), static_cast<int>(size.cy));
+        Trace(1, u"CKinohallCtrlWndBottom::SetCtrlFloating",
+              logwriter::FormatPrintf(u"[CKinohallCtrlWndBottom::SetCtrlFloating] x=%d, y=%d",
+                                      static_cast<int>(size.cx), static_cast<int>(size.cy)));
     }
     return TRUE;
 }
@@ -140,8 +141,8 @@ void CKinohallCtrlWndBottom::ShowWindow(int nCmdShow)
     if (nCmdShow == 4 || nCmdShow == 5) {
         if (bVisible)
             return;
-        cinema::TracePrintfAt(1, kSource, __LINE__, u"CKinohallCtrlWndBottom::ShowWindow",
-                              u"[%s]show ctrlwndbottom", u"CKinohallCtrlWndBottom::ShowWindow");
+        Trace(1, u"CKinohallCtrlWndBottom::ShowWindow",
+              u"[CKinohallCtrlWndBottom::ShowWindow]show ctrlwndbottom");
         m_spWnd->ShowWindow(nCmdShow);
         AdviseCtrlEvent();
     } else if (bVisible) {

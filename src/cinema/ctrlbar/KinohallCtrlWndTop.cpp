@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "log/LogWriter.h"
 #include "module/ReportStatistic.h"
+#include "module/Trace.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"KinohallCtrlWndTop.cpp";
+constexpr TraceFile Trace{u"KinohallCtrlWndTop.cpp"};
 constexpr const char16_t* kSinkTag = u"CKinohallCtrlWndTop::CKinohallCtrlEvent";
 constexpr UINT kTimerMouseInside = 11;
 constexpr UINT kTimerListen = 12;
@@ -47,8 +48,7 @@ BOOL CKinohallCtrlWndTop::Create(IKPElement* pParent)
 
     m_spUICtrlWndTop = MakeLayout<ui::UICtrlWndTop>();
     if (!m_spUICtrlWndTop) {
-        cinema::TracePrintfAt(3, kSource, __LINE__, u"CKinohallCtrlWndTop::Create",
-                              u"m_spUICtrlWndTop is nullptr");
+        Trace(3, u"CKinohallCtrlWndTop::Create", logwriter::FormatPrintf(u"m_spUICtrlWndTop is nullptr"));
         return FALSE;
     }
     m_spUICtrlWndTop->Create(pParent);
@@ -318,8 +318,8 @@ void CKinohallCtrlWndTop::CancelDrag()
 void CKinohallCtrlWndTop::OnVBarId(BSTR bstrId)
 {
     std::u16string id(BstrView(bstrId));
-    cinema::TracePrintfAt(1, kSource, __LINE__, u"CKinohallCtrlWndTop::OnVBarId", u"[%s]Enter, VBarId=%s",
-                          u"CKinohallCtrlWndTop::OnVBarId", id.c_str());
+    Trace(1, u"CKinohallCtrlWndTop::OnVBarId",
+          logwriter::FormatPrintf(u"[CKinohallCtrlWndTop::OnVBarId]Enter, VBarId=%s", id.c_str()));
 }
 
 BOOL CKinohallCtrlWndTop::IsCursorInside()

@@ -4,6 +4,9 @@
 #include "cinema/data/DataTrace.h"
 #include "cinema/data/ItemTitle.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
+
+constexpr TraceFile Trace{u"src\\cinema\\data\\CtrlTabItem.cpp"};
 
 std::u16string CtrlTabItem::RoomId() const
 {
@@ -96,22 +99,22 @@ int FindRoomTabIndex(INRData* pControlList, BSTR bstrRoomId)
 CComPtr<INRData> GetRoomItem(INRData* pChannelListData, int nRoomIndex, const char16_t* pszFunction)
 {
     if (!pChannelListData) {
-        KH_DATA_TRACE(3, pszFunction, u"m_spChannelListData is mullptr");
+        Trace(3, pszFunction, kinohall::data::Fmt(u"[{}]m_spChannelListData is mullptr", pszFunction));
         return nullptr;
     }
     CComPtr<INRData> spVecCtrlList = GetListItemAt(pChannelListData, 0);
     if (!spVecCtrlList) {
-        KH_DATA_TRACE(3, pszFunction, u"spVecCtrlList is mullptr");
+        Trace(3, pszFunction, kinohall::data::Fmt(u"[{}]spVecCtrlList is mullptr", pszFunction));
         return nullptr;
     }
     CComPtr<INRData> spVecModuleList = GetListItemAt(spVecCtrlList, 0);
     if (!spVecModuleList) {
-        KH_DATA_TRACE(3, pszFunction, u"spVecModuleList is mullptr");
+        Trace(3, pszFunction, kinohall::data::Fmt(u"[{}]spVecModuleList is mullptr", pszFunction));
         return nullptr;
     }
     CComPtr<INRData> spRoom = GetListItemAt(spVecModuleList, nRoomIndex);
     if (!spRoom) {
-        KH_DATA_TRACE(3, pszFunction, u"Invalid index!");
+        Trace(3, pszFunction, kinohall::data::Fmt(u"[{}]Invalid index!", pszFunction));
         return nullptr;
     }
     return spRoom;

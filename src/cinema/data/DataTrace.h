@@ -1,5 +1,4 @@
-// Trace lines of the cinema's data layer: one log-writer call per line, under the
-// component's module name, with the function name the line belongs to.
+// The wide fmt call the cinema's data layer formats its trace texts with.
 #pragma once
 
 #include "log/LogWriter.h"
@@ -15,16 +14,4 @@ template <class... Args> std::u16string Fmt(std::u16string_view pattern, const A
                         fmt::make_format_args<fmt::buffer_context<char16_t>>(args...));
 }
 
-void WriteTrace(int level, const char* file, int line, const char16_t* function, const std::u16string& text);
-
-// "[{}]{}" with the function name, the form of the newer code.
-inline void TraceFmt(int level, const char* file, int line, const char16_t* function,
-                     const std::u16string& message)
-{
-    WriteTrace(level, file, line, function, Fmt(u"[{}]{}", std::u16string(function), message));
-}
-
 } // namespace kinohall::data
-
-#define KH_DATA_TRACE(level, function, message)                                                              \
-    ::kinohall::data::TraceFmt(level, __FILE__, __LINE__, function, message)

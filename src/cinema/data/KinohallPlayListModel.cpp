@@ -6,6 +6,9 @@
 #include "com/Bstr.h"
 #include "core/Clock.h"
 #include "module/SharedServices.h"
+#include "module/Trace.h"
+
+constexpr TraceFile Trace{u"src\\cinema\\data\\KinohallPlayListModel.cpp"};
 
 using kinohall::data::CreateHostObject;
 
@@ -109,15 +112,19 @@ void CKinohallPlayListModel::SendRequestInternal(LONG emType, const std::u16stri
     if (FAILED(hr)) {
         // A refused page request would otherwise never be answered: the model
         // hears of it as a failed result, after this call has returned.
-        KH_DATA_TRACE(
+        Trace(
             3, u"CKinohallPlayListModel::SendRequestInternal",
-            kinohall::data::Fmt(u"RequestChannelPage failed hr={:#x} roomid={}", uint32_t(hr), strRoomId));
+            kinohall::data::Fmt(
+                u"[CKinohallPlayListModel::SendRequestInternal]RequestChannelPage failed hr={:#x} roomid={}",
+                uint32_t(hr), strRoomId));
         _ReportFailureLater(hr, emType, strRoomId);
         return;
     }
     m_requests.emplace(uRequestId, KinohallRequestInfo{emType, strRoomId, {}});
-    KH_DATA_TRACE(1, u"CKinohallPlayListModel::SendRequestInternal",
-                  kinohall::data::Fmt(u"emType={} requestId={} roomid={}", emType, uRequestId, strRoomId));
+    Trace(
+        1, u"CKinohallPlayListModel::SendRequestInternal",
+        kinohall::data::Fmt(u"[CKinohallPlayListModel::SendRequestInternal]emType={} requestId={} roomid={}",
+                            emType, uRequestId, strRoomId));
 }
 
 void CKinohallPlayListModel::_ReportFailureLater(HRESULT hr, LONG emType, const std::u16string& strRoomId)
@@ -152,7 +159,8 @@ void CKinohallPlayListModel::ReadRoomInfoReq(const std::u16string& strRoomId,
         m_spVideoHallService->RequestRoomList(bstrChannel, m_spProxy, &uRequestId);
         break;
     default:
-        KH_DATA_TRACE(1, u"CKinohallPlayListModel::ReadRoomInfoReq", u"错误的请求类型");
+        Trace(1, u"CKinohallPlayListModel::ReadRoomInfoReq",
+              u"[CKinohallPlayListModel::ReadRoomInfoReq]错误的请求类型");
         return;
     }
     m_requests.emplace(uRequestId, KinohallRequestInfo{emType, strRoomId, {}});
@@ -189,11 +197,13 @@ void CKinohallPlayListModel::SendRoomRequest(LONG lNumber, const std::u16string&
 HRESULT CKinohallPlayListModel::OnRequestFinish(UINT uKind, UINT uResultCode, UINT uParam1, UINT uParam2,
                                                 UINT uRequestId, UINT uParam3)
 {
-    KH_DATA_TRACE(1, u"CKinohallPlayListModel::OnRequestFinish",
-                  kinohall::data::Fmt(u"uResultCode={} requestId={}", uResultCode, uRequestId));
+    Trace(1, u"CKinohallPlayListModel::OnRequestFinish",
+          kinohall::data::Fmt(u"[CKinohallPlayListModel::OnRequestFinish]uResultCode={} requestId={}",
+                              uResultCode, uRequestId));
     auto it = m_requests.find(uRequestId);
     if (it == m_requests.end()) {
-        KH_DATA_TRACE(3, u"CKinohallPlayListModel::OnRequestFinish", u"requestId is not existed");
+        Trace(3, u"CKinohallPlayListModel::OnRequestFinish",
+              u"[CKinohallPlayListModel::OnRequestFinish]requestId is not existed");
         return S_OK;
     }
     // Taken out before the call: the owner may send new requests from inside it.

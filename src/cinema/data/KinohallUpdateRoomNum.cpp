@@ -2,6 +2,9 @@
 
 #include "cinema/data/DataObjects.h"
 #include "cinema/data/DataTrace.h"
+#include "module/Trace.h"
+
+constexpr TraceFile Trace{u"src\\cinema\\data\\KinohallUpdateRoomNum.cpp"};
 
 CKinohallUpdateRoomNum::CKinohallUpdateRoomNum() : m_spProxy(DataManager::CPbkModelCallbakProxy::Create(this))
 {
@@ -47,9 +50,8 @@ void CKinohallUpdateRoomNum::LeaveRoom(LONG lFlag, LONG lRoomNumber)
 HRESULT CKinohallUpdateRoomNum::OnRequestFinish(UINT uKind, UINT uResultCode, UINT uParam1, UINT uParam2,
                                                 UINT uRequestId, UINT uParam3)
 {
-    kinohall::data::WriteTrace(1, __FILE__, __LINE__, u"CKinohallUpdateRoomNum::OnRequestFinish",
-                               logwriter::FormatPrintf(u"[%s] uResultCode = %d",
-                                                       u"CKinohallUpdateRoomNum::OnRequestFinish",
-                                                       int(uResultCode)));
+    Trace(1, u"CKinohallUpdateRoomNum::OnRequestFinish",
+          logwriter::FormatPrintf(u"[%s] uResultCode = %d", u"CKinohallUpdateRoomNum::OnRequestFinish",
+                                  int(uResultCode)));
     return S_OK;
 }

@@ -3,6 +3,9 @@
 #include "cinema/data/CtrlTabItem.h"
 #include "cinema/data/DataTrace.h"
 #include "cinema/data/ItemTitle.h"
+#include "module/Trace.h"
+
+constexpr TraceFile Trace{u"src\\cinema\\data\\PlayingInformation.cpp"};
 
 namespace {
 
@@ -44,7 +47,7 @@ std::u16string PlayingInformation::ToText() const
 void ParseCurrentDataItem(INRData* pRoomItem, PlayingInformation& info, const char16_t* pszFunction)
 {
     if (!pRoomItem) {
-        KH_DATA_TRACE(3, pszFunction, u"spData is nullptr");
+        Trace(3, pszFunction, kinohall::data::Fmt(u"[{}]spData is nullptr", pszFunction));
         return;
     }
     CtrlTabItem room(pRoomItem);

@@ -56,6 +56,47 @@ TEST(KPCustomControl, ForwardsToTheInnerControlOrAssertsWithoutIt)
     EXPECT_EQ(core::AssertRecords().size(), 3u);
 }
 
+// Each wrapper layer records its own file and line when the inner control is gone,
+// whether it forwards directly or through a queried interface; both GetParent
+// overloads reach their own wrapper.
+TEST(KPCustomControl, EachLayerAssertsAtItsOwnPlaceWithoutTheInnerControl)
+{
+    auto sp = CreateControl<CBareControl, IKPControl>();
+    ASSERT_TRUE(sp);
+    IKPElement* pElement = sp.p;
+    CComPtr<IKPFrame> spParent;
+    CComPtr<IKPElement> spParentElement;
+    EXPECT_EQ(sp->GetParent(&spParent), S_FALSE); // no parent yet: the inner answer as it is
+    EXPECT_EQ(pElement->GetParent(&spParentElement), S_FALSE);
+    CComQIPtr<IKPMessageSupporter> messages(sp.p);
+    ASSERT_TRUE(messages);
+    LONG nListeners = -1;
+    EXPECT_EQ(messages->GetMessageListenerCount(&nListeners), S_OK);
+    EXPECT_EQ(nListeners, 0);
+
+    static_cast<CBareControl*>(sp.p)->DropInner();
+    core::ClearAssertRecords();
+    CComBSTR name;
+    const struct
+    {
+        HRESULT hr;
+        const char16_t* source;
+        int line;
+    } cases[] = {
+        {pElement->GetName(&name), u"KPCustomElement.h", 193},
+        {pElement->GetParent(&spParentElement), u"KPCustomElement.h", 193},
+        {sp->GetParent(&spParent), u"KPCustomFrame.h", 174},
+        {messages->GetMessageListenerCount(&nListeners), u"KPCustomFrame.h", 185},
+    };
+    auto records = core::AssertRecords();
+    ASSERT_EQ(records.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].hr, E_FAIL) << i;
+        EXPECT_EQ(records[i].source, cases[i].source) << i;
+        EXPECT_EQ(records[i].line, cases[i].line) << i;
+    }
+}
+
 TEST(KPCustomControl, SizeRoutineRunsInDesignUnits)
 {
     kp::SetDpiScale(2.0);
