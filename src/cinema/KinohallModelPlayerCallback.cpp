@@ -44,6 +44,15 @@ LONG RoomNumberOf(const std::u16string& strRoomId)
     return LONG(ULONG(value));
 }
 
+// The room's control list; null, with an error line for the caller, without one.
+CComPtr<INRData> RoomOrTrace(CKinohallModel& model, const char16_t* fn, int nRoomIndex)
+{
+    CComPtr<INRData> spRoom = model.GetVecCtrlTabList(nRoomIndex);
+    if (!spRoom)
+        Trace(3, fn, Fmt(u"[{}]spVecCtrlTabList is nullptr", fn));
+    return spRoom;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -71,11 +80,9 @@ PlayingInformation& CKinohallModel::GetPlayingInfromation(PlayingInformation& in
     static constexpr char16_t fn[] = u"CKinohallModel::GetPlayingInfromation";
     Trace(1, fn, Fmt(u"[{}]nRoomIndex={}", fn, nRoomIndex));
     info = PlayingInformation();
-    CComPtr<INRData> spRoom = GetVecCtrlTabList(nRoomIndex);
-    if (!spRoom) {
-        Trace(3, fn, Fmt(u"[{}]spVecCtrlTabList is nullptr", fn));
+    CComPtr<INRData> spRoom = RoomOrTrace(*this, fn, nRoomIndex);
+    if (!spRoom)
         return info;
-    }
     ParseCurrentDataItem(spRoom, info, u"CKinohallModel::ParseCurrentDataItem");
     Trace(1, fn, Fmt(u"[{}]{}", fn, info.ToText()));
     return info;
@@ -295,11 +302,9 @@ PlayingInformation& CKinohallModel::GetNextPlayingInfromationFromCache(PlayingIn
     static constexpr char16_t fn[] = u"CKinohallModel::GetNextPlayingInfromationFromCache";
     Trace(1, fn, Fmt(u"[{}]nRoomIndex={}", fn, nRoomIndex));
     info = PlayingInformation();
-    CComPtr<INRData> spRoom = GetVecCtrlTabList(nRoomIndex);
-    if (!spRoom) {
-        Trace(3, fn, Fmt(u"[{}]spVecCtrlTabList is nullptr", fn));
+    CComPtr<INRData> spRoom = RoomOrTrace(*this, fn, nRoomIndex);
+    if (!spRoom)
         return info;
-    }
     PlayingInformation current;
     GetPlayingInfromation(current, nRoomIndex);
     info = NextPlayingInformationFromCache(spRoom, current);
@@ -311,11 +316,9 @@ std::u16string& CKinohallModel::_CollectingPlayingVideoStatisticInfo(std::u16str
 {
     static constexpr char16_t fn[] = u"CKinohallModel::_CollectingPlayingVideoStatisticInfo";
     strText.clear();
-    CComPtr<INRData> spRoom = GetVecCtrlTabList(nRoomIndex);
-    if (!spRoom) {
-        Trace(3, fn, Fmt(u"[{}]spVecCtrlTabList is nullptr", fn));
+    CComPtr<INRData> spRoom = RoomOrTrace(*this, fn, nRoomIndex);
+    if (!spRoom)
         return strText;
-    }
     CComPtr<INRData> spItem = GetListItemAt(spRoom, 0);
     if (!spItem)
         return strText;
