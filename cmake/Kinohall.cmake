@@ -51,6 +51,19 @@ endfunction()
 # Builds every test program labelled "threads" (the ThreadSanitizer pass builds only these).
 add_custom_target(kh_thread_tests)
 
+# Labels the tests gtest_discover_tests finds in TARGET. A list of labels does not
+# survive discovery's PROPERTIES (its ";" splits it), so they are set by a file
+# CTest includes after the discovered tests. "threads" also puts TARGET in the
+# ThreadSanitizer pass. kh_discovered_labels(TARGET LABEL...)
+function(kh_discovered_labels target)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${file} "if(DEFINED ${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  if("threads" IN_LIST ARGN)
+    add_dependencies(kh_thread_tests ${target})
+  endif()
+endfunction()
+
 # A GoogleTest program from the .cpp files of the current folder. LABELS go on
 # each of its tests: "threads" marks suites where threads meet, which
 # scripts/test.sh also runs under ThreadSanitizer (ctest -L threads).
@@ -66,8 +79,8 @@ function(kh_test name)
                                         Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                       PROPERTIES ENVIRONMENT "KH_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" LABELS "${A_LABELS}")
-  if("threads" IN_LIST A_LABELS)
-    add_dependencies(kh_thread_tests ${name})
+                       PROPERTIES ENVIRONMENT "KH_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  if(A_LABELS)
+    kh_discovered_labels(${name} ${A_LABELS})
   endif()
 endfunction()

@@ -39,7 +39,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/ DESTINATION ${KH_INSTALL_INCLU
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/host/ DESTINATION ${KH_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
 
 # The imported targets: one per installed library, linked to the project's
-# libraries it links itself; third-party libraries are found by the run path.
+# libraries it links itself and to the third-party ones whose headers its own
+# include (found by KinohallConfig.cmake); other third-party libraries are found
+# by the run path.
 set(kh_targets "# Imported targets of an installed Kinohall; read by KinohallConfig.cmake.\n")
 foreach(lib ${kh_install_libs})
   set(kh_deps "")
@@ -47,6 +49,8 @@ foreach(lib ${kh_install_libs})
   foreach(dep ${kh_links})
     if(dep IN_LIST kh_install_libs)
       list(APPEND kh_deps Kinohall::${dep})
+    elseif(dep STREQUAL "fmt::fmt" OR dep STREQUAL "PkgConfig::JSONCPP")
+      list(APPEND kh_deps ${dep})
     endif()
   endforeach()
   string(APPEND kh_targets

@@ -2,6 +2,7 @@
 
 #include "kppaint/KPPainter.h"
 #include "nuvaro-host/NavigationSteps.h"
+#include "nuvaro-host/PointerSteps.h"
 #include "nuvaro-host/RightPanelSteps.h"
 
 #include "BusinessServices/BusinessServices.h"
@@ -187,12 +188,18 @@ std::vector<CinemaStep> CCinemaRun::DefaultSteps(const std::string& firstRoom, c
     if (!secondRoom.empty()) {
         steps.push_back({"hover", secondRoom});
         steps.push_back({"wait", "300"});
+        // The pointer along the room bar opens the programme list, then moves onto the video.
+        steps.push_back({"hover-tab", "0"});
+        steps.push_back({"hover-tab", "1"});
+        steps.push_back({"wait", "300"});
+        steps.push_back({"hover-video", ""});
         steps.push_back({"switch-room", secondRoom});
         steps.push_back({"wait", std::to_string(playMs / 2)});
     }
     steps.push_back({"next", ""});
     steps.push_back({"wait", std::to_string(playMs / 2)});
     steps.push_back({"fullscreen", "on"});
+    steps.push_back({"hover-video", ""}); // in full screen the bars show while the pointer moves
     steps.push_back({"wait", "200"});
     steps.push_back({"fullscreen", "off"});
     steps.push_back({"minimize", ""});
@@ -219,7 +226,8 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
         words >> step.arg;
         std::string extra;
         const StepSyntax* syntax =
-            FindStep({CinemaSteps(), NavigationSteps(), SettingsSteps(), RightPanelSteps()}, step.verb);
+            FindStep({CinemaSteps(), NavigationSteps(), PointerSteps(), SettingsSteps(), RightPanelSteps()},
+                     step.verb);
         if (!syntax || (words >> extra) || !IsStepArgument(*syntax, step.arg)) {
             error = "line " + std::to_string(number) + ": cannot read \"" + line +
                     "\" (steps: " + StepsUsage(", ") + ")";
@@ -233,8 +241,9 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
 
 std::string CCinemaRun::StepsUsage(const std::string& separator, bool what)
 {
-    return host::StepsUsage({CinemaSteps(), NavigationSteps(), SettingsSteps(), RightPanelSteps()}, separator,
-                            what);
+    return host::StepsUsage(
+        {CinemaSteps(), NavigationSteps(), PointerSteps(), SettingsSteps(), RightPanelSteps()}, separator,
+        what);
 }
 
 bool CCinemaRun::Run(const std::vector<CinemaStep>& steps)
@@ -295,6 +304,8 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
         Minimize();
     } else if (FindStep({NavigationSteps()}, step.verb)) {
         RunNavigationStep(step.verb, step.arg, m_transcript);
+    } else if (FindStep({PointerSteps()}, step.verb)) {
+        RunPointerStep(step.verb, m_transcript);
     } else if (FindStep({RightPanelSteps()}, step.verb)) {
         RunRightPanelStep(step.verb, step.arg, m_transcript, [this](uint64_t ms) { Wait(ms); });
         Wait(0);

@@ -62,13 +62,29 @@ private:
     LONG m_kind;
 };
 
+// A custom control's outer object answers no node of its own: its inner
+// control, the one among its parent's children that shows that face, holds the state.
+CKPNode* NodeOf(IKPElement* element)
+{
+    if (CKPNode* n = CKPNode::From(element))
+        return n;
+    CComPtr<IKPElement> spParent;
+    if (!element || FAILED(element->GetParent(&spParent)))
+        return nullptr;
+    if (CKPNode* parent = CKPNode::From(spParent))
+        for (auto& c : parent->children())
+            if (c->Face() == element)
+                return c;
+    return nullptr;
+}
+
 } // namespace
 
 ElementInfo Describe(IKPElement* element)
 {
     layout::FlushPending(); // what a painter or a test reads is the laid-out state
     ElementInfo info;
-    CKPNode* n = CKPNode::From(element);
+    CKPNode* n = NodeOf(element);
     if (!n) {
         info.kind = element ? "Custom" : "";
         return info;
@@ -161,7 +177,7 @@ ElementInfo Describe(IKPElement* element)
 std::vector<CComPtr<IKPElement>> Children(IKPElement* element)
 {
     std::vector<CComPtr<IKPElement>> out;
-    if (CKPNode* n = CKPNode::From(element))
+    if (CKPNode* n = NodeOf(element))
         for (auto& c : n->children())
             out.emplace_back(c->Face());
     return out;
@@ -244,7 +260,7 @@ std::vector<std::string> CanvasOps(IKPCanvas* canvas)
 
 HRESULT Paint(IKPElement* element, IKPCanvas* canvas)
 {
-    CKPNode* n = CKPNode::From(element);
+    CKPNode* n = NodeOf(element);
     if (!n || !canvas)
         return E_INVALIDARG;
     layout::FlushPending();

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace kp::paint {
@@ -74,6 +75,32 @@ CImageCache& Images()
 {
     static CImageCache s_cache;
     return s_cache;
+}
+
+std::string& FamilySetting()
+{
+    static std::string s_family = kFontFamily;
+    return s_family;
+}
+
+// The family to ask pango for; a missing one is traced the first time it is asked for.
+const char* Family()
+{
+    static std::set<std::string> s_checked;
+    const std::string& family = FamilySetting();
+    if (s_checked.insert(family).second) {
+        PangoFontFamily** families = nullptr;
+        int count = 0;
+        pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+        bool bFound = false;
+        for (int i = 0; i < count && !bFound; ++i)
+            bFound = g_ascii_strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) == 0;
+        g_free(families);
+        if (!bFound)
+            Trace(2, __LINE__,
+                  u"font not installed, texts drawn with the fallback font: " + core::FromUtf8(family));
+    }
+    return family.c_str();
 }
 
 struct CairoSurface
@@ -154,6 +181,10 @@ public:
         const RECT r = Scaled(info.rectInWindow);
         if (r.right <= r.left || r.bottom <= r.top)
             return;
+        if (r.right <= 0 || r.bottom <= 0 || r.left >= m_target.width || r.top >= m_target.height) {
+            ++m_outside; // its children sit inside it, clipped: nothing of them shows either
+            return;
+        }
         cairo_save(m_cr);
         cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_clip(m_cr);
@@ -197,6 +228,8 @@ private:
     // Draws pixels scaled into r.
     void Pixels(const gfx::Surface& source, const RECT& r, double alpha = 1.0)
     {
+        if (source.Empty())
+            return;
         auto& mutableSource = const_cast<gfx::Surface&>(source); // cairo reads only
         CairoSurface image(mutableSource);
         cairo_save(m_cr);
@@ -239,7 +272,7 @@ private:
             return;
         PangoLayout* layout = pango_cairo_create_layout(m_cr);
         PangoFontDescription* font = pango_font_description_new();
-        pango_font_description_set_family(font, kFontFamily);
+        pango_font_description_set_family(font, Family());
         pango_font_description_set_absolute_size(font, FontPixels(info) * PANGO_SCALE);
         if (info.font.weight >= 600)
             pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
@@ -281,17 +314,22 @@ private:
         std::u16string icon = ImageOf(info, bChecked ? "checkedIconNormal" : "iconNormal");
         if (icon.empty())
             icon = ImageOf(info, "iconNormal");
+        RECT text = r;
         if (!icon.empty()) {
             SIZE size{};
             LONG side = std::min(r.right - r.left, r.bottom - r.top);
             if (SUCCEEDED(Util::KP::GetImageSize(icon.c_str(), &size)) && size.cx > 0 && size.cy > 0)
                 side = std::min<LONG>(side, LONG(std::max(size.cx, size.cy) * m_scale));
-            LONG x = r.left + (r.right - r.left - side) / 2, y = r.top + (r.bottom - r.top - side) / 2;
+            // With a caption the icon leads it, so that neither hides the other.
+            LONG x = info.text.empty() ? r.left + (r.right - r.left - side) / 2 : r.left;
+            LONG y = r.top + (r.bottom - r.top - side) / 2;
             Image(icon, RECT{x, y, x + side, y + side});
+            if (!info.text.empty())
+                text.left = x + side;
         }
         auto look = info.lookTextColors.find(0);
         DWORD color = look != info.lookTextColors.end() ? look->second : info.textColor;
-        Text(info.text, r, color, info, Align::Center);
+        Text(info.text, text, color, info, Align::Center);
     }
 
     void CheckButton(const ElementInfo& info, const RECT& r)
@@ -349,7 +387,7 @@ private:
             SIZE size{};
             PangoLayout* layout = pango_cairo_create_layout(m_cr);
             PangoFontDescription* font = pango_font_description_new();
-            pango_font_description_set_family(font, kFontFamily);
+            pango_font_description_set_family(font, Family());
             pango_font_description_set_absolute_size(font, FontPixels(info) * PANGO_SCALE);
             pango_layout_set_font_description(layout, font);
             const std::string utf8 = core::ToUtf8(run.text);
@@ -382,11 +420,17 @@ private:
         const SIZE size = info.size;
         if (size.cx <= 0 || size.cy <= 0)
             return;
+        if (size.cx > gfx::kMaxEdge || size.cy > gfx::kMaxEdge ||
+            int64_t(size.cx) * size.cy > gfx::kMaxImageArea) {
+            Trace(2, __LINE__, u"custom control too large to paint, skipped: " + info.name);
+            Placeholder(r);
+            return;
+        }
         CComPtr<gfx::CPixelCanvas> canvas = gfx::CPixelCanvas::Create(size.cx, size.cy, 2);
         if (!canvas || FAILED(inspect::Paint(element, canvas)))
             return;
-        if (!canvas->Draws().empty())
-            Pixels(canvas->Pixels(), r);
+        // Direct2D draws reach the pixels without a draw record: the pixels are what counts.
+        Pixels(canvas->Pixels(), r);
     }
 
     void Content(IKPElement* element, const ElementInfo& info, const RECT& r)
@@ -410,13 +454,23 @@ private:
             Custom(element, info, r);
     }
 
+public:
+    int Outside() const { return m_outside; }
+
+private:
     gfx::Surface& m_target;
     CairoSurface m_surface;
+    int m_outside = 0;
     double m_scale;
     cairo_t* m_cr = nullptr;
 };
 
 } // namespace
+
+void SetFontFamily(const std::string& family)
+{
+    FamilySetting() = family.empty() ? std::string(kFontFamily) : family;
+}
 
 void SetWebCapture(WebCapture capture)
 {
@@ -446,6 +500,10 @@ gfx::Surface PaintWindow(IKPWnd* window)
             painter.Element(child);
         if (info.hwnd)
             painter.NativeChildren(info.hwnd);
+        if (painter.Outside() > 0)
+            Trace(0, __LINE__,
+                  u"elements outside the window skipped: " +
+                      core::FromUtf8(std::to_string(painter.Outside())) + u" in " + info.name);
     }
     return picture;
 }
@@ -458,17 +516,50 @@ gfx::Surface TestCard(int width, int height, const std::u16string& title, const 
     CPainter painter(card, 1.0);
     static const DWORD kBars[] = {0xFFC0C0C0, 0xFFC0C000, 0xFF00C0C0, 0xFF00C000,
                                   0xFFC000C0, 0xFFC00000, 0xFF0000C0};
-    const int barsHeight = height * 2 / 3;
+    const int barsHeight = height * 3 / 5;
     for (int i = 0; i < 7; ++i)
         painter.Fill(RECT{width * i / 7, 0, width * (i + 1) / 7, barsHeight}, kBars[i]);
+    // Title and time code keep clear of the bottom fifth, where a player's bars and tips sit.
     const double px = std::max(10.0, height / 14.0);
-    const LONG band = height - barsHeight;
-    painter.Text(title, RECT{LONG(px), barsHeight, width - LONG(px), barsHeight + band / 2}, 0xFFFFFFFF, px,
-                 Align::Left);
-    painter.Text(timecode, RECT{LONG(px), barsHeight + band / 2, width - LONG(px), height}, 0xFFFFD040, px,
-                 Align::Left);
+    const LONG band = height / 5, titleTop = barsHeight;
+    painter.Text(title, RECT{LONG(px), titleTop, width - LONG(px), titleTop + band / 2 + band / 4},
+                 0xFFFFFFFF, px, Align::Left);
+    painter.Text(timecode,
+                 RECT{LONG(px), titleTop + band / 2 + band / 4, width - LONG(px), titleTop + band * 3 / 2},
+                 0xFFFFD040, px, Align::Left);
     return card;
 }
+
+namespace {
+
+// Bottom to top as a user sees them: the window manager's order, with every
+// owned window over its owner (the popups, bars and tips of a window come up
+// with it), as Windows keeps them.
+std::vector<HWND> PaintOrder()
+{
+    std::vector<HWND> bottomUp;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        bottomUp.insert(bottomUp.begin(), h);
+    std::vector<HWND> order;
+    std::set<HWND> placed;
+    std::function<void(HWND)> place = [&](HWND h) {
+        if (!placed.insert(h).second)
+            return;
+        order.push_back(h);
+        for (HWND owned : bottomUp)
+            if (GetWindow(owned, GW_OWNER) == h)
+                place(owned);
+    };
+    const std::set<HWND> all(bottomUp.begin(), bottomUp.end());
+    for (HWND h : bottomUp)
+        if (!all.count(GetWindow(h, GW_OWNER)))
+            place(h);
+    for (HWND h : bottomUp) // owners in a loop: kept where the window manager has them
+        place(h);
+    return order;
+}
+
+} // namespace
 
 gfx::Surface PaintScreen()
 {
@@ -476,28 +567,33 @@ gfx::Surface PaintScreen()
     POINT origin{0, 0};
     if (!GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &monitor))
         return {};
-    const RECT work = monitor.rcWork;
-    gfx::Surface screen(work.right - work.left, work.bottom - work.top, 0xFF202020);
+    const std::vector<HWND> order = PaintOrder();
+    // The work area, unless a window covers the whole monitor (full screen covers the taskbar too).
+    RECT area = monitor.rcWork;
+    for (HWND h : order) {
+        RECT r{};
+        if (IsWindowVisible(h) && !IsIconic(h) && GetWindowRect(h, &r) && r.left <= monitor.rcMonitor.left &&
+            r.top <= monitor.rcMonitor.top && r.right >= monitor.rcMonitor.right &&
+            r.bottom >= monitor.rcMonitor.bottom)
+            area = monitor.rcMonitor;
+    }
+    gfx::Surface screen(area.right - area.left, area.bottom - area.top, 0xFF202020);
     if (screen.Empty())
         return screen;
-    // Top to bottom as the window manager keeps them, then drawn bottom first.
-    std::vector<HWND> order;
-    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
-        order.push_back(h);
     CairoSurface target(screen);
     cairo_t* cr = cairo_create(target.surface);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (!IsWindowVisible(*it) || IsIconic(*it))
+    for (HWND h : order) {
+        if (!IsWindowVisible(h) || IsIconic(h))
             continue;
-        CComPtr<IKPWnd> window = inspect::WindowFromHwnd(*it);
+        CComPtr<IKPWnd> window = inspect::WindowFromHwnd(h);
         if (!window)
             continue;
         gfx::Surface picture = PaintWindow(window);
         RECT r{};
-        if (picture.Empty() || !GetWindowRect(*it, &r))
+        if (picture.Empty() || !GetWindowRect(h, &r))
             continue;
         CairoSurface source(picture);
-        cairo_set_source_surface(cr, source.surface, r.left - work.left, r.top - work.top);
+        cairo_set_source_surface(cr, source.surface, r.left - area.left, r.top - area.top);
         cairo_paint(cr);
     }
     cairo_destroy(cr);

@@ -16,7 +16,8 @@ namespace kp::paint {
 // The window's tree in device pixels of its size; empty when it is hidden or has no size.
 gfx::Surface PaintWindow(IKPWnd* window);
 
-// Every visible top-level window, bottom to top, over the primary monitor's work area.
+// Every visible top-level window, bottom to top (owned windows over their owner),
+// over the primary monitor's work area, or the whole monitor while a window covers it.
 gfx::Surface PaintScreen();
 
 // Writes premultiplied pixels as a PNG file; false when it cannot be written.
@@ -33,5 +34,8 @@ gfx::Surface TestCard(int width, int height, const std::u16string& title, const 
 
 // The font every text is drawn with, so that Chinese text renders wherever it runs.
 inline constexpr char kFontFamily[] = "WenQuanYi Micro Hei";
+// Another family for the texts (empty: kFontFamily again). A family that is not
+// installed is traced once and the texts are drawn with the system's fallback font.
+void SetFontFamily(const std::string& family);
 
 } // namespace kp::paint

@@ -5,6 +5,8 @@
 // the watcher-count updater, turns request results into host play commands for
 // the player, and tears everything down in Uninitialize (also run by the
 // destructor). Created only by the module's singleton class object; UI thread.
+// What it does toward the player (its callback, timers, next programme and
+// statistics) is in KinohallModelPlayerCallback.cpp.
 #pragma once
 
 #include "Kinohall/IKinohallEvents.h"

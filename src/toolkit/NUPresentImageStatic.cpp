@@ -5,6 +5,7 @@
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "gfx/SkiaBridge.h"
 #include "toolkit/AsyncTask.h"
+#include "toolkit/ProcessLife.h"
 #include "toolkit/TransparentGradientEffect.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ constexpr LONG kBitmapBrush = 1;
 template <class I> CComPtr<I> HostCache(const CLSID& clsid)
 {
     static std::mutex s_mutex;
-    static CComPtr<I>* s_pObject = new CComPtr<I>; // one per process, kept for its life
+    static CComPtr<I>* s_pObject = ui::KeepForProcessLife(new CComPtr<I>);
     std::lock_guard lock(s_mutex);
     if (!*s_pObject)
         FileCoCreateInstance(u"DataServiceLib.dll", clsid, nullptr, 0x17, IidOf<I>(),

@@ -2,6 +2,7 @@
 // right-panel browser answers itself and its eight page commands, and the
 // music-client launch behind "WatchOnNuvaro".
 #include "web/RightPanelPageHandlers.h"
+#include "toolkit/ProcessLife.h"
 #include "web/RightPanelBrowser.h"
 #include "web/RightPanelReportTokens.h"
 
@@ -258,7 +259,8 @@ void SetDetailPagePureVersion(const std::u16string& strPlayerId, const std::u16s
           logwriter::FormatPrintf(u"[info][%s]%s,vid=%s,timecost=%d", fn, strPlayerId.c_str(), strVid.c_str(),
                                   static_cast<int>(bPure)));
     // One per process, kept for its life (never released at exit, when its library may be gone).
-    static CComPtr<IPlayerPageDetailInfoMgr>* s_pMgr = new CComPtr<IPlayerPageDetailInfoMgr>;
+    static CComPtr<IPlayerPageDetailInfoMgr>* s_pMgr =
+        ui::KeepForProcessLife(new CComPtr<IPlayerPageDetailInfoMgr>);
     CComPtr<IPlayerPageDetailInfoMgr>& spMgr = *s_pMgr;
     if (!spMgr)
         FileCoCreateInstance(kDataServiceLib, hostapi::CLSID_PlayerPageDetailInfoMgr(), nullptr,

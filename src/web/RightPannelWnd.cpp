@@ -7,6 +7,7 @@
 #include "kp/KPFramework.h"
 #include "kp/KPMessages.h"
 #include "log/LogWriter.h"
+#include "toolkit/ProcessLife.h"
 #include "toolkit/UtilKP.h"
 #include "web/UIRightPanelDlg.h"
 #include "win/WindowManager.h"
@@ -19,7 +20,8 @@ constexpr DWORD kInprocServer = 1;
 // The two services are process-wide, made on first use and kept for the process's life.
 IWindowRegistrationService* RegistrationService(int nService)
 {
-    static CComPtr<IWindowRegistrationService>* s_services = new CComPtr<IWindowRegistrationService>[2];
+    static CComPtr<IWindowRegistrationService>* s_services =
+        ui::KeepForProcessLife(new CComPtr<IWindowRegistrationService>[2]);
     CComPtr<IWindowRegistrationService>& sp = s_services[nService == 1 ? 0 : 1];
     if (!sp)
         FileCoCreateInstance(kDataServiceLib,

@@ -10,6 +10,7 @@
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
 #include "core/Clock.h"
+#include "log/LogWriter.h"
 #include "win/WindowManager.h"
 
 #include <dlfcn.h>
@@ -79,6 +80,9 @@ int Run(void* library)
         CComBSTR bstrQuery(u"nuvaro://sso/roomid=101&openKinohallPlayer=1&SkipAD=1");
         HRESULT hr = spModel->OpenKinohall(bstrQuery);
         std::printf("OpenKinohall(room 101): 0x%08x\n", unsigned(hr));
+        // The host's own line in the log it shares with the component.
+        logwriter::WriteLine(u"", u"kinohall-consumer", 3, u"main.cpp", __LINE__, u"Run",
+                             logwriter::Format(u"OpenKinohall(room {}): {:#010x}", 101, unsigned(hr)));
         if (FAILED(hr))
             return Fail("OpenKinohall");
         if (!WaitForPlayer(true, 3000))
@@ -111,13 +115,20 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder, ec);
     // The host's settings and caches go to this run's folder, never beside the installed libraries.
     hostshell::SetHostDataFolder(folder);
+    // The host decides where trace lines go: its data folder.
+    const std::string log = folder + "/kinohall.log";
+    logwriter::SetLogFile(log);
+    std::printf("log file %s\n", log.c_str());
     core::SetUiThread();
     std::printf("loading %s\n", KINOHALL_MODULE);
     void* library = dlopen(KINOHALL_MODULE, RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return Fail(dlerror());
-    const int rc = Run(library);
+    int rc = Run(library);
     dlclose(library);
+    logwriter::SetLogFile({});
+    if (rc == 0 && std::filesystem::file_size(log, ec) == 0)
+        rc = Fail("the component's trace lines did not reach the host's log file");
     if (argc <= 1)
         std::filesystem::remove_all(folder, ec);
     std::printf("%s\n", rc == 0 ? "done" : "stopped after a failure");

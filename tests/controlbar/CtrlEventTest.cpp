@@ -6,6 +6,7 @@
 #include "controlbar/ICtrlEventImpl.h"
 #include "controlbar/MediaCtrlCalls.h"
 #include "hostapi/MediaCtrlRecorder.h"
+#include "support/Variants.h"
 
 #include <gtest/gtest.h>
 
@@ -111,38 +112,12 @@ public:
     void OnCtrlEvent49(float a) override { Rec(u"E49", {Num(a)}); }
 };
 
-CComVariant UI4(ULONG v)
-{
-    CComVariant r;
-    r.vt = VT_UI4;
-    r.ulVal = v;
-    return r;
-}
-CComVariant I4(LONG v)
-{
-    return CComVariant(v);
-}
-CComVariant R8(double v)
-{
-    CComVariant r;
-    r.vt = VT_R8;
-    r.dblVal = v;
-    return r;
-}
-CComVariant R4(float v)
-{
-    CComVariant r;
-    r.vt = VT_R4;
-    r.fltVal = v;
-    return r;
-}
-CComVariant Bool(bool v)
-{
-    CComVariant r;
-    r.vt = VT_BOOL;
-    r.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
-    return r;
-}
+// Short names: the event table below is read one row a case.
+constexpr auto UI4 = khtest::VariantUI4;
+constexpr auto I4 = khtest::VariantI4;
+constexpr auto R8 = khtest::VariantR8;
+constexpr auto R4 = khtest::VariantR4;
+constexpr auto Bool = khtest::VariantBool;
 CComVariant Str(const char16_t* s)
 {
     return CComVariant(std::u16string_view(s));

@@ -15,6 +15,7 @@
 #include "hostapi/MediaCtrlRecorder.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "support/RecordedCalls.h"
 #include "win/Library.h"
 
 #include <string>
@@ -130,19 +131,7 @@ protected:
     }
 
     CComQIPtr<IMediaCtrlRecorder> Recorder() { return CComQIPtr<IMediaCtrlRecorder>(m_spCinema.Get()); }
-    std::vector<std::u16string> SwitchCalls()
-    {
-        LONG n = 0;
-        Recorder()->GetCallCount(&n);
-        std::vector<std::u16string> calls;
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            Recorder()->GetCall(i, &call);
-            if (call.Str().starts_with(u"SwitchFormat"))
-                calls.push_back(call.Str());
-        }
-        return calls;
-    }
+    std::vector<std::u16string> SwitchCalls() { return khtest::RecordedCalls(Recorder(), u"SwitchFormat"); }
     // The host plays an on-demand video (cid "c7") whose definitions read, in list order, as given.
     static void PlayOnHost(std::vector<HostVideoFormat> formats)
     {
@@ -439,11 +428,7 @@ TEST_F(FormatSelectPanelTest, AnEntryOfTheMainPlayerSwitchesTheMainControl)
     CFormatSelectPanel& panel = Bind(1);
     panel.Update(TRUE);
     ASSERT_TRUE(ClickEntry(0));
-    LONG n = 0;
-    spMainRecorder->GetCallCount(&n);
-    CComBSTR last;
-    spMainRecorder->GetCall(n - 1, &last);
-    EXPECT_EQ(last.Str(), u"SwitchFormat(fhd,0,1,0)");
+    EXPECT_EQ(khtest::LastRecordedCall(spMainRecorder), u"SwitchFormat(fhd,0,1,0)");
     EXPECT_TRUE(SwitchCalls().empty());
     spMainRecorder->Reset();
 }

@@ -15,6 +15,8 @@
 #include "hostapi/VideoInfo.h"
 #include "kp/KPDirect2D.h"
 #include "log/LogWriter.h"
+#include "support/CtrlDouble.h"
+#include "support/RecordedCalls.h"
 #include "win/KernelObject.h"
 #include "win/Library.h"
 
@@ -61,7 +63,7 @@ public:
     }
 };
 
-class FakeAdCtrl : public com::TComObject<ICtrl>
+class FakeAdCtrl : public khtest::CtrlDouble
 {
 public:
     HRESULT GetAdInfo(IUnknown** ppAdInfo) override
@@ -71,37 +73,6 @@ public:
         *ppAdInfo = p;
         return S_OK;
     }
-    HRESULT GetPlayerId(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetPlayCtrl(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT ExecCommand(UINT) override { return E_NOTIMPL; }
-    HRESULT HandleWindowMessage(UINT, WPARAM, LPARAM) override { return E_NOTIMPL; }
-    HRESULT SubscribeCommand(UINT, LONG) override { return E_NOTIMPL; }
-    HRESULT SetPlayerType(LONG) override { return E_NOTIMPL; }
-    HRESULT ShowCtrlBar(LONG) override { return E_NOTIMPL; }
-    HRESULT SetVideoScale(LONG) override { return E_NOTIMPL; }
-    HRESULT GetVideoScale(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetPlayType(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetVolume(LONG*) override { return E_NOTIMPL; }
-    HRESULT SetVolume(LONG) override { return E_NOTIMPL; }
-    HRESULT SwitchFormat(BSTR, LONG, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT GetCurrentFormat(LONG*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT NotifyClose(LONG) override { return E_NOTIMPL; }
-    HRESULT NotifyMouseInside(BSTR, BOOL) override { return E_NOTIMPL; }
-    HRESULT GetHoldState(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT SetPlayParam(BSTR) override { return E_NOTIMPL; }
-    HRESULT SyncState() override { return E_NOTIMPL; }
-    HRESULT ForwardNotice(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT GetPlayCommandUrl(BSTR*) override { return E_NOTIMPL; }
-    HRESULT Prepare() override { return E_NOTIMPL; }
-    HRESULT GetCtrlState(UINT, LONG*, LONG*, LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT GetPrimaryId(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetSecondaryId(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetPlaySpeed(float*) override { return E_NOTIMPL; }
-    HRESULT GetPid(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetFeatureFlags(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetWindowSizeMode(LONG*) override { return E_NOTIMPL; }
-    HRESULT SetWindowSizeMode(LONG) override { return E_NOTIMPL; }
-    HRESULT NotifyTipsClosed() override { return E_NOTIMPL; }
 };
 
 class FakeAdCtrlFactory : public com::TComObject<IClassFactory>
@@ -182,17 +153,7 @@ protected:
     }
     static std::vector<std::u16string> CallsOf(ICtrl* pCtrl, std::u16string_view prefix)
     {
-        auto spRecorder = Recorder(pCtrl);
-        LONG n = 0;
-        spRecorder->GetCallCount(&n);
-        std::vector<std::u16string> calls;
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            spRecorder->GetCall(i, &call);
-            if (call.Str().starts_with(prefix))
-                calls.push_back(call.Str());
-        }
-        return calls;
+        return khtest::RecordedCalls(pCtrl, prefix);
     }
     // The host plays an on-demand video whose definitions read, in list order, as given.
     static void PlayOnHost(std::vector<HostVideoFormat> formats)

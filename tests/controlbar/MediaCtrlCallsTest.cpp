@@ -3,6 +3,7 @@
 #include "controlbar/MediaCtrlCalls.h"
 #include "com/Bstr.h"
 #include "hostapi/MediaCtrlRecorder.h"
+#include "support/RecordedCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,7 @@ protected:
     }
     void TearDown() override { m_spRecorder->Reset(); }
 
-    std::vector<std::u16string> Calls()
-    {
-        LONG n = 0;
-        m_spRecorder->GetCallCount(&n);
-        std::vector<std::u16string> calls;
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            m_spRecorder->GetCall(i, &call);
-            calls.push_back(call.Str());
-        }
-        return calls;
-    }
+    std::vector<std::u16string> Calls() { return khtest::RecordedCalls(m_spRecorder); }
 
     CComPtr<ICtrl> m_spCtrl;
     CComQIPtr<IMediaCtrlRecorder> m_spRecorder;

@@ -5,6 +5,7 @@
 #include "com/Variant.h"
 #include "controlbar/PlayerTipsWindowProxy.h"
 #include "hostapi/MediaCtrlRecorder.h"
+#include "support/RecordedCalls.h"
 
 #include <algorithm>
 #include <memory>
@@ -38,10 +39,7 @@ protected:
     void SetUp() override
     {
         TipsTest::SetUp();
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (auto spRec = Recorder(p))
-                spRec->Reset();
+        khtest::ResetMediaCtrlRecords();
         m_proxy = std::make_unique<CPlayerTipsWindowProxy>(&m_provider);
     }
     void TearDown() override
@@ -115,15 +113,7 @@ TEST_F(TipsProxyTest, CreateMakesTheThreeWindowsAndAdvisesTheCinemaControlOnce)
     EXPECT_EQ(m_proxy->GetTipsWindows(), windows);
     EXPECT_EQ(SinkCount(pCtrl), nSinks + 1);
     EXPECT_EQ(Count(hostshell::RecordedAdvises(), u"CPlayerTipsWindowProxy::CKinohallCtrlEvent"), 1u);
-    LONG nCalls = 0, nPrepare = 0;
-    auto spRec = Recorder(pCtrl);
-    spRec->GetCallCount(&nCalls);
-    for (LONG i = 0; i < nCalls; ++i) {
-        CComBSTR call;
-        spRec->GetCall(i, &call);
-        nPrepare += call.View() == u"Prepare()";
-    }
-    EXPECT_EQ(nPrepare, 1);
+    EXPECT_EQ(khtest::CountRecordedCalls(pCtrl, u"Prepare()"), 1u);
 
     // Teardown unadvises with the same tag.
     m_proxy.reset();

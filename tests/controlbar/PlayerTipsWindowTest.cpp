@@ -1,5 +1,6 @@
 #include "controlbar/PlayerTipsWindow.h"
 
+#include "support/RecordedCalls.h"
 #include "toolkit/ToolkitFixture.h"
 
 #include "BusinessServices/BusinessFeedbackControl.h"
@@ -79,18 +80,7 @@ protected:
     }
 
     CComQIPtr<IMediaCtrlRecorder> Recorder() const { return static_cast<IUnknown*>(m_spMedia.p); }
-    std::vector<std::u16string> MediaCalls() const
-    {
-        std::vector<std::u16string> out;
-        LONG n = 0;
-        Recorder()->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR b;
-            Recorder()->GetCall(i, &b);
-            out.emplace_back(BstrView(b));
-        }
-        return out;
-    }
+    std::vector<std::u16string> MediaCalls() const { return khtest::RecordedCalls(m_spMedia); }
     kp::inspect::ElementInfo Info(std::u16string_view name) const
     {
         return kp::inspect::Describe(m_driver.Find(name));

@@ -13,6 +13,8 @@
 #include "gfx/CommCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "log/LogWriter.h"
+#include "support/ButtonBar.h"
+#include "support/RecordedCalls.h"
 #include "toolkit/UtilKP.h"
 
 #include <algorithm>
@@ -35,23 +37,8 @@ protected:
         hostshell::ClearCtrlPopWndVisible();
         hostshell::ClearPlayerSubWindows();
         CVolumeWnd::ResetFirstUseReportForTests();
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
-                spRec->Reset();
-
-        ASSERT_TRUE(Util::KP::CreateWnd(&m_spBar));
-        m_spBar->SetSize(600, 80);
-        ASSERT_TRUE(Util::KP::CreateButton(&m_spButton));
-        m_spButton->SetParent(m_spBar, nullptr);
-        m_spButton->SetStateCount(2);
-        m_spButton->SetSize(40, 40);
-        m_spButton->SetMargin(300, 20, 0, 0);
-        m_spButton->SetName(CComBSTR(u"btnVolume"));
-        m_spBar->ShowWindow(SW_SHOW);
-        m_spBar->GetHostHwnd(&m_hBar);
-        SetWindowPos(m_hBar, nullptr, 100, 500, 600, 80, SWP_NOZORDER | SWP_NOACTIVATE);
-        m_spBar->EnsureLayout();
+        khtest::ResetMediaCtrlRecords();
+        ASSERT_TRUE(khtest::MakeButtonBar(u"btnVolume", 2, m_spBar, m_spButton, m_hBar));
     }
     void TearDown() override
     {
@@ -89,21 +76,11 @@ protected:
     }
     static std::vector<std::u16string> Calls(LONG lPlayerType = 2)
     {
-        std::vector<std::u16string> calls;
-        CComQIPtr<IMediaCtrlRecorder> spRec{Ctrl(lPlayerType)};
-        LONG n = 0;
-        spRec->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR bstr;
-            spRec->GetCall(i, &bstr);
-            calls.emplace_back(BstrView(bstr));
-        }
-        return calls;
+        return khtest::RecordedCalls(Ctrl(lPlayerType));
     }
     static size_t CallsOf(const std::u16string& call, LONG lPlayerType = 2)
     {
-        auto calls = Calls(lPlayerType);
-        return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+        return khtest::CountRecordedCalls(Ctrl(lPlayerType), call);
     }
     // Calls made after a mark.
     static size_t Mark(LONG lPlayerType = 2) { return Calls(lPlayerType).size(); }

@@ -2,12 +2,15 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "NuvaroBase/NuvaroBase.h"
+#include "NuvaroBase/NuvaroBaseWindows.h"
 #include "core/Clock.h"
 #include "core/NRTimer.h"
 #include "log/LogWriter.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
+
+#include <set>
 
 namespace e2e {
 
@@ -170,6 +173,15 @@ HRESULT CinemaTest::Open(const std::u16string& query)
     return hr;
 }
 
+void CinemaTest::OpenRoomWithPlayer()
+{
+    Open(u"roomid=101");
+    Pump();
+    BOOL bCreated = FALSE;
+    if (m_spModel->IsPlayerCreated(&bCreated) != S_OK || !bCreated)
+        GTEST_SKIP() << "the player has no window yet";
+}
+
 std::vector<std::u16string> CinemaTest::PlayCommands()
 {
     std::vector<std::u16string> commands;
@@ -196,6 +208,28 @@ std::vector<std::u16string> CinemaTest::ServiceCalls(const std::u16string& prefi
         if (call.rfind(prefix, 0) == 0)
             calls.push_back(call);
     return calls;
+}
+
+HWND DaemonWindow::Create(LPCWSTR pszClass, WNDPROC proc)
+{
+    static std::set<std::u16string> registered;
+    if (registered.insert(pszClass).second) {
+        WNDCLASSEXW wc;
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = pszClass;
+        RegisterClassExW(&wc);
+    }
+    m_hWnd = CreateWindowExW(0, pszClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    base::SetNuvaroDaemonWnd(m_hWnd);
+    return m_hWnd;
+}
+
+void DaemonWindow::Destroy()
+{
+    base::SetNuvaroDaemonWnd(nullptr);
+    if (m_hWnd)
+        DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
 }
 
 } // namespace e2e

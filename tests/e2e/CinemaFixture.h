@@ -9,6 +9,7 @@
 #include "Kinohall/IKinohallModel.h"
 #include "com/ComPtr.h"
 #include "host/HostTestSupport.h"
+#include "win/WindowManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,20 @@ struct Component
 extern const char kChannelJson[];
 constexpr char16_t kHostileVid[] = u"ve&command=11252";
 
+// The host's daemon window for one case: the component posts its full-screen
+// notices and commands there, and proc sees them. Each class is registered once.
+class DaemonWindow
+{
+public:
+    // Creates the window and makes it the host's daemon window.
+    HWND Create(LPCWSTR pszClass, WNDPROC proc);
+    // The host forgets it, then it is destroyed.
+    void Destroy();
+
+private:
+    HWND m_hWnd = nullptr;
+};
+
 class CinemaTest : public ::testing::Test
 {
 protected:
@@ -46,6 +61,9 @@ protected:
     static void Advance(uint64_t ms);
 
     HRESULT Open(const std::u16string& query);
+    // Opens room 101 and runs its answers; the case is skipped while the player
+    // has no window of its own.
+    void OpenRoomWithPlayer();
     // The play commands the model handed to its player, in order.
     static std::vector<std::u16string> PlayCommands();
     static bool HasTrace(const std::u16string& part);

@@ -44,31 +44,17 @@ protected:
         CinemaTest::SetUp();
         if (HasFatalFailure())
             return;
-        static const ATOM atom = [] {
-            WNDCLASSEXW wc;
-            wc.lpfnWndProc = &DaemonProc;
-            wc.lpszClassName = u"E2EDaemon";
-            return RegisterClassExW(&wc);
-        }();
-        (void)atom;
-        m_hDaemon = CreateWindowExW(0, u"E2EDaemon", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-        base::SetNuvaroDaemonWnd(m_hDaemon);
+        m_hDaemon = m_daemon.Create(u"E2EDaemon", &DaemonProc);
         g_fullScreenPosts.clear();
         if (CComPtr<IMediaCtrlRecorder> spRecorder = Recorder())
             spRecorder->Reset();
 
-        Open(u"roomid=101");
-        Pump();
-        BOOL bCreated = FALSE;
-        if (m_spModel->IsPlayerCreated(&bCreated) != S_OK || !bCreated)
-            GTEST_SKIP() << "the player has no window yet";
+        OpenRoomWithPlayer();
     }
     void TearDown() override
     {
         CinemaTest::TearDown();
-        base::SetNuvaroDaemonWnd(nullptr);
-        if (m_hDaemon)
-            DestroyWindow(m_hDaemon);
+        m_daemon.Destroy();
     }
 
     static CComPtr<IMediaCtrlRecorder> Recorder()
@@ -85,6 +71,7 @@ protected:
         return hWnd;
     }
 
+    DaemonWindow m_daemon;
     HWND m_hDaemon = nullptr;
 };
 

@@ -16,8 +16,8 @@
 #include "kp/KPWeb.h"
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
-#include "platform/webengine/WebEngineTestSupport.h"
 #include "support/KPTestDriver.h"
+#include "support/RealEngineFixture.h"
 #include "webengine/WebEngine.h"
 #include "win/WindowManager.h"
 
@@ -27,16 +27,13 @@
 namespace e2e {
 namespace {
 
-class CinemaRightPanelTest : public CinemaTest
+class CinemaRightPanelTest : public wetest::OnRealEngine<CinemaTest>
 {
 protected:
     void SetUp() override
     {
-        WE_REQUIRE_BROWSER();
-        ASSERT_TRUE(webengine::InstallAsDefault());
-        m_bInstalled = true;
-        CinemaTest::SetUp();
-        if (HasFatalFailure())
+        OnRealEngine::SetUp();
+        if (!Ready())
             return;
         // The site serves a brief page per programme of the fixture's channel
         // and points the brief-page setting at itself (no poster folder: no posters).
@@ -48,8 +45,6 @@ protected:
             for (const char16_t* look : {u"_normal.svg", u"_hover.svg", u"_click.svg"})
                 kp::SetImageSize(std::u16string(u"platformres:side_btn\\") + side + look, SIZE{24, 64});
         m_pSite->Server().TakeServed();
-        // As the demo host: its own pages are on the white list, so their gated calls are heard.
-        businesswebcontrol::SetWhiteList({u"127.0.0.1"});
         Open(u"roomid=101");
         Pump();
         BOOL bCreated = FALSE;
@@ -58,13 +53,8 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_bInstalled)
-            return;
-        CinemaTest::TearDown();
+        OnRealEngine::TearDown();
         businesswebcontrol::SetWhiteList({});
-        webengine::Uninstall();
-        wetest::PumpFor(50); // an element's engine goes on a later loop turn
-        webengine::Shutdown();
         if (m_pSite)
             m_pSite->Stop();
     }
@@ -113,7 +103,6 @@ protected:
         });
     }
 
-    bool m_bInstalled = false;
     std::unique_ptr<demoweb::CDemoWebSite> m_pSite;
 };
 

@@ -13,6 +13,7 @@
 #include "kp/KPFramework.h"
 #include "kp/KPStateView.h"
 #include "support/KPTestDriver.h"
+#include "support/RecordedCalls.h"
 #include "win/WindowManager.h"
 
 namespace e2e {
@@ -35,38 +36,20 @@ protected:
         CinemaTest::SetUp();
         if (HasFatalFailure())
             return;
-        static const ATOM atom = [] {
-            WNDCLASSEXW wc;
-            wc.lpfnWndProc = &DaemonProc;
-            wc.lpszClassName = u"E2ESettingsDaemon";
-            return RegisterClassExW(&wc);
-        }();
-        (void)atom;
-        m_hDaemon =
-            CreateWindowExW(0, u"E2ESettingsDaemon", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-        base::SetNuvaroDaemonWnd(m_hDaemon);
+        m_hDaemon = m_daemon.Create(u"E2ESettingsDaemon", &DaemonProc);
         g_commands.clear();
         hostapicontrol::Reset();
         // The host's pictures give the settings button its size.
         kp::SetImageSize(u"platformres:ctrlbar_btn\\play_config_normal.svg", SIZE{36, 36});
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
-                spRec->Reset();
+        khtest::ResetMediaCtrlRecords();
         if (CComQIPtr<IMediaCtrlAnswers> spAnswers{NU_GetKinohallMediaCtrl()})
             spAnswers->SetCtrlState(10011, 1, 1, 0, 0);
-        Open(u"roomid=101");
-        Pump();
-        BOOL bCreated = FALSE;
-        if (m_spModel->IsPlayerCreated(&bCreated) != S_OK || !bCreated)
-            GTEST_SKIP() << "the player has no window yet";
+        OpenRoomWithPlayer();
     }
     void TearDown() override
     {
         CinemaTest::TearDown();
-        base::SetNuvaroDaemonWnd(nullptr);
-        if (m_hDaemon)
-            DestroyWindow(m_hDaemon);
+        m_daemon.Destroy();
     }
     static CComPtr<IKPElement> Panel()
     {
@@ -75,20 +58,9 @@ protected:
                 return CComPtr<IKPElement>(w.p);
         return nullptr;
     }
-    static std::vector<UINT> MainCommands()
-    {
-        std::vector<UINT> out;
-        CComQIPtr<IMediaCtrlRecorder> spRec(NU_GetMainMediaCtrl());
-        LONG n = 0;
-        spRec->GetCommandCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            UINT u = 0;
-            spRec->GetCommand(i, &u);
-            out.push_back(u);
-        }
-        return out;
-    }
+    static std::vector<UINT> MainCommands() { return khtest::RecordedCommands(NU_GetMainMediaCtrl()); }
 
+    DaemonWindow m_daemon;
     HWND m_hDaemon = nullptr;
     khtest::KPTestDriver m_driver;
 };
@@ -141,12 +113,7 @@ TEST_F(CinemaSettingsTest, TheSettingsButtonOpensThePanelAndItsChoicesReachTheHo
     m_driver.Leave(spButton);
     Advance(250);
     EXPECT_FALSE(kp::inspect::Describe(spPanel).visible);
-    CComQIPtr<IMediaCtrlRecorder> spRec(NU_GetKinohallMediaCtrl());
-    LONG n = 0;
-    spRec->GetCallCount(&n);
-    CComBSTR last;
-    spRec->GetCall(n - 1, &last);
-    EXPECT_EQ(last.Str(), u"NotifyMouseInside(PopWnd,0)");
+    EXPECT_EQ(khtest::LastRecordedCall(NU_GetKinohallMediaCtrl()), u"NotifyMouseInside(PopWnd,0)");
 }
 
 } // namespace

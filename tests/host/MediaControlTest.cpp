@@ -6,6 +6,7 @@
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "hostapi/NuvaroPlayCtrl.h"
+#include "support/RecordedCalls.h"
 #include "win/WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -68,20 +69,6 @@ Playback PlaybackOf(IUnknown* ctrl)
     if (spRecorder)
         spRecorder->GetPlayback(&p.status, &p.position, &p.full);
     return p;
-}
-
-std::vector<std::u16string> CallsOf(IUnknown* ctrl)
-{
-    CComQIPtr<IMediaCtrlRecorder> spRecorder(ctrl);
-    std::vector<std::u16string> calls;
-    LONG n = 0;
-    spRecorder->GetCallCount(&n);
-    for (LONG i = 0; i < n; ++i) {
-        CComBSTR call;
-        spRecorder->GetCall(i, &call);
-        calls.push_back(call.Str());
-    }
-    return calls;
 }
 
 class MediaControlTest : public ::testing::Test
@@ -190,14 +177,10 @@ TEST_F(MediaControlTest, RecordsEveryCallAndCommand)
         (std::vector<std::u16string>{u"SetPlayerType(2)", u"ShowCtrlBar(2)", u"NotifyMouseInside(Bottom,1)",
                                      u"SetPlayParam(nuvaro://sso/videoid=v1)", u"ExecCommand(11200)",
                                      u"ExecCommand(11264)", u"ForwardNotice(7,-1)"}),
-        CallsOf(m_spCtrl));
-    CComQIPtr<IMediaCtrlRecorder> spRecorder(m_spCtrl.Get());
-    LONG n = 0;
-    spRecorder->GetCommandCount(&n);
-    ASSERT_EQ(2, n);
-    UINT id = 0;
-    spRecorder->GetCommand(1, &id);
-    EXPECT_EQ(11264u, id);
+        khtest::RecordedCalls(m_spCtrl));
+    const auto commands = khtest::RecordedCommands(m_spCtrl.Get());
+    ASSERT_EQ(2u, commands.size());
+    EXPECT_EQ(11264u, commands[1]);
     ASSERT_EQ(1u, m_pSink->events.size()) << "ShowCtrlBar tells the bars";
     EXPECT_EQ(CtrlEventId::ShowCtrlBar, m_pSink->events[0].dispid);
     EXPECT_EQ(std::vector<std::string>{"UI4:2"}, m_pSink->events[0].args);
@@ -394,7 +377,7 @@ TEST_F(MediaControlTest, PlayControlWindowLivesInItsParentWithVideoAndInputInsid
     EXPECT_EQ(
         (std::vector<std::u16string>{u"BindToFrame()", u"Create()", u"Create()", u"ShowWindow(0)",
                                      u"ShowWindow(4)", u"Create()", u"Destroy()", u"Create()", u"Destroy()"}),
-        CallsOf(spPlay));
+        khtest::RecordedCalls(spPlay));
     spPlay.Release();
     EXPECT_EQ(0u, win::WindowCount());
 }
@@ -410,7 +393,7 @@ TEST_F(MediaControlTest, PlayControlSetUpCallsAreRecordedInOrder)
     EXPECT_EQ(S_OK, spPlay->SetAcceptInput(1));
     EXPECT_EQ((std::vector<std::u16string>{u"SetPlayerKind(4)", u"SetAutoStart(0)", u"SetShowControls(1)",
                                            u"SetAcceptInput(1)"}),
-              CallsOf(spPlay));
+              khtest::RecordedCalls(spPlay));
 }
 
 TEST_F(MediaControlTest, PlayControlAloneKeepsItsOwnState)

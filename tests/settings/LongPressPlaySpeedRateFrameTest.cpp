@@ -1,66 +1,37 @@
 // The high-quality player's long-press rate section: the user's stored rate
 // selects an item, a choice sends its rate's command, and the normal player
 // has no such section.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/UserGuid.h"
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "settings/PlayerSettingLongPressPlaySpeedRateFrame.h"
+#include "support/RecordedCalls.h"
 
 #include <memory>
 
 namespace {
 
-class LongPressRateTest : public SettingsPageTest
+class LongPressRateTest : public SettingsSectionTest<CPlayerSettingLongPressPlaySpeedRateFrame>
 {
 protected:
     void SetUp() override
     {
-        SettingsPageTest::SetUp();
+        SettingsSectionTest::SetUp();
         MakeContainer(u"LongPressPlaySpeedRateRadioGroup");
-        ASSERT_TRUE(NU_GetMainMediaCtrl());
-        Recorder()->Reset();
+        RecordMainCtrl();
         base::SetUserGuid("user-7");
         businesscontrol::SetToggle(u"UseHighQualityPlayer", true);
         // The 2.5x and 3x rates are the host's to allow; these cases start without them.
         businesscontrol::SetToggle(u"pc_player_enable_speed_rates_250_300", false);
     }
-    void TearDown() override
-    {
-        m_section.reset();
-        if (Recorder())
-            Recorder()->Reset();
-        SettingsPageTest::TearDown();
-    }
-    CComQIPtr<IMediaCtrlRecorder> Recorder() { return CComQIPtr<IMediaCtrlRecorder>(NU_GetMainMediaCtrl()); }
-    std::vector<std::u16string> Commands()
-    {
-        std::vector<std::u16string> calls;
-        LONG n = 0;
-        Recorder()->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            Recorder()->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(u"ExecCommand"))
-                calls.push_back(text);
-        }
-        return calls;
-    }
+    static std::vector<std::u16string> Commands() { return MainCalls(u"ExecCommand"); }
     void StoreRate(LPCWSTR pszRate)
     {
         WriteConfigString(u"HotKeyPlaySpeed", u"user_hotkeyplayspeeduser-7", pszRate, 0);
     }
-    void Open()
-    {
-        m_section = std::make_unique<CPlayerSettingLongPressPlaySpeedRateFrame>();
-        ASSERT_TRUE(m_section->Create(m_spContainer));
-        m_section->Show(TRUE);
-    }
-
-    std::unique_ptr<CPlayerSettingLongPressPlaySpeedRateFrame> m_section;
 };
 
 TEST_F(LongPressRateTest, StoredRateSelectsItsItem)
@@ -91,7 +62,7 @@ TEST_F(LongPressRateTest, StoredRateSelectsItsItem)
 TEST_F(LongPressRateTest, ChoiceSendsTheRateCommand)
 {
     Open();
-    Recorder()->Reset();
+    MainRecorder()->Reset();
     ASSERT_TRUE(m_driver.Click(Find(u"hotkeybtn_1")));
     ASSERT_TRUE(m_driver.Click(Find(u"hotkeybtn_4")));
     EXPECT_EQ(Commands(), (std::vector<std::u16string>{u"ExecCommand(12008)", u"ExecCommand(12011)"}));
@@ -108,7 +79,7 @@ TEST_F(LongPressRateTest, HighRatesMakeTheFourthItemThreeTimes)
     EXPECT_EQ(Selected(u"rgbLongPressPlaySpeedRate"), u"hotkeybtn_4");
     StoreRate(u"2.25");
     EXPECT_EQ(m_section->Group().NameOfStoredRate(), u"");
-    Recorder()->Reset();
+    MainRecorder()->Reset();
     ASSERT_TRUE(m_driver.Click(Find(u"hotkeybtn_1")));
     ASSERT_TRUE(m_driver.Click(Find(u"hotkeybtn_4")));
     EXPECT_EQ(Commands(), (std::vector<std::u16string>{u"ExecCommand(12008)", u"ExecCommand(12012)"}));

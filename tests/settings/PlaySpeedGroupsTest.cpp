@@ -3,7 +3,7 @@
 // follow their three switches, a playback of no rate choice (live, the host's
 // detail record, the feature flags) disables the rows, hovering and clicking
 // paint the captions, and a click sends the rate's command.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "DataServiceLib/DetailInfoControl.h"
 #include "NuvaroBase/UserGuid.h"
@@ -12,6 +12,7 @@
 #include "settings/HotKeyPlaySpeedRadioButtonGroup.h"
 #include "settings/PlaySpeedRadioButtonGroup.h"
 #include "settings/UIFrmMain.h"
+#include "support/RecordedCalls.h"
 #include "toolkit/RVKPFrame.h"
 
 #include <memory>
@@ -52,18 +53,7 @@ protected:
     {
         return CComQIPtr<IMediaCtrlAnswers>(NU_GetMainMediaCtrl());
     }
-    static std::vector<UINT> Commands()
-    {
-        std::vector<UINT> out;
-        LONG n = 0;
-        Recorder()->GetCommandCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            UINT u = 0;
-            Recorder()->GetCommand(i, &u);
-            out.push_back(u);
-        }
-        return out;
-    }
+    static std::vector<UINT> Commands() { return khtest::RecordedCommands(Recorder()); }
     void Build()
     {
         m_page = std::make_unique<CRVKPFrame>();

@@ -1,6 +1,6 @@
 // The brightness section: the stored setting moves the slider and the label,
 // the user's slider moves and track clicks store it, opening never stores it.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "log/LogWriter.h"
 
@@ -13,19 +13,15 @@
 
 namespace {
 
-class BrightSectionTest : public SettingsPageTest
+class BrightSectionTest : public SettingsSectionTest<CPlayerSettingBrightSettingFrame>
 {
 protected:
     void SetUp() override
     {
-        SettingsPageTest::SetUp();
+        SettingsSectionTest::SetUp();
         MakeContainer(u"VideoBrightSlider");
     }
-    void TearDown() override
-    {
-        m_section.reset();
-        SettingsPageTest::TearDown();
-    }
+    // This section is built by Init, with the container as its page too.
     void Open()
     {
         m_section = std::make_unique<CPlayerSettingBrightSettingFrame>();
@@ -50,8 +46,6 @@ protected:
             sp->GetScreenRectUnscaled(&rc);
         return rc;
     }
-
-    std::unique_ptr<CPlayerSettingBrightSettingFrame> m_section;
 };
 
 TEST_F(BrightSectionTest, OpeningShowsTheStoredValueAndNeverWrites)

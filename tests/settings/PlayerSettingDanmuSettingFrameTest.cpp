@@ -2,7 +2,7 @@
 // labels with the host notice of each change, the host's line cap, the font
 // and speed snaps, one report per slider gesture on the manual clock, the
 // colour switch, the reset, and a refresh that only shows.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "controlbar/DanmuSettingHelper.h"

@@ -2,7 +2,7 @@
 // the hover check with the gap under the panel, a slider drag that leaves the
 // panel, the placement of both players, the pages and the title bar, and the
 // host notices it follows.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "MainPlayerLib/MainPlayerControl.h"
@@ -11,6 +11,8 @@
 #include "hostapi/MediaCtrlRecorder.h"
 #include "settings/LanguageInfoHelper.h"
 #include "settings/PlayerSettingFloatWindow.h"
+#include "support/ButtonBar.h"
+#include "support/RecordedCalls.h"
 
 #include <memory>
 
@@ -32,21 +34,8 @@ protected:
     {
         SettingsPageTest::SetUp();
         hostapicontrol::Reset();
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
-                spRec->Reset();
-        ASSERT_TRUE(Util::KP::CreateWnd(&m_spBar));
-        m_spBar->SetSize(600, 80);
-        ASSERT_TRUE(Util::KP::CreateButton(&m_spButton));
-        m_spButton->SetParent(m_spBar, nullptr);
-        m_spButton->SetSize(40, 40);
-        m_spButton->SetMargin(300, 20, 0, 0);
-        m_spButton->SetName(CComBSTR(u"Btn_PlayConfig"));
-        m_spBar->ShowWindow(SW_SHOW);
-        m_spBar->GetHostHwnd(&m_hBar);
-        SetWindowPos(m_hBar, nullptr, 100, 500, 600, 80, SWP_NOZORDER | SWP_NOACTIVATE);
-        m_spBar->EnsureLayout();
+        khtest::ResetMediaCtrlRecords();
+        ASSERT_TRUE(khtest::MakeButtonBar(u"Btn_PlayConfig", 0, m_spBar, m_spButton, m_hBar));
     }
     void TearDown() override
     {
@@ -92,18 +81,7 @@ protected:
     static std::vector<std::u16string> PopWndCalls(LONG lPlayerType = 2)
     {
         ICtrl* p = lPlayerType == 2 ? static_cast<ICtrl*>(NU_GetKinohallMediaCtrl()) : NU_GetMainMediaCtrl();
-        CComQIPtr<IMediaCtrlRecorder> spRec(p);
-        std::vector<std::u16string> out;
-        LONG n = 0;
-        spRec->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            spRec->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(u"NotifyMouseInside(PopWnd"))
-                out.push_back(text);
-        }
-        return out;
+        return khtest::RecordedCalls(p, u"NotifyMouseInside(PopWnd");
     }
 
     CComPtr<IKPNormalWindow> m_spBar;

@@ -1,6 +1,6 @@
 // The language section: the host's versions on the items, the current one
 // selected, the enable notice, and a user's choice reopening the programme.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "DataServiceLib/PlaybackRecordControl.h"
@@ -12,12 +12,12 @@
 
 namespace {
 
-class LanguageSectionTest : public SettingsPageTest
+class LanguageSectionTest : public SettingsSectionTest<CPlayerSettingLanguageSettingFrame>
 {
 protected:
     void SetUp() override
     {
-        SettingsPageTest::SetUp();
+        SettingsSectionTest::SetUp();
         CLanguageInfoHelper::ClearLanguageInfo();
         playback_record::ClearRecords();
         MakeContainer(u"languageTypes");
@@ -27,7 +27,7 @@ protected:
         m_section.reset();
         CLanguageInfoHelper::ClearLanguageInfo();
         playback_record::ClearRecords();
-        SettingsPageTest::TearDown();
+        SettingsSectionTest::TearDown();
     }
     void PlayVideo(const std::u16string& cid, const std::u16string& vid)
     {
@@ -38,9 +38,7 @@ protected:
     void Open(const std::u16string& json)
     {
         business::SetCommonInfo(u"player_language", json.c_str());
-        m_section = std::make_unique<CPlayerSettingLanguageSettingFrame>();
-        ASSERT_TRUE(m_section->Create(m_spContainer));
-        m_section->Show(TRUE);
+        SettingsSectionTest::Open();
     }
     std::u16string LastNotice()
     {
@@ -57,8 +55,6 @@ protected:
                 shown.push_back(Caption(name));
         return shown;
     }
-
-    std::unique_ptr<CPlayerSettingLanguageSettingFrame> m_section;
 };
 
 TEST_F(LanguageSectionTest, CurrentVersionSelectedAndChoiceReopensAtStart)

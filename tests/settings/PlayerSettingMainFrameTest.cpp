@@ -2,7 +2,7 @@
 // host configuration, the business services and the media control; the media
 // control's notices; the skip tips of each head and tail case; the per-video
 // rows; the reports of a show.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
@@ -12,35 +12,17 @@
 #include "kp/KPFramework.h"
 #include "settings/LanguageInfoHelper.h"
 #include "settings/PlayerSettingMainFrame.h"
+#include "support/RecordedCalls.h"
+#include "support/Variants.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-CComVariant VariantUI4(ULONG u)
-{
-    CComVariant v;
-    v.vt = VT_UI4;
-    v.ulVal = u;
-    return v;
-}
-
-CComVariant VariantI4(LONG l)
-{
-    CComVariant v;
-    v.vt = VT_I4;
-    v.lVal = l;
-    return v;
-}
-
-CComVariant VariantBool(bool b)
-{
-    CComVariant v;
-    v.vt = VT_BOOL;
-    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
+using khtest::VariantBool;
+using khtest::VariantI4;
+using khtest::VariantUI4;
 
 class CRecordingCallback : public PlayerSettingMainFrameCallback
 {
@@ -58,18 +40,12 @@ protected:
         MakeContainer(u"frmSettingContainer");
         m_spWnd->SetSize(400, 500);
         m_spContainer->SetSize(400, 500);
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
-                spRec->Reset();
+        khtest::ResetMediaCtrlRecords();
     }
     void TearDown() override
     {
         m_page.reset();
-        for (IUnknown* p : {static_cast<IUnknown*>(NU_GetKinohallMediaCtrl()),
-                            static_cast<IUnknown*>(NU_GetMainMediaCtrl())})
-            if (CComQIPtr<IMediaCtrlRecorder> spRec{p})
-                spRec->Reset();
+        khtest::ResetMediaCtrlRecords();
         SettingsPageTest::TearDown();
     }
     static CComQIPtr<IMediaCtrlAnswers> Answers(LONG lType = 1)
@@ -333,18 +309,7 @@ protected:
     }
     static std::vector<std::u16string> Calls(LPCWSTR pszPrefix)
     {
-        std::vector<std::u16string> out;
-        CComQIPtr<IMediaCtrlRecorder> spRec(NU_GetMainMediaCtrl());
-        LONG n = 0;
-        spRec->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            spRec->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(pszPrefix))
-                out.push_back(text);
-        }
-        return out;
+        return khtest::RecordedCalls(NU_GetMainMediaCtrl(), pszPrefix);
     }
 };
 

@@ -1,56 +1,27 @@
 // The picture scale section: the media control's mode selects an item, and a
 // user's choice sends its mode and reports it while the group is shown.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "core/Utf.h"
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "settings/PlayerSettingScaleSettingFrame.h"
+#include "support/RecordedCalls.h"
 
 #include <memory>
 
 namespace {
 
-class ScaleSectionTest : public SettingsPageTest
+class ScaleSectionTest : public SettingsSectionTest<CPlayerSettingScaleSettingFrame>
 {
 protected:
     void SetUp() override
     {
-        SettingsPageTest::SetUp();
+        SettingsSectionTest::SetUp();
         MakeContainer(u"VideoScaleRadioGroup");
-        ASSERT_TRUE(NU_GetMainMediaCtrl());
-        Recorder()->Reset();
+        RecordMainCtrl();
     }
-    void TearDown() override
-    {
-        m_section.reset();
-        if (Recorder())
-            Recorder()->Reset();
-        SettingsPageTest::TearDown();
-    }
-    CComQIPtr<IMediaCtrlRecorder> Recorder() { return CComQIPtr<IMediaCtrlRecorder>(NU_GetMainMediaCtrl()); }
-    std::vector<std::u16string> ScaleCalls()
-    {
-        std::vector<std::u16string> calls;
-        LONG n = 0;
-        Recorder()->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            Recorder()->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(u"SetVideoScale"))
-                calls.push_back(text);
-        }
-        return calls;
-    }
-    void Open()
-    {
-        m_section = std::make_unique<CPlayerSettingScaleSettingFrame>();
-        ASSERT_TRUE(m_section->Create(m_spContainer));
-        m_section->Show(TRUE);
-    }
-
-    std::unique_ptr<CPlayerSettingScaleSettingFrame> m_section;
+    static std::vector<std::u16string> ScaleCalls() { return MainCalls(u"SetVideoScale"); }
 };
 
 TEST_F(ScaleSectionTest, NormalPlayerChoiceSendsModeAndReports)

@@ -1,45 +1,25 @@
 // The window-size section: high-quality player only; the media control's mode
 // selects an item, a user's choice sends its mode, and the items carry their
 // element-report ids.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "settings/PlayerSettingWindowSizeModeSettingFrame.h"
+#include "support/RecordedCalls.h"
 
 namespace {
 
-class WindowSizeSectionTest : public SettingsPageTest
+class WindowSizeSectionTest : public SettingsSectionTest<CPlayerSettingWindowSizeModeSettingFrame>
 {
 protected:
     void SetUp() override
     {
-        SettingsPageTest::SetUp();
+        SettingsSectionTest::SetUp();
         MakeContainer(u"WindowSizeModeRadioGroup");
-        ASSERT_TRUE(NU_GetMainMediaCtrl());
-        Recorder()->Reset();
+        RecordMainCtrl();
     }
-    void TearDown() override
-    {
-        if (Recorder())
-            Recorder()->Reset();
-        SettingsPageTest::TearDown();
-    }
-    CComQIPtr<IMediaCtrlRecorder> Recorder() { return CComQIPtr<IMediaCtrlRecorder>(NU_GetMainMediaCtrl()); }
-    std::vector<std::u16string> SizeCalls()
-    {
-        std::vector<std::u16string> calls;
-        LONG n = 0;
-        Recorder()->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            Recorder()->GetCall(i, &call);
-            std::u16string text(BstrView(call));
-            if (text.starts_with(u"SetWindowSizeMode"))
-                calls.push_back(text);
-        }
-        return calls;
-    }
+    static std::vector<std::u16string> SizeCalls() { return MainCalls(u"SetWindowSizeMode"); }
 };
 
 TEST_F(WindowSizeSectionTest, ChoiceSendsModeWithoutClickReport)

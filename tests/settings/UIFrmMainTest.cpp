@@ -1,6 +1,6 @@
 // The main settings page's two code-built layouts: the names other parts bind
 // by, row order, the switches' images and the items' looks.
-#include "SettingsPageFixture.h"
+#include "support/SettingsSectionFixture.h"
 
 #include "settings/UIFrmMain.h"
 

@@ -3,6 +3,7 @@
 // commands, the brief page's own calls (page commands, the music client, the
 // dialogue browser) and the report-token tables.
 #include "web/RightPanelBrowser.h"
+#include "support/RecordedCalls.h"
 #include "web/RightPanelPageHandlers.h"
 #include "web/RightPanelReportTokens.h"
 
@@ -111,18 +112,7 @@ protected:
         CComQIPtr<IMediaCtrlRecorder> spRecorder(MediaCtrlCalls::TakeMainMediaCtrl().Get());
         return CComPtr<IMediaCtrlRecorder>(spRecorder.p);
     }
-    static std::vector<std::u16string> CtrlCalls()
-    {
-        std::vector<std::u16string> out;
-        LONG n = 0;
-        Recorder()->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR call;
-            Recorder()->GetCall(i, &call);
-            out.emplace_back(call.Str());
-        }
-        return out;
-    }
+    static std::vector<std::u16string> CtrlCalls() { return khtest::RecordedCalls(Recorder()); }
     static size_t Logged(std::u16string_view text)
     {
         size_t n = 0;

@@ -18,6 +18,7 @@
 #include "hostapi/MediaCtrl.h"
 #include "hostapi/NuvaroAppLogin.h"
 #include "log/LogWriter.h"
+#include "support/CtrlDouble.h"
 #include "web/WebInterface.h"
 #include "win/Library.h"
 
@@ -33,41 +34,13 @@ struct MainCtrlValues
 inline MainCtrlValues g_mainCtrl;
 inline LONG g_loginStatus = 0;
 
-class FakeMainCtrl : public com::TComObject<ICtrl>
+class FakeMainCtrl : public khtest::CtrlDouble
 {
 public:
     HRESULT GetPlayCommandUrl(BSTR* p) override { return Text(g_mainCtrl.playCommandUrl, p); }
     HRESULT GetPrimaryId(BSTR* p) override { return Text(g_mainCtrl.primaryId, p); }
     HRESULT GetSecondaryId(BSTR* p) override { return Text(g_mainCtrl.secondaryId, p); }
     HRESULT GetPid(BSTR* p) override { return Text(g_mainCtrl.pid, p); }
-    HRESULT GetPlayerId(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetPlayCtrl(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT ExecCommand(UINT) override { return E_NOTIMPL; }
-    HRESULT HandleWindowMessage(UINT, WPARAM, LPARAM) override { return E_NOTIMPL; }
-    HRESULT SubscribeCommand(UINT, LONG) override { return E_NOTIMPL; }
-    HRESULT SetPlayerType(LONG) override { return E_NOTIMPL; }
-    HRESULT ShowCtrlBar(LONG) override { return E_NOTIMPL; }
-    HRESULT SetVideoScale(LONG) override { return E_NOTIMPL; }
-    HRESULT GetVideoScale(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetPlayType(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetVolume(LONG*) override { return E_NOTIMPL; }
-    HRESULT SetVolume(LONG) override { return E_NOTIMPL; }
-    HRESULT SwitchFormat(BSTR, LONG, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT GetCurrentFormat(LONG*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT NotifyClose(LONG) override { return E_NOTIMPL; }
-    HRESULT NotifyMouseInside(BSTR, BOOL) override { return E_NOTIMPL; }
-    HRESULT GetHoldState(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT SetPlayParam(BSTR) override { return E_NOTIMPL; }
-    HRESULT SyncState() override { return E_NOTIMPL; }
-    HRESULT ForwardNotice(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT Prepare() override { return E_NOTIMPL; }
-    HRESULT GetCtrlState(UINT, LONG*, LONG*, LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT GetPlaySpeed(float*) override { return E_NOTIMPL; }
-    HRESULT GetAdInfo(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT GetFeatureFlags(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetWindowSizeMode(LONG*) override { return E_NOTIMPL; }
-    HRESULT SetWindowSizeMode(LONG) override { return E_NOTIMPL; }
-    HRESULT NotifyTipsClosed() override { return E_NOTIMPL; }
 
 private:
     static HRESULT Text(const std::u16string& text, BSTR* p)

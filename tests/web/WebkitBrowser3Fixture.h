@@ -23,6 +23,7 @@
 #include "support/KPTestDriver.h"
 #include "toolkit/AsyncTask.h"
 #include "toolkit/UtilKP.h"
+#include "web/PageCalls.h"
 #include "web/WebPageFixture.h"
 #include "web/WebkitBrowser3.h"
 #include "win/Path.h"
@@ -270,17 +271,7 @@ protected:
         ADD_FAILURE() << name;
         return -1;
     }
-    std::vector<std::u16string> PageCalls()
-    {
-        std::vector<std::u16string> out;
-        for (const auto& call : State().functionCalls) {
-            std::u16string text = call.name + u"(";
-            for (size_t i = 0; i < call.args.size(); ++i)
-                text += (i ? u"," : u"") + call.args[i];
-            out.push_back(text + u")");
-        }
-        return out;
-    }
+    std::vector<std::u16string> PageCalls() { return webtest::PageCallTexts(State(), u","); }
     std::vector<std::u16string> Urls() { return State().navigations; }
     size_t Reloads() { return static_cast<size_t>(State().reloads); }
     bool Shown(const char16_t* name)

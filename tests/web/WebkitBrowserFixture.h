@@ -19,6 +19,7 @@
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
 #include "toolkit/UtilKP.h"
+#include "web/PageCalls.h"
 #include "win/PropertySheet.h"
 #include "win/Shell.h"
 #include "win/WindowManager.h"
@@ -222,17 +223,7 @@ protected:
         return texts;
     }
     // The host-to-page calls, each as "function(arg|arg|...)".
-    std::vector<std::u16string> PageFunctions()
-    {
-        std::vector<std::u16string> calls;
-        for (const auto& call : State().functionCalls) {
-            std::u16string text = call.name + u"(";
-            for (size_t i = 0; i < call.args.size(); ++i)
-                text += (i ? u"|" : u"") + call.args[i];
-            calls.push_back(text + u")");
-        }
-        return calls;
-    }
+    std::vector<std::u16string> PageFunctions() { return webtest::PageCallTexts(State(), u"|"); }
     static bool Logged(const std::u16string& part)
     {
         for (const auto& line : logwriter::Lines())

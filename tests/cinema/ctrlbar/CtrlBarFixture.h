@@ -4,6 +4,8 @@
 #pragma once
 
 #include "cinema/player/PlayerFixture.h"
+#include "support/RecordedCalls.h"
+#include "support/Variants.h"
 
 class CtrlBarTest : public PlayerTest
 {
@@ -21,53 +23,15 @@ protected:
             spRec->Reset();
         logwriter::ClearLines();
     }
-    std::vector<std::u16string> Calls() const
-    {
-        std::vector<std::u16string> out;
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-        LONG n = 0;
-        if (spRec && SUCCEEDED(spRec->GetCallCount(&n)))
-            for (LONG i = 0; i < n; ++i) {
-                CComBSTR b;
-                spRec->GetCall(i, &b);
-                out.emplace_back(BstrView(b));
-            }
-        return out;
-    }
-    size_t CountCall(const std::u16string& call) const
-    {
-        size_t n = 0;
-        for (const auto& c : Calls())
-            n += c == call;
-        return n;
-    }
+    std::vector<std::u16string> Calls() const { return khtest::RecordedCalls(m_spMedia); }
+    size_t CountCall(const std::u16string& call) const { return khtest::CountRecordedCalls(m_spMedia, call); }
     // Fires a media-control event; arguments in natural order.
-    void Fire(DISPID dispid, std::vector<CComVariant> args)
+    void Fire(DISPID dispid, const std::vector<CComVariant>& args)
     {
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-        ASSERT_TRUE(spRec);
-        std::vector<VARIANT> rev(args.size());
-        for (size_t i = 0; i < args.size(); ++i)
-            rev[args.size() - 1 - i] = args[i];
-        DISPPARAMS dp{};
-        dp.rgvarg = rev.empty() ? nullptr : rev.data();
-        dp.cArgs = static_cast<UINT>(rev.size());
-        spRec->FireEvent(dispid, &dp);
+        khtest::FireCtrlEvent(m_spMedia, dispid, args);
     }
-    static CComVariant UI4(ULONG v)
-    {
-        CComVariant r;
-        r.vt = VT_UI4;
-        r.ulVal = v;
-        return r;
-    }
-    static CComVariant I4(LONG v)
-    {
-        CComVariant r;
-        r.vt = VT_I4;
-        r.lVal = v;
-        return r;
-    }
+    static CComVariant UI4(ULONG v) { return khtest::VariantUI4(v); }
+    static CComVariant I4(LONG v) { return khtest::VariantI4(v); }
     // Action reports ("cmd=190&actionid=N") and click reports (element texts) as the host saw them.
     static std::vector<std::u16string> ActionReports()
     {

@@ -2,6 +2,7 @@
 #include "cinema/SingleWndModeTips.h"
 
 #include "CtrlBarFixture.h"
+#include "support/RecordedCalls.h"
 
 namespace {
 
@@ -47,16 +48,7 @@ protected:
     }
     static size_t CountMainCall(const std::u16string& call)
     {
-        CComQIPtr<IMediaCtrlRecorder> rec = static_cast<IUnknown*>(NU_GetMainMediaCtrl());
-        LONG n = 0;
-        size_t count = 0;
-        if (rec && SUCCEEDED(rec->GetCallCount(&n)))
-            for (LONG i = 0; i < n; ++i) {
-                CComBSTR c;
-                rec->GetCall(i, &c);
-                count += std::u16string(BstrView(c)) == call;
-            }
-        return count;
+        return khtest::CountRecordedCalls(NU_GetMainMediaCtrl(), call);
     }
     void ResetMain()
     {
@@ -229,15 +221,7 @@ TEST(SingleWndModeTipsTest, LookFollowsTheOwnerAndClosingNotifiesEachTime)
     EXPECT_TRUE(driver.Click(u"btn_close"));
     EXPECT_FALSE(tips.GetKPWnd());
     tips.Destroy();
-    LONG n = 0;
-    rec->GetCallCount(&n);
-    int closed = 0;
-    for (LONG i = 0; i < n; ++i) {
-        CComBSTR c;
-        rec->GetCall(i, &c);
-        closed += std::u16string(BstrView(c)) == u"NotifyTipsClosed()";
-    }
-    EXPECT_EQ(2, closed);
+    EXPECT_EQ(2u, khtest::CountRecordedCalls(rec, u"NotifyTipsClosed()"));
     businesscontrol::SetNuvaroDlgHwnd(nullptr);
     DestroyWindow(hMain);
 }

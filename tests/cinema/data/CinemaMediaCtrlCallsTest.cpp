@@ -4,6 +4,7 @@
 #include "cinema/data/MediaCtrlCommand.h"
 #include "com/Bstr.h"
 #include "hostapi/MediaCtrlRecorder.h"
+#include "support/RecordedCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,9 @@ TEST(CinemaMediaCtrlCalls, SharedAndCreatedControlsAreTheSameObject)
     spRecorder->GetPlayback(&status, &position, nullptr);
     EXPECT_EQ(PlayStatus::Playing, status);
     EXPECT_EQ(5, position);
-    LONG calls = 0;
-    spRecorder->GetCallCount(&calls);
-    ASSERT_EQ(3, calls);
-    CComBSTR last;
-    spRecorder->GetCall(2, &last);
-    EXPECT_EQ(u"NotifyMouseInside(RightPanel,0)", last.Str());
+    auto calls = khtest::RecordedCalls(spRecorder);
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ(u"NotifyMouseInside(RightPanel,0)", calls[2]);
     EXPECT_FALSE(MediaCtrlCalls::GetPlayerId(spShared).empty());
     EXPECT_FALSE(MediaCtrlCalls::GetHoldState(spShared));
     spRecorder->Reset();

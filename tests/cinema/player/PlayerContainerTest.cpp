@@ -6,6 +6,7 @@
 #include "core/Utf.h"
 #include "module/KinohallModule.h"
 #include "module/KinohallResources.h"
+#include "support/RecordedCalls.h"
 #include "toolkit/NRNUPKPContainer.h"
 #include "win/Icon.h"
 
@@ -73,14 +74,7 @@ protected:
         if (FAILED(m_spContainer->QueryHostedObject(IidOf<IMediaCtrlRecorder>(),
                                                     reinterpret_cast<void**>(&spRec))))
             return out;
-        LONG n = 0;
-        spRec->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR c;
-            spRec->GetCall(i, &c);
-            out.emplace_back(c.m_str ? c.m_str : u"");
-        }
-        return out;
+        return khtest::RecordedCalls(spRec);
     }
 
     CComPtr<IKPNormalWindow> m_spWnd;

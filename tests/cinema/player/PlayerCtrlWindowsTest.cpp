@@ -8,6 +8,8 @@
 #include "cinema/ctrlbar/KinohallCtrlWndTop.h"
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/NRData.h"
+#include "support/RecordedCalls.h"
+#include "support/Variants.h"
 #include "toolkit/UtilKP.h"
 
 namespace {
@@ -15,56 +17,34 @@ namespace {
 const std::u16string kPlay =
     u"nuvaro://sso/roomid=101&videoid=101_v1&openKinohallPlayer=1&SkipAD=1&start=30&active=0";
 
-// control list -> room column -> rooms 101.. with one programme each (item 0 is the room's card).
-CComPtr<INRData> MakeControlList(int nRooms)
-{
-    CComPtr<INRData> control = core::NewNRData();
-    control->PutStringW(u"strEname", u"kinohall_control");
-    CComPtr<INRData> column = core::NewNRData();
-    column->PutStringW(u"strEname", u"kinohall_rooms");
-    column->PutStringW(u"strPageContext",
-                       u"bHasNext=false&bPreHasNext=false&strPageContext=&strPrePageContext=");
-    control->AddItem(column);
-    for (int r = 0; r < nRooms; ++r) {
-        const std::u16string id = core::FromUtf8(std::to_string(101 + r));
-        CComPtr<INRData> room = core::NewNRData();
-        room->PutStringW(u"room_id", id.c_str());
-        room->PutStringA("strRoomName", ("Room " + std::to_string(101 + r)).c_str());
-        room->AddItem(core::NewNRData());
-        CComPtr<INRData> p = core::NewNRData();
-        p->PutStringW(u"vid", (id + u"_v1").c_str());
-        p->PutStringW(u"cid", (id + u"_c").c_str());
-        p->PutStringW(u"strBeginTime", u"01:00");
-        p->PutStringA("title", "Film 1");
-        room->AddItem(p);
-        column->AddItem(room);
-    }
-    return control;
-}
-
 class PlayerCtrlWindowsTest : public PlayerTest
 {
 protected:
     void OpenWithRoomList()
     {
         CreatePlayer();
-        m_control = MakeControlList(3);
+        m_control = MakeControlList(3, 1);
         m_pPlayer->ResetRoomList(m_control, u"101", FALSE);
+    }
+    // Room 101 of three, playing its programme.
+    void PlayInRoom()
+    {
+        OpenWithRoomList();
+        m_pPlayer->PlayVideo(kPlay);
+        khtest::KPTestDriver::PumpMessages();
+    }
+    // A command of the media control, as its own button or key gives it.
+    void Command(UINT uCommand)
+    {
+        MediaCtrlCalls::ExecCommand(m_spMedia, uCommand);
+        khtest::KPTestDriver::PumpMessages();
     }
     CKinohallCtrlWndTop* Top() const { return Chrome()->GetCtrlWndTop(); }
     CKinohallCtrlWndBottom* Bottom() const { return Chrome()->GetCtrlWndBottom(); }
     // Fires a media-control event; arguments in natural order.
-    void Fire(DISPID dispid, std::vector<CComVariant> args)
+    void Fire(DISPID dispid, const std::vector<CComVariant>& args)
     {
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-        ASSERT_TRUE(spRec);
-        std::vector<VARIANT> rev(args.size());
-        for (size_t i = 0; i < args.size(); ++i)
-            rev[args.size() - 1 - i] = args[i];
-        DISPPARAMS dp{};
-        dp.rgvarg = rev.empty() ? nullptr : rev.data();
-        dp.cArgs = static_cast<UINT>(rev.size());
-        spRec->FireEvent(dispid, &dp);
+        khtest::FireCtrlEvent(m_spMedia, dispid, args);
     }
     CComPtr<IKPFrame> BarElement(std::u16string_view name) const
     {
@@ -75,22 +55,6 @@ protected:
 
     CComPtr<INRData> m_control;
 };
-
-CComVariant UI4(ULONG v)
-{
-    CComVariant r;
-    r.vt = VT_UI4;
-    r.ulVal = v;
-    return r;
-}
-
-CComVariant I4(LONG v)
-{
-    CComVariant r;
-    r.vt = VT_I4;
-    r.lVal = v;
-    return r;
-}
 
 } // namespace
 
@@ -122,20 +86,16 @@ TEST_F(PlayerCtrlWindowsTest, WindowsAndTopBarAreBuiltWithThePlayerAndGoWithIt)
 
 TEST_F(PlayerCtrlWindowsTest, FullScreenRelaysTheControlWindowsAndLeavingRestoresThem)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
 
-    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
-    khtest::KPTestDriver::PumpMessages();
+    Command(MediaCtrlCmd::FullScreen);
     ASSERT_TRUE(m_pPlayer->IsFullScreen());
     EXPECT_TRUE(Bottom()->IsFloating());
     EXPECT_TRUE(Bottom()->m_bFullScreen);
     EXPECT_TRUE(Top()->IsFullScreenMode());
     EXPECT_TRUE(Hidden(u"BottomCtrlContainer"));
 
-    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::LeaveFullScreen);
-    khtest::KPTestDriver::PumpMessages();
+    Command(MediaCtrlCmd::LeaveFullScreen);
     ASSERT_FALSE(m_pPlayer->IsFullScreen());
     EXPECT_TRUE(Bottom()->IsFloating());
     EXPECT_FALSE(Bottom()->m_bFullScreen);
@@ -145,13 +105,11 @@ TEST_F(PlayerCtrlWindowsTest, FullScreenRelaysTheControlWindowsAndLeavingRestore
 
 TEST_F(PlayerCtrlWindowsTest, PlayButtonOfTheMainControlFrameSendsPlayPause)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
     // The bottom window takes the media control on its first sync.
     khtest::KPTestDriver::AdvanceClock(500);
     Bottom()->ShowWindow(SW_SHOWNOACTIVATE);
-    Fire(CtrlEventId::EnableChanged, {UI4(MediaCtrlCmd::PlayPause), I4(1)});
+    Fire(CtrlEventId::EnableChanged, {khtest::VariantUI4(MediaCtrlCmd::PlayPause), khtest::VariantI4(1)});
     CComPtr<IKPFrame> play = BarElement(u"Btn_Play");
     ASSERT_TRUE(play);
     // The skin's images give the button its size; the stand-in's have none.
@@ -169,11 +127,8 @@ TEST_F(PlayerCtrlWindowsTest, PlayButtonOfTheMainControlFrameSendsPlayPause)
 
 TEST_F(PlayerCtrlWindowsTest, BarsInFullScreenStayWhileTheCursorIsOnAControlWindow)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
-    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
+    Command(MediaCtrlCmd::FullScreen);
     ASSERT_TRUE(m_pPlayer->IsFullScreen());
     Chrome()->ShowCtrlBars(SW_SHOWNOACTIVATE);
     ASSERT_TRUE(Bottom()->IsVisible());
@@ -196,23 +151,12 @@ TEST_F(PlayerCtrlWindowsTest, BarsInFullScreenStayWhileTheCursorIsOnAControlWind
 
 TEST_F(PlayerCtrlWindowsTest, TheBottomWindowsShowAndHideReachThePlayControl)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
     CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     ASSERT_TRUE(spPlay);
     auto lastBarCall = [&] {
-        std::u16string last;
-        LONG n = 0;
-        spPlay->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR c;
-            spPlay->GetCall(i, &c);
-            std::u16string call(BstrView(c));
-            if (call.rfind(u"SetCtrlBarVisible(", 0) == 0)
-                last = call;
-        }
-        return last;
+        auto calls = khtest::RecordedCalls(spPlay, u"SetCtrlBarVisible(");
+        return calls.empty() ? std::u16string() : calls.back();
     };
     Bottom()->ShowWindow(SW_HIDE);
     khtest::KPTestDriver::PumpMessages();
@@ -226,17 +170,7 @@ namespace {
 
 size_t ShowCtrlBarCalls(IKinohallCtrl* pMedia, LONG lKind)
 {
-    CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(pMedia);
-    const std::u16string want = u"ShowCtrlBar(" + core::FromUtf8(std::to_string(lKind)) + u")";
-    size_t n = 0;
-    LONG count = 0;
-    if (spRec && SUCCEEDED(spRec->GetCallCount(&count)))
-        for (LONG i = 0; i < count; ++i) {
-            CComBSTR c;
-            spRec->GetCall(i, &c);
-            n += std::u16string(BstrView(c)) == want;
-        }
-    return n;
+    return khtest::CountRecordedCalls(pMedia, u"ShowCtrlBar(" + core::FromUtf8(std::to_string(lKind)) + u")");
 }
 
 void CursorOver(HWND hWnd)
@@ -253,16 +187,13 @@ void CursorOver(HWND hWnd)
 // waits while the cursor is over the top control window.
 TEST_F(PlayerCtrlWindowsTest, TheBottomWindowAsksForTheHideOnceTheCursorIsAway)
 {
-    OpenWithRoomList();
-    m_pPlayer->PlayVideo(kPlay);
-    khtest::KPTestDriver::PumpMessages();
-    MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
-    khtest::KPTestDriver::PumpMessages();
+    PlayInRoom();
+    Command(MediaCtrlCmd::FullScreen);
     ASSERT_TRUE(m_pPlayer->IsFullScreen());
     ASSERT_TRUE(Bottom()->IsFloating());
     SetCursorPos(-500, -500);
 
-    Fire(CtrlEventId::ShowCtrlBar, {UI4(3)});
+    Fire(CtrlEventId::ShowCtrlBar, {khtest::VariantUI4(3)});
     ASSERT_TRUE(Bottom()->IsVisible());
     khtest::KPTestDriver::AdvanceClock(2999);
     EXPECT_EQ(0u, ShowCtrlBarCalls(m_spMedia, 2));
@@ -272,13 +203,13 @@ TEST_F(PlayerCtrlWindowsTest, TheBottomWindowAsksForTheHideOnceTheCursorIsAway)
     EXPECT_FALSE(Bottom()->IsVisible());
 
     // Kind 2 with the cursor over the top control window: kept, and looked at again.
-    Fire(CtrlEventId::ShowCtrlBar, {UI4(1)});
+    Fire(CtrlEventId::ShowCtrlBar, {khtest::VariantUI4(1)});
     ASSERT_TRUE(Bottom()->IsVisible());
     Top()->ShowWindow(SW_SHOWNOACTIVATE);
     CursorOver(Top()->GetHWND());
     ASSERT_TRUE(Top()->IsCursorInside());
     ASSERT_FALSE(Bottom()->IsCursorInside());
-    Fire(CtrlEventId::ShowCtrlBar, {UI4(2)});
+    Fire(CtrlEventId::ShowCtrlBar, {khtest::VariantUI4(2)});
     EXPECT_TRUE(Bottom()->IsVisible());
     khtest::KPTestDriver::AdvanceClock(3000);
     EXPECT_EQ(1u, ShowCtrlBarCalls(m_spMedia, 2));

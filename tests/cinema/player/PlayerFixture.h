@@ -20,11 +20,14 @@
 #include "com/ComPtr.h"
 #include "core/Clock.h"
 #include "core/NRAssert.h"
+#include "core/NRData.h"
 #include "core/NRTimer.h"
+#include "core/Utf.h"
 #include "hostapi/MediaCtrlRecorder.h"
 #include "kp/KPStateView.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
+#include "support/RecordedCalls.h"
 #include "win/RegisteredMessages.h"
 #include "win/WindowManager.h"
 
@@ -87,6 +90,37 @@ public:
     PlayingInformation current;
     std::u16string roomId = u"1001";
 };
+
+// A room-list result: control list -> room column -> rooms 101.. with nProgrammes
+// programmes each ("N_v1" at 01:00 ...; item 0 is the room's card).
+inline CComPtr<INRData> MakeControlList(int nRooms, int nProgrammes)
+{
+    CComPtr<INRData> control = core::NewNRData();
+    control->PutStringW(u"strEname", u"kinohall_control");
+    CComPtr<INRData> column = core::NewNRData();
+    column->PutStringW(u"strEname", u"kinohall_rooms");
+    column->PutStringW(u"strPageContext",
+                       u"bHasNext=false&bPreHasNext=false&strPageContext=&strPrePageContext=");
+    control->AddItem(column);
+    for (int r = 0; r < nRooms; ++r) {
+        const std::u16string id = core::FromUtf8(std::to_string(101 + r));
+        CComPtr<INRData> room = core::NewNRData();
+        room->PutStringW(u"room_id", id.c_str());
+        room->PutStringA("strRoomName", ("Room " + std::to_string(101 + r)).c_str());
+        room->PutStringA("ddwPersonCount", std::to_string(1000 * (r + 1)).c_str());
+        room->AddItem(core::NewNRData());
+        for (int i = 1; i <= nProgrammes; ++i) {
+            CComPtr<INRData> p = core::NewNRData();
+            p->PutStringW(u"vid", (id + u"_v" + core::FromUtf8(std::to_string(i))).c_str());
+            p->PutStringW(u"cid", (id + u"_c").c_str());
+            p->PutStringW(u"strBeginTime", core::FromUtf8("0" + std::to_string(i) + ":00").c_str());
+            p->PutStringA("title", ("Film " + std::to_string(i)).c_str());
+            room->AddItem(p);
+        }
+        column->AddItem(room);
+    }
+    return control;
+}
 
 class PlayerTest : public ::testing::Test
 {
@@ -162,19 +196,7 @@ protected:
         return f && SUCCEEDED(f->GetHidden(&b)) && b;
     }
 
-    std::vector<UINT> MediaCommands() const
-    {
-        std::vector<UINT> out;
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-        LONG n = 0;
-        if (spRec && SUCCEEDED(spRec->GetCommandCount(&n)))
-            for (LONG i = 0; i < n; ++i) {
-                UINT id = 0;
-                spRec->GetCommand(i, &id);
-                out.push_back(id);
-            }
-        return out;
-    }
+    std::vector<UINT> MediaCommands() const { return khtest::RecordedCommands(m_spMedia); }
     size_t CountCommand(UINT id) const
     {
         size_t n = 0;
@@ -185,16 +207,7 @@ protected:
     // Fires one _IPlayerEvents message from the hosted play control.
     void FirePlayerMsg(LONG code, VARIANT value = VARIANT())
     {
-        CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
-        ASSERT_TRUE(spRec);
-        VARIANT args[2];
-        args[0] = value; // last argument first
-        args[1].vt = VT_I4;
-        args[1].lVal = code;
-        DISPPARAMS dp;
-        dp.rgvarg = args;
-        dp.cArgs = 2;
-        spRec->FireEvent(2, &dp);
+        khtest::FireCtrlEvent(Playback()->GetPlayCtrl(), 2, {CComVariant(code), CComVariant(value)});
     }
     std::vector<win::MessageRecord> PostedTo(HWND hWnd, UINT message) const
     {

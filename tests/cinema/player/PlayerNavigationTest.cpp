@@ -9,36 +9,6 @@
 
 namespace {
 
-// control list -> room column -> rooms 101.. with three programmes each (item 0 is the room's card).
-CComPtr<INRData> MakeControlList(int nRooms)
-{
-    CComPtr<INRData> control = core::NewNRData();
-    control->PutStringW(u"strEname", u"kinohall_control");
-    CComPtr<INRData> column = core::NewNRData();
-    column->PutStringW(u"strEname", u"kinohall_rooms");
-    column->PutStringW(u"strPageContext",
-                       u"bHasNext=false&bPreHasNext=false&strPageContext=&strPrePageContext=");
-    control->AddItem(column);
-    for (int r = 0; r < nRooms; ++r) {
-        const std::u16string id = core::FromUtf8(std::to_string(101 + r));
-        CComPtr<INRData> room = core::NewNRData();
-        room->PutStringW(u"room_id", id.c_str());
-        room->PutStringA("strRoomName", ("Room " + std::to_string(101 + r)).c_str());
-        room->PutStringA("ddwPersonCount", std::to_string(1000 * (r + 1)).c_str());
-        room->AddItem(core::NewNRData());
-        for (int i = 1; i <= 3; ++i) {
-            CComPtr<INRData> p = core::NewNRData();
-            p->PutStringW(u"vid", (id + u"_v" + core::FromUtf8(std::to_string(i))).c_str());
-            p->PutStringW(u"cid", (id + u"_c").c_str());
-            p->PutStringW(u"strBeginTime", core::FromUtf8("0" + std::to_string(i) + ":00").c_str());
-            p->PutStringA("title", ("Film " + std::to_string(i)).c_str());
-            room->AddItem(p);
-        }
-        column->AddItem(room);
-    }
-    return control;
-}
-
 class PlayerNavigationTest : public PlayerTest
 {
 protected:
@@ -77,7 +47,7 @@ TEST_F(PlayerNavigationTest, RoomListFillsBarAndListAndTabClickReachesHost)
     ASSERT_TRUE(List()) << "the programme list is built with the window";
     EXPECT_EQ(nullptr, Nav());
 
-    CComPtr<INRData> control = MakeControlList(12);
+    CComPtr<INRData> control = MakeControlList(12, 3);
     EXPECT_EQ(1, m_pPlayer->ResetRoomList(control, u"102", FALSE));
     ASSERT_TRUE(Nav());
     EXPECT_EQ(15u, Nav()->GetTabCount());
@@ -138,7 +108,7 @@ TEST_F(PlayerNavigationTest, ModelOperationsWithoutBarAreHarmless)
 TEST_F(PlayerNavigationTest, OneResizeShowsTheTabCountOfTheNewWidth)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(MakeControlList(15), u"101", FALSE);
+    m_pPlayer->ResetRoomList(MakeControlList(15, 3), u"101", FALSE);
     ASSERT_TRUE(Nav());
     CComPtr<IKPFrame> panel = Frame(u"KinohallNavigationStackPanel");
     ASSERT_TRUE(panel);

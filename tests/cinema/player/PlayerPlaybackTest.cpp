@@ -8,6 +8,7 @@
 #include "controlbar/PlayerTipsWindowProxy.h"
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
+#include "support/RecordedCalls.h"
 
 #include <algorithm>
 
@@ -46,14 +47,7 @@ TEST_F(PlayerTest, PlayCommandReachesThePlayControlAndTheMediaControl)
     // The play control got its four set-up values once, in order, before the first play.
     CComQIPtr<IMediaCtrlRecorder> spPlayRec = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
     ASSERT_TRUE(spPlayRec);
-    std::vector<std::u16string> calls;
-    LONG n = 0;
-    spPlayRec->GetCallCount(&n);
-    for (LONG i = 0; i < n; ++i) {
-        CComBSTR c;
-        spPlayRec->GetCall(i, &c);
-        calls.emplace_back(BstrView(c));
-    }
+    const auto calls = khtest::RecordedCalls(spPlayRec);
     const std::vector<std::u16string> setUp = {u"SetPlayerKind(4)", u"SetAutoStart(0)", u"SetShowControls(1)",
                                                u"SetAcceptInput(1)"};
     auto first = std::search(calls.begin(), calls.end(), setUp.begin(), setUp.end());
@@ -125,22 +119,17 @@ TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
     EXPECT_TRUE(m_pPlayer->GetCurrentVid().empty());
 
     // Data of the new programme while the frame is up does not show the video yet.
-    LONG nShowBefore = 0;
-    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
-    spPlay->GetCallCount(&nShowBefore);
+    IUnknown* pPlay = Playback()->GetPlayCtrl();
+    const size_t nShowBefore = khtest::RecordedCalls(pPlay).size();
     logwriter::ClearLines();
     FirePlayerMsg(PlayerMsg::DataReady);
     // The message did arrive and was handled.
     ASSERT_TRUE(HasLogText(u"CKinohallPlayer响应视频数据准备完毕消息"));
     EXPECT_FALSE(m_pPlayer->IsClosedByUser());
     EXPECT_TRUE(HasLogText(u"m_bShowingLoadingNextVideoFrame=1"));
-    LONG nShowAfter = 0;
-    spPlay->GetCallCount(&nShowAfter);
-    for (LONG i = nShowBefore; i < nShowAfter; ++i) {
-        CComBSTR call;
-        spPlay->GetCall(i, &call);
-        EXPECT_NE(u"ShowWindow(5)", std::u16string(call.m_str));
-    }
+    const auto after = khtest::RecordedCalls(pPlay);
+    for (size_t i = nShowBefore; i < after.size(); ++i)
+        EXPECT_NE(u"ShowWindow(5)", after[i]);
 
     khtest::KPTestDriver::AdvanceClock(2999);
     EXPECT_TRUE(Playback()->IsShowingLoadingNextVideoFrame());

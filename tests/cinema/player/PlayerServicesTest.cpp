@@ -8,6 +8,7 @@
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
+#include "support/RecordedCalls.h"
 #include "web/RightPannelWnd.h"
 
 namespace {
@@ -225,16 +226,7 @@ TEST_F(PlayerTest, WheelGoesToTheMediaControlUnlessStopped)
     m_pPlayer->PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-    auto wheelCalls = [&] {
-        LONG n = 0, count = 0;
-        spRec->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR c;
-            spRec->GetCall(i, &c);
-            count += std::u16string(c.m_str).rfind(u"HandleWindowMessage(522", 0) == 0;
-        }
-        return count;
-    };
+    auto wheelCalls = [&] { return khtest::RecordedCalls(spRec, u"HandleWindowMessage(522").size(); };
     m_driver.Wheel(u"PlayerWrapper", 120);
     EXPECT_EQ(1, wheelCalls());
     FirePlayerMsg(PlayerMsg::Stopped);
@@ -249,16 +241,7 @@ TEST_F(PlayerTest, KeysGoToTheMediaControlWhileThePlayerHasTheFocus)
     HWND hWnd = m_pPlayer->GetHWND();
     SetFocus(hWnd);
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
-    auto keyCalls = [&] {
-        LONG n = 0, count = 0;
-        spRec->GetCallCount(&n);
-        for (LONG i = 0; i < n; ++i) {
-            CComBSTR c;
-            spRec->GetCall(i, &c);
-            count += std::u16string(c.m_str) == u"HandleWindowMessage(256,32)";
-        }
-        return count;
-    };
+    auto keyCalls = [&] { return khtest::CountRecordedCalls(spRec, u"HandleWindowMessage(256,32)"); };
     // The media control takes Space (and plays or pauses): the key was used.
     EXPECT_TRUE(m_pPlayer->TranslateKeyMessage(WM_KEYDOWN, VK_SPACE, 0));
     EXPECT_EQ(1, keyCalls());
@@ -322,13 +305,5 @@ TEST_F(PlayerTest, LeavingTheApplicationHidesTheSideButtonAndAMonitorChangeReach
     SetWindowPos(m_pPlayer->GetHWND(), nullptr, 2000, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_driver.Send(Wnd(), KPMsg_LocationChange, {});
     EXPECT_TRUE(HasLogText(u"Monitor Changed!"));
-    CComQIPtr<IMediaCtrlRecorder> spPlay = static_cast<IUnknown*>(Playback()->GetPlayCtrl());
-    LONG n = 0, monitors = 0;
-    spPlay->GetCallCount(&n);
-    for (LONG i = 0; i < n; ++i) {
-        CComBSTR c;
-        spPlay->GetCall(i, &c);
-        monitors += std::u16string(c.m_str).rfind(u"SetMonitor", 0) == 0;
-    }
-    EXPECT_EQ(1, monitors);
+    EXPECT_EQ(1u, khtest::RecordedCalls(Playback()->GetPlayCtrl(), u"SetMonitor").size());
 }

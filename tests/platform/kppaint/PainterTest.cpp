@@ -2,8 +2,10 @@
 // colours where a background is, text pixels where a label is laid out and
 // nowhere else, an image's colours in its place, nothing of hidden elements.
 #include "KPTestCommon.h"
+#include "core/Utf.h"
 #include "gfx/ImageCodec.h"
 #include "kppaint/KPPainter.h"
+#include "log/LogWriter.h"
 #include "win/Path.h"
 #include "win/WindowPixels.h"
 
@@ -84,6 +86,14 @@ TEST_F(Painter, DrawsBackgroundsTextAndNothingOfHiddenElements)
     EXPECT_EQ(Marked(s, {10, 135, 320, 200}, 0xFF102030u), 0) << "nothing below the label";
 }
 
+bool Traced(const std::u16string& part)
+{
+    for (const auto& line : logwriter::Lines())
+        if (line.text.find(part) != std::u16string::npos)
+            return true;
+    return false;
+}
+
 TEST_F(Painter, HiddenWindowsAndWindowsOfNoSizeDrawNothing)
 {
     auto wnd = Window(100, 100);
@@ -91,8 +101,57 @@ TEST_F(Painter, HiddenWindowsAndWindowsOfNoSizeDrawNothing)
     EXPECT_TRUE(kp::paint::PaintWindow(wnd).Empty()) << "never shown";
     wnd->ShowWindow(SW_SHOW);
     EXPECT_FALSE(kp::paint::PaintWindow(wnd).Empty());
-    wnd->SetSize(0, 0);
-    EXPECT_TRUE(kp::paint::PaintWindow(wnd).Empty());
+    logwriter::ClearLines();
+    for (SIZE size : {SIZE{0, 0}, SIZE{100, 0}, SIZE{gfx::kMaxEdge + 1, 10}}) {
+        wnd->SetSize(size.cx, size.cy);
+        EXPECT_TRUE(kp::paint::PaintWindow(wnd).Empty()) << size.cx << " x " << size.cy;
+    }
+    EXPECT_TRUE(Traced(u"window of no paintable size skipped"));
+}
+
+TEST_F(Painter, ElementsOutsideTheWindowAreClippedOrSkipped)
+{
+    auto wnd = Window(100, 100);
+    Box(wnd, {0, 0, 100, 100}, 0xFF000000);
+    Box(wnd, {-40, -40, 20, 20}, 0xFFFF0000);                 // its lower right corner shows
+    Box(wnd, {90, 50, 400, 60}, 0xFF00FF00);                  // runs off the right edge
+    Box(wnd, {100000, 100000, 100100, 100100}, 0xFF0000FF);   // nowhere near
+    Box(wnd, {-100000, -100000, -99000, -99000}, 0xFF0000FF); // nor here
+    wnd->ShowWindow(SW_SHOW);
+    logwriter::ClearLines();
+    gfx::Surface s = kp::paint::PaintWindow(wnd);
+    ASSERT_EQ(s.width, 100);
+    EXPECT_EQ(s.At(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(s.At(25, 25), 0xFF000000u);
+    EXPECT_EQ(s.At(99, 55), 0xFF00FF00u);
+    EXPECT_EQ(Marked(s, {0, 0, 100, 100}, 0xFF0000FFu), 100 * 100) << "no blue anywhere";
+    EXPECT_TRUE(Traced(u"elements outside the window skipped: 2"));
+
+    // A window off the monitor leaves the screen as it was.
+    wnd->SetPosition(50000, 50000);
+    gfx::Surface screen = kp::paint::PaintScreen();
+    ASSERT_FALSE(screen.Empty());
+    EXPECT_EQ(Marked(screen, {0, 0, screen.width, screen.height}, screen.At(0, 0)), 0);
+}
+
+TEST_F(Painter, AFontThatIsNotInstalledIsTracedAndTheTextStillDrawn)
+{
+    auto wnd = Window(200, 40);
+    Box(wnd, {0, 0, 200, 40}, 0xFF000000);
+    auto label = Make<IKPStatic>(kp::kind::Static());
+    Attach(label, wnd);
+    CComQIPtr<IKPFrame>(label)->SetSize(200, 40);
+    label->SetText(CComBSTR(u"放映厅 Hall"));
+    label->SetTextColor(0xFFFFFFFF);
+    wnd->ShowWindow(SW_SHOW);
+    logwriter::ClearLines();
+    kp::paint::SetFontFamily("No Such Family Kh");
+    gfx::Surface s = kp::paint::PaintWindow(wnd);
+    kp::paint::SetFontFamily("");
+    EXPECT_TRUE(Traced(u"font not installed, texts drawn with the fallback font: No Such Family Kh"));
+    EXPECT_GT(Marked(s, {0, 0, 200, 40}, 0xFF000000u), 50) << "drawn with the fallback font";
+    EXPECT_FALSE(Traced(u"font not installed, texts drawn with the fallback font: WenQuanYi"))
+        << "the project's own font is installed";
 }
 
 TEST_F(Painter, ImagesShowTheirColoursAndMissingOnesAPlaceholder)
@@ -118,11 +177,23 @@ TEST_F(Painter, ImagesShowTheirColoursAndMissingOnesAPlaceholder)
     CComQIPtr<IKPFrame>(missing)->SetPosition(100, 0);
     CComQIPtr<IKPFrame>(missing)->SetSize(80, 80);
     missing->SetImage(CComBSTR(u"platformres:skin\\not-shipped.png"));
+    // A file that claims to be a PNG and is not one.
+    const std::string broken = dir + "/broken.png";
+    std::ofstream(broken, std::ios::binary) << "\x89PNG\r\n\x1a\n not really a picture";
+    auto undecodable = Make<IKPImageStatic>(kp::kind::ImageStatic());
+    Attach(undecodable, wnd);
+    CComQIPtr<IKPFrame>(undecodable)->SetPosition(0, 85);
+    CComQIPtr<IKPFrame>(undecodable)->SetSize(60, 15);
+    undecodable->SetImage(CComBSTR(win::ToWindowsPath(broken).c_str()));
     wnd->ShowWindow(SW_SHOW);
+    logwriter::ClearLines();
 
     gfx::Surface s = kp::paint::PaintWindow(wnd);
     EXPECT_EQ(s.At(40, 40), 0xFF00C000u);
     EXPECT_NE(s.At(140, 40), 0xFF000000u) << "a placeholder marks the missing image";
+    EXPECT_NE(s.At(30, 92), 0xFF000000u) << "and the one that does not decode";
+    EXPECT_EQ(s.At(30, 92), s.At(140, 40)) << "the same neutral placeholder";
+    EXPECT_TRUE(Traced(u"image does not decode, drawn as a placeholder: " + win::ToWindowsPath(broken)));
     EXPECT_EQ(s.At(190, 90), 0xFF000000u);
 }
 
@@ -136,6 +207,25 @@ TEST_F(Painter, ScreenHoldsTheVisibleWindowsAtTheirPlaces)
     ASSERT_FALSE(screen.Empty());
     EXPECT_EQ(screen.At(60, 60), 0xFFFFFF00u);
     EXPECT_NE(screen.At(10, 10), 0xFFFFFF00u);
+
+    // A window it owns (a bar, a tip) shows over it, even after the owner comes to the top.
+    auto owned = Make<IKPWnd>(kp::kind::Wnd());
+    owned->SetPosition(50, 50);
+    owned->SetSize(20, 20);
+    Box(owned, {0, 0, 20, 20}, 0xFF00FFFF);
+    owned->ShowWindow(SW_SHOW);
+    HWND hOwner = nullptr, hOwned = nullptr;
+    wnd->GetHostHwnd(&hOwner);
+    owned->GetHostHwnd(&hOwned);
+    ASSERT_TRUE(hOwner && hOwned);
+    SetWindowLongPtrW(hOwned, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(hOwner));
+    BringWindowToTop(hOwner);
+    ASSERT_EQ(GetTopWindow(nullptr), hOwner);
+    screen = kp::paint::PaintScreen();
+    EXPECT_EQ(screen.At(60, 60), 0xFF00FFFFu);
+    EXPECT_EQ(screen.At(100, 60), 0xFFFFFF00u);
+    owned->Destroy();
+
     const std::string out =
         std::string(std::getenv("KH_TEST_TMP") ? std::getenv("KH_TEST_TMP") : "/tmp") + "/painter-screen.png";
     EXPECT_TRUE(kp::paint::SavePng(screen, out));

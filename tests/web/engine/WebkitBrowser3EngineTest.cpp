@@ -3,7 +3,7 @@
 // child frame's host-command link is held and cancelled while its web request
 // goes on, a self-signed page raises the certificate event and stays refused,
 // and a crash is paced and reopened. Skipped without a browser, except in CI.
-#include "platform/webengine/WebEngineTestSupport.h"
+#include "support/RealEngineFixture.h"
 #include "web/WebkitBrowser3Fixture.h"
 
 #include <filesystem>
@@ -17,43 +17,22 @@ std::string Html(const std::string& script)
     return "<!doctype html><meta charset=utf-8><body><script>" + script + "</script></body>";
 }
 
-class WebkitBrowser3EngineTest : public WebkitBrowser3Test
+class WebkitBrowser3EngineTest : public wetest::OnRealEngine<WebkitBrowser3Test>
 {
 protected:
     void SetUp() override
     {
-        WE_REQUIRE_BROWSER();
-        ASSERT_TRUE(webengine::InstallAsDefault());
-        m_bInstalled = true;
-        WebkitBrowser3Test::SetUp();
-        core::UseManualClock(false); // the page answers in real time
-        businesswebcontrol::SetWhiteList({u"127.0.0.1"});
-        m_main->UpdateLayout(0);
-    }
-    void TearDown() override
-    {
-        if (!m_bInstalled)
+        OnRealEngine::SetUp();
+        if (!Ready())
             return;
-        WebkitBrowser3Test::TearDown();
-        webengine::Uninstall();
-        wetest::PumpFor(50); // an element's engine goes on a later loop turn
-        webengine::Shutdown();
+        core::UseManualClock(false); // the page answers in real time
+        m_main->UpdateLayout(0);
     }
     void Open(const std::string& path)
     {
         CComBSTR url(core::FromUtf8(m_server.Url(path)));
         m_browser->OpenUrl(url);
     }
-    bool OwnerHeard(const std::u16string& prefix)
-    {
-        for (const auto& call : m_owner.calls)
-            if (call.rfind(prefix, 0) == 0)
-                return true;
-        return false;
-    }
-
-    bool m_bInstalled = false;
-    wetest::LoopbackServer m_server;
 };
 
 TEST_F(WebkitBrowser3EngineTest, APageCallsAnyNameAndGetsItsResult)

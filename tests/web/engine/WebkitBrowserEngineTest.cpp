@@ -3,7 +3,7 @@
 // site off the white list never leaves, a host command link reaches the host
 // only from the main frame, a right click builds the menu, and a crashed page
 // comes back on reload. Skipped without a browser, except in CI.
-#include "platform/webengine/WebEngineTestSupport.h"
+#include "support/RealEngineFixture.h"
 #include "web/WebkitBrowserFixture.h"
 
 namespace webkittest {
@@ -15,42 +15,21 @@ std::string Html(const std::string& script)
            "</script></body>";
 }
 
-class WebkitBrowserEngineTest : public WebkitBrowserTest
+class WebkitBrowserEngineTest : public wetest::OnRealEngine<WebkitBrowserTest>
 {
 protected:
     void SetUp() override
     {
-        WE_REQUIRE_BROWSER();
-        ASSERT_TRUE(webengine::InstallAsDefault());
-        m_bInstalled = true;
-        WebkitBrowserTest::SetUp();
+        OnRealEngine::SetUp();
+        if (!Ready())
+            return;
         core::UseManualClock(false); // the page answers in real time
-        businesswebcontrol::SetWhiteList({u"127.0.0.1"});
         hostapicontrol::HostWebApiValues values;
         values.version = 715;
         hostapicontrol::SetHostWebApiValues(values);
         m_wnd->UpdateLayout(0);
     }
-    void TearDown() override
-    {
-        if (!m_bInstalled)
-            return;
-        WebkitBrowserTest::TearDown();
-        webengine::Uninstall();
-        wetest::PumpFor(50); // an element's engine goes on a later loop turn
-        webengine::Shutdown();
-    }
     std::u16string Url(const std::string& path) { return core::FromUtf8(m_server.Url(path)); }
-    bool OwnerHeard(const std::string& prefix)
-    {
-        for (const auto& call : m_owner.calls)
-            if (call.rfind(prefix, 0) == 0)
-                return true;
-        return false;
-    }
-
-    bool m_bInstalled = false;
-    wetest::LoopbackServer m_server;
 };
 
 TEST_F(WebkitBrowserEngineTest, APageCallsTheBridgeAndReadsTheAnswers)
