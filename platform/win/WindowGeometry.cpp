@@ -144,7 +144,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags)
             w->exStyle |= WS_EX_TOPMOST;
         else if (after == HWND_NOTOPMOST)
             w->exStyle &= ~WS_EX_TOPMOST;
-        PlaceInZOrder(w, after);
+        PlaceInZOrder(w, after, !(flags & SWP_NOOWNERZORDER));
     }
     RECT r = w->rect;
     if (!(flags & SWP_NOMOVE))

@@ -108,25 +108,66 @@ LPARAM MakeLong(LONG lo, LONG hi)
     return static_cast<LPARAM>(v);
 }
 
-void PlaceInZOrder(Window* w, HWND after)
+namespace {
+
+bool OwnedBy(const Window* w, HWND owner)
+{
+    // Bounded by the window count, whatever the owner links hold.
+    size_t steps = S().windows.size();
+    for (HWND o = w->owner; o && steps--; o = W(o) ? W(o)->owner : nullptr)
+        if (o == owner)
+            return true;
+    return false;
+}
+
+// A window owned by a top-most window stays in the top-most band, above its owner.
+bool InTopmostBand(HWND h)
+{
+    size_t steps = S().windows.size();
+    for (Window* w = W(h); w && steps--; w = w->owner ? W(w->owner) : nullptr)
+        if (w->exStyle & WS_EX_TOPMOST)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void PlaceInZOrder(Window* w, HWND after, bool ownerOrder)
 {
     auto& z = S().zorder;
     z.erase(std::remove(z.begin(), z.end(), w->h), z.end());
-    bool topmost = w->exStyle & WS_EX_TOPMOST;
+    // The windows it owns move with it, in their own order, just above it.
+    std::vector<HWND> owned;
+    if (ownerOrder)
+        for (HWND o : z)
+            if (W(o) && OwnedBy(W(o), w->h))
+                owned.push_back(o);
+    for (HWND o : owned)
+        z.erase(std::remove(z.begin(), z.end(), o), z.end());
+    bool topmost = InTopmostBand(w->h);
     auto bandEnd = [&]() {
-        return std::find_if(z.begin(), z.end(), [](HWND o) { return !(W(o)->exStyle & WS_EX_TOPMOST); });
+        return std::find_if(z.begin(), z.end(), [](HWND o) { return !InTopmostBand(o); });
     };
+    auto at = z.end();
     if (after == HWND_BOTTOM) {
-        z.push_back(w->h);
+        at = z.end();
     } else if (after && after != HWND_TOP && after != HWND_TOPMOST && after != HWND_NOTOPMOST && W(after)) {
         auto it = std::find(z.begin(), z.end(), after);
-        z.insert(it == z.end() ? z.end() : it + 1, w->h);
+        at = it == z.end() ? z.end() : it + 1;
     } else {
         // Top of the window's band.
-        z.insert(topmost ? z.begin() : bandEnd(), w->h);
+        at = topmost ? z.begin() : bandEnd();
     }
-    // Keep the topmost band above the others.
-    std::stable_partition(z.begin(), z.end(), [](HWND o) { return (W(o)->exStyle & WS_EX_TOPMOST) != 0; });
+    // An owned window never goes below its owner: it stops just above it.
+    if (ownerOrder && w->owner) {
+        auto owner = std::find(z.begin(), z.end(), w->owner);
+        if (owner != z.end() && owner < at)
+            at = owner;
+    }
+    at = z.insert(at, w->h);
+    z.insert(at, owned.begin(), owned.end());
+    // Keep the top-most band above the others.
+    std::stable_partition(z.begin(), z.end(), [](HWND o) { return InTopmostBand(o); });
 }
 
 HWND RootOf(HWND h)

@@ -79,7 +79,10 @@ RECT Span(int x, int y, int cx, int cy);
 LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool posted);
 LRESULT Send(HWND h, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 LPARAM MakeLong(LONG lo, LONG hi);
-void PlaceInZOrder(Window* w, HWND after);
+// Places a top-level window. With the owner order (what Windows does unless told
+// SWP_NOOWNERZORDER) the windows it owns come along just above it, and an owned
+// window is never put below its owner.
+void PlaceInZOrder(Window* w, HWND after, bool ownerOrder = true);
 HWND RootOf(HWND h);
 void Activate(HWND h);
 // After the active window hides or goes away: its owner, else the next shown window.

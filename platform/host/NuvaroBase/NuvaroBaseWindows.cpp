@@ -80,6 +80,12 @@ BOOL ZX_IsCoverByOtherWindow(HWND hWnd)
     for (HWND hOther : win::ZOrder()) {
         if (hOther == hWnd)
             return FALSE;
+        // Its own bars, tips and pop-ups sit above it without covering it.
+        bool own = false;
+        for (HWND o = GetWindow(hOther, GW_OWNER); o && !own; o = GetWindow(o, GW_OWNER))
+            own = o == hWnd;
+        if (own)
+            continue;
         RECT rcOther{}, rcCommon{};
         if (IsWindowVisible(hOther) && GetWindowRect(hOther, &rcOther) &&
             IntersectRect(&rcCommon, &rcOwn, &rcOther))

@@ -220,7 +220,8 @@ TEST_F(Painter, ScreenHoldsTheVisibleWindowsAtTheirPlaces)
     ASSERT_TRUE(hOwner && hOwned);
     SetWindowLongPtrW(hOwned, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(hOwner));
     BringWindowToTop(hOwner);
-    ASSERT_EQ(GetTopWindow(nullptr), hOwner);
+    ASSERT_EQ(GetTopWindow(nullptr), hOwned);
+    ASSERT_EQ(GetWindow(hOwned, GW_HWNDNEXT), hOwner);
     screen = kp::paint::PaintScreen();
     EXPECT_EQ(screen.At(60, 60), 0xFF00FFFFu);
     EXPECT_EQ(screen.At(100, 60), 0xFFFFFF00u);

@@ -146,6 +146,42 @@ TEST_F(WindowManager, SetWindowPosMovesSizesAndOrdersWithItsFlags)
     EXPECT_EQ(calls[0].args[5], static_cast<LONG_PTR>(SWP_NOSIZE | SWP_NOMOVE));
 }
 
+TEST_F(WindowManager, OwnedWindowsStayAboveTheirOwnerAndComeUpWithIt)
+{
+    HWND owner = Top();
+    HWND first = Top(0, 0, 10, 10, WS_POPUP, 0, owner);
+    HWND second = Top(0, 0, 10, 10, WS_POPUP, 0, owner);
+    HWND nested = Top(0, 0, 10, 10, WS_POPUP, 0, first);
+    HWND other = Top();
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{other, nested, second, first, owner}));
+    // The owner to the top: its owned windows come with it, above it, in their own order.
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{nested, second, first, owner, other}));
+    BringWindowToTop(other);
+    SetForegroundWindow(owner);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{nested, second, first, owner, other}));
+    // Behind another window or to the bottom: still under its owned windows.
+    SetWindowPos(owner, other, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{other, nested, second, first, owner}));
+    SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{other, nested, second, first, owner}));
+    // An owned window sent below its owner stops just above it.
+    SetWindowPos(second, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{other, nested, first, second, owner}));
+    // Told not to keep the owner order, the window alone goes just where it is put.
+    SetWindowPos(first, owner, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{other, nested, second, owner, first}));
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{nested, second, first, owner, other}));
+    // A top-most owner keeps its owned windows above it, in the top-most band.
+    HWND tip = Top(0, 0, 10, 10, WS_POPUP, 0, other);
+    SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{tip, other, nested, second, first, owner}));
+    DestroyWindow(first);
+    EXPECT_EQ(win::ZOrder(), (std::vector<HWND>{tip, other, second, owner}));
+}
+
 TEST_F(WindowManager, ShowWindowMinimisesMaximisesAndRestoresThePlacement)
 {
     HWND h = Top(50, 60, 400, 300, WS_OVERLAPPEDWINDOW);
