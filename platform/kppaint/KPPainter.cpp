@@ -532,31 +532,13 @@ gfx::Surface TestCard(int width, int height, const std::u16string& title, const 
 
 namespace {
 
-// Bottom to top as a user sees them: the window manager's order, with every
-// owned window over its owner (the popups, bars and tips of a window come up
-// with it), as Windows keeps them.
+// Bottom to top: the window manager keeps owned windows above their owners.
 std::vector<HWND> PaintOrder()
 {
     std::vector<HWND> bottomUp;
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
         bottomUp.insert(bottomUp.begin(), h);
-    std::vector<HWND> order;
-    std::set<HWND> placed;
-    std::function<void(HWND)> place = [&](HWND h) {
-        if (!placed.insert(h).second)
-            return;
-        order.push_back(h);
-        for (HWND owned : bottomUp)
-            if (GetWindow(owned, GW_OWNER) == h)
-                place(owned);
-    };
-    const std::set<HWND> all(bottomUp.begin(), bottomUp.end());
-    for (HWND h : bottomUp)
-        if (!all.count(GetWindow(h, GW_OWNER)))
-            place(h);
-    for (HWND h : bottomUp) // owners in a loop: kept where the window manager has them
-        place(h);
-    return order;
+    return bottomUp;
 }
 
 } // namespace
