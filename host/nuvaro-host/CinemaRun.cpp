@@ -1,6 +1,7 @@
 #include "nuvaro-host/CinemaRun.h"
 
 #include "kppaint/KPPainter.h"
+#include "nuvaro-host/CtrlBarPictures.h"
 #include "nuvaro-host/NavigationSteps.h"
 #include "nuvaro-host/PointerSteps.h"
 #include "nuvaro-host/RightPanelSteps.h"
@@ -152,6 +153,7 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript, demoweb:
     m_commandUrls = hostapicontrol::RecordedCommandUrls().size();
     RegisterSettingsPictures();
     RegisterRightPanelPictures();
+    RegisterCtrlBarPictures();
     // The host's player offers bullet-comment settings for its videos (control 10011 available).
     if (CComQIPtr<IMediaCtrlAnswers> spAnswers{NU_GetKinohallMediaCtrl()})
         spAnswers->SetCtrlState(10011, 1, 1, 0, 0);
