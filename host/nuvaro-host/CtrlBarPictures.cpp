@@ -32,8 +32,11 @@ void RegisterCtrlBarPictures()
           u"fullscreen_selected_normal_big.svg", u"fullscreen_selected_hover_big.svg",
           u"fullscreen_selected_down_big.svg"},
          SIZE{24, 24}},
-        // The settings button's pictures in the skin that takes them as PNG.
-        {u"ctrlbar_btn\\", {u"play_config_normal.png", u"play_config_select_hover.png"}, SIZE{36, 36}},
+        // The settings button, in both skins' picture formats.
+        {u"ctrlbar_btn\\",
+         {u"play_config_normal.svg", u"play_config_select_hover.svg", u"play_config_normal.png",
+          u"play_config_select_hover.png"},
+         SIZE{36, 36}},
         // The window buttons of the top strip (their padding adds 8 a side).
         {u"ctrlbar_btn\\",
          {u"min_normal.svg", u"min_hover.svg", u"min_down.svg", u"max_normal.svg", u"max_hover.svg",

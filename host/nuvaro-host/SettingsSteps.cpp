@@ -88,9 +88,6 @@ void Describe(IKPElement* row, std::string& line)
 
 void RegisterSettingsPictures()
 {
-    for (const char16_t* path : {u"platformres:ctrlbar_btn\\play_config_normal.svg",
-                                 u"platformres:ctrlbar_btn\\play_config_select_hover.svg"})
-        kp::SetImageSize(path, SIZE{36, 36});
     for (const char16_t* path : {u"platformres:ctrlbar_btn\\player_setting\\switch_btn_normal.svg",
                                  u"platformres:ctrlbar_btn\\player_setting\\switch_btn_hover.svg",
                                  u"platformres:ctrlbar_btn\\player_setting\\switch_btn_active.svg"})

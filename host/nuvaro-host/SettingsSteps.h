@@ -13,8 +13,9 @@
 
 namespace host {
 
-// The sizes of the settings button's and the panel's pictures, as the host's
-// resource pack knows them (the framework sizes image-only buttons by them).
+// The sizes of the settings panel's pictures, as the host's resource pack knows
+// them (the framework sizes image-only buttons by them; the settings button is
+// one of the control bar's, RegisterCtrlBarPictures).
 void RegisterSettingsPictures();
 // settings, settings-click NAME.
 StepTable SettingsSteps();

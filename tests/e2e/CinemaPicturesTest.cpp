@@ -8,9 +8,13 @@
 #include "e2e/CinemaFixture.h"
 #include "gfx/ImageCodec.h"
 #include "hostapi/MediaCtrl.h"
+#include "kp/KPFramework.h"
 #include "kp/KPStateView.h"
 #include "kppaint/KPPainter.h"
+#include "nuvaro-host/CtrlBarPictures.h"
 #include "win/WindowManager.h"
+
+#include <functional>
 
 namespace e2e {
 namespace {
@@ -147,6 +151,51 @@ TEST_F(CinemaPicturesTest, FullScreenFillsTheMonitorWithTheVideo)
     gfx::Surface screen = kp::paint::PaintScreen();
     EXPECT_EQ(screen.width, s.width);
     EXPECT_EQ(screen.height, s.height);
+    pCtrl->ExecCommand(11303);
+    Pump();
+}
+
+TEST_F(CinemaPicturesTest, TheFullScreenBottomBarShowsEveryPictureButtonAtItsPicturesSize)
+{
+    host::RegisterCtrlBarPictures(); // the demo host's resource sizes; the skin pictures are not shipped
+    IKinohallCtrl* pCtrl = NU_GetKinohallMediaCtrl();
+    ASSERT_NE(pCtrl, nullptr);
+    pCtrl->ExecCommand(11302);
+    Pump();
+    pCtrl->ShowCtrlBar(1);
+    Pump();
+    CComPtr<IKPWnd> bar;
+    for (auto& w : kp::inspect::Windows())
+        if (kp::inspect::Describe(w).name == u"CtrlWndBottom")
+            bar = w;
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(kp::inspect::Describe(bar).actualVisible);
+    MONITORINFO monitor{};
+    GetMonitorInfoW(MonitorFromWindow(m_hPlayer, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const gfx::Surface screen = kp::paint::PaintScreen();
+    ASSERT_EQ(screen.height, monitor.rcMonitor.bottom - monitor.rcMonitor.top);
+    int shown = 0;
+    std::function<void(IKPElement*)> walk = [&](IKPElement* e) {
+        const kp::inspect::ElementInfo info = kp::inspect::Describe(e);
+        if (info.kind == "Button" && info.actualVisible && info.text.empty() &&
+            info.images.count("bkNormal")) {
+            ++shown;
+            SIZE picture{};
+            Util::KP::GetImageSize(info.images.at("bkNormal").c_str(), &picture);
+            const RECT& r = info.screenRect;
+            EXPECT_GT(picture.cx, 0) << core::ToUtf8(info.name);
+            EXPECT_EQ(r.right - r.left, picture.cx) << core::ToUtf8(info.name);
+            EXPECT_EQ(r.bottom - r.top, picture.cy) << core::ToUtf8(info.name);
+            // On the monitor, and drawn there (the placeholder's frame).
+            EXPECT_GE(r.top, monitor.rcMonitor.top) << core::ToUtf8(info.name);
+            EXPECT_LE(r.bottom, monitor.rcMonitor.bottom) << core::ToUtf8(info.name);
+            EXPECT_GT(Varied(screen, r), 0) << core::ToUtf8(info.name);
+        }
+        for (auto& child : kp::inspect::Children(e))
+            walk(child);
+    };
+    walk(bar);
+    EXPECT_GE(shown, 3) << "play, volume and full screen at least";
     pCtrl->ExecCommand(11303);
     Pump();
 }
