@@ -33,8 +33,6 @@ CKinohallRightPanel::CKinohallRightPanel() : m_listenerHelper(this) {}
 CKinohallRightPanel::~CKinohallRightPanel()
 {
     UnadviseCommandEvent();
-    m_spCommand.Release();
-    m_spMediaCtrl.Release();
     m_pBrowser = nullptr;
 }
 

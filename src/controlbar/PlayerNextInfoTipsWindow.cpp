@@ -41,8 +41,6 @@ CPlayerNextInfoTipsWindow::~CPlayerNextInfoTipsWindow()
 {
     Destroy();
     m_spUIPlayerNextInfoWnd.reset();
-    m_spSubTitle.Release();
-    m_spNextImage.Release();
 }
 
 BOOL CPlayerNextInfoTipsWindow::Create(IKPFrame* pParent)

@@ -11,7 +11,6 @@ CRVKPFrame::~CRVKPFrame()
 {
     if (!m_bBound)
         CRVKPFrame::Destroy();
-    m_pFrame.Release();
 }
 
 BOOL CRVKPFrame::BindByName(IKPElement* pParent, LPCWSTR pszName)

@@ -29,7 +29,6 @@ CRVKPWindow::~CRVKPWindow()
     m_spTimerCallback->ClearRawMethod();
     m_spMessageListener->ClearRawMethods();
     m_spPostMessageCallback->ClearRawMethod();
-    m_pWnd.Release();
 }
 
 BOOL CRVKPWindow::GetWindowD2DSetting()

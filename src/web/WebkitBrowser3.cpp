@@ -100,8 +100,6 @@ CWebkitBrowser3::~CWebkitBrowser3()
         m_pObserverCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
     m_observer.m_pOwner = nullptr;
     m_spJSHostSink->ClearRawMethod();
-    m_pObserverCenter.Release();
-    m_pMainModule.Release();
 }
 
 const std::u16string& CWebkitBrowser3::UserAgentExtra()
