@@ -98,6 +98,7 @@ void CKinohallRightPanel::UnadviseCommandEvent()
         UnadviseCommand(m_spCommand);
         CheckUnadvise(kSinkTag);
         m_spCommand->EndUse();
+        // Unadvised and ended before it goes; left empty so a second call skips this.
         m_spCommand.Release();
     }
     NRTimer::EraseTimerCallback(this, 0);

@@ -94,6 +94,7 @@ void CPlayerNextInfoTipsWindow::Destroy()
 {
     if (m_spDetailInfoMgr) {
         DispEventUnadviseDetail(m_spDetailInfoMgr);
+        // Unadvised before it goes; left empty so the destructor's own call skips it.
         m_spDetailInfoMgr.Release();
     }
 }

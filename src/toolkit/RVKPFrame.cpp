@@ -61,6 +61,7 @@ void CRVKPFrame::Destroy()
         return;
     CComPtr<IKPFrame> frame = m_pFrame.p;
     frame->Remove();
+    // Out of the tree before our reference goes; left empty so a later call returns at once.
     m_pFrame.Release();
 }
 

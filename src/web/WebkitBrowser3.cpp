@@ -407,6 +407,7 @@ void CWebkitBrowser3::Destroy()
         m_overlay.Destroy();
     ShowWebView(0);
     m_eventListener.UnlistenAll();
+    // The view is destroyed before its pointer goes; host objects are left empty for a later Create.
     if (m_pWebview) {
         m_pWebview->SetJSHost(nullptr);
         m_pWebview->Destroy();
