@@ -18,6 +18,7 @@ template <class T> void Drop(CComPtr<T>& sp)
 {
     if (sp) {
         sp->Remove();
+        // Out of the tree before our reference goes; the member is left empty.
         sp.Release();
     }
 }

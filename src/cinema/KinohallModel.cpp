@@ -405,6 +405,7 @@ HRESULT CKinohallModel::Uninitialize()
     m_pPlayListModel.reset();
     m_pPlayer.reset();
     m_pUpdateRoomNum.reset();
+    // Emptied, not only dropped: a later Initialize starts from no data.
     m_spChannelListData.Release();
     NRTimer::EraseTimerCallback(m_spTimer, 0);
     m_spTimer->ClearRawMethod();
@@ -424,6 +425,7 @@ HRESULT CKinohallModel::Uninitialize()
         UnadviseCommand(m_spCommand);
         CheckUnadvise(kAdviseTag);
         m_spCommand->EndUse();
+        // Unadvised and ended before it goes; left empty so a second call skips this.
         m_spCommand.Release();
     }
     return S_OK;

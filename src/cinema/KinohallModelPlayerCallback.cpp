@@ -129,6 +129,7 @@ HRESULT CKinohallModel::OnKinohallMinimize(LONG emPlayerStatus)
 void CKinohallModel::Clear()
 {
     Trace(1, u"CKinohallModel::Clear", u"[CKinohallModel::Clear]Clear Enter");
+    // Emptied before the page resets, so nothing rebuilt there sees the old list.
     m_spChannelListData.Release();
     m_strRoomId.clear();
     m_strHoverRoomId.clear();

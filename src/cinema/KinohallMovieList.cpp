@@ -488,6 +488,7 @@ void CKinohallMovieList::Destroy()
                         static_cast<IKPFrame*>(m_spLeftBtn.p), static_cast<IKPFrame*>(m_spRightBtn.p)})
         if (p)
             p->Remove();
+    // Out of the tree first, then emptied, so a later Create builds them anew.
     m_spArrow.Release();
     m_spListPanel.Release();
     m_spItemRow.Release();
@@ -496,6 +497,8 @@ void CKinohallMovieList::Destroy()
     m_spRightBtn.Release();
     m_spListMessageListener->ClearRawMethods();
     m_pageButtonListener.UnlistenAll();
+    // The data goes before the sink is unadvised and the window destroyed; all is left empty for a later
+    // Create.
     m_spRoomList.Release();
     m_spRoom.Release();
     if (m_spMediaCtrl) {

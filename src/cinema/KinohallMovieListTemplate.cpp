@@ -228,6 +228,7 @@ BOOL CKinohallMovieListTemplate::_PlayItem(INRData* pItem, std::u16string strSta
 
 void CKinohallMovieListTemplate::Destroy()
 {
+    // The item goes first: a message that arrives while the parts go finds none.
     m_spItem.Release();
     if (m_spRoot)
         if (CComQIPtr<IKPMessageSupporter> spMessages = static_cast<IUnknown*>(m_spRoot.p))
@@ -238,6 +239,7 @@ void CKinohallMovieListTemplate::Destroy()
                         static_cast<IKPFrame*>(m_spRow.p), static_cast<IKPFrame*>(m_spDianboIcon.p)})
         if (p)
             p->Remove();
+    // Out of the tree first, then emptied, so a later Create builds them anew.
     m_spRoot.Release();
     m_spPlayingIcon.Release();
     m_spTime.Release();

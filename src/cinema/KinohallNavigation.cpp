@@ -486,7 +486,6 @@ void CKinohallNavigation::ClearTabButtons()
             for (UINT id : {UINT(KPEvent_Click), UINT(KPEvent_MouseEnter), UINT(KPEvent_MouseLeave)})
                 spEvents->RemoveEventListenerForId(id, m_spTabListener.Get());
         tab->Remove();
-        tab.Release();
     }
     StopTimers();
 }
@@ -498,6 +497,7 @@ void CKinohallNavigation::Destroy()
           static_cast<IKPFrame*>(m_spFilterButtonStackPanel.p), static_cast<IKPFrame*>(m_spRightBtn.p)})
         if (p)
             p->Remove();
+    // Out of the tree first, then emptied, so a later Create or Destroy finds nothing left.
     m_spBarPanel.Release();
     m_spLeftBtn.Release();
     m_spFilterButtonStackPanel.Release();

@@ -424,6 +424,7 @@ void CKinohallPlayerChrome::DestroySideButton()
         m_pSideButtonWnd->ShowWindow(SW_HIDE);
         m_btnRightSlide.Detach();
         m_pSideButtonWnd->Remove();
+        // Left empty once removed: the guard above makes a second call do nothing.
         m_pSideButtonWnd.Release();
     }
 }

@@ -218,6 +218,7 @@ void CKinohallPlayerPages::ReleaseBlurImage()
     if (m_pBlurImage) {
         m_pBlurImage->SetCallback(nullptr);
         m_pBlurImage->Remove();
+        // Left empty once removed: the guard above makes a second call do nothing.
         m_pBlurImage.Release();
     }
 }
@@ -227,6 +228,7 @@ void CKinohallPlayerPages::RemovePages()
     for (CComPtr<IKPFrame>* pp : {std::addressof(m_pLoadingFrame), std::addressof(m_pEmptyFrame)}) {
         if (*pp) {
             (*pp)->Remove();
+            // Left empty once removed: a second call does nothing.
             pp->Release();
         }
     }

@@ -81,6 +81,7 @@ void CKinohallPlayerPlayback::ReleaseControls()
         m_pPlayCtrl->Destroy();
         UnadvisePlayer(m_pPlayCtrl);
         CheckUnadvise(u"CKinohallPlayer::CPlayerEvent");
+        // Each pointer goes only after its sink is unadvised, and is left empty so a second call skips it.
         m_pPlayCtrl.Release();
     }
     if (m_pCommand) {

@@ -159,6 +159,7 @@ void CKinohallPlayerWindow::RemoveFrame(CComPtr<IKPFrame>& spFrame)
 {
     if (spFrame) {
         spFrame->Remove();
+        // Out of the tree before our reference goes; the caller's member is left empty.
         spFrame.Release();
     }
 }

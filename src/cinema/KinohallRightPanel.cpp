@@ -33,8 +33,6 @@ CKinohallRightPanel::CKinohallRightPanel() : m_listenerHelper(this) {}
 CKinohallRightPanel::~CKinohallRightPanel()
 {
     UnadviseCommandEvent();
-    m_spCommand.Release();
-    m_spMediaCtrl.Release();
     m_pBrowser = nullptr;
 }
 
@@ -100,6 +98,7 @@ void CKinohallRightPanel::UnadviseCommandEvent()
         UnadviseCommand(m_spCommand);
         CheckUnadvise(kSinkTag);
         m_spCommand->EndUse();
+        // Unadvised and ended before it goes; left empty so a second call skips this.
         m_spCommand.Release();
     }
     NRTimer::EraseTimerCallback(this, 0);

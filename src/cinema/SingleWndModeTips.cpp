@@ -36,6 +36,7 @@ void CSingleWndModeTips::Destroy()
 {
     if (m_pWnd)
         Close();
+    // Dropped before the window is destroyed, and left empty for a later Create.
     m_spAnchor.Release();
     m_btnClose.Detach();
     CRVKPWindow::Destroy();

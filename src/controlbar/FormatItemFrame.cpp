@@ -125,6 +125,7 @@ void CFormatItemFrame::Destroy()
             DispEventUnadvise(m_spLogin);
             CheckUnadvise(kLoginSinkTag);
         }
+        // Unadvised before it goes; left empty so Destroy can run again.
         m_spLogin.Release();
     }
     // The parts and the element stay in the window's tree.

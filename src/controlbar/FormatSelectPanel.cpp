@@ -85,7 +85,6 @@ std::vector<CFormatItemFrame::FormatInfoPtr> GetCurrentFormatInfo(int nPlayerTyp
 CFormatSelectPanel::~CFormatSelectPanel()
 {
     Unbind();
-    m_spList.Release();
 }
 
 BOOL CFormatSelectPanel::Bind(IKPElement* pRoot, LPCWSTR pszName, int nPlayerType)

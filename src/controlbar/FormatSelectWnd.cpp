@@ -46,8 +46,6 @@ CFormatSelectWnd::~CFormatSelectWnd()
         Destroy();
     _RemoveHook();
     m_spLayout.reset();
-    m_spAnchor.Release();
-    m_spWnd.Release();
 }
 
 BOOL CFormatSelectWnd::Create(HWND hOwner, int nPlayerType)

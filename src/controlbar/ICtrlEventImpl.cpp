@@ -50,5 +50,6 @@ void ICtrlEventImpl::UnadviseCtrlEvent()
     } else {
         return;
     }
+    // Only an unadvised control is let go; left empty so a later call returns at once.
     m_spMediaCtrl.Release();
 }

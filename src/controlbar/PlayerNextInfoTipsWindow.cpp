@@ -41,8 +41,6 @@ CPlayerNextInfoTipsWindow::~CPlayerNextInfoTipsWindow()
 {
     Destroy();
     m_spUIPlayerNextInfoWnd.reset();
-    m_spSubTitle.Release();
-    m_spNextImage.Release();
 }
 
 BOOL CPlayerNextInfoTipsWindow::Create(IKPFrame* pParent)
@@ -96,6 +94,7 @@ void CPlayerNextInfoTipsWindow::Destroy()
 {
     if (m_spDetailInfoMgr) {
         DispEventUnadviseDetail(m_spDetailInfoMgr);
+        // Unadvised before it goes; left empty so the destructor's own call skips it.
         m_spDetailInfoMgr.Release();
     }
 }

@@ -148,10 +148,6 @@ CPlayerTipsWindow::~CPlayerTipsWindow()
     m_linkTips.Detach();
     m_frmSpeed.Detach();
     m_frmSpeedHint.Detach();
-    m_spSpeedIcon.Release();
-    m_spPanel.Release();
-    m_spOwnerElement.Release();
-    m_spMediaCtrl.Release();
     m_spUIPlayerTipsWnd.reset();
 }
 

@@ -62,7 +62,6 @@ CPlayerTipsWindowProxy::~CPlayerTipsWindowProxy()
         }
     }
     m_strLastTips.clear();
-    m_spMediaCtrl.Release();
 }
 
 BOOL CPlayerTipsWindowProxy::Create(IKPFrame* pParent, int nPlayerType)

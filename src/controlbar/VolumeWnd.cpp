@@ -40,8 +40,6 @@ CVolumeWnd::~CVolumeWnd()
     // The host must never call a pop-up that is going.
     m_noticeLink.RemoveAllObservers();
     Destroy();
-    m_spMainPlayer.Release();
-    m_spOwner.Release();
     m_spLayout.reset();
 }
 

@@ -172,12 +172,6 @@ CHintDlg::CHintDlg(HWND hWndParent, LPCWSTR pszText, LPCWSTR pszCaption, LPCWSTR
 
 CHintDlg::~CHintDlg()
 {
-    m_imgIcon.Release();
-    m_staticContent.Release();
-    m_frameStatic.Release();
-    m_btn1.Release();
-    m_btn2.Release();
-    m_btn3.Release();
     m_spListener->ClearRawMethods();
 }
 

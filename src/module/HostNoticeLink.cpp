@@ -34,7 +34,6 @@ CHostNoticeLink::CHostNoticeLink(Handler handler) : m_handler(std::move(handler)
 CHostNoticeLink::~CHostNoticeLink()
 {
     RemoveAllObservers();
-    m_spCenter.Release();
 }
 
 bool CHostNoticeLink::EnsureCenter()

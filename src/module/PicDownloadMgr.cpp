@@ -44,6 +44,7 @@ CPicDownloadMgr::~CPicDownloadMgr()
 {
     if (m_spPicData)
         m_spPicData->RemoveCallback(this);
+    // The module stays locked until the service has let go of us and we of it.
     m_spPicData.Release();
     m_moduleLock.reset();
 }

@@ -27,8 +27,6 @@ CSoftWareDownloadDlg::CSoftWareDownloadDlg(HWND hWndParent, LPCWSTR pszContent, 
 
 CSoftWareDownloadDlg::~CSoftWareDownloadDlg()
 {
-    m_btnOk.Release();
-    m_staticContent.Release();
     m_spListener->ClearRawMethods();
 }
 

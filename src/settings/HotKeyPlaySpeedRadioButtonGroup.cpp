@@ -40,7 +40,6 @@ CHotKeyPlaySpeedRadioButtonGroup::CHotKeyPlaySpeedRadioButtonGroup()
 CHotKeyPlaySpeedRadioButtonGroup::~CHotKeyPlaySpeedRadioButtonGroup()
 {
     speeditems::ReleaseItems(m_spItemListener, m_items, m_group);
-    m_spCtrl.Release();
 }
 
 void CHotKeyPlaySpeedRadioButtonGroup::Init(IKPFrame* pParent, LPCWSTR pszGroupName)

@@ -42,7 +42,6 @@ CLongPressPlaySpeedRateRadioButtonGroup::~CLongPressPlaySpeedRateRadioButtonGrou
     for (CRVKPCheckBox& item : m_items)
         item.Detach();
     m_group.Detach();
-    m_spCtrl.Release();
 }
 
 void CLongPressPlaySpeedRateRadioButtonGroup::Init(IKPElement* pParent, LPCWSTR pszGroupName)

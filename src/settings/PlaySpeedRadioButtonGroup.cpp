@@ -80,7 +80,6 @@ CPlaySpeedRadioButtonGroup::~CPlaySpeedRadioButtonGroup()
 {
     // Events that are still on their way find no method to call.
     speeditems::ReleaseItems(m_spItemListener, m_items, m_group);
-    m_spCtrl.Release();
 }
 
 void CPlaySpeedRadioButtonGroup::Init(IKPFrame* pParent, LPCWSTR pszGroupName)

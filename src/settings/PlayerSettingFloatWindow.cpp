@@ -48,6 +48,7 @@ CPlayerSettingFloatWindow::~CPlayerSettingFloatWindow()
     EraseTimer(0);
     if (m_hWnd)
         RemoveHwndMaxDirect2DLevelFlag(m_hWnd);
+    // Our holds on the player and the rows go before the window is destroyed.
     m_spMainPlayer.Release();
     m_spLanguageRow.Release();
     m_spOwnerButton.Release();

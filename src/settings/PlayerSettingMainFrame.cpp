@@ -66,7 +66,6 @@ CPlayerSettingMainFrame::CPlayerSettingMainFrame()
 CPlayerSettingMainFrame::~CPlayerSettingMainFrame()
 {
     Unadvise();
-    m_spCtrl.Release();
     m_listener.UnlistenAll();
 }
 

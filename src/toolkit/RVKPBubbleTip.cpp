@@ -6,6 +6,7 @@ CRVKPBubbleTip::~CRVKPBubbleTip()
 {
     NRTimer::EraseTimerCallback(this, 0);
     m_strTip.clear();
+    // The pop-up goes before the window that owns it.
     m_pPopup.Release();
     m_pArrowFrame.Release();
     m_pOwnerWnd.Release();

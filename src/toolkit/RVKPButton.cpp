@@ -24,7 +24,6 @@ CRVKPButton::~CRVKPButton()
         CComPtr<IKPButton> btn = m_pBtn.p;
         btn->Remove();
     }
-    m_pBtn.Release();
 }
 
 BOOL CRVKPButton::BindByName(IKPElement* pParent, LPCWSTR pszName, BOOL bKeyFlag, BOOL bFaceFlag)

@@ -11,7 +11,6 @@ CRVKPFrame::~CRVKPFrame()
 {
     if (!m_bBound)
         CRVKPFrame::Destroy();
-    m_pFrame.Release();
 }
 
 BOOL CRVKPFrame::BindByName(IKPElement* pParent, LPCWSTR pszName)
@@ -62,6 +61,7 @@ void CRVKPFrame::Destroy()
         return;
     CComPtr<IKPFrame> frame = m_pFrame.p;
     frame->Remove();
+    // Out of the tree before our reference goes; left empty so a later call returns at once.
     m_pFrame.Release();
 }
 

@@ -29,7 +29,6 @@ CRVKPWindow::~CRVKPWindow()
     m_spTimerCallback->ClearRawMethod();
     m_spMessageListener->ClearRawMethods();
     m_spPostMessageCallback->ClearRawMethod();
-    m_pWnd.Release();
 }
 
 BOOL CRVKPWindow::GetWindowD2DSetting()
@@ -187,6 +186,7 @@ void CRVKPWindow::OnKPEvent_Destroy(INRData*)
     m_spPostMessageCallback->ClearRawMethod();
     EraseTimer(0);
     m_bHandlersBound = FALSE;
+    // Handlers are off before the window reference goes; left empty so Destroy never acts on a dead window.
     m_pWnd.Release();
     m_hWnd = nullptr;
     m_hWndParent = nullptr;

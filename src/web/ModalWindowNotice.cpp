@@ -28,5 +28,4 @@ ModalWindowNotice::ModalWindowNotice(std::u16string strKind)
 ModalWindowNotice::~ModalWindowNotice()
 {
     NotifyCloseModalWindow(m_spCenter, m_strKind);
-    m_spCenter.Release();
 }

@@ -48,6 +48,7 @@ CRightPanelBrowser::~CRightPanelBrowser()
     m_btnMinimize.Detach();
     m_btnMaximize.Detach();
     m_btnClose.Detach();
+    // Dropped before the browsers close, so a callback their closing fires finds no host object.
     m_spMediaCtrl.Release();
     m_pControlbar.Release();
     m_urlBriefPage.Empty();

@@ -50,8 +50,6 @@ CRightPannelWnd::~CRightPannelWnd()
 {
     if (m_pWnd)
         Destroy();
-    m_pPlayerWrapper.Release();
-    m_pPlayerWnd.Release();
 }
 
 void CRightPannelWnd::Create(IKPElement* pPlayerWnd, IRightPanelCtrl* pPanelCtrl, int nMode)

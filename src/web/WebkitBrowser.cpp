@@ -260,6 +260,7 @@ void CWebkitBrowser::Destroy()
         pCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
     m_webEvents.UnlistenAll();
     m_menuEvents.UnlistenAll();
+    // Each part is dismissed or destroyed before its pointer goes, and left empty so Destroy can run again.
     if (m_spMenu) {
         m_spMenu->Dismiss();
         m_spMenu.Release();
@@ -278,6 +279,7 @@ void CWebkitBrowser::Destroy()
     m_bsLastUrl.Empty();
     m_bNavigateError = 0;
     m_emEmbedType = 0;
+    // Host objects go before the frame is let go, and are left empty for a later Create.
     m_spHostWebApi.Release();
     m_spUserData.Release();
     if (m_bBound)

@@ -100,8 +100,6 @@ CWebkitBrowser3::~CWebkitBrowser3()
         m_pObserverCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
     m_observer.m_pOwner = nullptr;
     m_spJSHostSink->ClearRawMethod();
-    m_pObserverCenter.Release();
-    m_pMainModule.Release();
 }
 
 const std::u16string& CWebkitBrowser3::UserAgentExtra()
@@ -409,6 +407,7 @@ void CWebkitBrowser3::Destroy()
         m_overlay.Destroy();
     ShowWebView(0);
     m_eventListener.UnlistenAll();
+    // The view is destroyed before its pointer goes; host objects are left empty for a later Create.
     if (m_pWebview) {
         m_pWebview->SetJSHost(nullptr);
         m_pWebview->Destroy();

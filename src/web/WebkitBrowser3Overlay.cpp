@@ -139,6 +139,7 @@ void CWebkitBrowser3Overlay::Destroy()
             p->ShowWindow(0);
             p->Remove();
         }
+    // Out of the tree first, then emptied, so a later Create builds them anew.
     m_pIcon.Release();
     m_pLoadingText.Release();
     m_pErrorImg.Release();

@@ -20,7 +20,7 @@ targets=(
   "json_text|FuzzJsonText.cpp|json_corpus|platform/core/JsonText.cpp|CoreUtil LogWriter PlatformCom jsoncpp"
   "image_decoders|FuzzImageDecoders.cpp|image_corpus|platform/gfx/ImageCodec.cpp platform/gfx/Pixels.cpp|png jpeg"
   "registry_file|FuzzRegistryFile.cpp|registry_corpus|platform/com/Registry.cpp|PlatformCom LogWriter"
-  "web_handler_args|FuzzWebHandlerArgs.cpp|web_args_corpus|src/web/WebHandlerArgs.cpp platform/host/NuvaroBase/NuvaroBase.cpp|PlatformWin PlatformGfx CoreUtil LogWriter PlatformCom jsoncpp"
+  "web_handler_args|FuzzWebHandlerArgs.cpp|web_args_corpus|src/web/WebHandlerArgs.cpp src/module/HostCommandUrl.cpp platform/host/NuvaroBase/NuvaroBase.cpp|PlatformWin PlatformGfx CoreUtil LogWriter PlatformCom jsoncpp"
   "ini_reader|FuzzIniReader.cpp|ini_corpus|platform/host/HostShell/HostConfig.cpp|HostShell PlatformWin CoreUtil LogWriter PlatformCom"
 )
 

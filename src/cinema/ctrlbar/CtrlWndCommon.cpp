@@ -70,6 +70,7 @@ void DestroyWindowOf(CComPtr<IKPWnd>& spWnd, HWND& hWnd)
     if (hWnd && IsWindow(hWnd))
         DestroyWindow(hWnd);
     CComPtr<IKPWnd> spOld = spWnd;
+    // The member is empty before the element goes, so a call made while it goes finds no window.
     spWnd.Release();
     if (spOld) {
         spOld->Remove();
@@ -86,6 +87,7 @@ void ReleaseMediaCtrl(CKinohallCtrlEvent& sink, CComPtr<IKinohallCtrl>& spMediaC
         sink.DispEventUnadviseCtrl(spMediaCtrl);
         CheckUnadvise(pszSinkTag);
     }
+    // Only an unadvised control is let go; left empty so a second call returns at once.
     spMediaCtrl.Release();
 }
 

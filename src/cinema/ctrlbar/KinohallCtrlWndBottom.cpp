@@ -79,6 +79,8 @@ BOOL CKinohallCtrlWndBottom::Destroy()
 {
     if (!m_spWnd)
         return TRUE;
+    // The host sees this order: parent and sink first, then the window; the parts after it are left empty for
+    // a later Create.
     m_spParent.Release();
     ctrlwnd::ReleaseMediaCtrl(*this, m_spMediaCtrl, kSinkTag);
     NRTimer::EraseTimerCallback(m_spTimer.Get(), 0);

@@ -125,6 +125,8 @@ BOOL CKinohallCtrlWndTop::Destroy()
 {
     if (!m_spWnd)
         return TRUE;
+    // The host sees this order: parent, listeners and sink first, then the window; the parts after it are
+    // left empty for a later Create.
     m_spParent.Release();
     m_eventHelper.UnlistenAll();
     m_messageHelper.UnlistenAll();

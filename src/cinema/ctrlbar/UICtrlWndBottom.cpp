@@ -7,25 +7,6 @@ namespace ui {
 using namespace ui::steps;
 using namespace ui::ctrlsteps;
 
-UICtrlWndBottom::~UICtrlWndBottom()
-{
-    // Last built, first released.
-    m_pBtnFullScreen.Release();
-    m_pBtnVolume.Release();
-    m_pBtnPlayConfig.Release();
-    m_pBtnVideoFormat.Release();
-    m_pRightPanel.Release();
-    m_pStaticTime.Release();
-    m_pBtnPlay.Release();
-    m_pBtnStop.Release();
-    m_pLeftPanel.Release();
-    m_pCtrlBarFrame.Release();
-    m_pSliderBar.Release();
-    m_pSliderBarContainer.Release();
-    m_pCtrlBar.Release();
-    m_pWnd.Release();
-}
-
 namespace {
 
 // The two-state buttons of the bar's left panel (stop, play).

@@ -12,7 +12,6 @@ class UICtrlWndBottom : public nu_meta::kp::UIElement
 {
 public:
     UICtrlWndBottom() = default;
-    ~UICtrlWndBottom() override;
 
     CComPtr<IKPPopupWin> m_pWnd;
     CComPtr<IKPFrame> m_pCtrlBar;

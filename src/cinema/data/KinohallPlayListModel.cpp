@@ -21,9 +21,6 @@ CKinohallPlayListModel::~CKinohallPlayListModel()
         m_spProxy->SetOwner(nullptr);
     m_life.Revoke();
     m_requests.clear();
-    m_spChannelPageService.Release();
-    m_spVideoHallService.Release();
-    m_spProxy.Release();
 }
 
 void CKinohallPlayListModel::Init()

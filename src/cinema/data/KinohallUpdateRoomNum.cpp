@@ -13,8 +13,6 @@ CKinohallUpdateRoomNum::CKinohallUpdateRoomNum() : m_spProxy(DataManager::CPbkMo
 CKinohallUpdateRoomNum::~CKinohallUpdateRoomNum()
 {
     m_spProxy->SetOwner(nullptr);
-    m_spRoomNumService.Release();
-    m_spProxy.Release();
 }
 
 bool CKinohallUpdateRoomNum::_EnsureService()
