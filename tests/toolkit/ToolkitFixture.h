@@ -10,6 +10,7 @@
 #include "core/NRTimer.h"
 #include "kp/KPStateView.h"
 #include "support/KPTestDriver.h"
+#include "support/UiStandIns.h"
 #include "win/WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,7 @@ class ToolkitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core::UseManualClock(true);
-        core::SetUiThread();
-        win::ResetForTests();
-        kp::SetDpiScale(1.0);
-        kp::SetPlatformCoreAvailable(true);
-        hostshell::Reset();
-        businesscontrol::Reset();
+        khtest::ResetUiStandIns();
         RemoveConfigFiles();
         core::ClearAssertRecords();
         kp::inspect::ClearCalls();

@@ -4,6 +4,7 @@
 // dialogue browser) and the report-token tables.
 #include "web/RightPanelBrowser.h"
 #include "support/RecordedCalls.h"
+#include "support/UiStandIns.h"
 #include "web/RightPanelPageHandlers.h"
 #include "web/RightPanelReportTokens.h"
 
@@ -49,14 +50,8 @@ class RightPanelBrowserTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core::UseManualClock(true);
-        core::SetUiThread();
-        win::ResetForTests();
+        khtest::ResetUiStandIns();
         win::ClearShellExecuted();
-        kp::SetDpiScale(1.0);
-        kp::SetPlatformCoreAvailable(true);
-        hostshell::Reset();
-        businesscontrol::Reset();
         businesswebcontrol::Reset();
         webview2control::Reset();
         webview2control::Values values;

@@ -2,6 +2,7 @@
 // window and its registrations, the move of the panel's content there and back,
 // sliding in and out, the auto-hide on the pointer and the focus.
 #include "web/RightPannelWnd.h"
+#include "support/UiStandIns.h"
 
 #include "BusinessServices/BusinessServicesControl.h"
 #include "DataServiceLib/WindowRegistrationControl.h"
@@ -53,13 +54,7 @@ class RightPannelWndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core::UseManualClock(true);
-        core::SetUiThread();
-        win::ResetForTests();
-        kp::SetDpiScale(1.0);
-        kp::SetPlatformCoreAvailable(true);
-        hostshell::Reset();
-        businesscontrol::Reset();
+        khtest::ResetUiStandIns();
         windowreg::Reset();
 
         ASSERT_TRUE(Util::KP::CreateWnd(&m_player));

@@ -3,6 +3,7 @@
 // helpers that fire the control's events with typed bags and play page calls.
 #pragma once
 
+#include "support/UiStandIns.h"
 #include "web/WebkitBrowser.h"
 
 #include "BusinessServices/BusinessServices.h"
@@ -128,13 +129,7 @@ protected:
 
     void SetUp() override
     {
-        core::UseManualClock(true);
-        core::SetUiThread();
-        win::ResetForTests();
-        kp::SetDpiScale(1.0);
-        kp::SetPlatformCoreAvailable(true);
-        hostshell::Reset();
-        businesscontrol::Reset();
+        khtest::ResetUiStandIns();
         businesswebcontrol::Reset();
         businesswebcontrol::SetWhiteList({u"nuvaro.test"});
         hostapicontrol::Reset();

@@ -19,6 +19,7 @@
 #include "kp/KPStateView.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
+#include "support/UiStandIns.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
@@ -91,14 +92,8 @@ class NavigationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core::UseManualClock(true);
-        core::SetUiThread();
-        win::ResetForTests();
-        kp::SetDpiScale(1.0);
+        khtest::ResetUiStandIns();
         kp::SetDpiAdaptFlag(FALSE);
-        kp::SetPlatformCoreAvailable(true);
-        hostshell::Reset();
-        businesscontrol::Reset();
         dataservice::CDataServiceBackend::Instance().Reset();
         core::ClearAssertRecords();
         logwriter::ClearLines();

@@ -28,6 +28,7 @@
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
 #include "support/RecordedCalls.h"
+#include "support/UiStandIns.h"
 #include "win/RegisteredMessages.h"
 #include "win/WindowManager.h"
 
@@ -127,13 +128,7 @@ class PlayerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        core::UseManualClock(true);
-        core::SetUiThread();
-        win::ResetForTests();
-        kp::SetDpiScale(1.0);
-        kp::SetPlatformCoreAvailable(true);
-        hostshell::Reset();
-        businesscontrol::Reset();
+        khtest::ResetUiStandIns();
         business::SetActivePlayerType(0);
         base::SetOnLine(TRUE);
         RemoveConfigFiles();

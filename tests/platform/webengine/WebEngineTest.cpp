@@ -4,6 +4,7 @@
 
 #include "core/Utf.h"
 #include "gfx/ImageCodec.h"
+#include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,11 @@ TEST_F(WebEngineTest, PageCallCarriesTypedArgumentsInOrderAndGetsItsResult)
     TestPage page;
     page.events.pageCall = [](const std::u16string& name, const std::vector<PageValue>&) -> PageValue {
         if (name == u"Echo")
-            return Text(u"回 \"x\" \\ y");
+            return kp::web::PageText(u"回 \"x\" \\ y");
         if (name == u"GetInt")
-            return Int(-12);
+            return kp::web::PageInt(-12);
         if (name == u"GetBool")
-            return Bool(true);
+            return kp::web::PageBool(true);
         if (name == u"GetNull") {
             PageValue v;
             v.type = PageValue::Type::Null;

@@ -380,28 +380,4 @@ bool TestPage::Load(const std::string& url, int timeoutMs)
            events.failure.empty();
 }
 
-PageValue Text(const std::u16string& text)
-{
-    PageValue v;
-    v.type = PageValue::Type::Text;
-    v.text = text;
-    return v;
-}
-
-PageValue Int(int32_t i)
-{
-    PageValue v;
-    v.type = PageValue::Type::Int;
-    v.i = i;
-    return v;
-}
-
-PageValue Bool(bool b)
-{
-    PageValue v;
-    v.type = PageValue::Type::Bool;
-    v.b = b;
-    return v;
-}
-
 } // namespace wetest

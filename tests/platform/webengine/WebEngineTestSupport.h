@@ -151,8 +151,4 @@ struct TestPage
     bool Load(const std::string& url, int timeoutMs = 10000);
 };
 
-kp::web::PageValue Text(const std::u16string& text);
-kp::web::PageValue Int(int32_t i);
-kp::web::PageValue Bool(bool b);
-
 } // namespace wetest
