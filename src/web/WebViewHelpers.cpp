@@ -2,6 +2,8 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "com/Bstr.h"
+#include "com/Guid.h"
+#include "module/HostNoticeLink.h"
 #include "win/WindowManager.h"
 
 namespace webview {
@@ -51,6 +53,29 @@ std::u16string ContainerNameOf(IKPFrame* pFrame)
     if (strName.empty())
         strName = NameOfHostWindow(GetWindow(hHost, GW_OWNER));
     return strName;
+}
+
+IHostWebApi* CViewHostObjects::HostWebApi()
+{
+    return HeldHostObject(spHostWebApi, HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi(), m_dwContext);
+}
+
+IUserData* CViewHostObjects::UserData()
+{
+    static const CLSID clsid = com::MakeGuid(kUserDataClassId);
+    return HeldHostObject(spUserData, u"UserDataLib", clsid, m_dwContext);
+}
+
+INuvaroMainModule* CViewHostObjects::MainModule()
+{
+    return HeldHostObject(spMainModule, hostapi::kNuvaroMainModuleLib, hostapi::CLSID_NuvaroMainModule(),
+                          m_dwContext);
+}
+
+IHostObserverCenter* CViewHostObjects::ObserverCenter()
+{
+    return HeldHostObject(spObserverCenter, HostNotice::kHostApiLib, hostapi::CLSID_HostObserverCenter(),
+                          m_dwContext);
 }
 
 } // namespace webview

@@ -1,9 +1,13 @@
 // Small helpers both browser frames share: reading an event's data bag, the
-// host object a frame creates once and keeps, and the name of the host window
+// host objects a frame creates once and keeps, and the name of the host window
 // a view sits in. UI thread.
 #pragma once
 
 #include "core/NRData.h"
+#include "hostapi/HostObserverCenter.h"
+#include "hostapi/HostWebApi.h"
+#include "hostapi/NuvaroMainModule.h"
+#include "hostapi/UserData.h"
 #include "kp/KPFramework.h"
 #include "module/SharedServices.h"
 
@@ -29,6 +33,26 @@ template <class I> I* HeldHostObject(CComPtr<I>& spHeld, LPCWSTR pszLib, const C
                                reinterpret_cast<void**>(&spHeld.p), nullptr);
     return spHeld;
 }
+
+// The host objects a view's page methods reach, each created on first need
+// with the frame's class context and kept until the frame lets it go (the
+// frames release them at points of their own teardown).
+struct CViewHostObjects
+{
+    explicit CViewHostObjects(DWORD dwContext) : m_dwContext(dwContext) {}
+    IHostWebApi* HostWebApi();
+    IUserData* UserData();
+    INuvaroMainModule* MainModule();
+    IHostObserverCenter* ObserverCenter();
+
+    CComPtr<IUserData> spUserData;
+    CComPtr<IHostWebApi> spHostWebApi;
+    CComPtr<IHostObserverCenter> spObserverCenter;
+    CComPtr<INuvaroMainModule> spMainModule;
+
+private:
+    DWORD m_dwContext;
+};
 
 // "main", "player" or "kinohallPlayer" for the host window the frame's element
 // sits in (or its owner); empty for any other window.

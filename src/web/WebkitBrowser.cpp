@@ -107,7 +107,7 @@ CWebkitBrowser::~CWebkitBrowser()
     NRTimer::EraseTimerCallback(m_spTimerCallback, 0);
     m_spTimerCallback->ClearRawMethod();
     m_messageWindow.DestroyWindow();
-    if (IHostObserverCenter* pCenter = _EnsureObserverCenter())
+    if (IHostObserverCenter* pCenter = m_hostObjects.ObserverCenter())
         pCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
     m_observer.m_pOwner = nullptr;
     m_paintCallback.m_pOwner = nullptr;
@@ -256,7 +256,7 @@ void CWebkitBrowser::Destroy()
         m_bFrameListenerAdded = false;
     }
     NRTimer::EraseTimerCallback(m_spTimerCallback, 0);
-    if (IHostObserverCenter* pCenter = _EnsureObserverCenter())
+    if (IHostObserverCenter* pCenter = m_hostObjects.ObserverCenter())
         pCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
     m_webEvents.UnlistenAll();
     m_menuEvents.UnlistenAll();
@@ -280,8 +280,8 @@ void CWebkitBrowser::Destroy()
     m_bNavigateError = 0;
     m_emEmbedType = 0;
     // Host objects go before the frame is let go, and are left empty for a later Create.
-    m_spHostWebApi.Release();
-    m_spUserData.Release();
+    m_hostObjects.spHostWebApi.Release();
+    m_hostObjects.spUserData.Release();
     if (m_bBound)
         CRVKPFrame::Detach();
     else
@@ -626,29 +626,6 @@ void CWebkitBrowser::_OnReady()
     m_bPageReady = 1;
     if (m_pCallBack)
         m_pCallBack->OnReady();
-}
-
-// Host objects
-
-IHostWebApi* CWebkitBrowser::_EnsureHostWebApi()
-{
-    return CreateHostObject(m_spHostWebApi, HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi());
-}
-
-IUserData* CWebkitBrowser::_EnsureUserData()
-{
-    static const CLSID clsid = com::MakeGuid(kUserDataClassId);
-    return CreateHostObject(m_spUserData, u"UserDataLib", clsid);
-}
-
-INuvaroMainModule* CWebkitBrowser::_EnsureMainModule()
-{
-    return CreateHostObject(m_spMainModule, hostapi::kNuvaroMainModuleLib, hostapi::CLSID_NuvaroMainModule());
-}
-
-IHostObserverCenter* CWebkitBrowser::_EnsureObserverCenter()
-{
-    return CreateHostObject(m_spObserverCenter, HostNotice::kHostApiLib, hostapi::CLSID_HostObserverCenter());
 }
 
 // Full screen

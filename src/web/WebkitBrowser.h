@@ -18,6 +18,7 @@
 #include "web/NuvaroSystemStart.h"
 #include "web/ViewObserver.h"
 #include "web/WebViewContext.h"
+#include "web/WebViewHelpers.h"
 
 #include "hostapi/HostObserverCenter.h"
 #include "hostapi/HostWebApi.h"
@@ -113,10 +114,10 @@ private:
     void DisableContextMenu(bool bDisable) override;
     void OnPageReady() override { _OnReady(); }
     void PostSetInfo(const std::u16string& strKey, const std::u16string& strValue) override;
-    IHostWebApi* GetHostWebApi() override { return _EnsureHostWebApi(); }
-    IUserData* GetUserData() override { return _EnsureUserData(); }
-    INuvaroMainModule* GetMainModule() override { return _EnsureMainModule(); }
-    IHostObserverCenter* GetObserverCenter() override { return _EnsureObserverCenter(); }
+    IHostWebApi* GetHostWebApi() override { return m_hostObjects.HostWebApi(); }
+    IUserData* GetUserData() override { return m_hostObjects.UserData(); }
+    INuvaroMainModule* GetMainModule() override { return m_hostObjects.MainModule(); }
+    IHostObserverCenter* GetObserverCenter() override { return m_hostObjects.ObserverCenter(); }
     IObserver* GetObserver() override { return &m_observer; }
     CNuvaroSystemStart* GetSystemStart() override { return &m_systemStart; }
 
@@ -141,10 +142,6 @@ private:
     void _ReportLoad(INRData* pEvent, int nStatus, int nErrorCode, bool bWithTime, int bCertError);
     long long _ElapsedMs() const;
     std::u16string _EmbedLine(const char16_t* function);
-    IHostWebApi* _EnsureHostWebApi();
-    IUserData* _EnsureUserData();
-    INuvaroMainModule* _EnsureMainModule();
-    IHostObserverCenter* _EnsureObserverCenter();
 
     CNRTimerCallbackPtr<CWebkitBrowser> m_spTimerCallback;
     CComPtr<IKPWebControl> m_pWebControl;
@@ -163,10 +160,7 @@ private:
     int m_nErrorImageMinHeight = 50;
     long long m_llLoadBeginTime = 0;
     int m_bPageReady = 0;
-    CComPtr<IUserData> m_spUserData;
-    CComPtr<IHostWebApi> m_spHostWebApi;
-    CComPtr<IHostObserverCenter> m_spObserverCenter;
-    CComPtr<INuvaroMainModule> m_spMainModule;
+    webview::CViewHostObjects m_hostObjects{1}; // made as in-process servers
     CKPEventListenerHelper<CWebkitBrowser> m_webEvents;
     CWebJSHostSinkPtr<CWebkitBrowser> m_spJSHostSink;
     CKPMessageListenerPtr<CWebkitBrowser> m_spFrameMessageListener;

@@ -28,15 +28,9 @@ namespace {
 
 constexpr TraceFile Trace{u"src\\web\\WebkitBrowser3.cpp", u"NuvaroMainModule.dll"};
 // FileCoCreateInstance's context for the host objects.
-constexpr DWORD kHostObjectContext = 23;
 constexpr UINT kVisibilityDelayMs = 700;
 constexpr UINT kFocusIntervalMs = 200;
 constexpr UINT kSetInfoMessage = 2025;
-
-template <class I> I* CreateHostObject(CComPtr<I>& spHeld, LPCWSTR pszLib, const CLSID& clsid)
-{
-    return webview::HeldHostObject(spHeld, pszLib, clsid, kHostObjectContext);
-}
 
 struct ProcessState
 {
@@ -96,8 +90,8 @@ CWebkitBrowser3::~CWebkitBrowser3()
     m_messageWindow.DestroyWindow();
     if (m_pWebview || m_bCreated)
         Destroy();
-    if (m_pObserverCenter)
-        m_pObserverCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
+    if (m_hostObjects.spObserverCenter)
+        m_hostObjects.spObserverCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
     m_observer.m_pOwner = nullptr;
     m_spJSHostSink->ClearRawMethod();
 }
@@ -157,7 +151,7 @@ BOOL CWebkitBrowser3::CreateWebkit(BOOL)
     ProcessState& process = Process();
     if (process.userAgent.empty()) {
         // Without the host's web API the token stays empty and the next creation tries again.
-        if (IHostWebApi* pApi = _EnsureHostWebApi()) {
+        if (IHostWebApi* pApi = m_hostObjects.HostWebApi()) {
             LONG lVersion = 0, lProtocol = 0;
             pApi->GetVersion(&lVersion);
             pApi->GetProtocalVersion(&lProtocol);
@@ -191,7 +185,7 @@ BOOL CWebkitBrowser3::CreateWebkit(BOOL)
     m_pWebview->SetName(CComBSTR(u"webview2"));
     _ListenEvents();
     if (!m_bObserverAdded)
-        if (IHostObserverCenter* pCenter = _EnsureObserverCenter())
+        if (IHostObserverCenter* pCenter = m_hostObjects.ObserverCenter())
             m_bObserverAdded =
                 SUCCEEDED(pCenter->AddObserver(CComBSTR(u"OnWebkit3CookieUpdate"), &m_observer));
 
@@ -415,12 +409,12 @@ void CWebkitBrowser3::Destroy()
     }
     m_spJSHostSink->ClearRawMethod();
     m_pendingInfo.clear();
-    if (m_pObserverCenter) {
-        m_pObserverCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
+    if (m_hostObjects.spObserverCenter) {
+        m_hostObjects.spObserverCenter->RemoveObserver(CComBSTR(u"*"), &m_observer);
         m_bObserverAdded = false;
     }
-    m_pUserData.Release();
-    m_pHostWebApi.Release();
+    m_hostObjects.spUserData.Release();
+    m_hostObjects.spHostWebApi.Release();
     m_tmChildFrameBeginLoadTime.clear();
     m_tmBeginLoadTime = 0;
     CRVKPFrame::Detach();
@@ -741,29 +735,6 @@ void CWebkitBrowser3::_SetErrorText(const std::u16string& strText)
 {
     if (m_bShowLoading)
         m_overlay.SetErrorText(strText);
-}
-
-// Host objects
-
-IHostWebApi* CWebkitBrowser3::_EnsureHostWebApi()
-{
-    return CreateHostObject(m_pHostWebApi, HostNotice::kHostApiLib, hostapi::CLSID_HostWebApi());
-}
-
-IUserData* CWebkitBrowser3::_EnsureUserData()
-{
-    static const CLSID clsid = com::MakeGuid(kUserDataClassId);
-    return CreateHostObject(m_pUserData, u"UserDataLib", clsid);
-}
-
-INuvaroMainModule* CWebkitBrowser3::_EnsureMainModule()
-{
-    return CreateHostObject(m_pMainModule, hostapi::kNuvaroMainModuleLib, hostapi::CLSID_NuvaroMainModule());
-}
-
-IHostObserverCenter* CWebkitBrowser3::_EnsureObserverCenter()
-{
-    return CreateHostObject(m_pObserverCenter, HostNotice::kHostApiLib, hostapi::CLSID_HostObserverCenter());
 }
 
 std::u16string CWebkitBrowser3::GetContainerName()

@@ -22,6 +22,7 @@
 #include "web/ViewObserver.h"
 #include "web/WebView2Rules.h"
 #include "web/WebViewContext.h"
+#include "web/WebViewHelpers.h"
 #include "web/WebkitBrowser3Overlay.h"
 
 #include "hostapi/HostObserverCenter.h"
@@ -134,10 +135,10 @@ private:
     void DisableContextMenu(bool bDisable) override;
     void OnPageReady() override { _OnReady(); }
     void PostSetInfo(const std::u16string& strKey, const std::u16string& strValue) override;
-    IHostWebApi* GetHostWebApi() override { return _EnsureHostWebApi(); }
-    IUserData* GetUserData() override { return _EnsureUserData(); }
-    INuvaroMainModule* GetMainModule() override { return _EnsureMainModule(); }
-    IHostObserverCenter* GetObserverCenter() override { return _EnsureObserverCenter(); }
+    IHostWebApi* GetHostWebApi() override { return m_hostObjects.HostWebApi(); }
+    IUserData* GetUserData() override { return m_hostObjects.UserData(); }
+    INuvaroMainModule* GetMainModule() override { return m_hostObjects.MainModule(); }
+    IHostObserverCenter* GetObserverCenter() override { return m_hostObjects.ObserverCenter(); }
     IObserver* GetObserver() override { return &m_observer; }
     CNuvaroSystemStart* GetSystemStart() override { return &m_systemStart; }
 
@@ -183,11 +184,6 @@ private:
     void _OnJSInvokeGetMyData(VARIANT* pResult);
     void _OnReady();
     void _OnClose();
-    // Host objects
-    IHostWebApi* _EnsureHostWebApi();
-    IUserData* _EnsureUserData();
-    INuvaroMainModule* _EnsureMainModule();
-    IHostObserverCenter* _EnsureObserverCenter();
     std::u16string _EmbedLine();
 
     CViewObserver<CWebkitBrowser3> m_observer;
@@ -197,10 +193,7 @@ private:
     BOOL m_bPageCalled = FALSE;
     CComPtr<IKPWebkit3> m_pWebview;
     CWebkit3JSHostSinkPtr<CWebkitBrowser3> m_spJSHostSink;
-    CComPtr<IUserData> m_pUserData;
-    CComPtr<IHostWebApi> m_pHostWebApi;
-    CComPtr<IHostObserverCenter> m_pObserverCenter;
-    CComPtr<INuvaroMainModule> m_pMainModule;
+    webview::CViewHostObjects m_hostObjects{23}; // the class context this view makes them with
     int m_emWebview2Type = 0;
     std::u16string m_strWebview2Path;
     std::u16string m_strWebview2Ver;

@@ -182,7 +182,7 @@ void CWebkitBrowser3::_DispatchJSInvoke(BSTR bstrName, DISPPARAMS* pArgs, VARIAN
 
 void CWebkitBrowser3::_OnJSInvokeOpenNuvaro(DISPPARAMS* pArgs, VARIANT* pResult)
 {
-    IHostWebApi* pApi = _EnsureHostWebApi();
+    IHostWebApi* pApi = m_hostObjects.HostWebApi();
     if (!pApi)
         return;
     if (ArgCount(pArgs) != 1 || !IsTextArg(pArgs, 0) || !webpage::CheckTrustedCaller(*this, u"OpenNuvaro")) {
@@ -207,7 +207,7 @@ void CWebkitBrowser3::_OnJSInvokeGetMyData(VARIANT* pResult)
                                 std::u16string_view(BstrView(bstrUrl.m_str)).substr(0, 2048)));
         return;
     }
-    IUserData* pUserData = _EnsureUserData();
+    IUserData* pUserData = m_hostObjects.UserData();
     if (!pUserData || !pResult)
         return;
     CComBSTR bstrData;
