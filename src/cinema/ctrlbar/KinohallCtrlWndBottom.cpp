@@ -3,6 +3,7 @@
 #include "HostShell/HostShell.h"
 #include "cinema/CinemaReadHelpers.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
 #include "cinema/ctrlbar/CtrlWndCommon.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "log/LogWriter.h"
@@ -242,7 +243,7 @@ void CKinohallCtrlWndBottom::OnLayoutChanged()
 BOOL CKinohallCtrlWndBottom::_IsHeldByPlayer()
 {
     // The player answers for the cursor over the top control window and a focused input here.
-    return m_pPlayer && m_pPlayer->IsCtrlBarHeld(TRUE);
+    return m_pPlayer && m_pPlayer->Chrome().IsCtrlBarHeld(TRUE);
 }
 
 void CKinohallCtrlWndBottom::OnShowCtrlBar(UINT uKind)

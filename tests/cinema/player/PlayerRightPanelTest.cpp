@@ -29,9 +29,9 @@ protected:
         businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"https://live.example/brief");
         CreatePlayer();
         m_callback.current.targetId = u"t1";
-        m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-        m_pPlayer->ShowPlayerWindow(TRUE);
-        m_pPlayer->PlayVideo(kPlay);
+        m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+        m_pPlayer->Window().ShowPlayerWindow(TRUE);
+        m_pPlayer->Playback().PlayVideo(kPlay);
         khtest::KPTestDriver::PumpMessages();
         CComPtr<IAllVideoInfo> spInfo;
         spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v1"}}, 1));
@@ -99,7 +99,7 @@ TEST_F(PlayerRightPanelTest, SideButtonInFullScreenSlidesThePageInAndOutWithoutR
     EXPECT_EQ(1, nCheck);
     // The panel covers the right edge of the full-screen player, 250 wide.
     RECT rcPlayer{}, rcSide{};
-    ::GetWindowRect(m_pPlayer->GetHWND(), &rcPlayer);
+    ::GetWindowRect(m_pPlayer->Window().GetHWND(), &rcPlayer);
     ::GetWindowRect(pSide->GetHWND(), &rcSide);
     EXPECT_EQ(rcPlayer.right, rcSide.right);
     EXPECT_EQ(250, rcSide.right - rcSide.left);
