@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using kp::web::BridgeKind;
 using kp::web::PageValue;
@@ -210,6 +211,12 @@ TEST_F(WebEngineTest, NewWindowsAreRefused)
 
 namespace {
 
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Certificates made for this run: a self-signed one for 127.0.0.1, and one for
 // another name from a test root that a private certificate database trusts.
 struct TestCertificates
@@ -275,6 +282,8 @@ TEST_F(WebEngineTest, CertificateErrorsReachTheListenerAndBothAnswersWork)
     EXPECT_EQ(page.events.certificateErrors[0].nEngineCode, -202);
     EXPECT_EQ(page.events.certificateErrors[0].strType, "ERR_CERT_AUTHORITY_INVALID");
     EXPECT_EQ(page.events.certificateErrors[0].url, core::FromUtf8(self.Url("/index.html")));
+    // Read from the document that was let through with scripts off: the server's own certificate.
+    EXPECT_EQ(page.events.certificateErrors[0].rootPem, ReadAll(certs.dir + "/self.crt"));
     EXPECT_EQ(page.events.lastError, -202);
     EXPECT_FALSE(page.events.HasCall(u"Secure"));
 
@@ -282,8 +291,11 @@ TEST_F(WebEngineTest, CertificateErrorsReachTheListenerAndBothAnswersWork)
     page.events.certificate = [](const kp::web::CertificateError&) { return true; };
     ASSERT_TRUE(page.Load(wrongName.Url("/index.html")));
     ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Secure"); }));
-    ASSERT_EQ(page.events.certificateErrors.size(), 2u);
+    ASSERT_EQ(page.events.certificateErrors.size(), 2u)
+        << "the reload of an accepted origin is not asked about";
     EXPECT_EQ(page.events.certificateErrors[1].nEngineCode, -200); // trusted root, wrong name
+    EXPECT_EQ(page.events.certificateErrors[1].rootPem, ReadAll(certs.dir + "/wrong.crt"))
+        << "the chain as the server sent it: here its own certificate only";
 }
 
 TEST_F(WebEngineTest, CrashIsReportedAndReloadRecovers)
