@@ -75,6 +75,16 @@ std::optional<CFrameLoads::End> CFrameLoads::Detached(const std::string& frameId
     return end;
 }
 
+std::vector<CFrameLoads::End> CFrameLoads::DocumentReplaced()
+{
+    std::vector<End> ends;
+    for (auto& [id, frame] : m_frames)
+        if (!frame.networkId.empty())
+            ends.push_back(*_End(frame, false, kAborted));
+    m_frames.clear();
+    return ends;
+}
+
 size_t CFrameLoads::Loading() const
 {
     size_t n = 0;

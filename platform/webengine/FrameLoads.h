@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace webengine {
 
@@ -41,6 +42,9 @@ public:
     std::optional<End> Failed(const std::string& networkId, int32_t nErrorCode);
     // Page.frameDetached: the frame is gone, and its load with it.
     std::optional<End> Detached(const std::string& frameId);
+    // The main frame committed a new document: the old one's frames went with it, and
+    // the browser says nothing of them. Their loads end aborted.
+    std::vector<End> DocumentReplaced();
     // The renderer is gone with every frame; nothing is reported.
     void Clear() { m_frames.clear(); }
 

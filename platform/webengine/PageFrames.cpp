@@ -1,7 +1,8 @@
 // CPageEngine: the end of each child frame's load, from the browser's frame and
 // network notices. The start is the document request the host let go
 // (_OnRequestPaused); the end is the frame's load event, the failure of that
-// request, or the frame going away, whichever comes first.
+// request, or the frame going away (removed, or with the document that held it),
+// whichever comes first.
 #include "webengine/PageEngine.h"
 
 namespace webengine {
@@ -11,9 +12,18 @@ void CPageEngine::_TrackChildFrames(const std::string& method, const Json::Value
     std::optional<CFrameLoads::End> end;
     if (method == "Page.frameNavigated") {
         const Json::Value& frame = params["frame"];
-        if (frame["id"].asString() != m_targetId)
+        if (frame["id"].asString() == m_targetId) {
+            auto self = m_self;
+            for (const auto& gone : m_childFrames.DocumentReplaced()) {
+                if (!*self)
+                    return;
+                if (m_pEvents)
+                    m_pEvents->OnChildFrameCompleted(gone.nFrameId, gone.bOk, gone.nErrorCode);
+            }
+        } else {
             m_childFrames.Committed(frame["id"].asString(), frame["loaderId"].asString(),
                                     frame["unreachableUrl"].isString());
+        }
     } else if (method == "Page.lifecycleEvent") {
         if (params["name"].asString() == "load" && params["frameId"].asString() != m_targetId)
             end = m_childFrames.Loaded(params["frameId"].asString(), params["loaderId"].asString());

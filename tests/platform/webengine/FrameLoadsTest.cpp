@@ -146,8 +146,16 @@ TEST(FrameLoadsTest, FramesKeepTheirNumberAndLeaveWithTheirFrame)
     int32_t d = frames.Number("D");
     EXPECT_NE(d, 0);
     EXPECT_NE(d, a) << "numbers are not given twice";
+    // A new main document takes the old one's frames along: the loading one ends aborted.
+    std::vector<std::string> ends;
+    for (const auto& end : frames.DocumentReplaced())
+        ends.push_back(Describe(end));
+    EXPECT_EQ(ends, std::vector<std::string>{std::to_string(b) + " failed -3"});
+    EXPECT_EQ(frames.Frames(), 0u);
     // A crash takes every frame along without reports.
+    frames.Number("E");
+    frames.Started("E", "n3");
     frames.Clear();
     EXPECT_EQ(frames.Frames(), 0u);
-    EXPECT_FALSE(frames.Failed("n2", -2));
+    EXPECT_FALSE(frames.Failed("n3", -2));
 }

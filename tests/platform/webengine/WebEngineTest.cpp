@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -184,6 +185,37 @@ TEST_F(WebEngineTest, CancelledNavigationLeavesThePageAndReachesNoServer)
     ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"After"); }));
     EXPECT_TRUE(page.events.HasLine("before " + server.Url("/after") + " main redirect"));
     EXPECT_EQ(page.engine->GetUrl(), core::FromUtf8(server.Url("/after")));
+}
+
+TEST_F(WebEngineTest, ChildFramesEndTheirLoadsUnderTheirNumberAndLeaveWithTheirPage)
+{
+    server.Page("/child", "child");
+    server.Page("/next", Html(""));
+    server.Page("/frames",
+                Html("", "<iframe src='/child'></iframe><iframe src='http://127.0.0.1:1/x'></iframe>"
+                         "<iframe src='/child'></iframe>"));
+    TestPage page;
+    ASSERT_TRUE(page.Load(server.Url("/frames")));
+    ASSERT_TRUE(PumpUntil([&] { return page.events.childEnds.size() == 3; }));
+    // Each end carries the number its frame's request was asked about under.
+    std::vector<int32_t> asked;
+    for (const auto& r : page.events.navigations)
+        if (!r.bMainFrame)
+            asked.push_back(r.nFrameId);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[0], asked[2]);
+    int failures = 0;
+    for (const auto& end : page.events.childEnds) {
+        EXPECT_NE(std::find(asked.begin(), asked.end(), end.nFrameId), asked.end());
+        failures += !end.bOk;
+        EXPECT_EQ(end.nErrorCode, end.bOk ? 0 : -312);
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(page.engine->ChildFrames().Frames(), 3u);
+    // The browser tells nothing of the frames a new document replaced: they leave with it.
+    ASSERT_TRUE(page.Load(server.Url("/next")));
+    EXPECT_EQ(page.engine->ChildFrames().Frames(), 0u);
+    EXPECT_EQ(page.events.childEnds.size(), 3u);
 }
 
 TEST_F(WebEngineTest, NewWindowsAreRefused)

@@ -125,21 +125,37 @@ TEST_F(WebkitBrowser3EngineTest, ChildFramesLoadsAndFailuresAreReportedAndLeaveN
 
 TEST_F(WebkitBrowser3EngineTest, AChildFrameGoneBeforeItsLoadEndedLeavesNoEntry)
 {
-    m_server.Route("/held", wetest::Response{200, "text/html", "", {}, true});
-    m_server.Page("/page", Html("var f = document.createElement('iframe'); f.src = '/held';"
-                                "document.body.appendChild(f);"
+    // Frames whose documents never come, gone the two ways a frame goes.
+    for (const char* path : {"/held1", "/held2"})
+        m_server.Route(path, wetest::Response{200, "text/html", "", {}, true});
+    m_server.Page("/other", Html(""));
+    m_server.Page("/page", Html("var f = null;"
+                                "window.addFrame = function (p) { f = document.createElement('iframe');"
+                                "  f.src = p; document.body.appendChild(f); };"
                                 "window.dropFrame = function () { f.remove(); };"));
     Create();
     Open("/page");
-    ASSERT_TRUE(wetest::PumpUntil(
-        [&] { return m_server.WasRequested("/held") && m_browser->ChildFrameLoadCount() == 1; }));
-    m_browser->CallPageFunction(u"dropFrame", {});
-    ASSERT_TRUE(wetest::PumpUntil([&] { return !Reports(2, true).empty(); }));
-    auto aborted = Reports(2, true);
-    ASSERT_EQ(aborted.size(), 1u);
-    EXPECT_EQ(aborted[0].strUrl, core::FromUtf8(m_server.Url("/held")));
-    EXPECT_EQ(aborted[0].nErrorCode, -3);
-    EXPECT_EQ(m_browser->ChildFrameLoadCount(), 0u);
+    ASSERT_TRUE(wetest::PumpUntil([&] { return OwnerHeard(u"OnNavigateComplete"); }));
+    struct Case
+    {
+        const char* path;
+        std::function<void()> drop;
+    } const cases[] = {
+        {"/held1", [&] { m_browser->CallPageFunction(u"dropFrame", {}); }}, // removed by the page
+        {"/held2", [&] { Open("/other"); }},                                // with its page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const size_t before = Reports(2, true).size();
+        m_browser->CallPageFunction(u"addFrame", {core::FromUtf8(c.path)});
+        ASSERT_TRUE(wetest::PumpUntil(
+            [&] { return m_server.WasRequested(c.path) && m_browser->ChildFrameLoadCount() == 1; }));
+        c.drop();
+        ASSERT_TRUE(wetest::PumpUntil([&] { return Reports(2, true).size() == before + 1; }));
+        EXPECT_EQ(Reports(2, true).back().strUrl, core::FromUtf8(m_server.Url(c.path)));
+        EXPECT_EQ(Reports(2, true).back().nErrorCode, -3);
+        EXPECT_EQ(m_browser->ChildFrameLoadCount(), 0u);
+    }
 }
 
 TEST_F(WebkitBrowser3EngineTest, APageClosingItselfAsksTheOwnerAndStays)
