@@ -546,6 +546,11 @@ void CPageEngine::OnBrowserGone(const std::string& reason)
 void CPageEngine::OnTargetEvent(const std::string& method, const Json::Value& params)
 {
     if (method == "Target.targetCrashed") {
+        // One crash comes as this and Inspector.targetCrashed, in either order.
+        if (++m_nCrashNoticeBalance <= 0 && m_bCrashReportedEarly) {
+            m_bCrashReportedEarly = false; // the session's notice reported this crash already
+            return;
+        }
         _OnCrashed(params["status"].asString(),
                    params["errorCode"].isInt() ? params["errorCode"].asInt() : 0);
     } else if (method == "Target.targetDestroyed") {
@@ -647,11 +652,17 @@ void CPageEngine::OnSessionEvent(const std::string& method, const Json::Value& p
         if (m_pEvents)
             m_pEvents->OnNavigationCompleted(m_url, false, code);
     } else if (method == "Inspector.targetCrashed") {
-        // Target.targetCrashed, with the status and code, is already on its way; this one
-        // counts only when that never came (a reload inside its notice clears m_bCrashed).
-        core::PostTask([self = m_self, reported = m_nCrashReports] {
-            if (*self && !(*self)->m_bCrashed && (*self)->m_nCrashReports == reported)
-                (*self)->_OnCrashed("crashed", 0);
+        // The same crash as a Target.targetCrashed, which carries the status and code: when
+        // that came first it was reported; else it is on its way, and this one counts only
+        // when it never comes. m_bCrashed cannot tell: a reload inside the report clears it.
+        if (--m_nCrashNoticeBalance >= 0)
+            return;
+        core::PostTask([self = m_self] {
+            CPageEngine* engine = *self;
+            if (!engine || engine->m_nCrashNoticeBalance >= 0)
+                return;
+            engine->m_bCrashReportedEarly = true;
+            engine->_OnCrashed("crashed", 0);
         });
     }
 }
@@ -854,7 +865,6 @@ void CPageEngine::_OnCrashed(const std::string& status, int errorCode)
     if (m_bCrashed)
         return;
     m_bCrashed = true;
-    ++m_nCrashReports;
     m_childFrames.Clear(); // the frames went with their renderer
     WE_TRACE(3, u"CPageEngine::_OnCrashed", "the page's renderer is gone: " + status);
     if (m_pEvents)

@@ -146,7 +146,8 @@ private:
     bool m_bFailureHeard = false;
     std::string m_failReason;
     bool m_bCrashed = false;
-    uint64_t m_nCrashReports = 0;
+    int m_nCrashNoticeBalance = 0;      // target crash notices less session ones
+    bool m_bCrashReportedEarly = false; // from a session notice whose target notice is still due
     bool m_bErrorPage = false;
     bool m_bCommitted = false;
     std::u16string m_url;
