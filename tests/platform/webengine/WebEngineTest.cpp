@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using kp::web::BridgeKind;
 using kp::web::PageValue;
@@ -185,6 +187,37 @@ TEST_F(WebEngineTest, CancelledNavigationLeavesThePageAndReachesNoServer)
     EXPECT_EQ(page.engine->GetUrl(), core::FromUtf8(server.Url("/after")));
 }
 
+TEST_F(WebEngineTest, ChildFramesEndTheirLoadsUnderTheirNumberAndLeaveWithTheirPage)
+{
+    server.Page("/child", "child");
+    server.Page("/next", Html(""));
+    server.Page("/frames",
+                Html("", "<iframe src='/child'></iframe><iframe src='http://127.0.0.1:1/x'></iframe>"
+                         "<iframe src='/child'></iframe>"));
+    TestPage page;
+    ASSERT_TRUE(page.Load(server.Url("/frames")));
+    ASSERT_TRUE(PumpUntil([&] { return page.events.childEnds.size() == 3; }));
+    // Each end carries the number its frame's request was asked about under.
+    std::vector<int32_t> asked;
+    for (const auto& r : page.events.navigations)
+        if (!r.bMainFrame)
+            asked.push_back(r.nFrameId);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[0], asked[2]);
+    int failures = 0;
+    for (const auto& end : page.events.childEnds) {
+        EXPECT_NE(std::find(asked.begin(), asked.end(), end.nFrameId), asked.end());
+        failures += !end.bOk;
+        EXPECT_EQ(end.nErrorCode, end.bOk ? 0 : -312);
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(page.engine->ChildFrames().Frames(), 3u);
+    // The browser tells nothing of the frames a new document replaced: they leave with it.
+    ASSERT_TRUE(page.Load(server.Url("/next")));
+    EXPECT_EQ(page.engine->ChildFrames().Frames(), 0u);
+    EXPECT_EQ(page.events.childEnds.size(), 3u);
+}
+
 TEST_F(WebEngineTest, NewWindowsAreRefused)
 {
     server.Page("/opener", Html(R"JS(
@@ -209,6 +242,12 @@ TEST_F(WebEngineTest, NewWindowsAreRefused)
 }
 
 namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Certificates made for this run: a self-signed one for 127.0.0.1, and one for
 // another name from a test root that a private certificate database trusts.
@@ -275,6 +314,8 @@ TEST_F(WebEngineTest, CertificateErrorsReachTheListenerAndBothAnswersWork)
     EXPECT_EQ(page.events.certificateErrors[0].nEngineCode, -202);
     EXPECT_EQ(page.events.certificateErrors[0].strType, "ERR_CERT_AUTHORITY_INVALID");
     EXPECT_EQ(page.events.certificateErrors[0].url, core::FromUtf8(self.Url("/index.html")));
+    // Read from the document that was let through with scripts off: the server's own certificate.
+    EXPECT_EQ(page.events.certificateErrors[0].rootPem, ReadAll(certs.dir + "/self.crt"));
     EXPECT_EQ(page.events.lastError, -202);
     EXPECT_FALSE(page.events.HasCall(u"Secure"));
 
@@ -282,8 +323,11 @@ TEST_F(WebEngineTest, CertificateErrorsReachTheListenerAndBothAnswersWork)
     page.events.certificate = [](const kp::web::CertificateError&) { return true; };
     ASSERT_TRUE(page.Load(wrongName.Url("/index.html")));
     ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Secure"); }));
-    ASSERT_EQ(page.events.certificateErrors.size(), 2u);
+    ASSERT_EQ(page.events.certificateErrors.size(), 2u)
+        << "the reload of an accepted origin is not asked about";
     EXPECT_EQ(page.events.certificateErrors[1].nEngineCode, -200); // trusted root, wrong name
+    EXPECT_EQ(page.events.certificateErrors[1].rootPem, ReadAll(certs.dir + "/wrong.crt"))
+        << "the chain as the server sent it: here its own certificate only";
 }
 
 TEST_F(WebEngineTest, CrashIsReportedAndReloadRecovers)
