@@ -28,6 +28,8 @@
 #include "settings/LanguageInfoHelper.h"
 #include "win/WindowManager.h"
 
+#include <atomic>
+
 constexpr TraceFile Trace{u"src\\cinema\\KinohallModel.cpp"};
 
 using kinohall::data::Fmt;
@@ -48,6 +50,10 @@ std::u16string Str(const CComBSTR& b)
 {
     return std::u16string(b.View());
 }
+
+// Models in the host's use; plain data, so it is still there whenever the
+// module asks, at unload or at exit.
+std::atomic<int> g_nModelsInUse{0};
 
 } // namespace
 
@@ -112,8 +118,21 @@ com::CConnectionPoint* CKinohallModel::KinohallEventsPoint()
 // ---------------------------------------------------------------------------
 // IKinohallModel
 
+bool CKinohallModel::IsInUseByHost()
+{
+    return g_nModelsInUse > 0;
+}
+
+void CKinohallModel::_SetInUse(bool bInUse)
+{
+    if (bInUse != m_bInUse)
+        g_nModelsInUse += bInUse ? 1 : -1;
+    m_bInUse = bInUse;
+}
+
 HRESULT CKinohallModel::Initialize()
 {
+    _SetInUse(true);
     m_spTimer->Bind(&CKinohallModel::OnTimer);
     if (!m_spCommand) {
         CComPtr<INuvaroCommand> spCommand;
@@ -132,6 +151,7 @@ HRESULT CKinohallModel::Initialize()
 HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
+    _SetInUse(true);
     const std::u16string query(BstrView(bstrQuery));
     Trace(1, fn, Fmt(u"[{}]sso={} current roomid={}", fn, query, m_strRoomId));
     const std::u16string strRoomId = QueryValue(query, u"roomid=", u"");
@@ -433,6 +453,7 @@ HRESULT CKinohallModel::Uninitialize()
         // Unadvised and ended before it goes; left empty so a second call skips this.
         m_spCommand.Release();
     }
+    _SetInUse(false);
     return S_OK;
 }
 

@@ -234,8 +234,14 @@ TEST_F(SystemStartTest, WithoutTheVersionReaderTheMachineHiveIsUsedAndTriedAgain
 {
     win::UnplantLibrary(u"ntdll.dll");
     EXPECT_FALSE(CNuvaroSystemStart::IsVistaOrLater());
+    // A library without the reader: each try gives its load back.
+    win::PlantLibrary(u"ntdll.dll", {});
+    EXPECT_FALSE(CNuvaroSystemStart::IsVistaOrLater());
+    EXPECT_FALSE(CNuvaroSystemStart::IsVistaOrLater());
+    EXPECT_EQ(0, win::PlantedLoads(u"ntdll.dll"));
     win::PlantLibrary(u"ntdll.dll", {{"RtlGetVersion", reinterpret_cast<void*>(&FakeRtlGetVersion)}});
     EXPECT_TRUE(CNuvaroSystemStart::IsVistaOrLater());
+    EXPECT_EQ(0, win::PlantedLoads(u"ntdll.dll"));
     g_dwMajor = 5; // cached now
     EXPECT_TRUE(CNuvaroSystemStart::IsVistaOrLater());
 }

@@ -27,6 +27,7 @@
 #include "kp/KPStateView.h"
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
+#include "support/FreshProcess.h"
 #include "support/KPTestDriver.h"
 #include "toolkit/UtilKP.h"
 #include "win/Shell.h"
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -332,11 +334,40 @@ TEST_F(RightPanelBrowserTest, PageCommandsAnswerThePage)
 
     // A command without its parameter text is handled and answers nothing.
     EXPECT_TRUE(Page(u"CallHandler", {PageText(u"setCurrentVid")}).untouched);
-    // Any other command goes on to the view's own "CallHandler" and the global handler table
-    // (which still asks for a white-listed page).
+
+    // The browser and its page commands trace under the module name of the other web views.
+    std::set<std::u16string> sources;
+    for (const auto& line : logwriter::Lines())
+        if (line.source.rfind(u"RightPanel", 0) == 0) {
+            EXPECT_EQ(u"NuvaroMainModule.dll", line.module) << core::ToUtf8(line.text);
+            sources.insert(line.source);
+        }
+    EXPECT_EQ((std::set<std::u16string>{u"RightPanelBrowser.cpp", u"RightPanelPageHandlers.cpp"}), sources);
+}
+
+// Any other command goes on to the view's own "CallHandler" and the global
+// handler table (which still asks for a white-listed page). The system info is
+// kept for the process from its first call, so the answer is read in a fresh one.
+TEST_F(RightPanelBrowserTest, OtherCommandsReachTheHandlerTable)
+{
+    hostapicontrol::HostWebApiValues api;
+    api.protocolVersion = 715;
+    api.versionDescription = u"7.1.0.123";
+    hostapicontrol::SetHostWebApiValues(api);
     businesswebcontrol::SetWhiteList({u"127.0.0.1"});
-    auto sys = Page(u"CallHandler", {PageText(u"getSystemInfo"), PageText(u"{}")});
-    EXPECT_NE(std::u16string::npos, Text(sys).find(u"{")) << std::string(Text(sys).begin(), Text(sys).end());
+    Create();
+    m_browser->OpenUrl(CComBSTR(kBrief));
+    khtest::ExpectInFreshProcess(
+        u"{\"clientBuildVersion\":\"7.1.0.123\",\"clientVersion\":715,\"code\":0,"
+        u"\"deviceUuid\":\"DEV-GUID-1\",\"osVersion\":\"10.0.19045\"}",
+        [this] {
+            businesscontrol::HostValues host;
+            host.deviceGuid = u"DEV-GUID-1";
+            businesscontrol::SetHostValues(host);
+            base::SetOsVersionNumber(u"10.0.19045");
+            return Text(Page(u"CallHandler", {PageText(u"getSystemInfo"), PageText(u"{}")}));
+        });
+    hostapicontrol::ResetHostWebApi();
 }
 
 TEST_F(RightPanelBrowserTest, DialogueBrowserNoticeCarriesTheDecodedUrl)
