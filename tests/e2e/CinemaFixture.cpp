@@ -193,14 +193,6 @@ std::vector<std::u16string> CinemaTest::PlayCommands()
     return commands;
 }
 
-bool CinemaTest::HasTrace(const std::u16string& part)
-{
-    for (const logwriter::LogLine& line : logwriter::Lines())
-        if (line.text.find(part) != std::u16string::npos)
-            return true;
-    return false;
-}
-
 std::vector<std::u16string> CinemaTest::ServiceCalls(const std::u16string& prefix)
 {
     std::vector<std::u16string> calls;

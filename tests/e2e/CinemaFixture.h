@@ -9,6 +9,7 @@
 #include "Kinohall/IKinohallModel.h"
 #include "com/ComPtr.h"
 #include "host/HostTestSupport.h"
+#include "support/LogSearch.h"
 #include "win/WindowManager.h"
 
 #include <gmock/gmock.h>
@@ -66,7 +67,6 @@ protected:
     void OpenRoomWithPlayer();
     // The play commands the model handed to its player, in order.
     static std::vector<std::u16string> PlayCommands();
-    static bool HasTrace(const std::u16string& part);
     static std::vector<std::u16string> ServiceCalls(const std::u16string& prefix);
 
     dataservice::CDataServiceBackend& Backend() { return dataservice::CDataServiceBackend::Instance(); }

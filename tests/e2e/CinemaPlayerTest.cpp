@@ -160,7 +160,7 @@ TEST_F(CinemaPlayerTest, ReopeningTheSameRoomFromTheChannelPageShowsAHiddenPlaye
     Backend().ClearCalls();
 
     EXPECT_EQ(Open(u"roomid=101&fromChannelPage=1"), S_OK);
-    EXPECT_TRUE(HasTrace(u"Same roomid=101, ignore"));
+    EXPECT_TRUE(khtest::Logged(u"Same roomid=101, ignore"));
     m_spModel->IsPlayerVisible(&bVisible);
     EXPECT_FALSE(bVisible);
     // The room entered before is left first, whatever follows.

@@ -300,8 +300,8 @@ TEST_F(MovieListTest, ClickPlaysTheProgrammeWithEncodedValues)
     // A refused command is logged.
     hostshell::SetOpenNuvaroAccepts(false);
     m_listDriver.Click(CellRoot(0));
-    EXPECT_TRUE(
-        HasLog(u"[CKinohallMovieListTemplate::_PlayItem] OpenNuvaro error, strCmd = nuvaro://sso/vbarid="));
+    EXPECT_TRUE(khtest::Logged(
+        u"[CKinohallMovieListTemplate::_PlayItem] OpenNuvaro error, strCmd = nuvaro://sso/vbarid="));
 }
 
 TEST_F(MovieListTest, HoldStateAndPointerKeepTheListAsTheHostWants)
@@ -342,7 +342,7 @@ TEST_F(MovieListTest, BadRoomDataIsRefused)
     EXPECT_FALSE(m_list->ResetMovieList(m_spRoomList, 0, missing, 0, FALSE));
     EXPECT_TRUE(ShownTitles().empty());
     EXPECT_FALSE(m_list->ResetMovieList(nullptr, 0, missing, 0, FALSE));
-    EXPECT_TRUE(HasLog(u"[CKinohallMovieList::ResetMovieList] empty data"));
+    EXPECT_TRUE(khtest::Logged(u"[CKinohallMovieList::ResetMovieList] empty data"));
     // A second Create builds nothing more.
     EXPECT_EQ(1, m_list->Create(m_pWnd, m_pMain, &m_callback));
 }

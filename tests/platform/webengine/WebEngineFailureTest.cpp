@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,8 @@ using namespace wetest;
 
 namespace {
 
-int RefusalLines(const std::u16string& text)
-{
-    int n = 0;
-    for (auto& l : logwriter::Lines())
-        n += l.module == u"KPWebEngine" && l.text.find(text) != std::u16string::npos;
-    return n;
-}
+// The engine's own trace lines.
+constexpr khtest::LogFilter kEngineLines{.module = u"KPWebEngine"};
 
 class WebEngineFailureTest : public ::testing::Test
 {
@@ -74,11 +70,17 @@ TEST_F(WebEngineFailureTest, BadPageCallsAreRefusedAndThePageLearnsIt)
     EXPECT_EQ(page.events.consoleLines[0], u"refused,refused,refused,refused,ok");
     ASSERT_EQ(page.events.calls.size(), 1u);
     EXPECT_EQ(page.events.calls[0].name, u"Fine");
-    EXPECT_EQ(RefusalLines(u"page call refused: the call to Many has 65 arguments, more than 64"), 1);
     EXPECT_EQ(
-        RefusalLines(u"page call refused: argument 2 of Typed: an argument of type object cannot cross"), 1);
-    EXPECT_EQ(RefusalLines(u"page call refused: argument 1 of Typed: an argument of type function"), 1);
-    EXPECT_EQ(RefusalLines(u"page call refused: the call to Huge is"), 1);
+        khtest::LogCount(u"page call refused: the call to Many has 65 arguments, more than 64", kEngineLines),
+        1u);
+    EXPECT_EQ(
+        khtest::LogCount(u"page call refused: argument 2 of Typed: an argument of type object cannot cross",
+                         kEngineLines),
+        1u);
+    EXPECT_EQ(khtest::LogCount(u"page call refused: argument 1 of Typed: an argument of type function",
+                               kEngineLines),
+              1u);
+    EXPECT_EQ(khtest::LogCount(u"page call refused: the call to Huge is", kEngineLines), 1u);
 }
 
 TEST_F(WebEngineFailureTest, FloodedCallsAreRefusedPastTheLimit)
@@ -100,8 +102,8 @@ TEST_F(WebEngineFailureTest, FloodedCallsAreRefusedPastTheLimit)
     // The loop runs within a second or two, so 5 or 10 calls get through.
     std::u16string line = page.events.consoleLines[0];
     EXPECT_TRUE(line == u"5/35" || line == u"10/30") << core::ToUtf8(line);
-    EXPECT_LE(RefusalLines(u"too many calls"), 2); // one line per second, not one per call
-    EXPECT_GE(RefusalLines(u"too many calls"), 1);
+    EXPECT_LE(khtest::LogCount(u"too many calls", kEngineLines), 2u); // one line per second, not one per call
+    EXPECT_GE(khtest::LogCount(u"too many calls", kEngineLines), 1u);
 }
 
 TEST_F(WebEngineFailureTest, MissingBrowserIsReportedByTheFactory)

@@ -6,6 +6,7 @@
 #include "gfx/ImageCodec.h"
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -363,8 +364,5 @@ TEST_F(WebEngineTest, PageNoticesReachTheListener)
     EXPECT_TRUE(e.HasLine("download " + server.Url("/file") + " f.bin"));
     EXPECT_EQ(page.engine->GetUrl(), core::FromUtf8(server.Url("/notices#part")));
     EXPECT_NE(page.engine->GetBrowserProcessId(), 0u);
-    bool dismissed = false;
-    for (auto& l : logwriter::Lines())
-        dismissed |= l.text.find(u"page dialog (prompt) dismissed: own prompt") != std::u16string::npos;
-    EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(khtest::Logged(u"page dialog (prompt) dismissed: own prompt"));
 }
