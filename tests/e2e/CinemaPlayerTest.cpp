@@ -1,6 +1,5 @@
 // What the host sees of the player window through the model: the play command
-// reaching the media control, close and minimise events, full screen. Skipped
-// while the player has no window of its own.
+// reaching the media control, close and minimise events, full screen.
 #include "e2e/CinemaFixture.h"
 
 #include "HostShell/HostShell.h"
