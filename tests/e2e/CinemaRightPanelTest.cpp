@@ -148,8 +148,13 @@ TEST_F(CinemaRightPanelTest, TheBriefPageLoadsCallsTheHostMovesToTheSidePanelAnd
     Pump();
     EXPECT_FALSE(kp::inspect::FindByName(spSide, u"RightPanelBrowserFrameBrowser"));
     ASSERT_TRUE(Web());
-    // The page lived through both moves: no navigation, no fetch, no second ready call.
-    wetest::PumpFor(300);
+    // The page lived through both moves: it answers a second watch, and there
+    // was no navigation, no fetch, no second ready call.
+    spControl->CallPageFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
+    ASSERT_TRUE(PumpUntil([&] {
+        auto commands = HostCommands();
+        return std::count(commands.begin(), commands.end(), kWatch) == 2;
+    })) << testing::PrintToString(HostCommands());
     EXPECT_EQ(nNavigations, kp::web::State(Web()).navigations.size());
     EXPECT_EQ(0u, BriefPagesServed());
     EXPECT_EQ(1u, khtest::LogCount(u"[info][CRightPanelBrowser::CallHandler]OnReady"));

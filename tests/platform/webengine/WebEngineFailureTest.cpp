@@ -31,6 +31,7 @@ protected:
     {
         webengine::Shutdown();
         webengine::SetOptions({});
+        core::UseManualClock(false);
     }
 };
 
@@ -91,19 +92,28 @@ TEST_F(WebEngineFailureTest, FloodedCallsAreRefusedPastTheLimit)
     webengine::SetOptions(options);
     LoopbackServer server;
     server.Page("/flood", R"HTML(<!doctype html><script>
-        var ok = 0, refused = 0;
-        for (var i = 0; i < 40; i++) { try { window.external.Flood(i); ok++; } catch (e) { refused++; } }
-        console.log(ok + '/' + refused);
+        function flood() {
+            var ok = 0, refused = 0;
+            for (var i = 0; i < 40; i++) { try { window.external.Flood(i); ok++; } catch (e) { refused++; } }
+            console.log(ok + '/' + refused);
+        }
+        flood();
     </script>)HTML");
+    // The limiter counts on the host clock: standing still, every call of a flood falls in one second.
+    core::UseManualClock(true);
     logwriter::ClearLines();
     TestPage page;
     ASSERT_TRUE(page.Load(server.Url("/flood")));
     ASSERT_TRUE(PumpUntil([&] { return !page.events.consoleLines.empty(); }));
-    // The loop runs within a second or two, so 5 or 10 calls get through.
-    std::u16string line = page.events.consoleLines[0];
-    EXPECT_TRUE(line == u"5/35" || line == u"10/30") << core::ToUtf8(line);
-    EXPECT_LE(khtest::LogCount(u"too many calls", kEngineLines), 2u); // one line per second, not one per call
-    EXPECT_GE(khtest::LogCount(u"too many calls", kEngineLines), 1u);
+    EXPECT_EQ(core::ToUtf8(page.events.consoleLines[0]), "5/35");
+    EXPECT_EQ(khtest::LogCount(u"too many calls", kEngineLines), 1u); // one line per second, not one per call
+
+    // A second later the page has five calls again.
+    core::AdvanceClock(1000);
+    ASSERT_EQ(page.engine->CallFunction(u"flood", {}), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return page.events.consoleLines.size() == 2; }));
+    EXPECT_EQ(core::ToUtf8(page.events.consoleLines[1]), "5/35");
+    EXPECT_EQ(khtest::LogCount(u"too many calls", kEngineLines), 2u);
 }
 
 TEST_F(WebEngineFailureTest, MissingBrowserIsReportedByTheFactory)

@@ -85,7 +85,8 @@ TEST_F(WebkitBrowser3EngineTest, ASelfSignedPageIsRefused)
     ASSERT_TRUE(wetest::PumpUntil([&] { return m_browser->GetCertErrorCode() != 0; }));
     EXPECT_EQ(m_browser->GetCertErrorCode(), -202);
     EXPECT_TRUE(Logged(u"cert error, verify failed"));
-    wetest::PumpFor(300);
+    // The refused load ends as a failed navigation: the page never ran.
+    ASSERT_TRUE(wetest::PumpUntil([&] { return OwnerHeard(u"OnNavigateError"); }));
     EXPECT_FALSE(OwnerHeard(u"OnWebkit3JSInvoke Secure"));
 }
 
@@ -97,6 +98,9 @@ TEST_F(WebkitBrowser3EngineTest, ACrashIsPacedAndReopened)
     ASSERT_TRUE(wetest::PumpUntil([&] { return m_browser->IsPageReady(); }));
     // The element reopens what crashed; when the reopened page crashes again the
     // pacing reopens once more without the sandbox, and a third crash stops it.
+    // Crashes count as one run while they come within the interval: an hour, so
+    // that a slow machine's crashes count too.
+    businesscontrol::SetRemoteConfig(u"pc_min_time_crash_WebView2", u"3600000");
     Web()->put_url(CComBSTR(u"chrome://crash"));
     auto crashReports = [] {
         std::vector<business::WebOpenUrlInfo> out;
@@ -105,8 +109,12 @@ TEST_F(WebkitBrowser3EngineTest, ACrashIsPacedAndReopened)
                 out.push_back(r);
         return out;
     };
-    ASSERT_TRUE(wetest::PumpUntil([&] { return !crashReports().empty(); }));
-    wetest::PumpFor(1500);
+    // The pacing is over once a reopened page has loaded after the last crash,
+    // or a crash is reported without a reopen.
+    ASSERT_TRUE(wetest::PumpUntil([&] {
+        auto reports = crashReports();
+        return !reports.empty() && (m_browser->IsPageReady() || reports.back().llLoadTime == 0);
+    }));
     auto reports = crashReports();
     ASSERT_GE(reports.size(), 1u);
     ASSERT_LE(reports.size(), 3u); // never more: the loop does not spin
