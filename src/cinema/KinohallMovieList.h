@@ -50,8 +50,12 @@ public:
     int OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue,
                   void* pReserved) override;
 
-    // Operations of the player window.
+    // Operations of the player window. Create hides the window's Create(HWND)
+    // on purpose: the list is made only inside the player, beside its anchor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     BOOL Create(IKPElement* pParent, IKPElement* pAnchor, IKinohallCallback* pCallback);
+#pragma GCC diagnostic pop
     BOOL ResetMovieList(INRData* pRoomList, int nReserved, BSTR bstrRoomId, int nTabIndex, BOOL bKeep);
     void TabChange(int nTabIndex, BSTR bstrRoomId);
     void ShowMovieList(BOOL bShow);

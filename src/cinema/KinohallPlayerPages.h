@@ -20,7 +20,7 @@ class CKinohallPlayer;
 class CKinohallNavigation;
 class CKinohallMovieList;
 
-class CKinohallPlayerPages : public IPicDownloadMgrCallback, public nu_image::NUImageCallback
+class CKinohallPlayerPages final : public IPicDownloadMgrCallback, public nu_image::NUImageCallback
 {
 public:
     explicit CKinohallPlayerPages(CKinohallPlayer* pPlayer);

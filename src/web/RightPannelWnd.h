@@ -23,8 +23,12 @@ public:
     explicit CRightPannelWnd(IRightPanelPlayerInformationProvider* pProvider);
     ~CRightPannelWnd() override;
 
-    // Once: nothing happens while the window element exists.
+    // Once: nothing happens while the window element exists. It hides the
+    // window's Create(HWND) on purpose: this window is made only with its panel.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void Create(IKPElement* pPlayerWnd, IRightPanelCtrl* pPanelCtrl, int nMode);
+#pragma GCC diagnostic pop
     // 1 moves the right panel's content into this window; 0 gives it back and hides the window.
     bool HostPanelContent(BOOL bTake);
     void ShowPanel(BOOL bShow, BOOL bNotify);

@@ -147,9 +147,9 @@ TEST_F(MovieListTest, PagingLeftAndRightWithReports)
     ::SetCursorPos(rc.left + 5, rc.top + 5);
     m_listDriver.Send(m_list->GetKPWnd(), KPMsg_MouseEnter);
     EXPECT_FALSE(Hidden(right));
-    const int n = 20;
+    constexpr int n = 20;
     // Right: o + 2k < n moves by k, otherwise the last page is filled; left: o - k, or 0.
-    auto forward = [n](int o, int k) {
+    auto forward = [](int o, int k) {
         return o >= n ? n : o + k > n ? n - k : o + 2 * k < n ? o + k : n - k;
     };
     int moves = 0;
