@@ -36,6 +36,10 @@ private:
     CKinohallMovieList* m_pOwner; // the list that embeds the sink
 };
 
+// Its Create hides the window's Create(HWND) on purpose: the list is made only
+// inside the player, beside its anchor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CKinohallMovieList : public CRVKPWindow
 {
 public:
@@ -50,12 +54,8 @@ public:
     int OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue,
                   void* pReserved) override;
 
-    // Operations of the player window. Create hides the window's Create(HWND)
-    // on purpose: the list is made only inside the player, beside its anchor.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+    // Operations of the player window.
     BOOL Create(IKPElement* pParent, IKPElement* pAnchor, IKinohallCallback* pCallback);
-#pragma GCC diagnostic pop
     BOOL ResetMovieList(INRData* pRoomList, int nReserved, BSTR bstrRoomId, int nTabIndex, BOOL bKeep);
     void TabChange(int nTabIndex, BSTR bstrRoomId);
     void ShowMovieList(BOOL bShow);
@@ -122,3 +122,4 @@ private:
     CMovieListCtrlEvent m_ctrlEvent;
     std::shared_ptr<ui::UIMovieListTipsWnd> m_spLayout;
 };
+#pragma GCC diagnostic pop

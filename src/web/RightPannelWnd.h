@@ -14,6 +14,10 @@
 #include "toolkit/RVKPFrame.h"
 #include "toolkit/RVKPWindow.h"
 
+// Its Create hides the window's Create(HWND) on purpose: this window is made
+// only with its panel.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CRightPannelWnd : public CRVKPWindow
 {
 public:
@@ -23,12 +27,8 @@ public:
     explicit CRightPannelWnd(IRightPanelPlayerInformationProvider* pProvider);
     ~CRightPannelWnd() override;
 
-    // Once: nothing happens while the window element exists. It hides the
-    // window's Create(HWND) on purpose: this window is made only with its panel.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+    // Once: nothing happens while the window element exists.
     void Create(IKPElement* pPlayerWnd, IRightPanelCtrl* pPanelCtrl, int nMode);
-#pragma GCC diagnostic pop
     // 1 moves the right panel's content into this window; 0 gives it back and hides the window.
     bool HostPanelContent(BOOL bTake);
     void ShowPanel(BOOL bShow, BOOL bNotify);
@@ -56,3 +56,4 @@ private:
     int m_nMode = 1;
     HWND m_hRegistered = nullptr;
 };
+#pragma GCC diagnostic pop
