@@ -20,10 +20,11 @@ drop_tree() {
   [[ ${KH_KEEP_BUILDS:-0} == 1 ]] || rm -rf "$1"
 }
 
-# What the last run of the suite printed for one test, from CTest's log.
+# What the suite's run printed for one test, from the copy of CTest's log
+# kept before any test runs again (each run of ctest writes the log anew).
 run_output() {
   awk -v name="$1" '/^[0-9]+\/[0-9]+ Test: / { t = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", t); on = (t == name); next }
-    on' Testing/Temporary/LastTest.log
+    on' Testing/Temporary/SuiteRun.log
 }
 
 # Judges one test that failed in the suite's run. When it failed only because
@@ -59,10 +60,13 @@ run_suite() {
   cd "$dir"
   if ! ctest --output-on-failure -j "$jobs" --timeout 300 "$@"; then
     echo "=== the failed tests, each judged alone"
-    local failed=0 name
-    while IFS=: read -r _ name; do
+    cp Testing/Temporary/LastTest.log Testing/Temporary/SuiteRun.log
+    local failed=0 name names=()
+    mapfile -t names < <(cut -d: -f2- Testing/Temporary/LastTestsFailed.log 2>/dev/null)
+    ((${#names[@]})) || { echo "ctest failed, and no test is named as failed"; failed=1; }
+    for name in "${names[@]}"; do
       judge_failed "$name" || failed=1
-    done < Testing/Temporary/LastTestsFailed.log
+    done
     cd "$root"
     return $failed
   fi
