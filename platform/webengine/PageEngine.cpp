@@ -149,9 +149,9 @@ std::vector<uint8_t> Base64Decode(const std::string& text)
 
 bool CPageEngine::RateWindow::Take(size_t limit)
 {
-    auto now = std::chrono::steady_clock::now();
-    if (now - start >= std::chrono::seconds(1)) {
-        start = now;
+    const uint64_t nowMs = core::NowMs();
+    if (count == 0 || nowMs - startMs >= 1000) {
+        startMs = nowMs;
         count = 0;
         warned = false;
     }

@@ -9,7 +9,7 @@
 #include "webengine/FrameLoads.h"
 #include "webengine/WebEngine.h"
 
-#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -61,10 +61,11 @@ private:
         Json::Value params;
         CBrowser::Reply reply;
     };
-    // Counts events of one kind in the current second of real time.
+    // Counts events of one kind in the current second of host time (real in
+    // the host, driven by the test on the manual clock).
     struct RateWindow
     {
-        std::chrono::steady_clock::time_point start;
+        uint64_t startMs = 0;
         size_t count = 0;
         bool warned = false;
         bool Take(size_t limit);

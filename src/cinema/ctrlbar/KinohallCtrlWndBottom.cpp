@@ -22,7 +22,7 @@ constexpr UINT kTimerAutoHide = 101;
 } // namespace
 
 CKinohallCtrlWndBottom::CKinohallCtrlWndBottom(IKinohallCallback* pCallback)
-    : m_ctrlFrame(pCallback, 0), m_spTimer(this), m_pCallback(pCallback)
+    : m_ctrlFrame(pCallback, 0), m_spTimer(this)
 {
 }
 

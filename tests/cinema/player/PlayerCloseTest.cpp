@@ -158,7 +158,7 @@ TEST_F(PlayerCloseTest, CoveredWindowCountsUpToTheThresholdAndStartsAgain)
     EXPECT_EQ(5, Screen()->GetCoverTime());
     khtest::KPTestDriver::AdvanceClock(5000);
     EXPECT_EQ(0, Screen()->GetCoverTime()); // 10 reached: counted again from 0
-    EXPECT_TRUE(HasLogText(u"be covered by other wnd,covertime:10"));
+    EXPECT_TRUE(khtest::Logged(u"be covered by other wnd,covertime:10"));
     DestroyWindow(hCover);
     khtest::KPTestDriver::AdvanceClock(5000);
     EXPECT_EQ(0, Screen()->GetCoverTime());
@@ -198,7 +198,7 @@ TEST_F(PlayerCloseTest, CoveredTooLongBlinksTheTaskbarEntry)
     HWND hCover = CreateWindowExW(WS_EX_TOPMOST, u"NuvaroDaemon", u"", WS_POPUP | WS_VISIBLE, rc.left, rc.top,
                                   100, 100, nullptr, nullptr, nullptr, nullptr);
     khtest::KPTestDriver::AdvanceClock(5000);
-    EXPECT_TRUE(HasLogText(u"set BlinkBlink"));
+    EXPECT_TRUE(khtest::Logged(u"set BlinkBlink"));
     auto calls = win7feature::Calls();
     EXPECT_EQ(1, std::count(calls.begin(), calls.end(), u"Blink()"));
     DestroyWindow(hCover);

@@ -27,6 +27,7 @@
 #include "kp/KPStateView.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
+#include "support/LogSearch.h"
 #include "support/RecordedCalls.h"
 #include "support/UiStandIns.h"
 #include "win/RegisteredMessages.h"
@@ -211,13 +212,6 @@ protected:
             if (m.hwnd == hWnd && m.message == message)
                 out.push_back(m);
         return out;
-    }
-    static bool HasLogText(const std::u16string& part)
-    {
-        for (const auto& l : logwriter::Lines())
-            if (l.text.find(part) != std::u16string::npos)
-                return true;
-        return false;
     }
     static void RemoveConfigFiles()
     {

@@ -37,7 +37,7 @@ TEST_F(PlayerTest, PlayCommandReachesThePlayControlAndTheMediaControl)
     CComBSTR bstrParam, bstrVid;
     spRec->GetPlayParam(&bstrParam, &bstrVid);
     EXPECT_EQ(kPlay, std::u16string(bstrParam.m_str));
-    EXPECT_TRUE(HasLogText(u"Start Play"));
+    EXPECT_TRUE(khtest::Logged(u"Start Play"));
     EXPECT_TRUE(Hidden(u"playerBG"));
     // The play control starts and reports its data: the play state follows it.
     khtest::KPTestDriver::PumpMessages();
@@ -63,7 +63,7 @@ TEST_F(PlayerTest, PlayCommandIsIgnoredWhileAnotherPlayerIsActive)
     CreatePlayer();
     business::SetActivePlayerType(1);
     m_pPlayer->Playback().PlayVideo(kPlay);
-    EXPECT_TRUE(HasLogText(u"其他种类的播放器已打开，忽略此请求"));
+    EXPECT_TRUE(khtest::Logged(u"其他种类的播放器已打开，忽略此请求"));
     EXPECT_EQ(nullptr, Playback()->GetPlayCtrl());
     EXPECT_EQ(1, business::GetActivePlayerType());
 }
@@ -124,9 +124,9 @@ TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
     logwriter::ClearLines();
     FirePlayerMsg(PlayerMsg::DataReady);
     // The message did arrive and was handled.
-    ASSERT_TRUE(HasLogText(u"CKinohallPlayer响应视频数据准备完毕消息"));
+    ASSERT_TRUE(khtest::Logged(u"CKinohallPlayer响应视频数据准备完毕消息"));
     EXPECT_FALSE(m_pPlayer->Playback().IsClosedByUser());
-    EXPECT_TRUE(HasLogText(u"m_bShowingLoadingNextVideoFrame=1"));
+    EXPECT_TRUE(khtest::Logged(u"m_bShowingLoadingNextVideoFrame=1"));
     const auto after = khtest::RecordedCalls(pPlay);
     for (size_t i = nShowBefore; i < after.size(); ++i)
         EXPECT_NE(u"ShowWindow(5)", after[i]);
@@ -242,7 +242,7 @@ TEST_F(PlayerTest, StopMessageShowsTheBackgroundAndHidesTheContainerHalfASecondL
     EXPECT_FALSE(m_pPlayer->Playback().GetIsMainPlayerPlayed());
     EXPECT_FALSE(Hidden(u"playerBG"));
     khtest::KPTestDriver::AdvanceClock(500);
-    EXPECT_TRUE(HasLogText(u"TIMER_ID_DELAY_HIDE_PLAYER"));
+    EXPECT_TRUE(khtest::Logged(u"TIMER_ID_DELAY_HIDE_PLAYER"));
     EXPECT_TRUE(Hidden(u"PlayCtrlContainer"));
 }
 
@@ -260,7 +260,7 @@ TEST_F(PlayerTest, DoubleClickOnThePictureAsksForFullScreen)
     khtest::KPTestDriver::PumpMessages();
     EXPECT_EQ(1u, CountCommand(MediaCtrlCmd::FullScreen));
     EXPECT_TRUE(m_pPlayer->IsFullScreen());
-    EXPECT_TRUE(HasLogText(u"双击背景全屏"));
+    EXPECT_TRUE(khtest::Logged(u"双击背景全屏"));
 }
 
 TEST_F(PlayerTest, MalformedCommandsAndUnknownMessagesLeaveThePlayerUsable)

@@ -8,8 +8,11 @@
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
+#include "support/HostReports.h"
 #include "support/RecordedCalls.h"
 #include "web/RightPannelWnd.h"
+
+#include <algorithm>
 
 namespace {
 const std::u16string kPlay =
@@ -17,10 +20,7 @@ const std::u16string kPlay =
 
 size_t CountEventReports(const std::u16string& element)
 {
-    size_t n = 0;
-    for (const auto& r : hostshell::RecordedStatistics())
-        n += r.event.size() == 6 && r.event[3] == element;
-    return n;
+    return static_cast<size_t>(std::ranges::count(khtest::ReportedElements(), element));
 }
 } // namespace
 
@@ -304,6 +304,6 @@ TEST_F(PlayerTest, LeavingTheApplicationHidesTheSideButtonAndAMonitorChangeReach
                       {RECT{1920, 0, 3840, 1080}, RECT{1920, 0, 3840, 1040}, false}});
     SetWindowPos(m_pPlayer->Window().GetHWND(), nullptr, 2000, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_driver.Send(Wnd(), KPMsg_LocationChange, {});
-    EXPECT_TRUE(HasLogText(u"Monitor Changed!"));
+    EXPECT_TRUE(khtest::Logged(u"Monitor Changed!"));
     EXPECT_EQ(1u, khtest::RecordedCalls(Playback()->GetPlayCtrl(), u"SetMonitor").size());
 }

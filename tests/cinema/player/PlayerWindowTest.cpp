@@ -255,14 +255,14 @@ TEST_F(PlayerTest, FailingPlayControlIsTriedOnceAndTheWindowCloses)
     CreatePlayer();
     HWND hWnd = m_pPlayer->Window().GetHWND();
     m_pPlayer->Playback().PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
-    EXPECT_TRUE(HasLogText(u"create player failed!"));
+    EXPECT_TRUE(khtest::Logged(u"create player failed!"));
     EXPECT_EQ(nullptr, Playback()->GetPlayCtrl());
     EXPECT_FALSE(::IsWindowVisible(hWnd)); // closed: hidden, not destroyed
     EXPECT_TRUE(::IsWindow(hWnd));
     // The media control still gets the command; the creation is not tried again.
     logwriter::ClearLines();
     m_pPlayer->Playback().PlayVideo(std::u16string(u"nuvaro://sso/videoid=v2&openKinohallPlayer=1&active=0"));
-    EXPECT_FALSE(HasLogText(u"create player failed!"));
+    EXPECT_FALSE(khtest::Logged(u"create player failed!"));
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     CComBSTR bstrParam, bstrVid;
     spRec->GetPlayParam(&bstrParam, &bstrVid);

@@ -2,10 +2,12 @@
 // policy, new windows, certificates, crashes, screenshots and the page's notices.
 #include "WebEngineTestSupport.h"
 
+#include "core/Clock.h"
 #include "core/Utf.h"
 #include "gfx/ImageCodec.h"
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +176,9 @@ TEST_F(WebEngineTest, CancelledNavigationLeavesThePageAndReachesNoServer)
             n += r.url.find(u"/blocked") != std::u16string::npos;
         return n >= 2;
     }));
-    PumpFor(200);
+    // Both refusals were answered before the page, still the same document, answers a call sent after them.
+    ASSERT_EQ(page.engine->CallFunction(u"eval", {u"window.external.Still()"}), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Still"); }));
     EXPECT_FALSE(server.WasRequested("/blocked"));
     EXPECT_FALSE(server.WasRequested("/child"));
     EXPECT_EQ(page.engine->GetUrl(), core::FromUtf8(server.Url("/start")));
@@ -234,7 +238,9 @@ TEST_F(WebEngineTest, NewWindowsAreRefused)
         return page.events.HasLine("newwindow " + server.Url("/popup")) &&
                page.events.HasLine("newwindow " + server.Url("/blank"));
     }));
-    PumpFor(300);
+    // Both windows were refused before the opener answers a call sent after them.
+    ASSERT_EQ(page.engine->CallFunction(u"eval", {u"window.external.Still()"}), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Still"); }));
     EXPECT_FALSE(server.WasRequested("/popup"));
     EXPECT_FALSE(server.WasRequested("/blank"));
     EXPECT_FALSE(page.events.HasCall(u"PopupRan"));
@@ -338,7 +344,12 @@ TEST_F(WebEngineTest, CrashIsReportedAndReloadRecovers)
     ASSERT_TRUE(PumpUntil([&] { return page.events.calls.size() == 1; }));
     page.engine->SendForTest("Page.crash", Json::Value(Json::objectValue));
     ASSERT_TRUE(PumpUntil([&] { return page.events.crashes > 0; }));
-    PumpFor(100);
+    // The browser's second notice of the crash came before its answer to a call made after the first.
+    bool bAnswered = false;
+    page.engine->SendForTest("Page.getNavigationHistory", Json::Value(Json::objectValue),
+                             [&](const Json::Value&, const std::string&) { bAnswered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return bAnswered; }));
+    core::RunPending(); // what that notice posted
     EXPECT_EQ(page.events.crashes, 1);
     EXPECT_TRUE(page.events.HasLine("gone 3 "));
     EXPECT_TRUE(page.events.failure.empty());
@@ -407,8 +418,5 @@ TEST_F(WebEngineTest, PageNoticesReachTheListener)
     EXPECT_TRUE(e.HasLine("download " + server.Url("/file") + " f.bin"));
     EXPECT_EQ(page.engine->GetUrl(), core::FromUtf8(server.Url("/notices#part")));
     EXPECT_NE(page.engine->GetBrowserProcessId(), 0u);
-    bool dismissed = false;
-    for (auto& l : logwriter::Lines())
-        dismissed |= l.text.find(u"page dialog (prompt) dismissed: own prompt") != std::u16string::npos;
-    EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(khtest::Logged(u"page dialog (prompt) dismissed: own prompt"));
 }

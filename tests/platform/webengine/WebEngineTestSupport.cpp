@@ -227,7 +227,9 @@ bool TlsServer::Start(const std::string& folder, const std::string& cert, const 
         _exit(127);
     }
     m_pid = pid;
-    for (int i = 0; i < 200; ++i) {
+    // openssl takes its time to start on a loaded machine.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBrowserDeadlineMs);
+    while (std::chrono::steady_clock::now() < end) {
         int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;

@@ -32,8 +32,13 @@ namespace wetest {
 
 bool IsCi();
 
+// The longest wait for a browser: a deadline only for what never comes, as
+// browsers on a loaded machine take many seconds for what usually takes a few
+// milliseconds.
+constexpr int kBrowserDeadlineMs = 60000;
+
 // Runs the UI loop until pred holds or timeoutMs of real time passed.
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = kBrowserDeadlineMs);
 // Runs the UI loop for ms of real time.
 void PumpFor(int ms);
 
@@ -161,7 +166,7 @@ struct TestPage
     explicit TestPage(kp::web::BridgeKind kind = kp::web::BridgeKind::Webview,
                       std::vector<std::u16string> names = {});
     // Navigates and waits for the page to load.
-    bool Load(const std::string& url, int timeoutMs = 10000);
+    bool Load(const std::string& url, int timeoutMs = kBrowserDeadlineMs);
 };
 
 } // namespace wetest
