@@ -8,9 +8,9 @@
 #include "core/Utf.h"
 #include "hostapi/PlaybackRecord.h"
 #include "hostapi/VideoInfo.h"
+#include "module/AdoptRef.h"
 #include "module/HostCommandUrl.h"
 #include "module/HostNoticeLink.h"
-#include "toolkit/AdoptRef.h"
 
 namespace {
 
