@@ -20,8 +20,6 @@
 #include "cinema/data/KinohallUpdateRoomNum.h"
 #include "com/Bstr.h"
 #include "module/HostCommandUrl.h"
-#include "module/KinohallModule.h"
-#include "module/KinohallResources.h"
 #include "module/LoadTimeGlobals.h"
 #include "module/SharedServices.h"
 #include "module/Trace.h"
@@ -66,11 +64,6 @@ CKinohallModel::CKinohallModel()
 CKinohallModel::~CKinohallModel()
 {
     Uninitialize();
-}
-
-HRESULT CKinohallModel::UpdateRegistry(BOOL bRegister)
-{
-    return KinohallModule().UpdateRegistryFromResource(IDR_KINOHALL, bRegister);
 }
 
 HRESULT CKinohallModel::_InternalQueryInterface(REFIID riid, void** ppv)

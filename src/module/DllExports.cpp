@@ -3,6 +3,7 @@
 #include "com/Unknown.h"
 #include "kp/KPFramework.h"
 #include "module/KinohallModule.h"
+#include "module/KinohallResources.h"
 #include "module/Trace.h"
 
 #include <cxxabi.h>
