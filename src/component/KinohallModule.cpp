@@ -1,4 +1,4 @@
-#include "module/KinohallModule.h"
+#include "component/KinohallModule.h"
 
 #include "Kinohall/KinohallIds.h"
 #include "cinema/KinohallModel.h"
