@@ -1,4 +1,4 @@
-#include "cinema/data/DataObjects.h"
+#include "module/DataObjects.h"
 
 #include "HostShell/HostShell.h"
 #include "module/AdoptRef.h"
