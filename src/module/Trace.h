@@ -22,4 +22,6 @@ struct TraceFile
     {
         logwriter::WriteLine(u"", pszModule, level, pszSource, int(at.line()), function, text);
     }
+    // Whether a line of the level is kept: worth making its text.
+    static bool Keeps(int level) { return logwriter::IsKept(level); }
 };
