@@ -204,11 +204,199 @@ void BlurColumns(const PixelView& img, int x0, int x1, const int radii[3], int p
         BoxColumns(img, x0, x1, radii[k], sums, ring);
 }
 
+#if defined(__SSE2__)
+// Two pixels' channels in the eight 16-bit lanes of one register: a box of up to
+// 255 pixels sums to at most 65025, which leaves room for the rounding. The
+// quotient is exact, so the result is the one of the 32-bit lanes, two pixels a step.
+constexpr int kMaxRadius16 = 127;
+
+struct Divider16
+{
+    __m128i half; // r, so that (sum + r) / (2r + 1) rounds
+    __m128i mul;  // (x * mul) >> 16 >> shift is x / (2r + 1) for every x the box reaches
+    __m128i shift;
+};
+
+// False when no 16-bit multiplier divides every reachable sum exactly.
+bool MakeDivider16(int r, Divider16& d)
+{
+    if (r < 1 || r > kMaxRadius16)
+        return false;
+    const uint64_t div = uint64_t(2 * r + 1), most = 255 * div + uint64_t(r);
+    for (int shift = 0; shift <= 8; ++shift) {
+        const uint64_t k = uint64_t(1) << (16 + shift);
+        const uint64_t mul = (k + div - 1) / div;
+        if (mul > 0xFFFF)
+            return false;
+        // x * mul / k stays below the next multiple of 1/div while the excess times x is below k.
+        if ((mul * div - k) * most < k) {
+            d.half = _mm_set1_epi16(short(r));
+            d.mul = _mm_set1_epi16(short(uint16_t(mul)));
+            d.shift = _mm_cvtsi32_si128(shift);
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Boxes16
+{
+    int radius[3];
+    Divider16 divider[3];
+    int passes = 0;
+};
+
+bool MakeBoxes16(const int radii[3], int passes, Boxes16& boxes)
+{
+    boxes.passes = passes;
+    for (int k = 0; k < passes; ++k) {
+        boxes.radius[k] = radii[k];
+        if (!MakeDivider16(radii[k], boxes.divider[k]))
+            return false;
+    }
+    return true;
+}
+
+inline __m128i Quotient16(__m128i sum, const Divider16& d)
+{
+    return _mm_srl_epi16(_mm_mulhi_epu16(_mm_add_epi16(sum, d.half), d.mul), d.shift);
+}
+
+// One pixel of each of two rows.
+inline __m128i Pair(const uint32_t* a, const uint32_t* b, int i)
+{
+    const __m128i two = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a[i])), _mm_cvtsi32_si128(int(b[i])));
+    return _mm_unpacklo_epi8(two, _mm_setzero_si128());
+}
+
+// BoxLine for two rows at once.
+void BoxLinePair(const uint32_t* src0, const uint32_t* src1, uint32_t* dst0, uint32_t* dst1, int n, int r,
+                 const Divider16& d)
+{
+    auto put = [&](int i, __m128i sum) {
+        const __m128i q = Quotient16(sum, d);
+        const __m128i px = _mm_packus_epi16(q, q);
+        dst0[i] = uint32_t(_mm_cvtsi128_si32(px));
+        dst1[i] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(px, 4)));
+    };
+    auto at = [&](int i) { return Pair(src0, src1, i); };
+    __m128i sum = _mm_mullo_epi16(at(0), _mm_set1_epi16(short(r + 1)));
+    for (int i = 1; i <= r; ++i)
+        sum = _mm_add_epi16(sum, at(std::min(i, n - 1)));
+    int i = 0;
+    const int lo = std::min(r, n), hi = std::max(lo, n - r - 1);
+    const __m128i first = at(0);
+    for (; i < lo; ++i) {
+        put(i, sum);
+        sum = _mm_add_epi16(sum, _mm_sub_epi16(at(std::min(i + r + 1, n - 1)), first));
+    }
+    for (; i < hi; ++i) {
+        put(i, sum);
+        sum = _mm_add_epi16(sum, _mm_sub_epi16(at(i + r + 1), at(i - r)));
+    }
+    for (; i < n; ++i) {
+        put(i, sum);
+        sum = _mm_add_epi16(sum, _mm_sub_epi16(at(std::min(i + r + 1, n - 1)), at(std::max(i - r, 0))));
+    }
+}
+
+// BlurRows two rows at a time; an odd last row is paired with itself.
+void BlurRowPairs(const PixelView& img, int y0, int y1, const Boxes16& boxes)
+{
+    const size_t w = size_t(img.width);
+    std::vector<uint32_t> buffers(5 * w);
+    uint32_t* a[2] = {buffers.data(), buffers.data() + w};
+    uint32_t* b[2] = {buffers.data() + 2 * w, buffers.data() + 3 * w};
+    uint32_t* spare = buffers.data() + 4 * w;
+    for (int y = y0; y < y1; y += 2) {
+        const bool pair = y + 1 < y1;
+        uint32_t* rows[2] = {img.Row(y), pair ? img.Row(y + 1) : spare};
+        std::memcpy(a[0], rows[0], w * 4);
+        std::memcpy(a[1], pair ? rows[1] : rows[0], w * 4);
+        uint32_t** src = a;
+        for (int k = 0; k < boxes.passes; ++k) {
+            uint32_t** dst = k + 1 == boxes.passes ? rows : (src == a ? b : a);
+            BoxLinePair(src[0], src[1], dst[0], dst[1], img.width, boxes.radius[k], boxes.divider[k]);
+            src = dst;
+        }
+    }
+}
+
+// BoxColumns with two pixels a register, four a step.
+void BoxColumns16(const PixelView& img, int x0, int x1, int r, const Divider16& d,
+                  std::vector<uint16_t>& sums, std::vector<uint32_t>& ring)
+{
+    const int w = x1 - x0, h = img.height;
+    const __m128i zero = _mm_setzero_si128();
+    auto original = [&](int y) { return img.Row(std::clamp(y, 0, h - 1)) + x0; };
+    // Whole steps of four pixels, then the pixels left one at a time.
+    const int whole = w / 4 * 4;
+    auto sumsAt = [&](int x) { return reinterpret_cast<__m128i*>(sums.data() + 4 * size_t(x)); };
+    auto four = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto one = [&](const uint32_t* p) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*p)), zero); };
+    sums.assign(4 * size_t(w), 0);
+    for (int i = -r; i <= r; ++i) {
+        const uint32_t* p = original(i);
+        int x = 0;
+        for (; x < whole; x += 4) {
+            const __m128i v = four(p + x);
+            _mm_storeu_si128(sumsAt(x),
+                             _mm_add_epi16(_mm_loadu_si128(sumsAt(x)), _mm_unpacklo_epi8(v, zero)));
+            _mm_storeu_si128(sumsAt(x + 2),
+                             _mm_add_epi16(_mm_loadu_si128(sumsAt(x + 2)), _mm_unpackhi_epi8(v, zero)));
+        }
+        for (; x < w; ++x)
+            _mm_storel_epi64(sumsAt(x), _mm_add_epi16(_mm_loadl_epi64(sumsAt(x)), one(p + x)));
+    }
+    const int slots = r + 1;
+    ring.resize(size_t(slots) * w);
+    for (int y = 0; y < h; ++y) {
+        uint32_t* out = img.Row(y) + x0;
+        uint32_t* saved = ring.data() + size_t(y % slots) * w;
+        std::memcpy(saved, out, size_t(w) * 4);
+        const bool last = y + 1 == h;
+        // Rows below y are still original; row y-r was overwritten and lives in the ring.
+        const uint32_t* add = img.Row(std::min(y + r + 1, h - 1)) + x0;
+        const uint32_t* sub = ring.data() + size_t(std::max(y - r, 0) % slots) * w;
+        int x = 0;
+        for (; x < whole; x += 4) {
+            __m128i lo = _mm_loadu_si128(sumsAt(x)), hi = _mm_loadu_si128(sumsAt(x + 2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_packus_epi16(Quotient16(lo, d), Quotient16(hi, d)));
+            if (last)
+                continue;
+            const __m128i plus = four(add + x), minus = four(sub + x);
+            lo = _mm_add_epi16(lo,
+                               _mm_sub_epi16(_mm_unpacklo_epi8(plus, zero), _mm_unpacklo_epi8(minus, zero)));
+            hi = _mm_add_epi16(hi,
+                               _mm_sub_epi16(_mm_unpackhi_epi8(plus, zero), _mm_unpackhi_epi8(minus, zero)));
+            _mm_storeu_si128(sumsAt(x), lo);
+            _mm_storeu_si128(sumsAt(x + 2), hi);
+        }
+        for (; x < w; ++x) {
+            const __m128i s = _mm_loadl_epi64(sumsAt(x));
+            const __m128i q = Quotient16(s, d);
+            out[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(q, q)));
+            if (!last)
+                _mm_storel_epi64(sumsAt(x), _mm_add_epi16(s, _mm_sub_epi16(one(add + x), one(sub + x))));
+        }
+    }
+}
+
+void BlurColumns16(const PixelView& img, int x0, int x1, const Boxes16& boxes)
+{
+    std::vector<uint16_t> sums;
+    std::vector<uint32_t> ring;
+    for (int k = 0; k < boxes.passes; ++k)
+        BoxColumns16(img, x0, x1, boxes.radius[k], boxes.divider[k], sums, ring);
+}
+#endif
+
 // Splits [0, n) into up to `parts` ranges (multiples of `align`) and runs them at once.
-template <class F> void Split(int n, int align, F work)
+template <class F> void Split(int n, int align, int maxThreads, F work)
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    int parts = std::clamp(n / 128, 1, std::min(cores, 8));
+    int parts = std::clamp(n / 128, 1, std::max(1, std::min(cores, maxThreads)));
     if (parts == 1) {
         work(0, n);
         return;
@@ -238,16 +426,28 @@ int ActivePasses(float sigma, int radii[3])
 
 } // namespace
 
-void GaussianBlur(const PixelView& img, float sigmaX, float sigmaY)
+void GaussianBlur(const PixelView& img, float sigmaX, float sigmaY, int maxThreads)
 {
     if (!img.Valid())
         return;
     int rx[3], ry[3];
     int nx = ActivePasses(sigmaX, rx), ny = ActivePasses(sigmaY, ry);
+#if defined(__SSE2__)
+    Boxes16 bx, by;
+    if (nx && MakeBoxes16(rx, nx, bx))
+        Split(img.height, 2, maxThreads, [&](int y0, int y1) { BlurRowPairs(img, y0, y1, bx); });
+    else if (nx)
+        Split(img.height, 1, maxThreads, [&](int y0, int y1) { BlurRows(img, y0, y1, rx, nx); });
+    if (ny && MakeBoxes16(ry, ny, by))
+        Split(img.width, 16, maxThreads, [&](int x0, int x1) { BlurColumns16(img, x0, x1, by); });
+    else if (ny)
+        Split(img.width, 16, maxThreads, [&](int x0, int x1) { BlurColumns(img, x0, x1, ry, ny); });
+#else
     if (nx)
-        Split(img.height, 1, [&](int y0, int y1) { BlurRows(img, y0, y1, rx, nx); });
+        Split(img.height, 1, maxThreads, [&](int y0, int y1) { BlurRows(img, y0, y1, rx, nx); });
     if (ny)
-        Split(img.width, 16, [&](int x0, int x1) { BlurColumns(img, x0, x1, ry, ny); });
+        Split(img.width, 16, maxThreads, [&](int x0, int x1) { BlurColumns(img, x0, x1, ry, ny); });
+#endif
 }
 
 } // namespace gfx
