@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <barrier>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -269,55 +270,65 @@ inline __m128i Pair(const uint32_t* a, const uint32_t* b, int i)
     return _mm_unpacklo_epi8(two, _mm_setzero_si128());
 }
 
-// BoxLine for two rows at once.
-void BoxLinePair(const uint32_t* src0, const uint32_t* src1, uint32_t* dst0, uint32_t* dst1, int n, int r,
-                 const Divider16& d)
+// BoxLine for two rows at once, held as 16-bit lanes (a pixel of each row a
+// register) from the first pass to the last, which packs its result into the rows.
+template <bool Last>
+void BoxLinePair(const __m128i* src, int n, int r, const Divider16& d, __m128i* out, uint32_t* row0,
+                 uint32_t* row1)
 {
     auto put = [&](int i, __m128i sum) {
         const __m128i q = Quotient16(sum, d);
-        const __m128i px = _mm_packus_epi16(q, q);
-        dst0[i] = uint32_t(_mm_cvtsi128_si32(px));
-        dst1[i] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(px, 4)));
+        if constexpr (Last) {
+            const __m128i px = _mm_packus_epi16(q, q);
+            row0[i] = uint32_t(_mm_cvtsi128_si32(px));
+            row1[i] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(px, 4)));
+        } else {
+            out[i] = q;
+        }
     };
-    auto at = [&](int i) { return Pair(src0, src1, i); };
-    __m128i sum = _mm_mullo_epi16(at(0), _mm_set1_epi16(short(r + 1)));
+    __m128i sum = _mm_mullo_epi16(src[0], _mm_set1_epi16(short(r + 1)));
     for (int i = 1; i <= r; ++i)
-        sum = _mm_add_epi16(sum, at(std::min(i, n - 1)));
+        sum = _mm_add_epi16(sum, src[std::min(i, n - 1)]);
     int i = 0;
     const int lo = std::min(r, n), hi = std::max(lo, n - r - 1);
-    const __m128i first = at(0);
     for (; i < lo; ++i) {
         put(i, sum);
-        sum = _mm_add_epi16(sum, _mm_sub_epi16(at(std::min(i + r + 1, n - 1)), first));
+        sum = _mm_add_epi16(sum, _mm_sub_epi16(src[std::min(i + r + 1, n - 1)], src[0]));
     }
     for (; i < hi; ++i) {
         put(i, sum);
-        sum = _mm_add_epi16(sum, _mm_sub_epi16(at(i + r + 1), at(i - r)));
+        sum = _mm_add_epi16(sum, _mm_sub_epi16(src[i + r + 1], src[i - r]));
     }
     for (; i < n; ++i) {
         put(i, sum);
-        sum = _mm_add_epi16(sum, _mm_sub_epi16(at(std::min(i + r + 1, n - 1)), at(std::max(i - r, 0))));
+        sum = _mm_add_epi16(sum, _mm_sub_epi16(src[std::min(i + r + 1, n - 1)], src[std::max(i - r, 0)]));
     }
 }
 
 // BlurRows two rows at a time; an odd last row is paired with itself.
 void BlurRowPairs(const PixelView& img, int y0, int y1, const Boxes16& boxes)
 {
-    const size_t w = size_t(img.width);
-    std::vector<uint32_t> buffers(5 * w);
-    uint32_t* a[2] = {buffers.data(), buffers.data() + w};
-    uint32_t* b[2] = {buffers.data() + 2 * w, buffers.data() + 3 * w};
-    uint32_t* spare = buffers.data() + 4 * w;
+    const int w = img.width;
+    std::vector<Lanes> buffers(2 * size_t(w));
+    __m128i* a = &buffers[0].v;
+    __m128i* b = &buffers[size_t(w)].v;
+    std::vector<uint32_t> spare(static_cast<size_t>(w));
     for (int y = y0; y < y1; y += 2) {
         const bool pair = y + 1 < y1;
-        uint32_t* rows[2] = {img.Row(y), pair ? img.Row(y + 1) : spare};
-        std::memcpy(a[0], rows[0], w * 4);
-        std::memcpy(a[1], pair ? rows[1] : rows[0], w * 4);
-        uint32_t** src = a;
+        uint32_t* row0 = img.Row(y);
+        uint32_t* row1 = pair ? img.Row(y + 1) : spare.data();
+        const uint32_t* in1 = pair ? row1 : row0;
+        for (int x = 0; x < w; ++x)
+            a[x] = Pair(row0, in1, x);
+        const __m128i* src = a;
         for (int k = 0; k < boxes.passes; ++k) {
-            uint32_t** dst = k + 1 == boxes.passes ? rows : (src == a ? b : a);
-            BoxLinePair(src[0], src[1], dst[0], dst[1], img.width, boxes.radius[k], boxes.divider[k]);
-            src = dst;
+            if (k + 1 == boxes.passes) {
+                BoxLinePair<true>(src, w, boxes.radius[k], boxes.divider[k], nullptr, row0, row1);
+            } else {
+                __m128i* dst = src == a ? b : a;
+                BoxLinePair<false>(src, w, boxes.radius[k], boxes.divider[k], dst, nullptr, nullptr);
+                src = dst;
+            }
         }
     }
 }
@@ -383,29 +394,64 @@ void BoxColumns16(const PixelView& img, int x0, int x1, int r, const Divider16& 
     }
 }
 
+// The passes go over a narrow strip at a time: a strip of a tall picture stays in
+// the core's cache from one pass to the next, and the picture is read and
+// written once instead of once a pass.
+constexpr int kStripWidth = 64;
+
 void BlurColumns16(const PixelView& img, int x0, int x1, const Boxes16& boxes)
 {
     std::vector<uint16_t> sums;
     std::vector<uint32_t> ring;
-    for (int k = 0; k < boxes.passes; ++k)
-        BoxColumns16(img, x0, x1, boxes.radius[k], boxes.divider[k], sums, ring);
+    for (int s0 = x0; s0 < x1; s0 += kStripWidth)
+        for (int k = 0; k < boxes.passes; ++k)
+            BoxColumns16(img, s0, std::min(x1, s0 + kStripWidth), boxes.radius[k], boxes.divider[k], sums,
+                         ring);
 }
 #endif
 
-// Splits [0, n) into up to `parts` ranges (multiples of `align`) and runs them at once.
-template <class F> void Split(int n, int align, int maxThreads, F work)
+// [0, n) in up to `parts` ranges whose starts are multiples of `align`.
+struct Ranges
+{
+    int n = 0;
+    int step = 0;
+    Ranges(int count, int align, int parts) : n(count)
+    {
+        step = parts > 0 ? (n / parts + align - 1) / align * align : 0;
+    }
+    int Count() const { return step > 0 ? (n + step - 1) / step : 0; }
+    template <class F> void Run(int part, F& work) const
+    {
+        if (part < Count())
+            work(part * step, std::min(n, (part + 1) * step));
+    }
+};
+
+int PartsFor(int n, int maxThreads)
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    int parts = std::clamp(n / 128, 1, std::max(1, std::min(cores, maxThreads)));
-    if (parts == 1) {
-        work(0, n);
-        return;
-    }
-    int step = (n / parts + align - 1) / align * align;
+    return std::clamp(n / 128, 1, std::max(1, std::min(cores, maxThreads)));
+}
+
+// rows(y0, y1) over ranges of the rows, then, once every row is done,
+// cols(x0, x1) over ranges of the columns: one set of threads for both.
+template <class R, class C>
+void SplitRowsThenColumns(const PixelView& img, int rowAlign, int maxThreads, R rows, C cols)
+{
+    const Ranges byRow(img.height, rowAlign, PartsFor(img.height, maxThreads));
+    const Ranges byColumn(img.width, 16, PartsFor(img.width, maxThreads));
+    const int parts = std::max(byRow.Count(), byColumn.Count());
+    std::barrier rowsDone(parts);
+    auto part = [&](int t) {
+        byRow.Run(t, rows);
+        if (parts > 1)
+            rowsDone.arrive_and_wait();
+        byColumn.Run(t, cols);
+    };
     std::vector<std::thread> threads;
-    for (int start = step; start < n; start += step)
-        threads.emplace_back(work, start, std::min(n, start + step));
-    work(0, std::min(n, step));
+    for (int t = 1; t < parts; ++t)
+        threads.emplace_back(part, t);
+    part(0);
     for (auto& t : threads)
         t.join();
 }
@@ -432,22 +478,33 @@ void GaussianBlur(const PixelView& img, float sigmaX, float sigmaY, int maxThrea
         return;
     int rx[3], ry[3];
     int nx = ActivePasses(sigmaX, rx), ny = ActivePasses(sigmaY, ry);
+    // The 16-bit lanes where every box of an axis fits them, else the 32-bit ones.
 #if defined(__SSE2__)
     Boxes16 bx, by;
-    if (nx && MakeBoxes16(rx, nx, bx))
-        Split(img.height, 2, maxThreads, [&](int y0, int y1) { BlurRowPairs(img, y0, y1, bx); });
-    else if (nx)
-        Split(img.height, 1, maxThreads, [&](int y0, int y1) { BlurRows(img, y0, y1, rx, nx); });
-    if (ny && MakeBoxes16(ry, ny, by))
-        Split(img.width, 16, maxThreads, [&](int x0, int x1) { BlurColumns16(img, x0, x1, by); });
-    else if (ny)
-        Split(img.width, 16, maxThreads, [&](int x0, int x1) { BlurColumns(img, x0, x1, ry, ny); });
+    const bool rows16 = nx && MakeBoxes16(rx, nx, bx), cols16 = ny && MakeBoxes16(ry, ny, by);
 #else
-    if (nx)
-        Split(img.height, 1, maxThreads, [&](int y0, int y1) { BlurRows(img, y0, y1, rx, nx); });
-    if (ny)
-        Split(img.width, 16, maxThreads, [&](int x0, int x1) { BlurColumns(img, x0, x1, ry, ny); });
+    const bool rows16 = false, cols16 = false;
 #endif
+    auto rows = [&](int y0, int y1) {
+        if (!nx)
+            return;
+#if defined(__SSE2__)
+        if (rows16)
+            return BlurRowPairs(img, y0, y1, bx);
+#endif
+        BlurRows(img, y0, y1, rx, nx);
+    };
+    auto cols = [&](int x0, int x1) {
+        if (!ny)
+            return;
+#if defined(__SSE2__)
+        if (cols16)
+            return BlurColumns16(img, x0, x1, by);
+#endif
+        BlurColumns(img, x0, x1, ry, ny);
+    };
+    // Row pairs stay whole in a range: a range's first row is even.
+    SplitRowsThenColumns(img, rows16 ? 2 : 1, maxThreads, rows, cols);
 }
 
 } // namespace gfx

@@ -241,6 +241,37 @@ TEST(Pixels, SizesThatOverflowOrAreEmptyAreRefused)
         EXPECT_EQ(out.back(), 0xAB);
     }
 
+    // Frames large enough to be written around the cache: every pixel the same as
+    // a plain copy gives, whatever the destination's alignment and row padding.
+    struct Large
+    {
+        int width, height, srcPad, dstPad;
+        size_t dstOffset; // bytes past an aligned buffer's start
+    };
+    for (const Large& c : {Large{1920, 1080, 0, 0, 0}, Large{1021, 300, 12, 4, 4}, Large{777, 400, 0, 0, 8},
+                           Large{1024, 260, 0, 0, 12}, Large{641, 500, 4, 0, 1}}) {
+        const int srcStride = c.width * 4 + c.srcPad, dstStride = c.width * 4 + c.dstPad;
+        std::vector<uint8_t> in(size_t(srcStride) * c.height);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = uint8_t(i * 131 + (i >> 9));
+        std::vector<uint8_t> buffer(size_t(dstStride) * c.height + c.dstOffset + 64, 0xCD);
+        uint8_t* out = buffer.data() + c.dstOffset;
+        ASSERT_EQ(ARGBOrBitmap_IPP(in.data(), srcStride, out, dstStride, c.width, c.height), 0);
+        size_t wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                uint32_t a, b;
+                std::memcpy(&a, &in[size_t(y) * srcStride + 4 * size_t(x)], 4);
+                std::memcpy(&b, &out[size_t(y) * dstStride + 4 * size_t(x)], 4);
+                wrong += b != (a | 0xFF000000u);
+            }
+        EXPECT_EQ(wrong, 0u) << c.width << "x" << c.height << " offset " << c.dstOffset;
+        for (int y = 0; y < c.height && c.dstPad; ++y)
+            for (int i = 0; i < c.dstPad; ++i)
+                ASSERT_EQ(out[size_t(y) * dstStride + 4 * size_t(c.width) + size_t(i)], 0xCD) << "padding";
+        EXPECT_EQ(buffer.back(), 0xCD);
+    }
+
     EXPECT_EQ(CreateTexture(0, 5), nullptr);
     EXPECT_EQ(CreateTextureEx(5, 5, 24, 0), nullptr);
     BITMAPINFO info;
