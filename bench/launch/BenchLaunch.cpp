@@ -101,7 +101,7 @@ BENCHMARK(BM_BoostUrl);
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args = benchmedians::WithRepetitions(argc, argv);
+    std::vector<char*> args = benchmedians::WithRepetitions(argc, argv, true);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     benchmedians::MedianReporter reporter;

@@ -126,7 +126,7 @@ BENCHMARK(BM_PaintWindow1080p)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args = benchmedians::WithRepetitions(argc, argv);
+    std::vector<char*> args = benchmedians::WithRepetitions(argc, argv, true);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     benchmedians::MedianReporter reporter;

@@ -15,18 +15,23 @@ namespace benchmedians {
 
 inline constexpr int kRepetitions = 5;
 
-// The arguments with --benchmark_repetitions=5 added when they name no count;
-// the strings live as long as the process.
-inline std::vector<char*> WithRepetitions(int argc, char** argv)
+// The arguments with --benchmark_repetitions=5 added when they name no count,
+// and, with interleave, the repetitions of the benchmarks taken in a shuffled
+// order (so that a busy spell of the machine falls on all of them alike) unless
+// they say otherwise. The strings live as long as the process.
+inline std::vector<char*> WithRepetitions(int argc, char** argv, bool interleave = false)
 {
     std::vector<char*> args(argv, argv + argc);
-    const bool named = std::any_of(args.begin(), args.end(), [](const char* a) {
-        return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-    });
-    if (!named) {
-        static std::string flag = "--benchmark_repetitions=" + std::to_string(kRepetitions);
-        args.push_back(flag.data());
-    }
+    auto named = [&args](const char* flag) {
+        return std::any_of(args.begin(), args.end(),
+                           [flag](const char* a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
+    };
+    static std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRepetitions);
+    static std::string shuffled = "--benchmark_enable_random_interleaving=true";
+    if (!named("--benchmark_repetitions"))
+        args.push_back(repetitions.data());
+    if (interleave && !named("--benchmark_enable_random_interleaving"))
+        args.push_back(shuffled.data());
     args.push_back(nullptr);
     return args;
 }
@@ -67,15 +72,6 @@ public:
     {
         const double x = Median(a), y = Median(b);
         return x > 0 && y > 0 ? x / y : 0;
-    }
-
-    // Names in the order they first ran.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& [name, times] : m_times)
-            names.push_back(name);
-        return names;
     }
 
 private:
