@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 #include <unordered_map>
 
 namespace dataservice {
@@ -755,95 +756,92 @@ bool ChannelValue::isDouble() const
            kind == ChannelDocument::Kind::Real;
 }
 
+namespace {
+
+// The ranges JsonCpp tells a number's type by: a whole double counts as an integer where it fits.
+struct Ranges
+{
+    bool int64 = false;
+    bool uint64 = false;
+};
+
+template <class Node> Ranges RangesOf(const Node& n)
+{
+    using Kind = decltype(n.kind);
+    switch (n.kind) {
+    case Kind::Int:
+        return {true, n.v.i >= 0};
+    case Kind::UInt:
+        return {n.v.u <= uint64_t(std::numeric_limits<int64_t>::max()), true};
+    case Kind::Real:
+        return {n.v.d >= -kTwo63 && n.v.d < kTwo63 && IsWhole(n.v.d),
+                n.v.d >= 0 && n.v.d < kTwo64 && IsWhole(n.v.d)};
+    default:
+        return {};
+    }
+}
+
+// A number (or flag) as T, saturating where JsonCpp would throw; 0 for anything else.
+template <class T, class Node> T NumberAs(const Node& n)
+{
+    using Kind = decltype(n.kind);
+    auto clamp = [](auto v) -> T {
+        if constexpr (std::is_floating_point_v<T>)
+            return T(v);
+        else if constexpr (std::is_floating_point_v<decltype(v)>) {
+            if (!(v >= double(std::numeric_limits<T>::min())))
+                return std::numeric_limits<T>::min();
+            // 2^63 and 2^64 are exact as doubles: anything from there on does not fit.
+            if (!(v < (std::is_signed_v<T> ? kTwo63 : kTwo64)))
+                return std::numeric_limits<T>::max();
+            return T(v);
+        } else if constexpr (std::is_signed_v<decltype(v)>) {
+            return v < 0 && !std::is_signed_v<T> ? T(0) : T(v);
+        } else {
+            return v > uint64_t(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : T(v);
+        }
+    };
+    switch (n.kind) {
+    case Kind::Bool:
+    case Kind::Int:
+        return clamp(n.v.i);
+    case Kind::UInt:
+        return clamp(n.v.u);
+    case Kind::Real:
+        return clamp(n.v.d);
+    default:
+        return T(0);
+    }
+}
+
+} // namespace
+
 bool ChannelValue::isInt64() const
 {
-    if (!m_doc)
-        return false;
-    const auto& n = m_doc->NodeAt(m_node);
-    switch (n.kind) {
-    case ChannelDocument::Kind::Int:
-        return true;
-    case ChannelDocument::Kind::UInt:
-        return n.v.u <= uint64_t(std::numeric_limits<int64_t>::max());
-    case ChannelDocument::Kind::Real:
-        return n.v.d >= -kTwo63 && n.v.d < kTwo63 && IsWhole(n.v.d);
-    default:
-        return false;
-    }
+    return m_doc && RangesOf(m_doc->NodeAt(m_node)).int64;
 }
 
 bool ChannelValue::isUInt64() const
 {
-    if (!m_doc)
-        return false;
-    const auto& n = m_doc->NodeAt(m_node);
-    switch (n.kind) {
-    case ChannelDocument::Kind::Int:
-        return n.v.i >= 0;
-    case ChannelDocument::Kind::UInt:
-        return true;
-    case ChannelDocument::Kind::Real:
-        return n.v.d >= 0 && n.v.d < kTwo64 && IsWhole(n.v.d);
-    default:
-        return false;
-    }
+    return m_doc && RangesOf(m_doc->NodeAt(m_node)).uint64;
 }
 
 bool ChannelValue::isIntegral() const
 {
     if (!m_doc)
         return false;
-    const auto& n = m_doc->NodeAt(m_node);
-    switch (n.kind) {
-    case ChannelDocument::Kind::Int:
-    case ChannelDocument::Kind::UInt:
-        return true;
-    case ChannelDocument::Kind::Real:
-        return n.v.d >= -kTwo63 && n.v.d < kTwo64 && IsWhole(n.v.d);
-    default:
-        return false;
-    }
+    const Ranges r = RangesOf(m_doc->NodeAt(m_node));
+    return r.int64 || r.uint64;
 }
 
 bool ChannelValue::asBool() const
 {
-    if (!m_doc)
-        return false;
-    const auto& n = m_doc->NodeAt(m_node);
-    switch (n.kind) {
-    case ChannelDocument::Kind::Bool:
-    case ChannelDocument::Kind::Int:
-        return n.v.i != 0;
-    case ChannelDocument::Kind::UInt:
-        return n.v.u != 0;
-    case ChannelDocument::Kind::Real:
-        return n.v.d != 0.0;
-    default:
-        return false;
-    }
+    return m_doc && NumberAs<double>(m_doc->NodeAt(m_node)) != 0.0;
 }
 
 int64_t ChannelValue::asInt64() const
 {
-    if (!m_doc)
-        return 0;
-    const auto& n = m_doc->NodeAt(m_node);
-    switch (n.kind) {
-    case ChannelDocument::Kind::Bool:
-    case ChannelDocument::Kind::Int:
-        return n.v.i;
-    case ChannelDocument::Kind::UInt:
-        return n.v.u > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                     : int64_t(n.v.u);
-    case ChannelDocument::Kind::Real:
-        if (!(n.v.d >= -kTwo63))
-            return std::numeric_limits<int64_t>::min();
-        if (!(n.v.d < kTwo63))
-            return std::numeric_limits<int64_t>::max();
-        return int64_t(n.v.d);
-    default:
-        return 0;
-    }
+    return m_doc ? NumberAs<int64_t>(m_doc->NodeAt(m_node)) : 0;
 }
 
 int ChannelValue::asInt() const
@@ -854,42 +852,12 @@ int ChannelValue::asInt() const
 
 uint64_t ChannelValue::asUInt64() const
 {
-    if (!m_doc)
-        return 0;
-    const auto& n = m_doc->NodeAt(m_node);
-    switch (n.kind) {
-    case ChannelDocument::Kind::Bool:
-    case ChannelDocument::Kind::Int:
-        return n.v.i < 0 ? 0 : uint64_t(n.v.i);
-    case ChannelDocument::Kind::UInt:
-        return n.v.u;
-    case ChannelDocument::Kind::Real:
-        if (!(n.v.d >= 0))
-            return 0;
-        if (!(n.v.d < kTwo64))
-            return std::numeric_limits<uint64_t>::max();
-        return uint64_t(n.v.d);
-    default:
-        return 0;
-    }
+    return m_doc ? NumberAs<uint64_t>(m_doc->NodeAt(m_node)) : 0;
 }
 
 double ChannelValue::asDouble() const
 {
-    if (!m_doc)
-        return 0;
-    const auto& n = m_doc->NodeAt(m_node);
-    switch (n.kind) {
-    case ChannelDocument::Kind::Bool:
-    case ChannelDocument::Kind::Int:
-        return double(n.v.i);
-    case ChannelDocument::Kind::UInt:
-        return double(n.v.u);
-    case ChannelDocument::Kind::Real:
-        return n.v.d;
-    default:
-        return 0;
-    }
+    return m_doc ? NumberAs<double>(m_doc->NodeAt(m_node)) : 0.0;
 }
 
 std::string_view ChannelValue::text() const

@@ -136,6 +136,15 @@ constexpr uint32_t HashOf(std::u16string_view name)
            uint32_t(name[n / 2]) * 0x1F5u;
 }
 
+// Where text stands in one of the lists above; kNoKey when it does not.
+template <size_t N> constexpr uint32_t IdIn(const std::u16string_view (&list)[N], std::u16string_view text)
+{
+    for (uint32_t k = 0; k < N; ++k)
+        if (list[k] == text)
+            return k;
+    return kNoKey;
+}
+
 } // namespace launchkeys
 
 // A key as the parser writes it ("vid=", "&loop="), read at compile time when
@@ -149,11 +158,9 @@ struct LaunchKey
     }
     // For keys known only at run time; a key outside the parser's list is
     // answered by searching the text.
-    explicit constexpr LaunchKey(std::u16string_view key) : text(key)
+    explicit constexpr LaunchKey(std::u16string_view key)
+        : text(key), id(launchkeys::IdIn(launchkeys::kKeys, key))
     {
-        for (uint32_t k = 0; k < launchkeys::kCount; ++k)
-            if (launchkeys::kKeys[k] == key)
-                id = k;
         name = text;
         if (name.size() < 2 || name.back() != u'=') {
             id = launchkeys::kNoKey;
@@ -185,11 +192,9 @@ struct LaunchText
     {
     }
     // A text outside the list is answered by searching the command.
-    explicit constexpr LaunchText(std::u16string_view what) : text(what)
+    explicit constexpr LaunchText(std::u16string_view what)
+        : text(what), id(launchkeys::IdIn(launchkeys::kPresenceTexts, what))
     {
-        for (uint32_t k = 0; k < launchkeys::kPresenceCount; ++k)
-            if (launchkeys::kPresenceTexts[k] == what)
-                id = k;
     }
 
     std::u16string_view text;
