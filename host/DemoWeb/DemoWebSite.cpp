@@ -14,6 +14,8 @@
 namespace demoweb {
 namespace {
 
+using Value = dataservice::ChannelValue;
+
 constexpr size_t kMaxPosterBytes = 4 * 1024 * 1024;
 
 std::string HtmlEscape(const std::string& s)
@@ -155,22 +157,21 @@ void CDemoWebSite::Stop()
 void CDemoWebSite::_Fill(const std::shared_ptr<const dataservice::ChannelDocument>& source)
 {
     m_spSource = source;
-    ForEachProgramme(source->Root(),
-                     [this](dataservice::ChannelValue room, dataservice::ChannelValue programme) {
-                         const BriefCard card = CardOf(room, programme);
-                         const std::string& path = card.picture;
-                         if (!card.vid.empty())
-                             m_programmes.push_back(Programme{room.Node(), programme.Node()});
-                         const std::string name = PosterFileName(path);
-                         if (name.empty())
-                             return;
-                         std::string bytes;
-                         if (ReadPoster(std::filesystem::path(m_strPostersFolder) / name, bytes) &&
-                             m_server.Add(path, {ContentTypeOf(name), std::move(bytes)}))
-                             ++m_nPosters;
-                         else
-                             ++m_nMissingPosters;
-                     });
+    ForEachProgramme(source->Root(), [this](Value room, Value programme) {
+        const BriefCard card = CardOf(room, programme);
+        const std::string& path = card.picture;
+        if (!card.vid.empty())
+            m_programmes.push_back(Programme{room.Node(), programme.Node()});
+        const std::string name = PosterFileName(path);
+        if (name.empty())
+            return;
+        std::string bytes;
+        if (ReadPoster(std::filesystem::path(m_strPostersFolder) / name, bytes) &&
+            m_server.Add(path, {ContentTypeOf(name), std::move(bytes)}))
+            ++m_nPosters;
+        else
+            ++m_nMissingPosters;
+    });
     // By vid; the first programme of a vid makes its page.
     auto vidOf = [&source](const Programme& p) { return source->Value(p.programme)["vid"].asString(); };
     std::stable_sort(m_programmes.begin(), m_programmes.end(),
@@ -203,11 +204,10 @@ void CDemoWebSite::_Fill(const std::shared_ptr<const dataservice::ChannelDocumen
     });
 }
 
-CDemoWebSite::BriefCard CDemoWebSite::CardOf(dataservice::ChannelValue room,
-                                             dataservice::ChannelValue programme)
+CDemoWebSite::BriefCard CDemoWebSite::CardOf(Value room, Value programme)
 {
-    auto text = [](dataservice::ChannelValue node, const char* name) {
-        const dataservice::ChannelValue v = node[name];
+    auto text = [](Value node, const char* name) {
+        const Value v = node[name];
         return v.isString() || v.isNumeric() ? v.asString() : std::string();
     };
     BriefCard card;
@@ -255,12 +255,12 @@ std::string CDemoWebSite::BriefPage(const BriefCard& card)
     return page;
 }
 
-std::vector<std::pair<uint32_t, std::string>> CDemoWebSite::PicturesAt(dataservice::ChannelValue source,
+std::vector<std::pair<uint32_t, std::string>> CDemoWebSite::PicturesAt(Value source,
                                                                        const std::string& origin)
 {
     std::vector<std::pair<uint32_t, std::string>> pictures;
-    ForEachProgramme(source, [&](dataservice::ChannelValue, dataservice::ChannelValue programme) {
-        const dataservice::ChannelValue picture = programme["pic_640_360"];
+    ForEachProgramme(source, [&](Value, Value programme) {
+        const Value picture = programme["pic_640_360"];
         if (picture.isString() && picture.text().rfind(kPosterPrefix, 0) == 0)
             pictures.emplace_back(picture.Node(), origin + std::string(picture.text()));
     });
