@@ -102,17 +102,27 @@ private:
     {
         if (value.size() == field.size() && (value.empty() || value == View(field)))
             return;
-        std::u16string text(value); // made before anything changes: it is what can fail
-        Take(field, std::move(text));
+        // A part of the field's own text (a trim) is copied out before the field is set aside.
+        const bool own =
+            !field.empty() && value.data() >= field.data() && value.data() <= field.data() + field.size();
+        if (own)
+            return Take(field, std::u16string(value));
+        // A string that cannot take the text is left as it was, and the log puts it back.
+        SetAside(field);
+        field.assign(value);
     }
     void Take(std::u16string& field, std::u16string&& text)
     {
-        // An empty text (all of a fresh record's) is not moved aside: there is nothing to keep.
+        SetAside(field);
+        field = std::move(text);
+    }
+    void SetAside(std::u16string& field)
+    {
+        // An empty text (all of a fresh record's) is not moved: there is nothing to keep.
         if (field.empty())
             m_log.emplace_back().field = &field;
         else
             m_log.push_back(Replaced{&field, std::move(field)});
-        field = std::move(text);
     }
 
     // The lookups are inlined: most keys are absent, and then the lookup is one

@@ -7,6 +7,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <unistd.h>
@@ -95,7 +96,11 @@ std::u16string UrlDecode(std::u16string_view text, UINT)
 {
     // Decode to bytes first so that a multi-byte UTF-8 character split over
     // several escapes comes out whole; literal characters keep their UTF-8 form.
-    // Most values are short and ASCII: a buffer on the stack, and no UTF-8 pass.
+    // Most values are short and ASCII: a buffer on the stack, and no UTF-8 pass;
+    // a text with nothing to decode and no lone surrogate is its own decoding.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char16_t c) { return c == u'%' || c == u'+' || (c >= 0xD800 && c <= 0xDFFF); }))
+        return std::u16string(text);
     boost::container::small_vector<char, 256> bytes;
     bytes.reserve(text.size());
     bool ascii = true;
