@@ -258,9 +258,11 @@ bool MakeBoxes16(const int radii[3], int passes, Boxes16& boxes)
     return true;
 }
 
-inline __m128i Quotient16(__m128i sum, const Divider16& d)
+// The running sums carry the rounding's r from the start (add and take away
+// keep it), so a quotient is a multiply and a shift.
+inline __m128i Quotient16(__m128i roundedSum, const Divider16& d)
 {
-    return _mm_srl_epi16(_mm_mulhi_epu16(_mm_add_epi16(sum, d.half), d.mul), d.shift);
+    return _mm_srl_epi16(_mm_mulhi_epu16(roundedSum, d.mul), d.shift);
 }
 
 // One pixel of each of two rows.
@@ -286,7 +288,7 @@ void BoxLinePair(const __m128i* src, int n, int r, const Divider16& d, __m128i* 
             out[i] = q;
         }
     };
-    __m128i sum = _mm_mullo_epi16(src[0], _mm_set1_epi16(short(r + 1)));
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(src[0], _mm_set1_epi16(short(r + 1))), d.half);
     for (int i = 1; i <= r; ++i)
         sum = _mm_add_epi16(sum, src[std::min(i, n - 1)]);
     int i = 0;
@@ -345,7 +347,7 @@ void BoxColumns16(const PixelView& img, int x0, int x1, int r, const Divider16& 
     auto sumsAt = [&](int x) { return reinterpret_cast<__m128i*>(sums.data() + 4 * size_t(x)); };
     auto four = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     auto one = [&](const uint32_t* p) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*p)), zero); };
-    sums.assign(4 * size_t(w), 0);
+    sums.assign(4 * size_t(w), uint16_t(r));
     for (int i = -r; i <= r; ++i) {
         const uint32_t* p = original(i);
         int x = 0;
