@@ -1,8 +1,10 @@
 // Parses realistic host commands with ParseLaunchCommand and, in the same run,
 // with Boost.URL (parse, then iterate and decode every parameter), and prints
-// how many times longer ParseLaunchCommand takes per command set.
+// how many times longer ParseLaunchCommand takes per command set (medians of
+// the repetitions).
 #include "module/LaunchParams.h"
 
+#include "BenchMedians.h"
 #include "core/Utf.h"
 
 #include <benchmark/benchmark.h>
@@ -10,7 +12,7 @@
 #include <boost/url/parse_query.hpp>
 
 #include <cstdio>
-#include <map>
+#include <vector>
 
 namespace {
 
@@ -95,35 +97,17 @@ void BM_BoostUrl(benchmark::State& state)
 }
 BENCHMARK(BM_BoostUrl);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                m_ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto a = m_ns.find("BM_ParseLaunchCommand"), b = m_ns.find("BM_BoostUrl");
-        if (a != m_ns.end() && b != m_ns.end() && b->second > 0)
-            std::printf("ParseLaunchCommand / Boost.URL time ratio: %.2f\n", a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_ns;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    std::vector<char*> args = benchmedians::WithRepetitions(argc, argv, true);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    benchmedians::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (const double ratio = reporter.Ratio("BM_ParseLaunchCommand", "BM_BoostUrl"); ratio > 0)
+        std::printf("ParseLaunchCommand / Boost.URL time ratio (medians): %.2f\n", ratio);
     benchmark::Shutdown();
     return 0;
 }

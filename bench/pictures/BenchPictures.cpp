@@ -1,7 +1,9 @@
-// bench_pictures: the blur of a poster and the presenter's frame hand-over,
-// printed as ratios against memcpy of the same bytes (the bound no copy beats).
+// bench_pictures: the blur of a poster (on one core and on the threads the blur
+// uses) and the presenter's frame hand-over, printed as ratios of medians
+// against memcpy of the same bytes (the bound no copy beats).
 #include "toolkit/NUPresentImageStatic.h"
 
+#include "BenchMedians.h"
 #include "com/ComObject.h"
 #include "core/Clock.h"
 #include "gfx/Pixels.h"
@@ -14,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -46,18 +47,19 @@ void BM_Memcpy1080p(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy1080p)->Unit(benchmark::kMillisecond);
 
-// The cinema blurs its poster backdrop with a radius of 30.
+// The cinema blurs its poster backdrop with a radius of 30; the argument is the
+// most threads the blur may use.
 void BM_BlurPoster1080p(benchmark::State& state)
 {
     std::vector<uint32_t> poster = Poster();
     gfx::PixelView view{poster.data(), kWidth, kHeight, kWidth * 4};
     for (auto _ : state) {
-        gfx::GaussianBlur(view, 30.0f, 30.0f);
+        gfx::GaussianBlur(view, 30.0f, 30.0f, int(state.range(0)));
         benchmark::DoNotOptimize(poster.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
-BENCHMARK(BM_BlurPoster1080p)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlurPoster1080p)->Arg(1)->Arg(gfx::kBlurThreads)->Unit(benchmark::kMillisecond);
 
 void BM_PresentFrame1080p(benchmark::State& state)
 {
@@ -120,38 +122,24 @@ void BM_PaintWindow1080p(benchmark::State& state)
 }
 BENCHMARK(BM_PaintWindow1080p)->Unit(benchmark::kMillisecond);
 
-// Keeps the best time per iteration of every benchmark (over repetitions) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                auto [it, fresh] = times.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
-                if (!fresh)
-                    it->second = std::min(it->second, r.GetAdjustedRealTime());
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    std::vector<char*> args = benchmedians::WithRepetitions(argc, argv, true);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    benchmedians::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* name) {
-        auto a = reporter.times.find(name), b = reporter.times.find("BM_Memcpy1080p");
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("%s / memcpy of the same bytes: %.2f\n", name, a->second / b->second);
+    auto ratio = [&](const std::string& name, const char* what) {
+        if (const double r = reporter.Ratio(name, "BM_Memcpy1080p"); r > 0)
+            std::printf("%s / memcpy of the same bytes (medians): %.2f\n", what, r);
     };
-    ratio("BM_BlurPoster1080p");
-    ratio("BM_PresentFrame1080p");
-    ratio("BM_PaintWindow1080p");
+    ratio("BM_BlurPoster1080p/1", "Blur, one core");
+    ratio("BM_BlurPoster1080p/" + std::to_string(gfx::kBlurThreads),
+          ("Blur, " + std::to_string(gfx::kBlurThreads) + " threads").c_str());
+    ratio("BM_PresentFrame1080p", "PresentFrame");
+    ratio("BM_PaintWindow1080p", "PaintWindow");
     benchmark::Shutdown();
     return 0;
 }

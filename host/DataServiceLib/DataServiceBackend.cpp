@@ -37,7 +37,7 @@ int64_t ParseStart(const std::string& text)
     return h * 3600 + m * 60 + s;
 }
 
-int64_t ParseSeconds(const Json::Value& v)
+int64_t ParseSeconds(ChannelValue v)
 {
     if (v.isIntegral())
         return v.asInt64();
@@ -57,10 +57,10 @@ struct Slot
 };
 
 // Start and length of each programme; a missing length runs to the next start.
-std::vector<Slot> ScheduleOf(const Json::Value& programmes)
+std::vector<Slot> ScheduleOf(ChannelValue programmes)
 {
     std::vector<Slot> slots;
-    for (const Json::Value& p : programmes)
+    for (ChannelValue p : programmes)
         slots.push_back(Slot{p.isObject() ? ParseStart(JsonText(p, "start")) : -1,
                              p.isObject() && p.isMember("duration") ? ParseSeconds(p["duration"]) : -1});
     for (size_t i = 0; i < slots.size(); ++i) {
@@ -119,8 +119,8 @@ CDataServiceBackend& CDataServiceBackend::Instance()
 }
 
 CDataServiceBackend::CDataServiceBackend()
-    : m_source(Json::objectValue), m_channelList(CChannelStore::Create()),
-      m_channelInfo(CChannelStore::Create())
+    : m_source(ChannelDocument::FromJson(Json::Value(Json::objectValue))),
+      m_channelList(CChannelStore::Create()), m_channelInfo(CChannelStore::Create())
 {
 }
 
@@ -140,36 +140,42 @@ std::string CDataServiceBackend::DefaultChannelFile()
 
 bool CDataServiceBackend::LoadChannelFile(const std::string& path, std::string* error)
 {
-    Json::Value root;
     std::string message;
-    if (!ReadChannelFile(path, root, &message)) {
+    std::shared_ptr<const ChannelDocument> doc = ReadChannelDocument(path, &message);
+    if (!doc) {
         Trace(3, __LINE__, core::FromUtf8(message));
         if (error)
             *error = message;
         return false;
     }
-    SetChannelSource(std::move(root));
+    SetChannelDocument(std::move(doc));
     return true;
 }
 
 bool CDataServiceBackend::LoadChannelJson(const std::string& text, std::string* error)
 {
-    Json::Value root;
     std::string message;
-    if (!ParseChannelJson(text, root, &message)) {
+    std::shared_ptr<const ChannelDocument> doc = ParseChannelDocument(text, &message);
+    if (!doc) {
         Trace(3, __LINE__, core::FromUtf8(message));
         if (error)
             *error = message;
         return false;
     }
-    SetChannelSource(std::move(root));
+    SetChannelDocument(std::move(doc));
     return true;
 }
 
-void CDataServiceBackend::SetChannelSource(Json::Value root)
+void CDataServiceBackend::SetChannelSource(const Json::Value& root)
 {
-    // Moved, not copied: a large channel's tree is most of the host's memory.
-    m_source = root.isObject() ? std::move(root) : Json::Value(Json::objectValue);
+    SetChannelDocument(ChannelDocument::FromJson(root.isObject() ? root : Json::Value(Json::objectValue)));
+}
+
+void CDataServiceBackend::SetChannelDocument(std::shared_ptr<const ChannelDocument> document)
+{
+    if (!document || !document->Root().isObject())
+        document = ChannelDocument::FromJson(Json::Value(Json::objectValue));
+    m_source = std::move(document);
     m_sourceLoaded = true;
     m_loadedRooms.clear();
     m_channelList->Clear();
@@ -177,10 +183,16 @@ void CDataServiceBackend::SetChannelSource(Json::Value root)
     FillChannelInfo();
 }
 
-const Json::Value& CDataServiceBackend::ChannelSource()
+std::shared_ptr<const ChannelDocument> CDataServiceBackend::ChannelSourceDocument()
 {
     EnsureSource();
     return m_source;
+}
+
+const Json::Value CDataServiceBackend::ChannelSource()
+{
+    EnsureSource();
+    return m_source->Root().ToJson();
 }
 
 void CDataServiceBackend::EnsureSource()
@@ -193,12 +205,11 @@ void CDataServiceBackend::EnsureSource()
 
 void CDataServiceBackend::FillChannelInfo()
 {
-    const Json::Value& info = m_source["channel_info"];
-    if (!info.isObject())
-        return;
-    for (const std::string& key : info.getMemberNames())
-        if (info[key].isObject())
-            m_channelInfo->Store(core::FromUtf8(key).c_str(), JsonToNRData(info[key]));
+    const ChannelValue info = m_source->Root()["channel_info"];
+    for (uint32_t i = 0; i < info.size() && info.isObject(); ++i)
+        if (info.MemberValue(i).isObject())
+            m_channelInfo->Store(core::FromUtf8(info.MemberName(i)).c_str(),
+                                 JsonToNRData(info.MemberValue(i)));
 }
 
 void CDataServiceBackend::SetScheduleOrigin(int64_t secondOfDay)
@@ -375,27 +386,28 @@ void CDataServiceBackend::DropHeld()
     m_held.clear();
 }
 
-const Json::Value* CDataServiceBackend::ChannelJson(const std::u16string& channelId)
+ChannelValue CDataServiceBackend::ChannelJson(const std::u16string& channelId)
 {
     EnsureSource();
     const std::string key = core::ToUtf8(channelId);
-    if (key.empty() || key == "channel_info" || !m_source.isMember(key) || !m_source[key].isObject())
-        return nullptr;
-    return &m_source[key];
+    const ChannelValue channel = m_source->Root()[key];
+    if (key.empty() || key == "channel_info" || !channel.isObject())
+        return {};
+    return channel;
 }
 
-const Json::Value* CDataServiceBackend::RoomColumnJson(const Json::Value& channel)
+ChannelValue CDataServiceBackend::RoomColumnJson(ChannelValue channel)
 {
-    const Json::Value& controls = channel["items"];
+    const ChannelValue controls = channel["items"];
     if (!controls.isArray() || controls.empty() || !controls[0].isObject())
-        return nullptr;
-    const Json::Value& modules = controls[0]["items"];
+        return {};
+    const ChannelValue modules = controls[0]["items"];
     if (!modules.isArray() || modules.empty() || !modules[0].isObject())
-        return nullptr;
-    return &modules[0];
+        return {};
+    return modules[0];
 }
 
-int CDataServiceBackend::PageSizeOf(const Json::Value& column) const
+int CDataServiceBackend::PageSizeOf(ChannelValue column) const
 {
     if (m_pageSize >= 0)
         return m_pageSize;
@@ -403,9 +415,9 @@ int CDataServiceBackend::PageSizeOf(const Json::Value& column) const
     return n > 0 && n < 100000 ? int(n) : 0;
 }
 
-std::u16string CDataServiceBackend::PageContext(const Json::Value& column, int loaded) const
+std::u16string CDataServiceBackend::PageContext(ChannelValue column, int loaded) const
 {
-    const Json::Value& rooms = column["items"];
+    const ChannelValue rooms = column["items"];
     const int total = rooms.isArray() ? int(rooms.size()) : 0;
     const bool hasNext = loaded < total;
     std::string text = std::string("bHasNext=") + (hasNext ? "true" : "false") +
@@ -414,7 +426,7 @@ std::u16string CDataServiceBackend::PageContext(const Json::Value& column, int l
     return core::FromUtf8(text);
 }
 
-int64_t CDataServiceBackend::WatchersOf(const Json::Value& room) const
+int64_t CDataServiceBackend::WatchersOf(ChannelValue room) const
 {
     int64_t base = room.isMember("ddwPersonCount") ? ParseSeconds(room["ddwPersonCount"]) : 0;
     if (base < 0)
@@ -424,18 +436,17 @@ int64_t CDataServiceBackend::WatchersOf(const Json::Value& room) const
     return n < 0 ? 0 : n;
 }
 
-void CDataServiceBackend::UpdateRoomNode(INRData* node, const Json::Value& room)
+void CDataServiceBackend::UpdateRoomNode(INRData* node, ChannelValue room)
 {
-    const Json::Value& programmes = room["items"];
+    const ChannelValue programmes = room["items"];
     // What the programme now on put on the room last time goes first.
-    std::set<std::string> programmeKeys{"dwCurTime"};
+    std::set<std::string_view> programmeKeys{"dwCurTime"};
     if (programmes.isArray())
-        for (const Json::Value& p : programmes)
-            if (p.isObject())
-                for (const std::string& k : p.getMemberNames())
-                    if (!room.isMember(k))
-                        programmeKeys.insert(k);
-    for (const std::string& k : programmeKeys)
+        for (ChannelValue p : programmes)
+            for (uint32_t i = 0; p.isObject() && i < p.size(); ++i)
+                if (!room.isMember(p.MemberName(i)))
+                    programmeKeys.insert(p.MemberName(i));
+    for (std::string_view k : programmeKeys)
         node->RemoveValueW(core::FromUtf8(k).c_str());
 
     PutJsonMembers(node, room, "items,ddwPersonCount");
@@ -454,13 +465,6 @@ void CDataServiceBackend::UpdateRoomNode(INRData* node, const Json::Value& room)
     // nodes built the first time and puts a fresh card in front of them.
     int built = 0;
     node->GetCount(&built);
-    std::vector<CComPtr<INRData>> kept;
-    for (int i = 1; i < built; ++i) {
-        CComPtr<INRData> item;
-        node->GetItem(i, &item);
-        kept.push_back(item);
-    }
-    node->ClearItems();
     CComPtr<INRData> card = core::NewNRData();
     card->PutStringW(u"room_id", core::FromUtf8(JsonText(room, "room_id")).c_str());
     card->PutStringW(u"strRoomName", core::FromUtf8(JsonText(room, "strRoomName")).c_str());
@@ -469,49 +473,55 @@ void CDataServiceBackend::UpdateRoomNode(INRData* node, const Json::Value& room)
         card->PutStringW(u"vid", core::FromUtf8(JsonText(programmes[current], "vid")).c_str());
         card->PutStringW(u"cid", core::FromUtf8(JsonText(programmes[current], "cid")).c_str());
     }
-    node->AddItem(card);
     if (built > 0) {
-        for (auto& item : kept)
-            node->AddItem(item);
-    } else if (programmes.isArray()) {
-        for (const Json::Value& p : programmes)
-            if (p.isObject())
-                node->AddItem(JsonToNRData(p));
+        core::SetItem(node, 0, card);
+        return;
     }
+    node->AddItem(card);
+    // A channel has many programmes and the cinema reads a few rooms' worth: each
+    // programme's node is made from the document when first read.
+    std::vector<uint32_t> items;
+    for (uint32_t i = 0; programmes.isArray() && i < programmes.size(); ++i)
+        if (programmes[i].isObject())
+            items.push_back(programmes[i].Node());
+    const int count = int(items.size());
+    core::AddLazyItems(node, count, [doc = m_source, items = std::move(items)](int i) {
+        return JsonToNRData(doc->Value(items[size_t(i)]));
+    });
 }
 
 bool CDataServiceBackend::RefreshChannel(const std::u16string& channelId)
 {
-    const Json::Value* channel = ChannelJson(channelId);
-    if (!channel)
+    const ChannelValue channel = ChannelJson(channelId);
+    if (channel.isNull())
         return false;
     INRData* node = m_channelList->Lookup(channelId.c_str(), 1);
-    const Json::Value* column = RoomColumnJson(*channel);
-    const Json::Value emptyRooms(Json::arrayValue);
-    const Json::Value& rooms = column && (*column)["items"].isArray() ? (*column)["items"] : emptyRooms;
+    const ChannelValue column = RoomColumnJson(channel);
+    const bool hasColumn = !column.isNull();
+    const ChannelValue rooms = column["items"].isArray() ? column["items"] : ChannelValue();
 
     int count = 0;
     node->GetCount(&count);
     if (count == 0) {
-        PutJsonMembers(node, *channel, "items");
-        const Json::Value& controls = (*channel)["items"];
+        PutJsonMembers(node, channel, "items");
+        const ChannelValue controls = channel["items"];
         if (controls.isArray()) {
-            for (Json::ArrayIndex c = 0; c < controls.size(); ++c) {
+            for (uint32_t c = 0; c < controls.size(); ++c) {
                 if (!controls[c].isObject())
                     continue;
                 CComPtr<INRData> controlNode = core::NewNRData();
                 PutJsonMembers(controlNode, controls[c], "items");
                 node->AddItem(controlNode);
-                const Json::Value& modules = controls[c]["items"];
+                const ChannelValue modules = controls[c]["items"];
                 if (!modules.isArray())
                     continue;
-                for (Json::ArrayIndex m = 0; m < modules.size(); ++m) {
+                for (uint32_t m = 0; m < modules.size(); ++m) {
                     if (!modules[m].isObject())
                         continue;
-                    if (&modules[m] == column) {
+                    if (hasColumn && modules[m].Node() == column.Node()) {
                         // The room column's rooms are built below, page by page.
                         CComPtr<INRData> columnNode = core::NewNRData();
-                        PutJsonMembers(columnNode, *column, "items");
+                        PutJsonMembers(columnNode, column, "items");
                         controlNode->AddItem(columnNode);
                     } else {
                         controlNode->AddItem(JsonToNRData(modules[m]));
@@ -520,14 +530,14 @@ bool CDataServiceBackend::RefreshChannel(const std::u16string& channelId)
             }
         }
         m_loadedRooms[channelId] = 0;
-        if (column) {
-            int page = PageSizeOf(*column);
+        if (hasColumn) {
+            int page = PageSizeOf(column);
             int total = int(rooms.size());
             m_loadedRooms[channelId] = page > 0 ? std::min(page, total) : total;
         }
     }
 
-    if (!column)
+    if (!hasColumn)
         return true;
     CComPtr<INRData> controlNode, columnNode;
     node->GetItem(0, &controlNode);
@@ -551,37 +561,33 @@ bool CDataServiceBackend::RefreshChannel(const std::u16string& channelId)
         if (roomNode)
             UpdateRoomNode(roomNode, rooms[i]);
     }
-    columnNode->PutStringW(u"strPageContext", PageContext(*column, loaded).c_str());
+    columnNode->PutStringW(u"strPageContext", PageContext(column, loaded).c_str());
     return true;
 }
 
 bool CDataServiceBackend::HasRoom(const std::u16string& channelId, LONG roomNumber)
 {
-    const Json::Value* channel = ChannelJson(channelId);
-    const Json::Value* column = channel ? RoomColumnJson(*channel) : nullptr;
-    if (!column || !(*column)["items"].isArray())
-        return false;
+    const ChannelValue rooms = RoomColumnJson(ChannelJson(channelId))["items"];
     const std::string wanted = std::to_string(roomNumber);
-    for (const Json::Value& room : (*column)["items"])
-        if (JsonText(room, "room_id") == wanted)
+    for (uint32_t i = 0; rooms.isArray() && i < rooms.size(); ++i)
+        if (JsonText(rooms[i], "room_id") == wanted)
             return true;
     return false;
 }
 
 bool CDataServiceBackend::AppendRoomPage(const std::u16string& channelId, int offset)
 {
-    const Json::Value* channel = ChannelJson(channelId);
-    const Json::Value* column = channel ? RoomColumnJson(*channel) : nullptr;
-    if (!column)
+    const ChannelValue column = RoomColumnJson(ChannelJson(channelId));
+    if (column.isNull())
         return false;
     if (!m_channelList->Lookup(channelId.c_str(), 0) && !RefreshChannel(channelId))
         return false;
-    const int total = (*column)["items"].isArray() ? int((*column)["items"].size()) : 0;
+    const int total = column["items"].isArray() ? int(column["items"].size()) : 0;
     int& loaded = m_loadedRooms[channelId];
     if (offset < 0 || offset > total)
         return false;
     if (offset == loaded) {
-        const int page = PageSizeOf(*column);
+        const int page = PageSizeOf(column);
         loaded = page > 0 ? std::min(total, loaded + page) : total;
     }
     return RefreshChannel(channelId);
@@ -591,9 +597,10 @@ bool CDataServiceBackend::ChangeWatchers(LONG roomNumber, int delta)
 {
     EnsureSource();
     std::vector<std::u16string> channels;
-    for (const std::string& key : m_source.getMemberNames())
-        if (HasRoom(core::FromUtf8(key), roomNumber))
-            channels.push_back(core::FromUtf8(key));
+    const ChannelValue root = m_source->Root();
+    for (uint32_t i = 0; i < root.size(); ++i)
+        if (HasRoom(core::FromUtf8(root.MemberName(i)), roomNumber))
+            channels.push_back(core::FromUtf8(root.MemberName(i)));
     if (channels.empty())
         return false;
     m_watcherDelta[std::to_string(roomNumber)] += delta;

@@ -1,11 +1,12 @@
 // CDataServiceBackend: the process-wide server side behind the data services of
-// this library: the channel source data (JSON), the schedule clock, the channel
+// this library: the channel source data (a channel document), the schedule clock, the channel
 // stores, request ids, and the answers in flight. Answers reach their callback on
 // the UI thread (core::PostTask), after the store was updated. The test hook
 // part lets tests and the demo host hold, fail, delay or reorder answers and read
 // the calls the services received. UI thread only.
 #pragma once
 
+#include "DataServiceLib/ChannelDocument.h"
 #include "DataServiceLib/ChannelStore.h"
 #include "hostapi/PbkModelCallback.h"
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,13 @@ public:
     // Channel source. Broken input keeps what was loaded before.
     bool LoadChannelFile(const std::string& path, std::string* error = nullptr);
     bool LoadChannelJson(const std::string& text, std::string* error = nullptr);
-    void SetChannelSource(Json::Value root);
-    const Json::Value& ChannelSource();
+    void SetChannelSource(const Json::Value& root);
+    void SetChannelDocument(std::shared_ptr<const ChannelDocument> document);
+    // The source as it is held (never null); loaded on first use.
+    std::shared_ptr<const ChannelDocument> ChannelSourceDocument();
+    // The source as a JSON tree, made afresh: many times the document's size,
+    // for small channels and tests.
+    const Json::Value ChannelSource();
     // The demo data file beside this library (demo-data/kinohall-channel.json),
     // or the file named by KH_CHANNEL_DATA; loaded on first use when nothing was.
     static std::string DefaultChannelFile();
@@ -115,15 +122,16 @@ private:
     void Post(Pending pending);
     static void Deliver(Pending& pending);
     void EnsureSource();
-    const Json::Value* ChannelJson(const std::u16string& channelId);
-    const Json::Value* RoomColumnJson(const Json::Value& channel);
-    int PageSizeOf(const Json::Value& column) const;
-    void UpdateRoomNode(INRData* node, const Json::Value& room);
+    // Null values when there is no such channel or column.
+    ChannelValue ChannelJson(const std::u16string& channelId);
+    static ChannelValue RoomColumnJson(ChannelValue channel);
+    int PageSizeOf(ChannelValue column) const;
+    void UpdateRoomNode(INRData* node, ChannelValue room);
     void FillChannelInfo();
-    std::u16string PageContext(const Json::Value& column, int loaded) const;
-    int64_t WatchersOf(const Json::Value& room) const;
+    std::u16string PageContext(ChannelValue column, int loaded) const;
+    int64_t WatchersOf(ChannelValue room) const;
 
-    Json::Value m_source;
+    std::shared_ptr<const ChannelDocument> m_source;
     bool m_sourceLoaded = false;
     bool m_originSet = false;
     int64_t m_origin = 0;

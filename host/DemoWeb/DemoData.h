@@ -30,28 +30,38 @@ inline std::string PosterFileName(const std::string& path)
 
 // Calls fn(room, programme) for every programme object of every channel:
 // channel -> control items -> room columns -> rooms -> programmes. Members of
-// the wrong type are passed over. Source may be const or not.
-template <typename Value, typename Fn> void ForEachProgramme(Value& source, Fn&& fn)
+// the wrong type are passed over. Source is a Json::Value or a channel
+// document's value (dataservice::ChannelValue).
+template <typename Value, typename Fn> void ForEachProgramme(const Value& source, Fn&& fn)
 {
-    auto items = [](Value& node) -> Value* {
-        // isMember first: a missing member must not be added to a non-const source.
-        return node.isObject() && node.isMember("items") && node["items"].isArray() ? &node["items"]
-                                                                                    : nullptr;
+    auto hasItems = [](const auto& node) {
+        return node.isObject() && node.isMember("items") && node["items"].isArray();
     };
     if (!source.isObject())
         return;
     for (const std::string& name : source.getMemberNames()) {
-        Value* controls = items(source[name]);
-        for (Json::ArrayIndex c = 0; controls && c < controls->size(); ++c) {
-            Value* columns = items((*controls)[c]);
-            for (Json::ArrayIndex k = 0; columns && k < columns->size(); ++k) {
-                Value* rooms = items((*columns)[k]);
-                for (Json::ArrayIndex r = 0; rooms && r < rooms->size(); ++r) {
-                    Value& room = (*rooms)[r];
-                    Value* programmes = items(room);
-                    for (Json::ArrayIndex p = 0; programmes && p < programmes->size(); ++p)
-                        if ((*programmes)[p].isObject())
-                            fn(room, (*programmes)[p]);
+        const auto& channel = source[name];
+        if (!hasItems(channel))
+            continue;
+        const auto& controls = channel["items"];
+        for (Json::ArrayIndex c = 0; c < controls.size(); ++c) {
+            const auto& control = controls[c];
+            if (!hasItems(control))
+                continue;
+            const auto& columns = control["items"];
+            for (Json::ArrayIndex k = 0; k < columns.size(); ++k) {
+                const auto& column = columns[k];
+                if (!hasItems(column))
+                    continue;
+                const auto& rooms = column["items"];
+                for (Json::ArrayIndex r = 0; r < rooms.size(); ++r) {
+                    const auto& room = rooms[r];
+                    if (!hasItems(room))
+                        continue;
+                    const auto& programmes = room["items"];
+                    for (Json::ArrayIndex p = 0; p < programmes.size(); ++p)
+                        if (programmes[p].isObject())
+                            fn(room, programmes[p]);
                 }
             }
         }

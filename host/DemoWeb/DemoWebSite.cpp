@@ -5,6 +5,7 @@
 #include "DataServiceLib/DataServiceBackend.h"
 #include "core/Utf.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,8 @@
 
 namespace demoweb {
 namespace {
+
+using Value = dataservice::ChannelValue;
 
 constexpr size_t kMaxPosterBytes = 4 * 1024 * 1024;
 
@@ -129,12 +132,19 @@ bool CDemoWebSite::Start(std::string* error)
     if (m_server.IsRunning())
         return true;
     dataservice::CDataServiceBackend& backend = dataservice::CDataServiceBackend::Instance();
-    Json::Value source = backend.ChannelSource();
+    const std::shared_ptr<const dataservice::ChannelDocument> source = backend.ChannelSourceDocument();
     _Fill(source);
     if (!m_server.Start(error))
         return false;
-    PointPicturesAt(source, Origin());
-    backend.SetChannelSource(std::move(source)); // the tree is most of the host's memory: no third copy
+    // The data's one document gives way to one whose pictures name this server; nothing keeps a copy.
+    std::shared_ptr<const dataservice::ChannelDocument> pointed =
+        source->WithStrings(PicturesAt(source->Root(), Origin()));
+    {
+        std::lock_guard lock(m_sourceLock);
+        m_spSource = pointed;
+        m_strSourceOrigin = Origin();
+    }
+    backend.SetChannelDocument(std::move(pointed));
     businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", core::FromUtf8(BriefPageUrl()));
     return true;
 }
@@ -144,13 +154,14 @@ void CDemoWebSite::Stop()
     m_server.Stop();
 }
 
-void CDemoWebSite::_Fill(const Json::Value& source)
+void CDemoWebSite::_Fill(const std::shared_ptr<const dataservice::ChannelDocument>& source)
 {
-    ForEachProgramme(source, [this](const Json::Value& room, const Json::Value& programme) {
-        BriefCard card = CardOf(room, programme);
-        const std::string path = card.picture;
-        if (!card.vid.empty() && m_mapCards.emplace(card.vid, std::move(card)).second)
-            ++m_nBriefPages;
+    m_spSource = source;
+    ForEachProgramme(source->Root(), [this](Value room, Value programme) {
+        const BriefCard card = CardOf(room, programme);
+        const std::string& path = card.picture;
+        if (!card.vid.empty())
+            m_programmes.push_back(Programme{room.Node(), programme.Node()});
         const std::string name = PosterFileName(path);
         if (name.empty())
             return;
@@ -161,19 +172,42 @@ void CDemoWebSite::_Fill(const Json::Value& source)
         else
             ++m_nMissingPosters;
     });
+    // By vid; the first programme of a vid makes its page.
+    auto vidOf = [&source](const Programme& p) { return source->Value(p.programme)["vid"].asString(); };
+    std::stable_sort(m_programmes.begin(), m_programmes.end(),
+                     [&](const Programme& a, const Programme& b) { return vidOf(a) < vidOf(b); });
+    m_programmes.erase(
+        std::unique(m_programmes.begin(), m_programmes.end(),
+                    [&](const Programme& a, const Programme& b) { return vidOf(a) == vidOf(b); }),
+        m_programmes.end());
+    m_nBriefPages = m_programmes.size();
     m_server.AddPages(kBriefPath, "vid", [this](const std::string& vid, CDemoWebServer::Resource& page) {
-        auto it = m_mapCards.find(vid);
-        if (it == m_mapCards.end())
+        std::shared_ptr<const dataservice::ChannelDocument> doc;
+        std::string origin;
+        {
+            std::lock_guard lock(m_sourceLock);
+            doc = m_spSource;
+            origin = m_strSourceOrigin;
+        }
+        auto it = std::lower_bound(m_programmes.begin(), m_programmes.end(), vid,
+                                   [&](const Programme& p, const std::string& v) {
+                                       return doc->Value(p.programme)["vid"].asString() < v;
+                                   });
+        if (it == m_programmes.end() || doc->Value(it->programme)["vid"].asString() != vid)
             return false;
-        page = {"text/html; charset=utf-8", BriefPage(it->second)};
+        BriefCard card = CardOf(doc->Value(it->room), doc->Value(it->programme));
+        // A picture pointed at this server is the path it was.
+        if (!origin.empty() && card.picture.rfind(origin, 0) == 0)
+            card.picture.erase(0, origin.size());
+        page = {"text/html; charset=utf-8", BriefPage(card)};
         return true;
     });
 }
 
-CDemoWebSite::BriefCard CDemoWebSite::CardOf(const Json::Value& room, const Json::Value& programme)
+CDemoWebSite::BriefCard CDemoWebSite::CardOf(Value room, Value programme)
 {
-    auto text = [](const Json::Value& node, const char* name) {
-        const Json::Value& v = node[name];
+    auto text = [](Value node, const char* name) {
+        const Value v = node[name];
         return v.isString() || v.isNumeric() ? v.asString() : std::string();
     };
     BriefCard card;
@@ -221,19 +255,16 @@ std::string CDemoWebSite::BriefPage(const BriefCard& card)
     return page;
 }
 
-size_t CDemoWebSite::PointPicturesAt(Json::Value& source, const std::string& origin)
+std::vector<std::pair<uint32_t, std::string>> CDemoWebSite::PicturesAt(Value source,
+                                                                       const std::string& origin)
 {
-    size_t count = 0;
-    ForEachProgramme(source, [&](Json::Value&, Json::Value& programme) {
-        if (!programme.isMember("pic_640_360") || !programme["pic_640_360"].isString())
-            return;
-        const std::string path = programme["pic_640_360"].asString();
-        if (path.rfind(kPosterPrefix, 0) != 0)
-            return;
-        programme["pic_640_360"] = origin + path;
-        ++count;
+    std::vector<std::pair<uint32_t, std::string>> pictures;
+    ForEachProgramme(source, [&](Value, Value programme) {
+        const Value picture = programme["pic_640_360"];
+        if (picture.isString() && picture.text().rfind(kPosterPrefix, 0) == 0)
+            pictures.emplace_back(picture.Node(), origin + std::string(picture.text()));
     });
-    return count;
+    return pictures;
 }
 
 } // namespace demoweb

@@ -3,16 +3,19 @@
 // the build drew them into) and one brief page per programme for the cinema's
 // right panel. Start points the data services' channel data and the host's
 // brief-page setting ("URL_KINOHALL_RIGHTPAGE") at the server. Owned by the
-// host; UI thread (the server answers, and makes brief pages, on its own thread).
+// host; UI thread (the server answers, and makes brief pages from the channel
+// document, on its own thread).
 #pragma once
 
+#include "DataServiceLib/ChannelDocument.h"
 #include "DemoWeb/DemoWebServer.h"
 
-#include <json/json.h>
-
 #include <cstddef>
-#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace demoweb {
 
@@ -46,18 +49,29 @@ public:
         std::string roomId, roomName, englishName, targetId;
         int minutes = 0;
     };
-    static BriefCard CardOf(const Json::Value& room, const Json::Value& programme);
+    static BriefCard CardOf(dataservice::ChannelValue room, dataservice::ChannelValue programme);
     static std::string BriefPage(const BriefCard& card);
-    // Every picture path under the poster prefix becomes origin + path; returns how many.
-    static size_t PointPicturesAt(Json::Value& source, const std::string& origin);
+    // The programme pictures under the poster prefix, each as (its node, origin + path).
+    static std::vector<std::pair<uint32_t, std::string>> PicturesAt(dataservice::ChannelValue source,
+                                                                    const std::string& origin);
 
 private:
-    void _Fill(const Json::Value& source);
+    struct Programme
+    {
+        uint32_t room;
+        uint32_t programme;
+    };
+    void _Fill(const std::shared_ptr<const dataservice::ChannelDocument>& source);
 
     std::string m_strPostersFolder;
-    // Brief pages are made when asked for, from these cards; read by the server
-    // thread, so filled before it starts and kept unchanged while it runs.
-    std::map<std::string, BriefCard> m_mapCards; // by vid
+    // Brief pages are made when asked for, from the data's own document: the
+    // programmes by vid, read by the server thread, so filled before it starts and
+    // kept unchanged while it runs; the document (and the origin its pictures
+    // name) are swapped under the lock.
+    std::vector<Programme> m_programmes;
+    mutable std::mutex m_sourceLock;
+    std::shared_ptr<const dataservice::ChannelDocument> m_spSource;
+    std::string m_strSourceOrigin;
     CDemoWebServer m_server;
     size_t m_nPosters = 0;
     size_t m_nMissingPosters = 0;

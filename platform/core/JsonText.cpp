@@ -8,9 +8,9 @@
 #include <new>
 
 namespace core {
-namespace {
 
-void Refuse(const char16_t* pszModule, const char16_t* pszFunction, size_t nBytes, const std::string& reason)
+void TraceJsonRefused(size_t nBytes, const char16_t* pszModule, const char16_t* pszFunction,
+                      const std::string& reason)
 {
     const std::u16string function = pszFunction ? pszFunction : u"";
     logwriter::WriteLine(
@@ -18,13 +18,11 @@ void Refuse(const char16_t* pszModule, const char16_t* pszFunction, size_t nByte
         logwriter::Format(u"[{}]JSON text refused ({} bytes): {}", function, nBytes, core::FromUtf8(reason)));
 }
 
-} // namespace
-
 bool ParseJsonText(std::string_view text, Json::Value* pRoot, const char16_t* pszModule,
                    const char16_t* pszFunction, const JsonLimits& limits, std::string* pstrReason)
 {
     auto refuse = [&](const std::string& reason) {
-        Refuse(pszModule, pszFunction, text.size(), reason);
+        TraceJsonRefused(text.size(), pszModule, pszFunction, reason);
         if (pstrReason)
             *pstrReason = reason;
         return false;

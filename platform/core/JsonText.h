@@ -24,4 +24,8 @@ bool ParseJsonText(std::string_view text, Json::Value* pRoot, const char16_t* ps
                    const char16_t* pszFunction, const JsonLimits& limits = JsonLimits(),
                    std::string* pstrReason = nullptr);
 
+// The level-3 trace line of a refused text of nBytes bytes.
+void TraceJsonRefused(size_t nBytes, const char16_t* pszModule, const char16_t* pszFunction,
+                      const std::string& reason);
+
 } // namespace core

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -133,16 +135,48 @@ public:
         *out = nullptr;
         if (index < 0 || size_t(index) >= m_items.size())
             return S_FALSE;
-        return m_items[size_t(index)].CopyTo(out);
+        CComPtr<INRData>& item = m_items[size_t(index)];
+        if (!item && m_pLazy && size_t(index) >= m_pLazy->first) {
+            CComPtr<INRData> made = m_pLazy->make(index - int(m_pLazy->first));
+            if (!dynamic_cast<CNRData*>(made.p))
+                made = NewNRData(); // an item is there, as the count says
+            Hold(static_cast<CNRData*>(made.p), index);
+            item = made;
+        }
+        return item.CopyTo(out);
     }
     HRESULT AddItem(INRData* item) override
     {
         auto* node = dynamic_cast<CNRData*>(item);
         if (!node)
             return E_INVALIDARG;
-        node->m_holder = this; // weak: a list outlives the references its items hand out only while held
-        node->m_index = int(m_items.size());
+        Hold(node, int(m_items.size()));
         m_items.emplace_back(item);
+        return S_OK;
+    }
+    HRESULT AddLazyItems(int count, std::function<CComPtr<INRData>(int)> make)
+    {
+        if (count <= 0)
+            return S_OK;
+        // One maker a list: items a second maker would add are made now, by the first.
+        if (m_pLazy)
+            for (size_t i = m_pLazy->first; i < m_items.size(); ++i) {
+                CComPtr<INRData> item;
+                GetItem(int(i), &item);
+            }
+        m_pLazy = std::make_unique<Lazy>(Lazy{m_items.size(), std::move(make)});
+        m_items.resize(m_items.size() + size_t(count));
+        return S_OK;
+    }
+    HRESULT SetItem(int index, INRData* item)
+    {
+        auto* node = dynamic_cast<CNRData*>(item);
+        if (!node || index < 0 || size_t(index) >= m_items.size())
+            return E_INVALIDARG;
+        if (auto* old = dynamic_cast<CNRData*>(m_items[size_t(index)].p))
+            old->m_holder = nullptr;
+        Hold(node, index);
+        m_items[size_t(index)] = item;
         return S_OK;
     }
     HRESULT GetIndex(int* out) override
@@ -165,6 +199,7 @@ public:
     {
         auto items = std::move(m_items);
         m_items.clear();
+        m_pLazy.reset();
         for (auto& i : items)
             if (auto* node = dynamic_cast<CNRData*>(i.p))
                 node->m_holder = nullptr;
@@ -196,6 +231,12 @@ private:
         for (auto& i : m_items)
             if (auto* node = dynamic_cast<CNRData*>(i.p))
                 node->m_holder = nullptr;
+    }
+
+    void Hold(CNRData* node, int index)
+    {
+        node->m_holder = this; // weak: a list outlives the references its items hand out only while held
+        node->m_index = index;
     }
 
     static std::u16string_view W(LPCWSTR n) { return n ? std::u16string_view(n) : std::u16string_view(); }
@@ -282,6 +323,13 @@ private:
     std::vector<Entry> m_values;
     std::vector<CComPtr<INRData>> m_items;
     std::vector<std::pair<int, CComPtr<INRData>>> m_sub;
+    // Items from `first` on that are still null are made by `make` when read.
+    struct Lazy
+    {
+        size_t first;
+        std::function<CComPtr<INRData>(int)> make;
+    };
+    std::unique_ptr<Lazy> m_pLazy;
     CNRData* m_holder = nullptr;
     int m_index = -1;
 };
@@ -302,6 +350,18 @@ CComPtr<INRData> NewNRData()
     CComPtr<INRData> p;
     CreateNRData(&p);
     return p;
+}
+
+HRESULT AddLazyItems(INRData* list, int count, std::function<CComPtr<INRData>(int)> make)
+{
+    auto* node = dynamic_cast<CNRData*>(list);
+    return node && make ? node->AddLazyItems(count, std::move(make)) : E_INVALIDARG;
+}
+
+HRESULT SetItem(INRData* list, int index, INRData* item)
+{
+    auto* node = dynamic_cast<CNRData*>(list);
+    return node ? node->SetItem(index, item) : E_INVALIDARG;
 }
 
 } // namespace core

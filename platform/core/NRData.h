@@ -8,6 +8,8 @@
 #include "com/ComPtr.h"
 #include "com/Unknown.h"
 
+#include <functional>
+
 struct INRData : IUnknown
 {
     // Named values; wide (W) and narrow (A) names share one namespace.
@@ -53,5 +55,12 @@ namespace core {
 
 HRESULT CreateNRData(INRData** out);
 CComPtr<INRData> NewNRData();
+
+// Appends count items that are made when first read, the i-th of them by
+// make(i): for lists of thousands of items that few ever read. Made or not, they
+// count, and each is made once. E_INVALIDARG for a bag this library did not make.
+HRESULT AddLazyItems(INRData* list, int count, std::function<CComPtr<INRData>(int)> make);
+// Puts item at index in place of the item there, which leaves the list.
+HRESULT SetItem(INRData* list, int index, INRData* item);
 
 } // namespace core

@@ -125,29 +125,51 @@ void FillRect(const PixelView& dst, RectF r, uint32_t color)
 
 namespace {
 
-// dst = src | 0xFF000000 over n pixels, four at a time.
-void ForceOpaque(const uint8_t* src, uint8_t* dst, size_t n)
+// Copies at least this large write around the cache: nobody reads the pixels back
+// at once (a presented frame waits for the next paint), and ordinary stores
+// would first read every destination line they fill.
+constexpr size_t kStreamBytes = size_t(1) << 20;
+
+void ForceOpaquePixel(const uint8_t* src, uint8_t* dst)
+{
+    uint32_t px;
+    std::memcpy(&px, src, 4);
+    px |= 0xFF000000u;
+    std::memcpy(dst, &px, 4);
+}
+
+// dst = src | 0xFF000000 over n pixels, sixteen at a time; with stream, the
+// stores of the whole lines go around the cache (the caller fences).
+void ForceOpaque(const uint8_t* src, uint8_t* dst, size_t n, bool stream)
 {
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    for (; i + 16 <= n; i += 16) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16));
-        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 32));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 48));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), _mm_or_si128(a, alpha));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 16), _mm_or_si128(b, alpha));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 32), _mm_or_si128(c, alpha));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 48), _mm_or_si128(d, alpha));
+    auto run = [&](auto store) {
+        for (; i + 16 <= n; i += 16) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16));
+            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 32));
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 48));
+            store(reinterpret_cast<__m128i*>(dst + 4 * i), _mm_or_si128(a, alpha));
+            store(reinterpret_cast<__m128i*>(dst + 4 * i + 16), _mm_or_si128(b, alpha));
+            store(reinterpret_cast<__m128i*>(dst + 4 * i + 32), _mm_or_si128(c, alpha));
+            store(reinterpret_cast<__m128i*>(dst + 4 * i + 48), _mm_or_si128(d, alpha));
+        }
+    };
+    // Streaming stores need 16-byte aligned lines: pixels up to the first one.
+    if (stream && reinterpret_cast<uintptr_t>(dst) % 4 == 0) {
+        for (; i < n && reinterpret_cast<uintptr_t>(dst + 4 * i) % 16 != 0; ++i)
+            ForceOpaquePixel(src + 4 * i, dst + 4 * i);
+        run([](__m128i* p, __m128i v) { _mm_stream_si128(p, v); });
+    } else {
+        run([](__m128i* p, __m128i v) { _mm_storeu_si128(p, v); });
     }
+#else
+    (void)stream;
 #endif
-    for (; i < n; ++i) {
-        uint32_t px;
-        std::memcpy(&px, src + 4 * i, 4);
-        px |= 0xFF000000u;
-        std::memcpy(dst + 4 * i, &px, 4);
-    }
+    for (; i < n; ++i)
+        ForceOpaquePixel(src + 4 * i, dst + 4 * i);
 }
 
 } // namespace
@@ -160,12 +182,17 @@ int ARGBOrBitmap_IPP(const void* src, int srcStride, void* dst, int dstStride, i
         return -1;
     auto* s = static_cast<const uint8_t*>(src);
     auto* d = static_cast<uint8_t*>(dst);
+    const bool stream = bytes >= kStreamBytes;
     // Packed rows on both sides are one run of pixels.
     if (srcStride == width * 4 && dstStride == width * 4) {
-        ForceOpaque(s, d, size_t(width) * size_t(height));
-        return 0;
+        ForceOpaque(s, d, size_t(width) * size_t(height), stream);
+    } else {
+        for (int y = 0; y < height; ++y)
+            ForceOpaque(s + size_t(y) * srcStride, d + size_t(y) * dstStride, size_t(width), stream);
     }
-    for (int y = 0; y < height; ++y)
-        ForceOpaque(s + size_t(y) * srcStride, d + size_t(y) * dstStride, size_t(width));
+#if defined(__SSE2__)
+    if (stream)
+        _mm_sfence(); // the streamed lines are seen before whatever the caller does next
+#endif
     return 0;
 }

@@ -90,8 +90,10 @@ void DrawScaled(const PixelView& dst, const PixelView& src, RectF srcRect, RectF
                 bool smooth);
 // Fills a rectangle with a premultiplied colour, source-over.
 void FillRect(const PixelView& dst, RectF rect, uint32_t color);
-// Gaussian blur in place (three box passes per axis, the usual approximation).
-void GaussianBlur(const PixelView& img, float sigmaX, float sigmaY);
+// Gaussian blur in place (three box passes per axis, the usual approximation),
+// on up to maxThreads threads (fewer for a small picture or a machine with fewer cores).
+constexpr int kBlurThreads = 8;
+void GaussianBlur(const PixelView& img, float sigmaX, float sigmaY, int maxThreads = kBlurThreads);
 // Bilinear sample of premultiplied pixels at (x, y) in pixel units, clamped at the edges.
 uint32_t SampleBilinear(const PixelView& img, float x, float y);
 

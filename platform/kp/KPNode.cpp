@@ -15,9 +15,10 @@ namespace kp {
 namespace {
 
 size_t g_live = 0;
-std::vector<inspect::CallRecord>& CallLog()
+// A deque: outside tests the log is a ring, trimmed at the front on every call.
+std::deque<inspect::CallRecord>& CallLog()
 {
-    static auto* log = new std::vector<inspect::CallRecord>;
+    static auto* log = new std::deque<inspect::CallRecord>;
     return *log;
 }
 
@@ -993,7 +994,7 @@ STDMETHODIMP CKPNode::Dump(LONG)
 
 namespace kp::inspect {
 
-const std::vector<CallRecord>& Calls()
+const std::deque<CallRecord>& Calls()
 {
     return CallLog();
 }

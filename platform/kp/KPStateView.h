@@ -8,6 +8,7 @@
 #include "com/ComPtr.h"
 #include "kp/KPFramework.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -99,7 +100,7 @@ struct CallRecord
     std::string op;
     LONG_PTR value = 0;
 };
-const std::vector<CallRecord>& Calls();
+const std::deque<CallRecord>& Calls();
 void ClearCalls();
 
 // Web elements: the URLs they were given and the process-wide settings.

@@ -1,6 +1,7 @@
 #include "log/LogWriter.h"
 #include "log/Recording.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <deque>
@@ -95,11 +96,26 @@ LogState& State()
     return *s;
 }
 
+// Read on every line, from any thread, without the lock.
+std::atomic<int> g_minimumLevel{0};
+
 } // namespace
+
+void SetLevel(int minimum)
+{
+    g_minimumLevel.store(minimum, std::memory_order_relaxed);
+}
+
+bool IsKept(int level)
+{
+    return level >= g_minimumLevel.load(std::memory_order_relaxed);
+}
 
 void WriteLine(const char16_t* category, const char16_t* module, int level, const char16_t* source, int line,
                const char16_t* function, const std::u16string& text)
 {
+    if (!IsKept(level))
+        return;
     LogLine l{category ? category : u"",
               module ? module : u"",
               level,

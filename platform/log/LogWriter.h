@@ -5,8 +5,8 @@
 
 #include <cstdarg>
 #include <functional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -27,6 +27,11 @@ struct LogLine
 
 void WriteLine(const char16_t* category, const char16_t* module, int level, const char16_t* source, int line,
                const char16_t* function, const std::u16string& text);
+
+// Lines of a level below the given one are dropped; by default every line is
+// kept. A caller whose text costs something to make asks IsKept first.
+void SetLevel(int minimum);
+bool IsKept(int level);
 
 // Windows wide printf: %s and %ls take a wide string, %S and %hs a narrow
 // (UTF-8) one; %d %i %u %x %X %o %c %p %f %g %e %%, with flags, width,

@@ -15,6 +15,22 @@ std::u16string ReadStringDef(INRData* pItem, const char16_t* pszName)
     return out.Str();
 }
 
+CComBSTR ReadBstrDef(INRData* pItem, const DataKey& key)
+{
+    static const CComBSTR* s_empty = new CComBSTR(u""); // outlives every static reader
+    CComBSTR out;
+    if (pItem)
+        pItem->GetStringDef(key.Name(), &out, *s_empty);
+    if (!out.m_str)
+        out = u"";
+    return out;
+}
+
+std::u16string ReadStringDef(INRData* pItem, const DataKey& key)
+{
+    return pItem ? ReadBstrDef(pItem, key).Str() : std::u16string();
+}
+
 CComPtr<INRData> ItemAt(INRData* pList, int index)
 {
     CComPtr<INRData> item;

@@ -149,10 +149,11 @@ BOOL CKinohallMovieList::ResetMovieList(INRData* pRoomList, int, BSTR bstrRoomId
     if (strRoom.empty()) {
         m_spRoom = ItemAt(spColumn, nTabIndex);
     } else {
+        static const cinema::DataKey kRoomId(u"room_id");
         const int nRooms = CountOf(spColumn);
         for (int i = 0; i < nRooms; ++i) {
             CComPtr<INRData> spRoom = ItemAt(spColumn, i);
-            if (spRoom && ReadStringDef(spRoom, u"room_id") == strRoom) {
+            if (spRoom && cinema::ReadBstrDef(spRoom, kRoomId).View() == strRoom) {
                 m_spRoom = spRoom;
                 break;
             }

@@ -23,6 +23,7 @@ constexpr const char16_t* kSuffixCurrent = u"人在看";
 constexpr const char16_t* kSuffixOther = u"人";
 
 using cinema::ItemAt;
+using cinema::ReadBstrDef;
 using cinema::ReadStringDef;
 
 // The title of a room: its room name, or its title when the name is empty.
@@ -219,18 +220,27 @@ int CKinohallNavigation::ResetChannelListByOffsetIndex()
     }
     if (m_iOffsetIndex < 0)
         m_iOffsetIndex = 0;
+    static const cinema::DataKey kRoomName(u"strRoomName"), kTitle(u"strTitle"), kWatch(u"ddwPersonCount"),
+        kRoom(u"room_id");
     const std::u16string strCurrent = m_bstrRoomid.Str();
-    for (int i = 0; i < n; ++i) {
+    // Rooms past the tabs only give a trace line: none is read unless the line is kept.
+    const bool bTraced = Trace.Keeps(1);
+    const int nTabs = int(std::max(m_vecTabButtons.size(), m_vecWatchNums.size()));
+    for (int i = 0, last = bTraced ? n : std::min(n, nTabs); i < last; ++i) {
         CComPtr<INRData> item = ItemAt(m_spColumnData, i + m_iOffsetIndex);
         if (!item)
             continue;
-        const std::u16string strTitle = RoomTitle(item);
-        const std::u16string strWatch = ReadStringDef(item, u"ddwPersonCount");
-        const std::u16string strRoom = ReadStringDef(item, u"room_id");
-        Trace(1, fn,
-              logwriter::FormatPrintf(u"[%s] i = %d iShowIndex =%d bstrTitle=%s bstrWatchNum=%s room_id=%s",
-                                      fn, i, i + m_iOffsetIndex, strTitle.c_str(), strWatch.c_str(),
-                                      strRoom.c_str()));
+        CComBSTR bstrTitle = ReadBstrDef(item, kRoomName);
+        if (bstrTitle.IsEmpty())
+            bstrTitle = ReadBstrDef(item, kTitle);
+        const CComBSTR bstrWatch = ReadBstrDef(item, kWatch);
+        const CComBSTR bstrRoom = ReadBstrDef(item, kRoom);
+        if (bTraced)
+            Trace(1, fn,
+                  logwriter::FormatPrintf(
+                      u"[%s] i = %d iShowIndex =%d bstrTitle=%s bstrWatchNum=%s room_id=%s", fn, i,
+                      i + m_iOffsetIndex, bstrTitle.m_str, bstrWatch.m_str, bstrRoom.m_str));
+        const std::u16string strTitle = bstrTitle.Str(), strWatch = bstrWatch.Str(), strRoom = bstrRoom.Str();
         if (size_t(i) < m_vecTabButtons.size() && m_vecTabButtons[i]) {
             m_vecTabButtons[i]->SetName(CComBSTR(strRoom.c_str()));
             SetLabelText(size_t(i) < m_vecTitles.size() ? m_vecTitles[i].p : nullptr, strTitle);

@@ -118,12 +118,31 @@ constexpr bool IsKeyChar(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
+// Texts whose presence anywhere in the command the parser asks about: schemes
+// with their verb, and keys with their "=".
+inline constexpr std::u16string_view kPresenceTexts[] = {
+    u"nuvaro://sso/",   u"nuvaroex://sso/", u"nuvaro://playlocal/", u"morlette://sso/",
+    u"nuvaro://toast/", u"startpos=",       u"switchRole=",
+};
+inline constexpr uint32_t kPresenceCount = uint32_t(std::size(kPresenceTexts));
+static_assert(kPresenceCount <= 32);
+
+// A key name's bucket hash from its length and three of its characters: cheap,
+// and it tells the parser's names apart well enough. name is not empty.
 constexpr uint32_t HashOf(std::u16string_view name)
 {
-    uint32_t h = 2166136261u;
-    for (char16_t c : name)
-        h = (h ^ c) * 16777619u;
-    return h;
+    const size_t n = name.size();
+    return uint32_t(n * 0x9E37u) ^ uint32_t(name[0]) * 31u ^ uint32_t(name[n - 1]) * 0x2F1u ^
+           uint32_t(name[n / 2]) * 0x1F5u;
+}
+
+// Where text stands in one of the lists above; kNoKey when it does not.
+template <size_t N> constexpr uint32_t IdIn(const std::u16string_view (&list)[N], std::u16string_view text)
+{
+    for (uint32_t k = 0; k < N; ++k)
+        if (list[k] == text)
+            return k;
+    return kNoKey;
 }
 
 } // namespace launchkeys
@@ -139,11 +158,9 @@ struct LaunchKey
     }
     // For keys known only at run time; a key outside the parser's list is
     // answered by searching the text.
-    explicit constexpr LaunchKey(std::u16string_view key) : text(key)
+    explicit constexpr LaunchKey(std::u16string_view key)
+        : text(key), id(launchkeys::IdIn(launchkeys::kKeys, key))
     {
-        for (uint32_t k = 0; k < launchkeys::kCount; ++k)
-            if (launchkeys::kKeys[k] == key)
-                id = k;
         name = text;
         if (name.size() < 2 || name.back() != u'=') {
             id = launchkeys::kNoKey;
@@ -167,6 +184,23 @@ struct LaunchKey
     uint32_t id = launchkeys::kNoKey;
 };
 
+// One of the presence texts, found at compile time when written as a literal.
+struct LaunchText
+{
+    template <size_t N>
+    consteval LaunchText(const char16_t (&text)[N]) : LaunchText(std::u16string_view(text, N - 1))
+    {
+    }
+    // A text outside the list is answered by searching the command.
+    explicit constexpr LaunchText(std::u16string_view what)
+        : text(what), id(launchkeys::IdIn(launchkeys::kPresenceTexts, what))
+    {
+    }
+
+    std::u16string_view text;
+    uint32_t id = launchkeys::kNoKey;
+};
+
 class CLaunchKeyIndex
 {
 public:
@@ -176,28 +210,58 @@ public:
     // value up to the next "&" when the key is found; value untouched otherwise.
     bool Get(const LaunchKey& key, std::u16string& value) const
     {
-        // Most keys are absent: answer those without a call.
-        if (key.id != launchkeys::kNoKey && m_slots[key.id] == launchkeys::kNoKey)
+        std::u16string_view view;
+        if (!Get(key, view))
             return false;
-        return _Get(key, value);
+        value.assign(view);
+        return true;
     }
+    // The value as a view of the text.
+    [[gnu::always_inline]] bool Get(const LaunchKey& key, std::u16string_view& value) const
+    {
+        // Most keys are absent: answer those without a call.
+        if (key.id != launchkeys::kNoKey && m_slots[key.id] == kNoSlot)
+            return false;
+        return _Get(key.id, key.text, value); // by value: the caller's key stays a constant
+    }
+
+    // Where a key written with its leading "&" or "/" first occurs, as a plain
+    // search for its whole text finds it; npos when it does not occur.
+    size_t Find(const LaunchKey& key) const;
 
     // Whether the text holds what, as a plain substring search would answer;
     // quick for scheme prefixes ("x://...") and for keys with their "=".
     bool Contains(std::u16string_view what) const;
+    // The same, answered from the pass that built the index for the presence texts.
+    [[gnu::always_inline]] bool Has(const LaunchText& what) const
+    {
+        return what.id != launchkeys::kNoKey ? (m_present >> what.id & 1u) != 0 : Contains(what.text);
+    }
 
 private:
-    struct Entry
+    struct Entry // the key's characters end just before the "=" that precedes valueStart
     {
-        std::u16string_view name; // the key's characters, without "="
+        uint32_t nameLength;
         uint32_t valueStart;
     };
+    std::u16string_view _Name(const Entry& e) const
+    {
+        return m_text.substr(e.valueStart - 1 - e.nameLength, e.nameLength);
+    }
 
-    bool _Get(const LaunchKey& key, std::u16string& value) const;
-    void _Claim(const Entry& entry, char16_t before, uint32_t index);
+    bool _Get(uint32_t id, std::u16string_view keyText, std::u16string_view& value) const;
+    void _Claim(std::u16string_view name, char16_t before, uint32_t index);
 
+    // Room for the keys and schemes of any ordinary command: building the index allocates nothing.
     std::u16string_view m_text;
-    std::vector<Entry> m_entries;                     // in text order
-    std::array<uint32_t, launchkeys::kCount> m_slots; // per parser key: its first entry, or kNoKey
-    std::vector<uint32_t> m_schemeMarks;              // positions of every "://"
+    boost::container::small_vector<Entry, 32> m_entries; // in text order
+    // Per parser key: its first entry, or kNoSlot when it is absent. An entry past
+    // the slots' reach makes the index crowded: the keys without a slot are then
+    // kSearchSlot, searched in the text.
+    static constexpr uint8_t kNoSlot = 0xFF;
+    static constexpr uint8_t kSearchSlot = 0xFE;
+    std::array<uint8_t, launchkeys::kCount> m_slots;
+    bool m_bCrowded = false;
+    boost::container::small_vector<uint32_t, 4> m_schemeMarks; // positions of every "://"
+    uint32_t m_present = 0;                                    // bit k: kPresenceTexts[k] occurs
 };

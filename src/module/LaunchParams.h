@@ -6,8 +6,7 @@
 #include "com/Types.h"
 
 #include <string>
-
-class CLaunchKeyIndex;
+#include <string_view>
 
 struct ImageLinkParams
 {
@@ -17,41 +16,14 @@ struct ImageLinkParams
     std::u16string strImgUrl;
 };
 
-struct LaunchParams
+// The record's numbers and flags, in one piece: a parse that fails puts them back at once.
+struct LaunchNumbers
 {
-    LaunchParams();
-
-    // Puts the per-command fields back to their initial values; the others keep theirs.
-    void ResetLaunchParams();
-    // Fills the record from the command text. The flag has no effect on parsing.
-    // Either every field the command sets is written or, should memory run out, none is.
-    void ParseLaunchCommand(std::u16string strCommand, BOOL bFlag);
-
-    const std::u16string& GetVideoId() const { return strVideoId; }
-    const std::u16string& GetVBarId() const { return strVBarId; }
-    const std::u16string& GetTraceId() const { return strTraceId; }
-    const std::u16string& GetSceneId() const { return strSceneId; }
-    int GetPlayKind() const { return nPlayKind; }
-
-    std::u16string strPid;
-    std::u16string strSid;
-    std::u16string strChid;
-    std::u16string strTvid;
-    std::u16string strLocalFile;
-    std::u16string strLocalLnk;
     DWORD dwZxUin = 0;
-    std::u16string strMinVersion;
-    std::u16string strVideoId;
-    std::u16string strVBarId;
-    std::u16string strTopId;
-    std::u16string strTraceId;
-    std::u16string strSceneId;
-    std::u16string strMainTitle;
     int nAudio = -1;
     int nVFormat = 0;
     int nPrevFormat = 0;
     int nPlayKind = 0; // 1 programme id, 8 video id, 9 vbar id, 10 local file
-    std::u16string strIeParam;
     UINT nActive = 0;
     UINT nSiblingActive = 0;
     UINT nHidePhone = 0;
@@ -63,18 +35,12 @@ struct LaunchParams
     UINT nShowVipPromotionDlg = 0;
     UINT nTips = 1;
     UINT nShowSetting = 0xFFFFFFFFu;
-    std::u16string strOpenLocal;
-    std::u16string strDefn;
     DWORD dwCommand = 0;
     int nStart = -1;
     int nPay = 0;
     int nSkipAD = 0;
     BOOL bCacheSso = FALSE;
-    std::u16string strMiniPayUrl;
     BOOL bTrailer = FALSE;
-    ImageLinkParams imageLink;
-    std::u16string strWithPayUrl;
-    std::u16string strWithTalkoraPayUrl;
     BOOL bStopLast = FALSE;
     BOOL bSwitchPortal = FALSE;
     BOOL bActiveHome = TRUE;
@@ -88,40 +54,75 @@ struct LaunchParams
     BOOL bKinohallRefresh = FALSE;
     BOOL bPathEncoded = FALSE;
     BOOL bAutoRun = FALSE;
+    UINT nForceRefresh = 0;
+    UINT nPlayFromMultiScene = 0;
+    BOOL bKinohallPlayerRequested = FALSE;
+    int nFeedbackTabIndex = 0;
+    int nRepairAndFeedbackDlgTabIndex = 0;
+    BOOL bIgnoreHistoryVid = FALSE;
+    BOOL bForceUpdatePlayerTitle = FALSE;
+    BOOL bHasStartPos = FALSE;
+    BOOL bSwitchRole = FALSE;
+    BOOL bToast = FALSE;
+    int nToastDuration = 5;
+};
+
+struct LaunchParams : LaunchNumbers
+{
+    // The members start at the values ResetLaunchParams gives (and every text empty).
+    LaunchParams() = default;
+
+    // Puts the per-command fields back to their initial values; the others keep theirs.
+    void ResetLaunchParams();
+    // Fills the record from the command text, read where it lies. The flag has no
+    // effect on parsing. Either every field the command sets is written or,
+    // should memory run out, none is.
+    void ParseLaunchCommand(std::u16string_view strCommand, BOOL bFlag);
+
+    const std::u16string& GetVideoId() const { return strVideoId; }
+    const std::u16string& GetVBarId() const { return strVBarId; }
+    const std::u16string& GetTraceId() const { return strTraceId; }
+    const std::u16string& GetSceneId() const { return strSceneId; }
+    int GetPlayKind() const { return nPlayKind; }
+
+    std::u16string strPid;
+    std::u16string strSid;
+    std::u16string strChid;
+    std::u16string strTvid;
+    std::u16string strLocalFile;
+    std::u16string strLocalLnk;
+    std::u16string strMinVersion;
+    std::u16string strVideoId;
+    std::u16string strVBarId;
+    std::u16string strTopId;
+    std::u16string strTraceId;
+    std::u16string strSceneId;
+    std::u16string strMainTitle;
+    std::u16string strIeParam;
+    std::u16string strOpenLocal;
+    std::u16string strDefn;
+    std::u16string strMiniPayUrl;
+    ImageLinkParams imageLink;
+    std::u16string strWithPayUrl;
+    std::u16string strWithTalkoraPayUrl;
     std::u16string strATag;
     std::u16string strReportLogId;
     std::u16string strLogoutTitle;
     std::u16string strReceiver;
-    UINT nForceRefresh = 0;
-    UINT nPlayFromMultiScene = 0;
-    BOOL bKinohallPlayerRequested = FALSE;
     std::u16string strQuestionFeedbackUrl;
     std::u16string strHistoryFeedbackUrl;
-    int nFeedbackTabIndex = 0;
-    int nRepairAndFeedbackDlgTabIndex = 0;
-    BOOL bIgnoreHistoryVid = FALSE;
     std::u16string strPidFrom;
     std::u16string strSTag;
     std::u16string strRedirect;
-    BOOL bForceUpdatePlayerTitle = FALSE;
     std::u16string strFromWhere;
     std::u16string strUrl;
-    BOOL bHasStartPos = FALSE;
     std::u16string strMiniModeRect;
-    BOOL bSwitchRole = FALSE;
-    BOOL bToast = FALSE;
     std::u16string strDiamonPurchase;
     std::u16string strToastMsg;
     std::u16string strToastParent;
-    int nToastDuration = 5;
     std::u16string strHandoffTitle;
     std::u16string strPgType;
     std::u16string strDirList;
-
-private:
-    void _ParseMain(const std::u16string& text, const CLaunchKeyIndex& keys);
-    void _ParseToast(const std::u16string& text, const CLaunchKeyIndex& keys);
-    void _ParseCommonTail(const std::u16string& text, const CLaunchKeyIndex& keys);
 };
 
 // Decimal conversions with the 32-bit C runtime's rules: leading blanks and a

@@ -24,4 +24,6 @@ struct TraceFile
     {
         logwriter::WriteLine(u"", pszModule, level, pszSource, nLine, function, text);
     }
+    // Whether a line of the level is kept: worth making its text.
+    static bool Keeps(int level) { return logwriter::IsKept(level); }
 };

@@ -18,6 +18,7 @@ mkdir -p "$out"
 targets=(
   "launch_command|FuzzLaunchCommand.cpp|launch_corpus|src/module/LaunchParams.cpp src/module/LaunchKeyIndex.cpp src/module/SharedServices.cpp platform/host/NuvaroBase/NuvaroBase.cpp|HostShell PlatformWin PlatformGfx CoreUtil LogWriter PlatformCom"
   "json_text|FuzzJsonText.cpp|json_corpus|platform/core/JsonText.cpp|CoreUtil LogWriter PlatformCom jsoncpp"
+  "channel_document|FuzzChannelDocument.cpp|json_corpus|host/DataServiceLib/ChannelDocument.cpp platform/core/JsonText.cpp|CoreUtil LogWriter PlatformCom jsoncpp"
   "image_decoders|FuzzImageDecoders.cpp|image_corpus|platform/gfx/ImageCodec.cpp platform/gfx/Pixels.cpp|png jpeg"
   "registry_file|FuzzRegistryFile.cpp|registry_corpus|platform/com/Registry.cpp|PlatformCom LogWriter"
   "web_handler_args|FuzzWebHandlerArgs.cpp|web_args_corpus|src/web/WebHandlerArgs.cpp src/module/HostCommandUrl.cpp platform/host/NuvaroBase/NuvaroBase.cpp|PlatformWin PlatformGfx CoreUtil LogWriter PlatformCom jsoncpp"
@@ -27,7 +28,7 @@ targets=(
 build_and_run() {
   local name=$1 source=$2 corpus=$3 sources=$4 libs=$5 src lib
   local flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-    -I"$root/src" -I"$root/platform" -I"$root/platform/host" -I"$root/include" -I/usr/include/jsoncpp)
+    -I"$root/src" -I"$root/platform" -I"$root/platform/host" -I"$root/host" -I"$root/include" -I/usr/include/jsoncpp)
   local files=("$root/tests/fuzz/$source") links=()
   for src in $sources; do files+=("$root/$src"); done
   for lib in $libs; do links+=("-l$lib"); done

@@ -67,6 +67,10 @@ TEST(LaunchKeyIndex, AnswersEveryParserKeyAsTheTextSearchDoes)
             bool bActual = index.Get(LaunchKey(key), actual);
             ASSERT_EQ(bActual, bExpected) << core::ToUtf8(key) << " in " << core::ToUtf8(text);
             ASSERT_EQ(actual, expected) << core::ToUtf8(key) << " in " << core::ToUtf8(text);
+            if (!key.empty() && (key[0] == u'&' || key[0] == u'/')) {
+                ASSERT_EQ(index.Find(LaunchKey(key)), text.find(key))
+                    << core::ToUtf8(key) << " in " << core::ToUtf8(text);
+            }
             ++compared;
         }
     }
@@ -93,9 +97,14 @@ TEST(LaunchKeyIndex, ContainsAnswersAsASubstringSearch)
     texts.push_back(u"nuvaro:///sso/&redirect=nuvaro://sso/&startpos");
     for (const std::u16string& text : texts) {
         CLaunchKeyIndex index(text);
-        for (std::u16string_view probe : probes)
-            ASSERT_EQ(index.Contains(probe), text.find(probe) != std::u16string::npos)
+        for (std::u16string_view probe : probes) {
+            const bool bExpected = text.find(probe) != std::u16string::npos;
+            ASSERT_EQ(index.Contains(probe), bExpected)
                 << core::ToUtf8(probe) << " in " << core::ToUtf8(text);
+            // The presence texts are answered from the index's own pass.
+            ASSERT_EQ(index.Has(LaunchText(probe)), bExpected)
+                << core::ToUtf8(probe) << " in " << core::ToUtf8(text);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "module/LaunchParams.h"
 
+#include "FailingAllocations.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "core/Utf.h"
 
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 namespace {
 
@@ -260,6 +262,46 @@ TEST_F(LaunchParamsTest, ImageLinkEndsParsing)
     EXPECT_EQ(U8(p.imageLink.strHead), "");
     EXPECT_EQ(p.imageLink.bValid, FALSE);
     EXPECT_EQ(p.dwCommand, 0u);
+}
+
+// Memory that runs out anywhere in a parse leaves the record exactly as it was;
+// with enough, the parse gives what it always gives.
+TEST_F(LaunchParamsTest, ARecordIsFilledWhollyOrNotAtAll)
+{
+    const std::u16string commands[] = {
+        u"nuvaro://sso/videoid=mzc002001longvalue&vbarid=b120400000&sid=12&trace_id=trace-000001&"
+        u"withpayurl=https%3A%2F%2Fpay%2Fa&redirect=r%20x&minipayurl=mini-pay-url&defn=fhd-long&"
+        u"reportLogID=report-log&receiver=receiver-1&handoffTitle=%E5%B7%B2%E5%88%87&"
+        u"playstatisic=pg_type%3Dkinohall%26room%3D7&start=125&SkipAD=1&openKinohallPlayer=1",
+        u"nuvaro://sso/prefix-text-here&img_url=https://img/long/picture.png&name=a-long-name",
+        u"nuvaro://toast/msg=a%20message%20text&parent=player-window&duration=30",
+        u"--launch atag=tag-of-the-caller&url=https://example/page&stag=stag-value",
+    };
+    LaunchParams filled;
+    filled.ParseLaunchCommand(u"nuvaro://sso/pid=p77longvalue&vid=old-video-0001&mainTitle=a-title&"
+                              u"tips=0&command=7&atag=old-tag-value",
+                              TRUE);
+    for (const LaunchParams& start : {LaunchParams(), filled})
+        for (const std::u16string& command : commands) {
+            SCOPED_TRACE(U8(command));
+            LaunchParams expected = start;
+            expected.ParseLaunchCommand(command, TRUE);
+            for (long limit = 0;; ++limit) {
+                LaunchParams p = start;
+                bool bFailed = false;
+                failingalloc::FailAfter(limit);
+                try {
+                    p.ParseLaunchCommand(command, TRUE);
+                } catch (const std::bad_alloc&) {
+                    bFailed = true;
+                }
+                failingalloc::NeverFail();
+                SCOPED_TRACE("allocations allowed: " + std::to_string(limit));
+                ExpectSameRecord(p, bFailed ? start : expected);
+                if (!bFailed || ::testing::Test::HasFailure())
+                    break;
+            }
+        }
 }
 
 TEST_F(LaunchParamsTest, ToastPath)

@@ -5,6 +5,9 @@
 #include "gfx/ImageCodec.h"
 #include "win/Path.h"
 
+#include <boost/container/small_vector.hpp>
+
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <unistd.h>
@@ -55,6 +58,16 @@ std::atomic<BOOL> g_online{TRUE};
 bool GetKeyValue(std::u16string_view text, std::u16string_view key, std::u16string& value,
                  std::u16string_view separator)
 {
+    std::u16string_view found;
+    if (!FindKeyValue(text, key, found, separator))
+        return false;
+    value.assign(found);
+    return true;
+}
+
+bool FindKeyValue(std::u16string_view text, std::u16string_view key, std::u16string_view& value,
+                  std::u16string_view separator)
+{
     if (key.empty())
         return false;
     const bool needsBoundary = IsKeyChar(key.front());
@@ -65,8 +78,7 @@ bool GetKeyValue(std::u16string_view text, std::u16string_view key, std::u16stri
         return false;
     size_t start = pos + key.size();
     size_t end = separator.empty() ? std::u16string_view::npos : text.find(separator, start);
-    value.assign(
-        text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+    value = text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
     return true;
 }
 
@@ -84,28 +96,40 @@ std::u16string UrlDecode(std::u16string_view text, UINT)
 {
     // Decode to bytes first so that a multi-byte UTF-8 character split over
     // several escapes comes out whole; literal characters keep their UTF-8 form.
-    std::string bytes;
+    // Most values are short and ASCII: a buffer on the stack, and no UTF-8 pass;
+    // a text with nothing to decode and no lone surrogate is its own decoding.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char16_t c) { return c == u'%' || c == u'+' || (c >= 0xD800 && c <= 0xDFFF); }))
+        return std::u16string(text);
+    boost::container::small_vector<char, 256> bytes;
     bytes.reserve(text.size());
+    bool ascii = true;
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
         if (c == u'%' && i + 2 < text.size() && com::HexDigitValue(text[i + 1]) >= 0 &&
             com::HexDigitValue(text[i + 2]) >= 0) {
-            bytes += char(com::HexDigitValue(text[i + 1]) * 16 + com::HexDigitValue(text[i + 2]));
+            const int byte = com::HexDigitValue(text[i + 1]) * 16 + com::HexDigitValue(text[i + 2]);
+            ascii = ascii && byte < 0x80;
+            bytes.push_back(char(byte));
             i += 2;
         } else if (c == u'+') {
-            bytes += ' ';
+            bytes.push_back(' ');
         } else if (c < 0x80) {
-            bytes += char(c);
+            bytes.push_back(char(c));
         } else {
             // A run of non-ASCII characters, surrogate pairs kept together.
             size_t j = i;
             while (j < text.size() && text[j] >= 0x80)
                 ++j;
-            bytes += core::ToUtf8(text.substr(i, j - i));
+            const std::string utf8 = core::ToUtf8(text.substr(i, j - i));
+            bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+            ascii = false;
             i = j - 1;
         }
     }
-    return core::FromUtf8(bytes);
+    if (ascii)
+        return std::u16string(bytes.begin(), bytes.end());
+    return core::FromUtf8(std::string_view(bytes.data(), bytes.size()));
 }
 
 bool IsNumber(std::u16string_view text)

@@ -22,6 +22,9 @@ constexpr UINT CP_UTF8 = 65001;
 // when it was not.
 bool GetKeyValue(std::u16string_view text, std::u16string_view key, std::u16string& value,
                  std::u16string_view separator = u"&");
+// The same, the value as a view of the text.
+bool FindKeyValue(std::u16string_view text, std::u16string_view key, std::u16string_view& value,
+                  std::u16string_view separator = u"&");
 
 // Form encoding of the text's bytes in the code page (65001 and CP_ACP both
 // mean UTF-8 here): letters, digits and "-_.*" stay, a blank becomes "+", every

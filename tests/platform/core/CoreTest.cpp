@@ -88,4 +88,60 @@ TEST(NRData, ValuesItemsAndHolders)
     EXPECT_EQ(s.Str(), u"42");
 }
 
+// Items made on first read are items like the others: counted before they are
+// made, made once, held by the list at their place; an item put in place of
+// another leaves the old one without a list.
+TEST(NRData, LazyItemsAreMadeOnceWhenReadAndSetItemReplaces)
+{
+    auto list = core::NewNRData();
+    auto card = core::NewNRData();
+    list->AddItem(card);
+    std::vector<int> made;
+    ASSERT_EQ(core::AddLazyItems(list, 3,
+                                 [&made](int i) {
+                                     made.push_back(i);
+                                     auto item = core::NewNRData();
+                                     item->PutIntW(u"n", i);
+                                     return item;
+                                 }),
+              S_OK);
+    int count = 0;
+    list->GetCount(&count);
+    EXPECT_EQ(count, 4);
+    EXPECT_TRUE(made.empty());
+    CComPtr<INRData> a, again, holder;
+    ASSERT_EQ(list->GetItem(2, &a), S_OK);
+    list->GetItem(2, &again);
+    EXPECT_EQ(a.p, again.p);
+    EXPECT_EQ(made, std::vector<int>{1});
+    LONGLONG n = -1;
+    a->GetIntW(u"n", &n);
+    EXPECT_EQ(n, 1);
+    int index = -1;
+    a->GetIndex(&index);
+    EXPECT_EQ(index, 2);
+    a->GetControlList(&holder);
+    EXPECT_EQ(holder.p, list.p);
+    CComPtr<INRData> past;
+    EXPECT_EQ(list->GetItem(4, &past), S_FALSE);
+
+    auto fresh = core::NewNRData();
+    EXPECT_EQ(core::SetItem(list, 0, fresh), S_OK);
+    CComPtr<INRData> first, cardHolder;
+    list->GetItem(0, &first);
+    EXPECT_EQ(first.p, fresh.p);
+    card->GetControlList(&cardHolder);
+    EXPECT_EQ(cardHolder.p, nullptr);
+    EXPECT_EQ(core::SetItem(list, 9, fresh), E_INVALIDARG);
+
+    // Items added after the lazy ones come after them; clearing forgets the maker.
+    list->AddItem(core::NewNRData());
+    list->GetCount(&count);
+    EXPECT_EQ(count, 5);
+    list->ClearItems();
+    list->GetCount(&count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(made, std::vector<int>{1});
+}
+
 } // namespace

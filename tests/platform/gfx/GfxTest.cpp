@@ -241,6 +241,37 @@ TEST(Pixels, SizesThatOverflowOrAreEmptyAreRefused)
         EXPECT_EQ(out.back(), 0xAB);
     }
 
+    // Frames large enough to be written around the cache: every pixel the same as
+    // a plain copy gives, whatever the destination's alignment and row padding.
+    struct Large
+    {
+        int width, height, srcPad, dstPad;
+        size_t dstOffset; // bytes past an aligned buffer's start
+    };
+    for (const Large& c : {Large{1920, 1080, 0, 0, 0}, Large{1021, 300, 12, 4, 4}, Large{777, 400, 0, 0, 8},
+                           Large{1024, 260, 0, 0, 12}, Large{641, 500, 4, 0, 1}}) {
+        const int srcStride = c.width * 4 + c.srcPad, dstStride = c.width * 4 + c.dstPad;
+        std::vector<uint8_t> in(size_t(srcStride) * c.height);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = uint8_t(i * 131 + (i >> 9));
+        std::vector<uint8_t> buffer(size_t(dstStride) * c.height + c.dstOffset + 64, 0xCD);
+        uint8_t* out = buffer.data() + c.dstOffset;
+        ASSERT_EQ(ARGBOrBitmap_IPP(in.data(), srcStride, out, dstStride, c.width, c.height), 0);
+        size_t wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                uint32_t a, b;
+                std::memcpy(&a, &in[size_t(y) * srcStride + 4 * size_t(x)], 4);
+                std::memcpy(&b, &out[size_t(y) * dstStride + 4 * size_t(x)], 4);
+                wrong += b != (a | 0xFF000000u);
+            }
+        EXPECT_EQ(wrong, 0u) << c.width << "x" << c.height << " offset " << c.dstOffset;
+        for (int y = 0; y < c.height && c.dstPad; ++y)
+            for (int i = 0; i < c.dstPad; ++i)
+                ASSERT_EQ(out[size_t(y) * dstStride + 4 * size_t(c.width) + size_t(i)], 0xCD) << "padding";
+        EXPECT_EQ(buffer.back(), 0xCD);
+    }
+
     EXPECT_EQ(CreateTexture(0, 5), nullptr);
     EXPECT_EQ(CreateTextureEx(5, 5, 24, 0), nullptr);
     BITMAPINFO info;
@@ -416,4 +447,104 @@ TEST(Pixels, BlurGivesTheSameResultWhateverTheSplit)
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 100; ++x)
             ASSERT_EQ(narrow.At(x, y), wide.At(x, y)) << x << "," << y;
+}
+
+namespace {
+
+// The blur's own recipe, one channel value at a time: three box passes per axis
+// with the usual radii for the sigma, edges extended, each quotient rounded.
+std::vector<int> BoxRadii(float sigma)
+{
+    std::vector<int> radii;
+    if (!(sigma > 0))
+        return radii;
+    float wIdeal = std::sqrt(12.0f * sigma * sigma / 3 + 1);
+    int wl = int(std::floor(wIdeal));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const float mIdeal = (12 * sigma * sigma - 3.0f * wl * wl - 12.0f * wl - 9) / (-4.0f * wl - 4);
+    const int m = int(std::lround(mIdeal));
+    for (int i = 0; i < 3; ++i)
+        if (int r = ((i < m ? wl : wu) - 1) / 2; r > 0)
+            radii.push_back(r);
+    return radii;
+}
+
+void BoxLineReference(std::vector<int>& line, int r)
+{
+    const int n = int(line.size());
+    std::vector<int> in = line;
+    for (int i = 0; i < n; ++i) {
+        int sum = 0;
+        for (int j = i - r; j <= i + r; ++j)
+            sum += in[size_t(std::clamp(j, 0, n - 1))];
+        line[size_t(i)] = (sum + r) / (2 * r + 1);
+    }
+}
+
+gfx::Surface BlurReference(const gfx::Surface& s, float sigmaX, float sigmaY)
+{
+    gfx::Surface out = s;
+    for (int channel = 0; channel < 4; ++channel) {
+        auto get = [&](int x, int y) { return int((out.At(x, y) >> (8 * channel)) & 255); };
+        auto put = [&](int x, int y, int v) {
+            uint32_t& px = out.Row(y)[x];
+            px = (px & ~(0xFFu << (8 * channel))) | uint32_t(v) << (8 * channel);
+        };
+        for (int r : BoxRadii(sigmaX))
+            for (int y = 0; y < s.height; ++y) {
+                std::vector<int> line(size_t(s.width));
+                for (int x = 0; x < s.width; ++x)
+                    line[size_t(x)] = get(x, y);
+                BoxLineReference(line, r);
+                for (int x = 0; x < s.width; ++x)
+                    put(x, y, line[size_t(x)]);
+            }
+        for (int r : BoxRadii(sigmaY))
+            for (int x = 0; x < s.width; ++x) {
+                std::vector<int> line(size_t(s.height));
+                for (int y = 0; y < s.height; ++y)
+                    line[size_t(y)] = get(x, y);
+                BoxLineReference(line, r);
+                for (int y = 0; y < s.height; ++y)
+                    put(x, y, line[size_t(y)]);
+            }
+    }
+    return out;
+}
+
+} // namespace
+
+// Every size and sigma gives the recipe's result exactly, whatever lanes and
+// threads the blur takes: odd rows, widths that leave pixels after the vector
+// steps, pictures smaller than the box, and boxes too wide for 16-bit sums.
+TEST(Pixels, BlurFollowsItsRecipeExactly)
+{
+    struct Case
+    {
+        int w, h;
+        float sigmaX, sigmaY;
+        int threads;
+    };
+    const Case cases[] = {
+        {1, 1, 3, 3, 8},        {5, 3, 2, 2, 8},        {37, 9, 6, 6, 1},      {37, 9, 6, 6, 8},
+        {64, 8, 5, 0, 8},       {3, 200, 0, 40, 8},     {250, 131, 30, 30, 1}, {250, 131, 30, 30, 8},
+        {300, 41, 60, 1.5f, 8}, {260, 33, 110, 110, 8}, {1030, 5, 9, 9, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " sigma " << c.sigmaX << "," << c.sigmaY
+                                          << " threads " << c.threads);
+        gfx::Surface s = Scene(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; x += 7)
+                s.Row(y)[x] = x % 2 ? 0xFFFFFFFFu : 0x00000000u; // sharp edges, every channel at its ends
+        const gfx::Surface expected = BlurReference(s, c.sigmaX, c.sigmaY);
+        gfx::GaussianBlur(gfx::ViewOf(s), c.sigmaX, c.sigmaY, c.threads);
+        size_t wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                wrong += s.At(x, y) != expected.At(x, y);
+        EXPECT_EQ(wrong, 0u);
+    }
 }
