@@ -15,6 +15,12 @@ namespace host {
 namespace {
 
 constexpr uint64_t kPageAnswerMs = 2000;
+constexpr uint64_t kPageReadyMs = 10000;
+
+// The right panel traces the brief page's ready call with these words.
+constexpr std::u16string_view kReadyTrace = u"[CRightPanelBrowser::CallHandler]OnReady";
+// How many navigations the brief page had when it last said it was ready.
+size_t g_readyAtNavigations = size_t(-1);
 
 bool Shown(IKPElement* e)
 {
@@ -72,27 +78,42 @@ std::string QueryValue(const std::u16string& url, std::u16string_view key)
     return core::ToUtf8(url.substr(at, url.find(u'&', at) - at));
 }
 
+// A page on the engine is ready once it has said so since its latest navigation.
+bool IsReady(IKPElement* web)
+{
+    return web && kp::web::State(web).navigations.size() == g_readyAtNavigations;
+}
+
 void WatchProgramme(CTranscript& transcript, const std::function<void(uint64_t)>& wait)
 {
     CComPtr<IKPElement> web = BriefPage();
     const kp::web::WebState state = web ? kp::web::State(web) : kp::web::WebState{};
     if (!web || state.url.empty() || state.url == u"about:blank") {
         transcript.Step("the brief page's watch button");
-        transcript.Detail("no brief page is open: open a room first");
+        transcript.NotDone("no brief page is open: open a room first");
         return;
     }
     const size_t before = hostapicontrol::RecordedCommandUrls().size();
     if (state.hasEngine) {
-        // The page's own button: its script makes the bridge call.
+        // The page's own button: its script makes the bridge call, once the page has loaded.
         transcript.Step("click the brief page's watch button (the page calls CallHandler \"play\")");
+        if (!WaitUntil([&] { return IsReady(web); }, kPageReadyMs, wait)) {
+            transcript.NotDone("the brief page did not say it is ready within " +
+                               std::to_string(kPageReadyMs / 1000) + " s");
+            return;
+        }
+        transcript.Detail("the brief page has loaded (it called OnReady)");
         CComVariant result;
         if (CComQIPtr<IKPWebControl> legacy{web})
             legacy->CallPageFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
         else if (CComQIPtr<IKPWebkit3> view{web})
             view->CallJSFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
-        for (uint64_t waited = 0;
-             waited < kPageAnswerMs && hostapicontrol::RecordedCommandUrls().size() == before; waited += 50)
-            wait(50);
+        const auto commandCame = [&] { return hostapicontrol::RecordedCommandUrls().size() > before; };
+        if (!WaitUntil(commandCame, kPageAnswerMs, wait))
+            transcript.NotDone("the page's call brought the host no command within " +
+                               std::to_string(kPageAnswerMs / 1000) + " s");
+        else
+            transcript.Detail("the page's call gave the host its command (above)");
         return;
     }
     // A scripted page: the host makes the call the page's button would make.
@@ -112,6 +133,14 @@ void WatchProgramme(CTranscript& transcript, const std::function<void(uint64_t)>
 }
 
 } // namespace
+
+void NoteRightPanelTrace(const std::u16string& line)
+{
+    if (line.find(kReadyTrace) == std::u16string::npos)
+        return;
+    if (CComPtr<IKPElement> web = BriefPage())
+        g_readyAtNavigations = kp::web::State(web).navigations.size();
+}
 
 void RegisterRightPanelPictures()
 {
@@ -146,7 +175,7 @@ void RunRightPanelStep(const std::string& verb, const std::string& arg, CTranscr
         (side ? " (full screen: the side panel slides " + std::string(open ? "in)" : "out)") : ""));
     CComPtr<IKPElement> player = WindowWith(u"PlayerAreaContainer");
     if (!player) {
-        transcript.Detail("no player window yet");
+        transcript.NotDone("no player window yet");
         return;
     }
     if (IsOpen() == open) {
@@ -157,7 +186,7 @@ void RunRightPanelStep(const std::string& verb, const std::string& arg, CTranscr
     MoveOver(kp::inspect::FindByName(player, u"PlayerAreaContainer"));
     CComPtr<IKPElement> button = FindInWindows(u"RightSlideButton");
     if (!Shown(button)) {
-        transcript.Detail("the side button did not show");
+        transcript.NotDone("the side button did not show");
         return;
     }
     Click(button);
