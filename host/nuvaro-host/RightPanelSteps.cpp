@@ -8,6 +8,7 @@
 #include "kp/KPStateView.h"
 #include "kp/KPWeb.h"
 #include "kp/KPWebDriver.h"
+#include "win/WindowManager.h"
 
 #include <json/json.h>
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr uint64_t kPageAnswerMs = 2000;
 constexpr uint64_t kPageReadyMs = 10000;
+constexpr uint64_t kSidePanelMs = 2000;
 
 // The right panel traces the brief page's ready call with these words.
 constexpr std::u16string_view kReadyTrace = u"[CRightPanelBrowser::CallHandler]OnReady";
@@ -47,6 +49,19 @@ bool InSidePanel()
 {
     CComPtr<IKPElement> side = SidePanel();
     return side && kp::inspect::FindByName(side, u"RightPanel");
+}
+
+// In full screen the player's window covers its monitor.
+bool FillsTheMonitor(IKPElement* player)
+{
+    HWND hWnd = nullptr;
+    if (CComQIPtr<IKPFrame> frame{player})
+        frame->GetHostHwnd(&hWnd);
+    RECT r{};
+    MONITORINFO monitor{};
+    return hWnd && GetWindowRect(hWnd, &r) &&
+           GetMonitorInfoW(MonitorFromWindow(hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor) &&
+           EqualRect(&r, &monitor.rcMonitor);
 }
 
 bool IsOpen()
@@ -169,14 +184,21 @@ void RunRightPanelStep(const std::string& verb, const std::string& arg, CTranscr
         return;
     }
     const bool open = arg == "open";
-    const bool side = InSidePanel();
+    CComPtr<IKPElement> player = WindowWith(u"PlayerAreaContainer");
+    const bool side = player && FillsTheMonitor(player);
     transcript.Step(
         std::string(open ? "open" : "close") + " the right panel with the side button" +
         (side ? " (full screen: the side panel slides " + std::string(open ? "in)" : "out)") : ""));
-    CComPtr<IKPElement> player = WindowWith(u"PlayerAreaContainer");
     if (!player) {
         transcript.NotDone("no player window yet");
         return;
+    }
+    if (side && !SidePanel()) {
+        transcript.Detail("the player makes its side panel a second after it opens: waiting for it");
+        if (!WaitUntil([] { return SidePanel() != nullptr; }, kSidePanelMs, wait)) {
+            transcript.NotDone("the player made no side panel");
+            return;
+        }
     }
     if (IsOpen() == open) {
         transcript.Detail(std::string("the right panel is already ") + (open ? "open" : "closed"));

@@ -119,8 +119,8 @@ void RunSettingsStep(const std::string& verb, const std::string& arg, CTranscrip
             transcript.NotDone("the settings panel did not open");
         else if (business::GetCommonInfo(u"player_language", u"").empty())
             transcript.Detail("the host holds no language versions of this video (common info "
-                              "player_language is empty): the panel's language list reads an empty text "
-                              "(the trace's refusals above) and offers 默认语言");
+                              "player_language is empty): the panel's language parser refuses the empty "
+                              "text (in the trace) and offers 默认语言");
         return;
     }
     CComPtr<IKPElement> panel = Panel();
