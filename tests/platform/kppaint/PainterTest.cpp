@@ -49,6 +49,15 @@ protected:
         return box;
     }
 
+    // An element of the kind under parent, at (x, y) of it.
+    template <class T> static CComPtr<T> At(IKPElement* parent, const GUID& kind, LONG x, LONG y)
+    {
+        auto element = Make<T>(kind);
+        Attach(element, parent);
+        CComQIPtr<IKPFrame>(element)->SetPosition(x, y);
+        return element;
+    }
+
     CComPtr<IKPWnd> m_wnd;
 };
 
@@ -204,9 +213,7 @@ TEST_F(Painter, AWindowsSkinAndPicturesNotShippedShowTheColourTheHostGivesThem)
     skin->SetPath(CComBSTR(u"platformres:skin\\panel.gft"));
     wnd->SetBackground(skin);
     kp::SetImageColor(u"platformres:skin\\panel.gft", 0xFF203040);
-    auto known = Make<IKPImageStatic>(kp::kind::ImageStatic());
-    Attach(known, wnd);
-    CComQIPtr<IKPFrame>(known)->SetPosition(10, 10);
+    auto known = At<IKPImageStatic>(wnd, kp::kind::ImageStatic(), 10, 10);
     CComQIPtr<IKPFrame>(known)->SetSize(30, 30);
     known->SetImage(CComBSTR(u"platformres:skin\\dot.svg"));
     kp::SetImageColor(u"platformres:skin\\dot.svg", 0xFFFF5C38);
@@ -238,10 +245,8 @@ TEST_F(Painter, ATextALittleWiderInThisFontIsNarrowedIntoItsBoxAndOnlyAFarLonger
 {
     auto wnd = Window(400, 60);
     Box(wnd, {0, 0, 400, 60}, 0xFF000000);
-    auto label = Make<IKPStatic>(kp::kind::Static());
-    Attach(label, wnd);
+    auto label = At<IKPStatic>(wnd, kp::kind::Static(), 10, 10);
     CComQIPtr<IKPFrame> frame(label);
-    frame->SetPosition(10, 10);
     wnd->ShowWindow(SW_SHOW);
     struct Case
     {
@@ -277,10 +282,8 @@ TEST_F(Painter, ACheckButtonShowsItsPictureAtItsSizeAndTheCaptionBesideItOrOverI
     kp::SetImageColor(u"platformres:skin\\rb_normal.svg", 0xFF707078);
     auto wnd = Window(200, 40);
     Box(wnd, {0, 0, 200, 40}, 0xFF000000);
-    auto item = Make<IKPCheckButton>(kp::kind::CheckButton());
-    Attach(item, wnd);
+    auto item = At<IKPCheckButton>(wnd, kp::kind::CheckButton(), 10, 10);
     CComQIPtr<IKPFrame> frame(item);
-    frame->SetPosition(10, 10);
     frame->SetAutoWidth(TRUE);
     frame->SetAutoHeight(TRUE);
     CComBSTR picture(u"platformres:skin\\rb_normal.svg");
