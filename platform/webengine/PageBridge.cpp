@@ -88,6 +88,10 @@ constexpr const char* kScript = R"JS((function () {
       notify(stringify({k: 'menu', x: e.clientX, y: e.clientY, tag: t && t.tagName ? t.tagName : '',
                         href: link ? link.href : ''}));
     }, true);
+    if (KIND !== 'legacy' && window === window.top) {
+      // The view belongs to its host: the page's own close asks it, and the page stays until it acts.
+      try { window.close = function () { notify(stringify({k: 'close'})); }; } catch (e) {}
+    }
     if (window === window.top) {
       // The engine reports a title only with a navigation; a page may change it at any time.
       var lastTitle = null;

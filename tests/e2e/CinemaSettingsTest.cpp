@@ -2,7 +2,7 @@
 // control bar's settings button opens it; a speed, the multi-window switch,
 // the bullet-comment opacity and the brightness reach the host as commands,
 // notices and stored settings; its picture shows its rows apart and every text
-// whole in its box. Skipped while the player has no window.
+// whole in its box.
 #include "e2e/CinemaFixture.h"
 
 #include "HostApi/HostApiControl.h"

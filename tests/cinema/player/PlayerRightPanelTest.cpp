@@ -8,6 +8,7 @@
 #include "cinema/data/MediaCtrlCommand.h"
 #include "hostapi/VideoInfo.h"
 #include "kp/KPWebDriver.h"
+#include "support/LogSearch.h"
 #include "toolkit/UtilKP.h"
 #include "web/RightPanelBrowser.h"
 #include "web/RightPannelWnd.h"
@@ -29,9 +30,9 @@ protected:
         businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"https://live.example/brief");
         CreatePlayer();
         m_callback.current.targetId = u"t1";
-        m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-        m_pPlayer->ShowPlayerWindow(TRUE);
-        m_pPlayer->PlayVideo(kPlay);
+        m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+        m_pPlayer->Window().ShowPlayerWindow(TRUE);
+        m_pPlayer->Playback().PlayVideo(kPlay);
         khtest::KPTestDriver::PumpMessages();
         CComPtr<IAllVideoInfo> spInfo;
         spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v1"}}, 1));
@@ -55,13 +56,6 @@ protected:
     kp::web::PageCallResult Page(std::u16string_view command, std::u16string_view params = u"")
     {
         return kp::web::CallFromPage(Web(), u"CallHandler", {PageText(command), PageText(params)});
-    }
-    static size_t Logged(std::u16string_view text)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.text.find(text) != std::u16string::npos;
-        return n;
     }
     bool ContentIn(IKPFrame* pWrapper) const
     {
@@ -99,7 +93,7 @@ TEST_F(PlayerRightPanelTest, SideButtonInFullScreenSlidesThePageInAndOutWithoutR
     EXPECT_EQ(1, nCheck);
     // The panel covers the right edge of the full-screen player, 250 wide.
     RECT rcPlayer{}, rcSide{};
-    ::GetWindowRect(m_pPlayer->GetHWND(), &rcPlayer);
+    ::GetWindowRect(m_pPlayer->Window().GetHWND(), &rcPlayer);
     ::GetWindowRect(pSide->GetHWND(), &rcSide);
     EXPECT_EQ(rcPlayer.right, rcSide.right);
     EXPECT_EQ(250, rcSide.right - rcSide.left);
@@ -125,7 +119,7 @@ TEST_F(PlayerRightPanelTest, APageReadyTwiceIsKeptAndEachAnswerIsTraced)
     Page(u"OnReady");
     Page(u"OnReady");
     EXPECT_TRUE(Chrome()->GetRightPanel()->GetBrowser()->IsPageReady());
-    EXPECT_EQ(2u, Logged(u"[info][CRightPanelBrowser::CallHandler]OnReady"));
+    EXPECT_EQ(2u, khtest::LogCount(u"[info][CRightPanelBrowser::CallHandler]OnReady"));
     khtest::KPTestDriver::AdvanceClock(60000);
     EXPECT_EQ(std::vector<std::u16string>{kBrief}, Navigations());
     EXPECT_EQ(0u, Chrome()->GetRightPanel()->GetReopenCount());
@@ -138,14 +132,14 @@ TEST_F(PlayerRightPanelTest, APageThatNeverAnswersIsReopenedTwiceThenLeftBlank)
     const std::vector<std::u16string> expected{kBrief,         u"about:blank", kBrief,
                                                u"about:blank", kBrief,         u"about:blank"};
     EXPECT_EQ(expected, Navigations());
-    EXPECT_EQ(1u, Logged(u"retry time 1"));
-    EXPECT_EQ(1u, Logged(u"retry time 2"));
+    EXPECT_EQ(1u, khtest::LogCount(u"retry time 1"));
+    EXPECT_EQ(1u, khtest::LogCount(u"retry time 2"));
     khtest::KPTestDriver::AdvanceClock(60000);
     EXPECT_EQ(expected.size(), Navigations().size());
     // Its late answer is not taken for the page that gave up.
     Page(u"OnReady");
     EXPECT_FALSE(Chrome()->GetRightPanel()->GetBrowser()->IsPageReady());
-    EXPECT_EQ(1u, Logged(u"page call CallHandler after clear, ignored"));
+    EXPECT_EQ(1u, khtest::LogCount(u"page call CallHandler after clear, ignored"));
 }
 
 TEST_F(PlayerRightPanelTest, AFailedLoadShowsTheFailurePageAndIsTriedAgain)
@@ -157,10 +151,10 @@ TEST_F(PlayerRightPanelTest, AFailedLoadShowsTheFailurePageAndIsTriedAgain)
     EXPECT_EQ(u"platformres:LeftPanel\\load_fail.png", state.errorImage);
     EXPECT_EQ(0xFF888888u, state.errorTextColor);
     EXPECT_FALSE(Chrome()->GetRightPanel()->GetBrowser()->IsPageReady());
-    EXPECT_EQ(1u, Logged(u"[CRightPanelBrowser::OnNavigateError]m_urlBriefPage="));
+    EXPECT_EQ(1u, khtest::LogCount(u"[CRightPanelBrowser::OnNavigateError]m_urlBriefPage="));
     khtest::KPTestDriver::AdvanceClock(15000);
     EXPECT_EQ(kBrief, Navigations().back());
-    EXPECT_EQ(1u, Logged(u"retry time 1"));
+    EXPECT_EQ(1u, khtest::LogCount(u"retry time 1"));
 }
 
 TEST_F(PlayerRightPanelTest, CallsAfterThePlayerClosedChangeNothing)
@@ -178,7 +172,7 @@ TEST_F(PlayerRightPanelTest, CallsAfterThePlayerClosedChangeNothing)
     kp::web::CallFromPage(Web(), u"OpenDialogueWebBrowser", {PageText(u"https%3A%2F%2Fx.test%2F")});
     EXPECT_EQ(caption, business::GetCommonInfo(u"CaptionKey", u"-"));
     EXPECT_FALSE(Chrome()->GetRightPanel()->GetBrowser()->IsPageReady());
-    EXPECT_EQ(3u, Logged(u"after clear, ignored"));
+    EXPECT_EQ(3u, khtest::LogCount(u"after clear, ignored"));
     khtest::KPTestDriver::AdvanceClock(60000);
     EXPECT_EQ(nNavigations, Navigations().size());
 }
