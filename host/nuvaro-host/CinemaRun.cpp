@@ -129,7 +129,8 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript, demoweb:
     hostshell::SetRecordObserver(
         [this](const std::u16string& line) { m_transcript.Detail("host: " + N(line)); });
     logwriter::SetObserver([this](const logwriter::LogLine& line) {
-        if (line.module != u"Kinohall.dll")
+        // The component traces its web views under the web views' module name.
+        if (line.module != u"Kinohall.dll" && line.module != u"NuvaroMainModule.dll")
             return;
         NoteRightPanelTrace(line.text);
         m_transcript.Trace("trace " + std::to_string(line.level) + ": " + N(line.text));

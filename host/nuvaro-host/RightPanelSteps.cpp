@@ -15,9 +15,10 @@
 namespace host {
 namespace {
 
-constexpr uint64_t kPageAnswerMs = 2000;
-constexpr uint64_t kPageReadyMs = 10000;
-constexpr uint64_t kSidePanelMs = 2000;
+// Deadlines only: a browser on a loaded machine takes seconds for what takes milliseconds.
+constexpr uint64_t kPageAnswerMs = 30000;
+constexpr uint64_t kPageReadyMs = 60000;
+constexpr uint64_t kSidePanelMs = 30000;
 
 // The right panel traces the brief page's ready call with these words.
 constexpr std::u16string_view kReadyTrace = u"[CRightPanelBrowser::CallHandler]OnReady";
@@ -118,17 +119,27 @@ void WatchProgramme(CTranscript& transcript, const std::function<void(uint64_t)>
             return;
         }
         transcript.Detail("the brief page has loaded (it called OnReady)");
+        // The page runs the function later: what it did shows as the command the host gets.
         CComVariant result;
-        if (CComQIPtr<IKPWebControl> legacy{web})
-            legacy->CallPageFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
-        else if (CComQIPtr<IKPWebkit3> view{web})
-            view->CallJSFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
+        HRESULT hr = E_NOINTERFACE;
+        const char* what = "IKPWebControl::CallPageFunction(watchProgramme)";
+        if (CComQIPtr<IKPWebControl> legacy{web}) {
+            hr = legacy->CallPageFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
+        } else if (CComQIPtr<IKPWebkit3> view{web}) {
+            what = "IKPWebkit3::CallJSFunction(watchProgramme)";
+            hr = view->CallJSFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
+        }
+        if (FAILED(transcript.Result(what, hr, "the page runs it when its script gets to it"))) {
+            transcript.NotDone("the page's function could not be called");
+            return;
+        }
         const auto commandCame = [&] { return hostapicontrol::RecordedCommandUrls().size() > before; };
         if (!WaitUntil(commandCame, kPageAnswerMs, wait))
             transcript.NotDone("the page's call brought the host no command within " +
                                std::to_string(kPageAnswerMs / 1000) + " s");
         else
-            transcript.Detail("the page's call gave the host its command (above)");
+            transcript.Detail("the page's call gave the host the command " +
+                              core::ToUtf8(hostapicontrol::RecordedCommandUrls()[before]));
         return;
     }
     // A scripted page: the host makes the call the page's button would make.
