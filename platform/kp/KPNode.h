@@ -209,6 +209,143 @@ public:
     HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
+    // INRDump
+    STDMETHOD(Dump)(LONG nLevel) override;
+
+    // ---- Framework-internal ----------------------------------------------------------------
+    Kind kind() const { return m_kind; }
+    bool IsFrame() const;
+    bool IsWindow() const
+    {
+        return m_kind == Kind::Wnd || m_kind == Kind::PopupWin || m_kind == Kind::MenuEx;
+    }
+    bool IsControl() const;
+    bool destroyed() const { return m_destroyed; }
+    CKPNode* parent() const { return m_parent; }
+    const std::vector<CComPtr<CKPNode>>& children() const { return m_children; }
+    const std::u16string& name() const { return m_name; }
+    CKPNode* WindowNode(); // the nearest window node (itself for a window), null when none
+    CKPNode* RootNode();
+    HWND NativeWindow() const { return m_window.hwnd; }
+    HWND Realise(); // creates the native window of a window node
+    void OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, bool* handled);
+    void OnNativeMouse(UINT msg, WPARAM wp, LPARAM lp);
+    // Delivery of a message as the framework does for user input (see kp::input).
+    BOOL Deliver(tagBaseArg* arg, LRESULT* plResult);
+    void FireWithData(UINT id, INRData* data);
+    void Describe(struct DescribeSink& sink);
+    bool CanLayoutNow() const;
+    // Marks the tree for layout before the UI loop next waits; a commit (the end of
+    // a batch, UpdateLayout, a native resize) lays it out at once when it can.
+    void RequestLayout(bool commit = false);
+    void RunLayout();
+    void RunLayoutPass();
+    RECT RectInWindowUnscaled(); // after layout
+    void SetHoverState(bool hover) { m_hover = hover; }
+    void SetFocusElement(CKPNode* node);
+    CKPNode* FocusNode() const { return m_window.focusElement; }
+    CKPNode* CaptureNode() const { return m_window.captureElement; }
+    void DoClickAction();
+    // What the framework does with a message nobody consumed.
+    void DefaultAction(const tagBaseArg* arg);
+    // Clears the weak links of windows put under this element (and this window's own).
+    void ForgetPlacedWindows();
+    void ForgetFocus(CKPNode* node);
+
+    // State (read by the inspector; written only through the interface operations).
+    struct Geometry
+    {
+        SIZE declared{};
+        bool hasWidth = false, hasHeight = false;
+        POINT position{};
+        SIZE maxSize{}, minSize{};
+        RECT margin{}, padding{};
+        std::u16string anchor;
+        unsigned char hAlign = 0, vAlign = 0; // the anchor parsed when set (KPNodeLayout.cpp)
+        BOOL autoWidth = FALSE, autoHeight = FALSE;
+        LONG dock = -1; // -1 none, 0 left, 1 right, 2 top, 3 bottom, 4 fill
+        RECT layout{};  // in the parent's content box, design units
+        bool laidOut = false;
+    } m_geo;
+
+private:
+    explicit CKPNode(Kind kind);
+    ~CKPNode();
+
+    bool Answers(REFIID riid) const;
+    void FinalTeardown();
+    void DetachFromParent();
+    void AttachTo(CKPNode* parent, LONG index);
+    void DestroyTree(bool notify);
+    SIZE NaturalSize(LONG cx, LONG cy);
+    SIZE TextSize(const std::u16string& text);
+    SIZE MeasureFor(CKPNode* child, LONG availW, LONG availH);
+    void LayoutChildren();
+    void ApplyWindowRectFromElement();
+    void SyncElementFromNative();
+    // A framework switch kept by its operation's name; a switch of several values
+    // keeps each as name.a, name.b ... Both succeed.
+    HRESULT SetOption(const char* name, LONG_PTR value);
+    HRESULT SetOptionParts(const char* name, std::initializer_list<LONG_PTR> values);
+    HRESULT SetImageSlot(const char* slot, IKPImage* image);
+    bool ShownInTree() const;
+    void EndModalLoop(LONG result);
+    void SelectRadioItem(CKPNode* item, bool raise);
+    void SetSliderPosFromPoint(LONG screenX, LONG screenY, bool raise);
+
+    friend struct DescribeAccess;
+
+    ULONG m_ref = 0;
+    Kind m_kind;
+    bool m_destroyed = false;
+    bool m_tearingDown = false;
+    CKPNode* m_parent = nullptr;
+    std::vector<CComPtr<CKPNode>> m_children;
+    IKPElement* m_outer = nullptr; // held while the node is in a tree (see SetParent)
+    bool m_outerHeld = false;
+
+public:
+    // What every element has.
+    std::u16string m_name, m_style, m_toolTip, m_cursor;
+    CComPtr<IKPElement> m_background;
+    std::map<std::string, LONG_PTR> m_options;
+    CComPtr<INRData> m_data, m_metadata, m_layoutParams;
+    BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE;
+    LONG m_alpha = 255;
+    LONG m_updateDepth = 0, m_suspendDepth = 0;
+    bool m_layoutDirty = false;
+    bool m_layoutQueued = false;     // in the queue of trees laid out before idle
+    bool m_layoutPathDirty = true;   // this element or one below changed since its last layout
+    unsigned m_layoutGeneration = 0; // of a root: the framework-wide state its last layout saw
+    LONG m_webBelow = 0;             // web elements in this subtree (itself included)
+    bool m_hover = false, m_pressed = false;
+    // Each kind's state, beside its operations (KPNode<Part>.h/.cpp).
+    KPNodeText m_text;
+    KPNodeButton m_button;
+    KPNodeImage m_image;
+    KPNodePanel m_panel;
+    KPNodeSlider m_slider;
+    KPNodeMenu m_menu;
+    KPNodeWindow m_window;
+    KPNodeFont m_fontRes; // of a font resource (m_text.font is the font a control is given)
+    KPNodeColor m_colorRes;
+    // Listeners.
+    struct EventEntry
+    {
+        UINT id;
+        std::u16string name; // named events
+        CComPtr<IKPEventListener> listener;
+    };
+    std::vector<EventEntry> m_eventListeners;
+    std::vector<CComPtr<IKPMessageListener>> m_messageListeners;
+    std::vector<CComPtr<IKPElementDestroyListener>> m_destroyListeners;
+    BOOL m_eventsSuspended = FALSE;
+    // Web elements: their state and behaviour (shared: it may outlive the node by a
+    // turn of the UI loop when the node ends inside a page engine's notice).
+    std::shared_ptr<CKPWebElement> m_web;
+    CKPWebElement* Web() const { return m_web.get(); }
+
+public:
     // IKPElement
     STDMETHOD(SetParent)(IKPElement* pParent, INRData* pLayoutParams) override;
     STDMETHOD(GetParent)(IKPElement** ppParent) override;
@@ -517,142 +654,6 @@ public:
     STDMETHOD(PreMessage)
     (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override;
     STDMETHOD(GetHandlerFlags)(LONG* pnFlags) override;
-
-    // INRDump
-    STDMETHOD(Dump)(LONG nLevel) override;
-
-    // ---- Framework-internal ----------------------------------------------------------------
-    Kind kind() const { return m_kind; }
-    bool IsFrame() const;
-    bool IsWindow() const
-    {
-        return m_kind == Kind::Wnd || m_kind == Kind::PopupWin || m_kind == Kind::MenuEx;
-    }
-    bool IsControl() const;
-    bool destroyed() const { return m_destroyed; }
-    CKPNode* parent() const { return m_parent; }
-    const std::vector<CComPtr<CKPNode>>& children() const { return m_children; }
-    const std::u16string& name() const { return m_name; }
-    CKPNode* WindowNode(); // the nearest window node (itself for a window), null when none
-    CKPNode* RootNode();
-    HWND NativeWindow() const { return m_window.hwnd; }
-    HWND Realise(); // creates the native window of a window node
-    void OnNativeMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, bool* handled);
-    void OnNativeMouse(UINT msg, WPARAM wp, LPARAM lp);
-    // Delivery of a message as the framework does for user input (see kp::input).
-    BOOL Deliver(tagBaseArg* arg, LRESULT* plResult);
-    void FireWithData(UINT id, INRData* data);
-    void Describe(struct DescribeSink& sink);
-    bool CanLayoutNow() const;
-    // Marks the tree for layout before the UI loop next waits; a commit (the end of
-    // a batch, UpdateLayout, a native resize) lays it out at once when it can.
-    void RequestLayout(bool commit = false);
-    void RunLayout();
-    void RunLayoutPass();
-    RECT RectInWindowUnscaled(); // after layout
-    void SetHoverState(bool hover) { m_hover = hover; }
-    void SetFocusElement(CKPNode* node);
-    CKPNode* FocusNode() const { return m_window.focusElement; }
-    CKPNode* CaptureNode() const { return m_window.captureElement; }
-    void DoClickAction();
-    // What the framework does with a message nobody consumed.
-    void DefaultAction(const tagBaseArg* arg);
-    // Clears the weak links of windows put under this element (and this window's own).
-    void ForgetPlacedWindows();
-    void ForgetFocus(CKPNode* node);
-
-    // State (read by the inspector; written only through the interface operations).
-    struct Geometry
-    {
-        SIZE declared{};
-        bool hasWidth = false, hasHeight = false;
-        POINT position{};
-        SIZE maxSize{}, minSize{};
-        RECT margin{}, padding{};
-        std::u16string anchor;
-        unsigned char hAlign = 0, vAlign = 0; // the anchor parsed when set (KPNodeLayout.cpp)
-        BOOL autoWidth = FALSE, autoHeight = FALSE;
-        LONG dock = -1; // -1 none, 0 left, 1 right, 2 top, 3 bottom, 4 fill
-        RECT layout{};  // in the parent's content box, design units
-        bool laidOut = false;
-    } m_geo;
-
-private:
-    explicit CKPNode(Kind kind);
-    ~CKPNode();
-
-    bool Answers(REFIID riid) const;
-    void FinalTeardown();
-    void DetachFromParent();
-    void AttachTo(CKPNode* parent, LONG index);
-    void DestroyTree(bool notify);
-    SIZE NaturalSize(LONG cx, LONG cy);
-    SIZE TextSize(const std::u16string& text);
-    SIZE MeasureFor(CKPNode* child, LONG availW, LONG availH);
-    void LayoutChildren();
-    void ApplyWindowRectFromElement();
-    void SyncElementFromNative();
-    // A framework switch kept by its operation's name; a switch of several values
-    // keeps each as name.a, name.b ... Both succeed.
-    HRESULT SetOption(const char* name, LONG_PTR value);
-    HRESULT SetOptionParts(const char* name, std::initializer_list<LONG_PTR> values);
-    HRESULT SetImageSlot(const char* slot, IKPImage* image);
-    bool ShownInTree() const;
-    void EndModalLoop(LONG result);
-    void SelectRadioItem(CKPNode* item, bool raise);
-    void SetSliderPosFromPoint(LONG screenX, LONG screenY, bool raise);
-
-    friend struct DescribeAccess;
-
-    ULONG m_ref = 0;
-    Kind m_kind;
-    bool m_destroyed = false;
-    bool m_tearingDown = false;
-    CKPNode* m_parent = nullptr;
-    std::vector<CComPtr<CKPNode>> m_children;
-    IKPElement* m_outer = nullptr; // held while the node is in a tree (see SetParent)
-    bool m_outerHeld = false;
-
-public:
-    // What every element has.
-    std::u16string m_name, m_style, m_toolTip, m_cursor;
-    CComPtr<IKPElement> m_background;
-    std::map<std::string, LONG_PTR> m_options;
-    CComPtr<INRData> m_data, m_metadata, m_layoutParams;
-    BOOL m_hidden = FALSE, m_enabled = TRUE, m_hostsNative = FALSE;
-    LONG m_alpha = 255;
-    LONG m_updateDepth = 0, m_suspendDepth = 0;
-    bool m_layoutDirty = false;
-    bool m_layoutQueued = false;     // in the queue of trees laid out before idle
-    bool m_layoutPathDirty = true;   // this element or one below changed since its last layout
-    unsigned m_layoutGeneration = 0; // of a root: the framework-wide state its last layout saw
-    LONG m_webBelow = 0;             // web elements in this subtree (itself included)
-    bool m_hover = false, m_pressed = false;
-    // Each kind's state, beside its operations (KPNode<Part>.h/.cpp).
-    KPNodeText m_text;
-    KPNodeButton m_button;
-    KPNodeImage m_image;
-    KPNodePanel m_panel;
-    KPNodeSlider m_slider;
-    KPNodeMenu m_menu;
-    KPNodeWindow m_window;
-    KPNodeFont m_fontRes; // of a font resource (m_text.font is the font a control is given)
-    KPNodeColor m_colorRes;
-    // Listeners.
-    struct EventEntry
-    {
-        UINT id;
-        std::u16string name; // named events
-        CComPtr<IKPEventListener> listener;
-    };
-    std::vector<EventEntry> m_eventListeners;
-    std::vector<CComPtr<IKPMessageListener>> m_messageListeners;
-    std::vector<CComPtr<IKPElementDestroyListener>> m_destroyListeners;
-    BOOL m_eventsSuspended = FALSE;
-    // Web elements: their state and behaviour (shared: it may outlive the node by a
-    // turn of the UI loop when the node ends inside a page engine's notice).
-    std::shared_ptr<CKPWebElement> m_web;
-    CKPWebElement* Web() const { return m_web.get(); }
 };
 
 // Drops the pointer's hover mark when the node goes.
