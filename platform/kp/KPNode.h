@@ -6,6 +6,8 @@
 // KPNodeSlider, KPNodeMenu, KPNodeWindow, KPNodeFont, KPNodeColor; the web kinds'
 // in KPWebElement), read by a painter or a test through KPStateView.h. Owned by reference counts: a parent
 // holds its children, a window element's native window holds nothing. UI thread only.
+// The methods of the framework's interfaces are declared by group in
+// KPNode<Group>Methods.h, included at the end of the class body.
 #pragma once
 
 #include "com/ComPtr.h"
@@ -346,6 +348,9 @@ public:
     CKPWebElement* Web() const { return m_web.get(); }
 
 public:
+    // The interfaces' methods, a header per group. Last in the class: after an #include
+    // here clang-format no longer sees the class, and would unfold every inline body.
+
     // IKPElement, IKPFrame, IKPControl
 #include "kp/KPNodeElementMethods.h"
 
