@@ -54,7 +54,8 @@ struct NavigationRequest
     bool bUserGesture = false;
 };
 
-// The frame a page call or a link came from.
+// The frame a page call, a link or a new window came from, as the browser named
+// it. A frame the browser did not name is given as a child frame with no URL.
 struct PageCaller
 {
     std::u16string frameUrl; // the URL of the calling frame's document
@@ -77,9 +78,9 @@ public:
     virtual bool OnBeforeNavigate(const NavigationRequest& request) = 0;
     // A link to a scheme the engine does not load (the engine drops it itself).
     virtual void OnCustomScheme(const std::u16string& url, const PageCaller& from) = 0;
-    // window.open or a target=_blank link. True would allow; engines refuse either way
-    // when the answer is false.
-    virtual bool OnNewWindow(const std::u16string& url) = 0;
+    // window.open or a target=_blank link, from the frame that opened it. True would
+    // allow; engines refuse either way when the answer is false.
+    virtual bool OnNewWindow(const std::u16string& url, const PageCaller& from) = 0;
     // True continues the request despite the error; false cancels it.
     virtual bool OnCertificateError(const CertificateError& error) = 0;
     // Main-frame document committed and loaded (bOk), or failed with the engine's code.

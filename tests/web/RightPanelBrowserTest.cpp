@@ -332,9 +332,8 @@ TEST_F(RightPanelBrowserTest, PageCommandsAnswerThePage)
 
     // A command without its parameter text is handled and answers nothing.
     EXPECT_TRUE(Page(u"CallHandler", {PageText(u"setCurrentVid")}).untouched);
-    // Any other command goes on to the view's own "CallHandler" and the global handler table
-    // (which still asks for a white-listed page).
-    businesswebcontrol::SetWhiteList({u"127.0.0.1"});
+    // Any other command goes on to the view's own "CallHandler" and the global handler table,
+    // which serves the page the panel opened without the white list.
     auto sys = Page(u"CallHandler", {PageText(u"getSystemInfo"), PageText(u"{}")});
     EXPECT_NE(std::u16string::npos, Text(sys).find(u"{")) << std::string(Text(sys).begin(), Text(sys).end());
 }
@@ -496,6 +495,13 @@ TEST_F(MusicClientTest, WithTheClientItStartsOrOpensOnlyItsOwnLinks)
         Page(u"WatchOnNuvaro", {PageText(u"t"), PageText(u"c"), PageText(target)});
     EXPECT_EQ((std::vector<std::u16string>{u"TuneBox.exe||5", u"tbx://play?id=1||5"}), Opened());
     EXPECT_EQ(4u, Logged(u"target refused"));
+    // A child frame of the page starts nothing, whatever it names.
+    const kp::web::PageCaller child{u"https://ads.example/f", false};
+    kp::web::CallFromPage(Web(), u"WatchOnNuvaro", {PageText(u"t"), PageText(u"c")}, child);
+    kp::web::CallFromPage(Web(), u"WatchOnNuvaro",
+                          {PageText(u"t"), PageText(u"c"), PageText(u"tbx%3A%2F%2Fplay%3Fid%3D2")}, child);
+    EXPECT_EQ(2u, Opened().size());
+    EXPECT_EQ(2u, Logged(u"refused WatchOnNuvaro for an untrusted caller"));
     // Fewer than two texts: not the panel's call.
     Page(u"WatchOnNuvaro", {PageText(u"t")});
     EXPECT_EQ(2u, Opened().size());

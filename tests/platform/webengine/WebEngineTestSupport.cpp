@@ -290,9 +290,10 @@ void RecordingEvents::OnCustomScheme(const std::u16string& url, const kp::web::P
                   core::ToUtf8(from.frameUrl));
 }
 
-bool RecordingEvents::OnNewWindow(const std::u16string& url)
+bool RecordingEvents::OnNewWindow(const std::u16string& url, const kp::web::PageCaller& from)
 {
-    log.push_back("newwindow " + core::ToUtf8(url));
+    log.push_back("newwindow " + core::ToUtf8(url) + (from.bMainFrame ? " main " : " child ") +
+                  core::ToUtf8(from.frameUrl));
     return true;
 }
 

@@ -124,7 +124,7 @@ public:
 
     bool OnBeforeNavigate(const kp::web::NavigationRequest& request) override;
     void OnCustomScheme(const std::u16string& url, const kp::web::PageCaller& from) override;
-    bool OnNewWindow(const std::u16string& url) override;
+    bool OnNewWindow(const std::u16string& url, const kp::web::PageCaller& from) override;
     bool OnCertificateError(const kp::web::CertificateError& error) override;
     void OnNavigationCompleted(const std::u16string& url, bool bOk, int32_t nErrorCode) override;
     void OnSourceChanged(const std::u16string& url, bool bWithinDocument) override;
