@@ -1,11 +1,11 @@
 #include "webengine/PageEngine.h"
 
+#include "com/TComObject.h"
 #include "core/Clock.h"
 #include "core/UrlOrigin.h"
 #include "core/Utf.h"
 #include "webengine/Trace.h"
 
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -1029,30 +1029,10 @@ void CPageEngine::_SandboxResponse(const Json::Value& params, const std::string&
 // The bridge's marker per frame ----------------------------------------------------------------
 
 // Ends a bridge call parked for its frame's marker when the marker does not come.
-class CParkedCallDeadline final : public INRTimerCallback
+class CParkedCallDeadline final : public com::TComObject<INRTimerCallback>
 {
 public:
     explicit CParkedCallDeadline(std::shared_ptr<CPageEngine*> self) : m_self(std::move(self)) {}
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IidOf<IUnknown>() || riid == IidOf<INRTimerCallback>()) {
-            *ppv = static_cast<INRTimerCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++m_refs; }
-    STDMETHOD_(ULONG, Release)() override
-    {
-        ULONG n = --m_refs;
-        if (!n)
-            delete this;
-        return n;
-    }
     HRESULT OnTimer(UINT) override
     {
         if (*m_self)
@@ -1062,7 +1042,6 @@ public:
 
 private:
     std::shared_ptr<CPageEngine*> m_self;
-    std::atomic<ULONG> m_refs{0};
 };
 
 void CPageEngine::_OnContextEvent(const std::string& method, const Json::Value& params)

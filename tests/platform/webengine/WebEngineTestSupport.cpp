@@ -364,6 +364,19 @@ PageValue RecordingEvents::OnPageCall(const std::u16string& name, const std::vec
     return pageCall ? pageCall(name, args) : PageValue{};
 }
 
+void Click(webengine::CPageEngine& engine, int x, int y)
+{
+    for (const char* type : {"mousePressed", "mouseReleased"}) {
+        Json::Value params;
+        params["type"] = type;
+        params["x"] = x;
+        params["y"] = y;
+        params["button"] = "left";
+        params["clickCount"] = 1;
+        engine.SendForTest("Input.dispatchMouseEvent", params);
+    }
+}
+
 TestPage::TestPage(kp::web::BridgeKind kind, std::vector<std::u16string> names)
 {
     core::SetUiThread();

@@ -87,6 +87,9 @@ private:
     int m_port = 0;
 };
 
+// A real click of the left button at (x, y) of the page, in CSS pixels.
+void Click(webengine::CPageEngine& engine, int x, int y);
+
 // Runs a command line of fixed words; true on exit status 0.
 bool Run(const std::vector<std::string>& argv);
 // A fresh folder under the test scratch folder.

@@ -43,20 +43,6 @@ protected:
     {
         return call && !call->args.empty() ? call->args[0].text : u"<no call>";
     }
-    // A real click of the pointer at (x, y) of the page.
-    static void Click(TestPage& page, int x, int y)
-    {
-        for (const char* type : {"mousePressed", "mouseReleased"}) {
-            Json::Value params;
-            params["type"] = type;
-            params["x"] = x;
-            params["y"] = y;
-            params["button"] = "left";
-            params["clickCount"] = 1;
-            page.engine->SendForTest("Input.dispatchMouseEvent", params);
-        }
-    }
-
     LoopbackServer server;
 };
 
@@ -103,7 +89,7 @@ TEST_F(WebEngineTrustTest, AFrameOfAnotherOriginCannotNavigateTheTopFrameAfterAR
         page.engine->SetViewport(400, 300, 1);
         ASSERT_TRUE(page.Load(server.Url("/top")));
         ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Ready"); }));
-        Click(page, 50, 50);
+        Click(*page.engine, 50, 50);
         ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Tried"); }));
         if (sameOrigin) {
             // The browser lets it script its page: it acts as the page, and the engine names the top frame.

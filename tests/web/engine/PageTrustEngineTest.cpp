@@ -32,29 +32,45 @@ private:
     }};
 };
 
-// The legacy frame, untrusted unless a test says so; pages report through
-// "RegisterHandler", a name the control exposes and only the owner serves.
-class LegacyKind : public wetest::OnRealEngine<webkittest::WebkitBrowserTest>
+// A frame fixture on the real engine whose view's element gets its engine from a
+// recording factory; the view is made by the kind and destroyed before the engine goes.
+template <class Base> class OnRecordedEngine : public wetest::OnRealEngine<Base>
 {
 protected:
-    static constexpr const char* kReport = "RegisterHandler";
     void SetUp() override
     {
-        OnRealEngine::SetUp();
-        if (!Ready())
+        wetest::OnRealEngine<Base>::SetUp();
+        if (!this->Ready())
             return;
         core::UseManualClock(false); // the page answers in real time
         m_factory.emplace();
-        MakeBrowser(); // its element gets an engine from the recording factory
-        m_wnd->UpdateLayout(0);
+        MakeView();
     }
     void TearDown() override
     {
-        if (m_browser)
-            m_browser->Destroy();
-        m_browser.reset();
+        if (this->m_browser)
+            this->m_browser->Destroy();
+        this->m_browser.reset();
         m_factory.reset();
-        OnRealEngine::TearDown();
+        wetest::OnRealEngine<Base>::TearDown();
+    }
+    virtual void MakeView() = 0;
+
+    std::optional<RecordingEngineFactory> m_factory;
+};
+
+// The legacy frame, untrusted unless a test says so; pages report through
+// "RegisterHandler", a name the control exposes and only the owner serves.
+class LegacyKind : public OnRecordedEngine<webkittest::WebkitBrowserTest>
+{
+protected:
+    static constexpr const char* kReport = "RegisterHandler";
+    // The legacy frame hands new windows to its owner; nothing of its own reaches the host.
+    static constexpr bool kWindowsReachTheHost = false;
+    void MakeView() override
+    {
+        MakeBrowser();
+        m_wnd->UpdateLayout(0);
     }
     void Open(const std::string& url, bool bTrusted = false)
     {
@@ -77,34 +93,18 @@ protected:
         CComVariant result;
         spControl->CallPageFunction(CComBSTR(function), 0, nullptr, &result);
     }
-    // The legacy frame hands new windows to its owner; nothing of its own reaches the host.
-    static constexpr bool kWindowsReachTheHost = false;
-
-    std::optional<RecordingEngineFactory> m_factory;
 };
 
 // The WebView2 frame as the right panel creates it, untrusted unless a test says so.
-class WebView2Kind : public wetest::OnRealEngine<wv2test::WebkitBrowser3Test>
+class WebView2Kind : public OnRecordedEngine<wv2test::WebkitBrowser3Test>
 {
 protected:
     static constexpr const char* kReport = "Report";
-    void SetUp() override
+    static constexpr bool kWindowsReachTheHost = true;
+    void MakeView() override
     {
-        OnRealEngine::SetUp();
-        if (!Ready())
-            return;
-        core::UseManualClock(false);
-        m_factory.emplace();
         Create(false);
         m_main->UpdateLayout(0);
-    }
-    void TearDown() override
-    {
-        if (m_browser)
-            m_browser->Destroy();
-        m_browser.reset();
-        m_factory.reset();
-        OnRealEngine::TearDown();
     }
     void Open(const std::string& url, bool bTrusted = false)
     {
@@ -120,9 +120,6 @@ protected:
         return out;
     }
     void CallPage(const std::u16string& function) { m_browser->CallPageFunction(function, {}); }
-    static constexpr bool kWindowsReachTheHost = true;
-
-    std::optional<RecordingEngineFactory> m_factory;
 };
 
 template <class Kind> class PageTrustEngineTest : public Kind
@@ -197,20 +194,6 @@ protected:
             n += act.find(part) != std::u16string::npos;
         return n;
     }
-    // A real click of the pointer at (x, y) of the page.
-    void Click(int x, int y)
-    {
-        for (const char* type : {"mousePressed", "mouseReleased"}) {
-            Json::Value params;
-            params["type"] = type;
-            params["x"] = x;
-            params["y"] = y;
-            params["button"] = "left";
-            params["clickCount"] = 1;
-            this->m_factory->Last()->SendForTest("Input.dispatchMouseEvent", params);
-        }
-    }
-
     std::optional<webtest::ScopedIdentifiers> m_identifiers;
 
     // What each child frame tries: host commands, the handler table, notices, and every identifier.
@@ -296,7 +279,7 @@ TYPED_TEST(PageTrustEngineTest, AFrameOfAnotherOriginCannotSendTheTopFrameToAHos
                                    TestFixture::Frame(this->Other("/other"))));
     this->Open(this->Listed("/main"));
     ASSERT_TRUE(this->ReportsReach(1));
-    this->Click(50, 50);
+    wetest::Click(*this->m_factory->Last(), 50, 50);
     ASSERT_TRUE(this->ReportsReach(2));
     EXPECT_EQ("clicked SecurityError", this->Reports().back());
     // The main page's own host link still runs: after it, nothing else came.
