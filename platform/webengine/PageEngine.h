@@ -2,7 +2,13 @@
 // target is made and attached without waiting; commands given before it exists
 // are queued in order. Every notice runs on the UI thread and is answered at
 // once, so a page blocked inside a synchronous bridge call never waits for
-// anything but the host's own answer. Owned by its element; UI thread only.
+// anything but the host's own answer (a call that came before its frame's
+// marker waits for that marker, two seconds at most). Every call, link and window is told with
+// the frame the browser named for it: a page call by the frame of its dialog
+// (and only with the marker that frame's document told), a window by the frame
+// that opened it; child documents of another origin than the main page are
+// held at their answer and sandboxed, so that they cannot move the top frame.
+// Owned by its element; UI thread only.
 #pragma once
 
 #include "webengine/Browser.h"

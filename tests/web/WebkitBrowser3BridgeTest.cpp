@@ -206,11 +206,16 @@ TEST_F(WebkitBrowser3BridgeTest, ACallFromAChildFrameDoesNotReachTheHost)
     EXPECT_EQ(open.value.i, 2);
     auto handler = kp::web::CallFromPage(Web(), u"getSystemInfo", {kp::web::PageText(u"{}")}, child);
     EXPECT_TRUE(handler.untouched);
+    // Nor an identifier: the empty text, as from a host without one.
+    auto guid = kp::web::CallFromPage(Web(), u"GetGUID", {}, child);
+    EXPECT_EQ(guid.value.type, kp::web::PageValue::Type::Text);
+    EXPECT_EQ(guid.value.text, u"");
     EXPECT_TRUE(hostapicontrol::RecordedCommandUrls().empty());
     // The same from the main frame goes through.
     kp::web::PageCaller main{u"https://www.nuvaro.test/page", true};
     open = kp::web::CallFromPage(Web(), u"OpenNuvaro", {kp::web::PageText(u"nuvaro://sso/videoid=1")}, main);
     EXPECT_EQ(hostapicontrol::RecordedCommandUrls().size(), 1u);
+    EXPECT_FALSE(kp::web::CallFromPage(Web(), u"GetGUID", {}, main).value.text.empty());
 }
 
 TEST_F(WebkitBrowser3BridgeTest, TheSandboxSwitchIsReadAtStart)
