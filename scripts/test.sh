@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite twice: a normal build and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build; between them a short,
-# bounded fuzz pass over every fuzz target. Last, the suites where threads meet
-# (CTest label "threads") under ThreadSanitizer.
+# bounded fuzz pass over every fuzz target and a Clang build of the whole tree.
+# Last, the suites where threads meet (CTest label "threads") under
+# ThreadSanitizer. A test that fails in a run fails it, also when it passes
+# alone afterwards (it is named as flaky then).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -18,22 +20,31 @@ drop_tree() {
   [[ ${KH_KEEP_BUILDS:-0} == 1 ]] || rm -rf "$1"
 }
 
-# Runs one test alone; when it fails only because LeakSanitizer's own tracer
-# crashed ("LeakSanitizer has encountered a fatal error", seen with this
-# glibc and GCC 12's sanitizer runtime), it is run once more without the leak
-# check, and that is said in the log.
-retry_alone() {
-  local name=$1 out
-  if out=$(ctest -R "^${name}\$" --output-on-failure --timeout 300 2>&1); then
-    echo "passed alone: $name"
-    return 0
-  fi
-  if grep -q "LeakSanitizer has encountered a fatal error" <<<"$out"; then
-    echo "leak checker crashed in $name; running it without the leak check"
+# What the suite's run printed for one test, from the copy of CTest's log
+# kept before any test runs again (each run of ctest writes the log anew).
+run_output() {
+  awk -v name="$1" '/^[0-9]+\/[0-9]+ Test: / { t = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", t); on = (t == name); next }
+    on' Testing/Temporary/SuiteRun.log
+}
+
+# Judges one test that failed in the suite's run. When it failed only because
+# LeakSanitizer's own tracer crashed ("LeakSanitizer has encountered a fatal
+# error", seen with this glibc and GCC 12's sanitizer runtime), it is run once
+# more alone without the leak check and counts as passed when that passes. Any
+# other failure fails the run; the test is run alone to tell a plain failure
+# from a test that depends on the machine's load, which is named as flaky.
+judge_failed() {
+  local name=$1
+  if run_output "$name" | grep -q "LeakSanitizer has encountered a fatal error"; then
+    echo "leak checker crashed in $name; running it alone without the leak check"
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ctest -R "^${name}\$" --output-on-failure --timeout 300
     return
   fi
-  echo "$out"
+  if ctest -R "^${name}\$" --timeout 300 >/dev/null 2>&1; then
+    echo "FLAKY: $name failed in the run and passed alone"
+  else
+    echo "failed: $name (alone too)"
+  fi
   return 1
 }
 
@@ -48,11 +59,14 @@ run_suite() {
   echo "=== test $dir"
   cd "$dir"
   if ! ctest --output-on-failure -j "$jobs" --timeout 300 "$@"; then
-    echo "=== running the failed tests once more, one at a time"
-    local failed=0 name
-    while IFS=: read -r _ name; do
-      retry_alone "$name" || failed=1
-    done < Testing/Temporary/LastTestsFailed.log
+    echo "=== the failed tests, each judged alone"
+    cp Testing/Temporary/LastTest.log Testing/Temporary/SuiteRun.log
+    local failed=0 name names=()
+    mapfile -t names < <(cut -d: -f2- Testing/Temporary/LastTestsFailed.log 2>/dev/null)
+    ((${#names[@]})) || { echo "ctest failed, and no test is named as failed"; failed=1; }
+    for name in "${names[@]}"; do
+      judge_failed "$name" || failed=1
+    done
     cd "$root"
     return $failed
   fi
@@ -68,6 +82,14 @@ cmake --build "$root/build/consumer" >/dev/null
 "$root/build/consumer/kinohall-consumer"
 # Every fuzz target of tests/fuzz/run_fuzz.sh's table, bounded (logs in build/fuzz/).
 bash "$root/tests/fuzz/run_fuzz.sh" "$root/build" 12
+# The platform's other compiler: Clang builds the component, the stand-ins and
+# every test program without a warning (they ran above, so they are not run
+# again); unoptimised and without debug information, to keep it short.
+echo "=== build $root/build-clang (Clang, warnings are errors; not run)"
+CC=clang CXX=clang++ bash "$root/scripts/build.sh" "$root/build-clang" -DKH_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-Werror" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -DNDEBUG"
+rm -rf "$root/build-clang"
 # intercept_tls_get_addr=0: GCC 12's leak checker misreads the dynamic
 # thread-local blocks of this glibc and crashes its tracer at exit.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=intercept_tls_get_addr=0:suppressions=$root/tests/lsan.supp \

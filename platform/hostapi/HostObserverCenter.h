@@ -10,8 +10,10 @@
 
 struct IObserver : IUnknown
 {
-    // A notice of a subscribed name; subscribers answer S_OK.
-    virtual HRESULT Observe(BSTR bstrName, BSTR bstrValue) = 0;
+    // A notice of a subscribed name with the flag it was published with
+    // (VARIANT_TRUE or VARIANT_FALSE); subscribers that have no use for the
+    // flag ignore it. Subscribers answer S_OK.
+    virtual HRESULT Observe(BSTR bstrName, BSTR bstrValue, VARIANT_BOOL bFlag) = 0;
 };
 KH_DECLARE_IID(IObserver, "{EF7779B5-F610-4B36-BE3B-33C33A71B146}");
 
@@ -23,6 +25,8 @@ struct IHostObserverCenter : IUnknown
     virtual HRESULT RemoveObserver(BSTR bstrName, IObserver* pObserver) = 0;
     // Publishes a notice to the name's subscribers. The sender, when given, does
     // not hear its own notice unless it is also named as the second observer.
+    // A notice that names a second observer reaches every subscriber with the
+    // flag VARIANT_TRUE; one without, with VARIANT_FALSE.
     virtual HRESULT NotifyObservers(BSTR bstrName, BSTR bstrValue, IObserver* pSender,
                                     IObserver* pSecond) = 0;
 };

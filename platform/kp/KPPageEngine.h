@@ -52,6 +52,7 @@ struct NavigationRequest
     bool bMainFrame = true;
     bool bRedirect = false;
     bool bUserGesture = false;
+    int32_t nFrameId = 0; // a child frame's number, the same for the frame's life (0: main or unknown)
 };
 
 // The frame a page call, a link or a new window came from, as the browser named
@@ -60,13 +61,22 @@ struct PageCaller
 {
     std::u16string frameUrl; // the URL of the calling frame's document
     bool bMainFrame = true;  // false for a child frame
+    int32_t nFrameId = 0;    // the child frame's number when the engine knows it
 };
 
 struct CertificateError
 {
     std::u16string url;
-    int32_t nEngineCode = 0; // the engine's net error code (-200 name, -201 date, -202 authority ...)
-    std::string strType;     // the engine's error text
+    int32_t nEngineCode = 0;  // the engine's net error code (-200 name, -201 date, -202 authority ...)
+    std::string strType;      // the engine's error text
+    std::string rootPem = {}; // the last certificate of the server's chain as PEM; empty when not read
+};
+
+struct DownloadRequest
+{
+    std::u16string url;
+    std::u16string suggestedName;
+    std::u16string resultPath; // where the file goes when it is let through; empty when downloads are off
 };
 
 // What a page tells its element. Answers are given by returning.
@@ -85,9 +95,15 @@ public:
     virtual bool OnCertificateError(const CertificateError& error) = 0;
     // Main-frame document committed and loaded (bOk), or failed with the engine's code.
     virtual void OnNavigationCompleted(const std::u16string& url, bool bOk, int32_t nErrorCode) = 0;
+    // The end of a child frame's load that OnBeforeNavigate let go: loaded (bOk), failed
+    // with the engine's code, or aborted (-3) because the frame went away first.
+    virtual void OnChildFrameCompleted(int32_t nFrameId, bool bOk, int32_t nErrorCode) = 0;
     virtual void OnSourceChanged(const std::u16string& url, bool bWithinDocument) = 0;
     virtual void OnTitleChanged(const std::u16string& title) = 0;
-    virtual void OnDownload(const std::u16string& url, const std::u16string& suggestedName) = 0;
+    // A download is about to start; false cancels it (nothing reaches the result path).
+    virtual bool OnDownload(const DownloadRequest& request) = 0;
+    // The page called window.close() in its main frame; the page stays until the host acts.
+    virtual void OnCloseRequested() = 0;
     virtual void OnContextMenu(int32_t x, int32_t y, const std::u16string& tagName,
                                const std::u16string& linkUrl) = 0;
     virtual void OnConsoleMessage(int32_t nLevel, const std::u16string& text) = 0;

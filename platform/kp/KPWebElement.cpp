@@ -139,6 +139,8 @@ namespace {
 
 // The browser process id that a scripted element reports once started.
 constexpr DWORD kScriptedBrowserPid = 7300;
+// The engine's ERR_UNKNOWN_URL_SCHEME.
+constexpr int32_t kUnknownUrlScheme = -302;
 
 std::u16string HexCode(HRESULT hr)
 {
@@ -200,8 +202,10 @@ CKPWebElement::CKPWebElement(CKPNode* node, BridgeKind kind)
     : m_node(node), m_scriptedPid(kScriptedBrowserPid)
 {
     m_state.kind = kind;
-    if (const auto& factory = web::GetPageEngineFactory())
+    if (const auto& factory = web::GetPageEngineFactory()) {
         m_engine = factory(kind);
+        m_factory = factory;
+    }
     if (m_engine) {
         m_state.hasEngine = true;
         m_engine->SetEvents(this);
@@ -281,6 +285,10 @@ HRESULT CKPWebElement::Reload(bool bIgnoreCache)
 {
     RecordCall(m_node, bIgnoreCache ? "ReloadIgnoreCache" : "Reload");
     ++(bIgnoreCache ? m_state.reloadsIgnoringCache : m_state.reloads);
+    // The WebView2 frame retries a failed start (another runtime, or its retry button)
+    // with a reload: that starts the browser again.
+    if (m_engineFailed && !Legacy() && RestartEngine())
+        return m_state.url.empty() ? S_OK : m_engine->Navigate(m_state.url);
     if (m_engine && !m_engineFailed)
         return m_engine->Reload(bIgnoreCache);
     return m_engineFailed ? E_FAIL : S_OK;
@@ -565,6 +573,26 @@ void CKPWebElement::PushViewport()
     m_engine->SetViewport(width, height, scale);
 }
 
+bool CKPWebElement::RestartEngine()
+{
+    if (m_closed || !m_factory)
+        return false;
+    std::unique_ptr<web::IPageEngine> engine = m_factory(m_state.kind);
+    if (!engine)
+        return false;
+    // The failed engine may be reporting right now: it goes on a later turn of the loop.
+    core::PostTask([old = std::shared_ptr<web::IPageEngine>(std::move(m_engine))] {});
+    m_engine = std::move(engine);
+    m_engineFailed = false;
+    m_everLoaded = false;
+    m_engine->SetEvents(this);
+    PushBridge();
+    m_state.viewportWidth = m_state.viewportHeight = 0;
+    PushViewport();
+    m_engine->SetBackgroundColor(m_state.backgroundColor);
+    return true;
+}
+
 void CKPWebElement::PushBridge()
 {
     if (m_engine && !m_engineFailed)
@@ -706,7 +734,7 @@ bool CKPWebElement::OnBeforeNavigate(const web::NavigationRequest& request)
     } else {
         bag = Fire(web::webview::ChildBeforeNavigate, [&](INRData* b) {
             b->PutStringW(u"URL", request.url.c_str());
-            b->PutIntW(u"bFrameID", ++m_childFrames);
+            b->PutIntW(u"bFrameID", request.nFrameId);
         });
     }
     return bag && !Answered(bag, u"bCancel");
@@ -721,7 +749,10 @@ void CKPWebElement::OnCustomScheme(const std::u16string& url, const web::PageCal
     web::NavigationRequest request;
     request.url = url;
     request.bMainFrame = from.bMainFrame;
-    OnBeforeNavigate(request);
+    request.nFrameId = from.nFrameId;
+    // A child frame's link that nobody stopped still goes nowhere: its load ends here.
+    if (OnBeforeNavigate(request) && !Legacy() && !from.bMainFrame)
+        OnChildFrameCompleted(from.nFrameId, false, kUnknownUrlScheme);
 }
 
 bool CKPWebElement::OnNewWindow(const std::u16string& url, const web::PageCaller& from)
@@ -745,10 +776,12 @@ bool CKPWebElement::OnCertificateError(const web::CertificateError& error)
         });
         return false;
     }
-    // Subject, issuer, dates and PEM are not known at error time: absent.
+    // Subject, issuer, serial and dates are not decoded from the chain: absent.
     CComPtr<INRData> bag = Fire(web::webview::CertificateError, [&](INRData* b) {
         b->PutStringW(u"URL", error.url.c_str());
         b->PutIntW(u"ErrCode", error.nEngineCode);
+        if (!error.rootPem.empty())
+            b->PutStringW(u"EncodeRootPem", core::FromUtf8(error.rootPem).c_str());
     });
     return Answered(bag, u"bAllow");
 }
@@ -776,6 +809,21 @@ void CKPWebElement::OnNavigationCompleted(const std::u16string& url, bool bOk, i
     Fire(Pick(web::legacy::DocumentComplete, web::webview::DocumentComplete), fill);
 }
 
+void CKPWebElement::OnChildFrameCompleted(int32_t nFrameId, bool bOk, int32_t nErrorCode)
+{
+    NoticeScope scope(this);
+    if (Legacy())
+        return;
+    if (bOk) {
+        Fire(web::webview::ChildNavigateComplete, [&](INRData* b) { b->PutIntW(u"bFrameID", nFrameId); });
+        return;
+    }
+    Fire(web::webview::ChildNavigateError, [&](INRData* b) {
+        b->PutIntW(u"ErrCode", nErrorCode);
+        b->PutIntW(u"bFrameID", nFrameId);
+    });
+}
+
 void CKPWebElement::OnSourceChanged(const std::u16string& url, bool bWithinDocument)
 {
     NoticeScope scope(this);
@@ -792,15 +840,24 @@ void CKPWebElement::OnTitleChanged(const std::u16string&)
     // Neither kind has a title event.
 }
 
-void CKPWebElement::OnDownload(const std::u16string& url, const std::u16string& suggestedName)
+bool CKPWebElement::OnDownload(const web::DownloadRequest& request)
 {
     NoticeScope scope(this);
     if (Legacy())
-        return;
-    Fire(web::webview::DownloadStarting, [&](INRData* b) {
-        b->PutStringW(u"URL", url.c_str());
-        b->PutStringW(u"bResultFilePath", suggestedName.c_str());
+        return true; // the legacy control has no say in downloads
+    const std::u16string& path = request.resultPath.empty() ? request.suggestedName : request.resultPath;
+    CComPtr<INRData> bag = Fire(web::webview::DownloadStarting, [&](INRData* b) {
+        b->PutStringW(u"URL", request.url.c_str());
+        b->PutStringW(u"bResultFilePath", path.c_str());
     });
+    return bag && !Answered(bag, u"bCancel");
+}
+
+void CKPWebElement::OnCloseRequested()
+{
+    NoticeScope scope(this);
+    if (!Legacy())
+        Fire(web::webview::Close, [](INRData*) {});
 }
 
 void CKPWebElement::OnContextMenu(int32_t, int32_t, const std::u16string& tagName,

@@ -13,13 +13,29 @@
 // untouched" (see MakeUntouched). The legacy control delivers only the names
 // given to RegisterMethodNames; the WebView2 element delivers any name.
 //
-// An engine raises only what a headless browser knows: navigation (main and
-// child frames), new windows, certificate errors, completion, source changes,
-// downloads, the context menu, console lines, crashes, start-up failure and page
-// calls. The rest of both tables (legacy plug-in download, escape key and full
-// screen; WebView2 close, child completion and error, error code, pointer, wheel,
-// bounds, visibility and script notices) comes only from the scripted driver,
-// which works on an element with an engine too.
+// With an engine the element raises: navigation of the main frame and of child
+// frames with their completion and errors (a child frame keeps one "bFrameID" for
+// its life, and its load ends once: loaded, failed, or aborted when the frame goes
+// first), new windows, certificate errors (WebView2: a main-frame document's error
+// carries the server chain's last certificate as "EncodeRootPem"), source changes,
+// downloads (a "bCancel" stops the download in the browser), the page's own
+// window.close() (WebView2 close), console lines, the legacy context menu, crashes,
+// start-up failures and page calls. A WebView2 element whose engine failed starts a
+// fresh one on Reload, the frame's retry, so a browser that fails again is reported
+// again.
+//
+// Still without a source, so only the scripted driver raises them (it works on an
+// element with an engine too):
+// - legacy plug-in download complete: the browser runs no plug-ins;
+// - legacy escape key and full-screen change, WebView2 pointer, wheel, bounds and
+//   visibility notices: they come from a native window and its input, which a
+//   headless browser does not have;
+// - WebView2 error code and script-on-document-created notices: the browser has no
+//   counterpart of the runtime's own error codes or of scripts the framework adds;
+// - the certificate's "Subject", "Issuer", "DerSN", "DisplayName", "From" and "To":
+//   the browser gives the chain as DER only, which the element does not decode;
+// - legacy child-frame completion and errors: the legacy frame takes any completion
+//   for its page being ready, so the element reports its main frame's only.
 //
 // Owned by its node (shared_ptr: it may outlive the node by a turn of the UI loop
 // when the node ends inside an engine's notice); owns its engine. UI thread only.
@@ -195,9 +211,11 @@ public:
     bool OnNewWindow(const std::u16string& url, const web::PageCaller& from) override;
     bool OnCertificateError(const web::CertificateError& error) override;
     void OnNavigationCompleted(const std::u16string& url, bool bOk, int32_t nErrorCode) override;
+    void OnChildFrameCompleted(int32_t nFrameId, bool bOk, int32_t nErrorCode) override;
     void OnSourceChanged(const std::u16string& url, bool bWithinDocument) override;
     void OnTitleChanged(const std::u16string& title) override;
-    void OnDownload(const std::u16string& url, const std::u16string& suggestedName) override;
+    bool OnDownload(const web::DownloadRequest& request) override;
+    void OnCloseRequested() override;
     void OnContextMenu(int32_t x, int32_t y, const std::u16string& tagName,
                        const std::u16string& linkUrl) override;
     void OnConsoleMessage(int32_t nLevel, const std::u16string& text) override;
@@ -218,17 +236,19 @@ private:
     std::u16string CurrentUrl() const;
     void PushViewport();
     void PushBridge();
+    // A fresh engine from the factory that made the failed one; false when there is none.
+    bool RestartEngine();
 
     CKPNode* m_node; // back-pointer: the node owns this object
     web::WebState m_state;
     CComPtr<IWebJSHost> m_jsHost;
     CComPtr<IWebkit3JSHost> m_jsHost3;
     std::unique_ptr<web::IPageEngine> m_engine;
+    web::PageEngineFactory m_factory; // the one m_engine came from
     bool m_closed = false;
     bool m_engineFailed = false;
     bool m_everLoaded = false;
     int m_noticeDepth = 0;
-    int m_childFrames = 0;
     LONG m_layoutWidth = 0, m_layoutHeight = 0;
     DWORD m_scriptedPid = 0;
     std::u16string m_pageUrl;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace webengine {
@@ -123,11 +124,33 @@ bool CBrowser::_Start(std::string* error)
     Send("Target.setDiscoverTargets", discover);
     // Popups are not attached to anyone: their first document request is held here.
     Send("Fetch.enable", DocumentPattern());
-    Json::Value downloads;
-    downloads["behavior"] = "deny";
-    downloads["eventsEnabled"] = true;
-    Send("Browser.setDownloadBehavior", downloads);
+    _SetDownloadBehavior(CurrentOptions().downloadFolder);
     return true;
+}
+
+void CBrowser::_SetDownloadBehavior(const std::string& folder)
+{
+    // Without a folder the browser refuses downloads itself; with one it writes them
+    // under its profile, named by their ids, and a page moves each finished file to
+    // the folder unless its host cancelled it.
+    Json::Value downloads;
+    downloads["eventsEnabled"] = true;
+    downloads["behavior"] = "deny";
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::create_directories(folder, ec) && ec) {
+        WE_TRACE(3, u"CBrowser::_SetDownloadBehavior",
+                 "downloads stay refused: the folder " + folder + " cannot be made");
+    } else if (!folder.empty()) {
+        m_downloadFolder = folder;
+        downloads["behavior"] = "allowAndName";
+        downloads["downloadPath"] = DownloadStaging();
+    }
+    Send("Browser.setDownloadBehavior", downloads);
+}
+
+std::string CBrowser::DownloadStaging() const
+{
+    return m_downloadFolder.empty() ? std::string() : m_process.ProfileDir() + "/downloads";
 }
 
 bool CBrowser::Send(const std::string& method, Json::Value params, const std::string& sessionId, Reply reply)

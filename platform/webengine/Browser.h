@@ -2,7 +2,7 @@
 // kept until Shutdown or exit. Speaks the DevTools protocol over the process's
 // pipe: numbered commands with their replies, events routed to the page that
 // owns their session or target, and the browser-wide policy (new windows are
-// refused and closed, downloads denied). UI thread only.
+// refused and closed, downloads refused unless a folder is set). UI thread only.
 #pragma once
 
 #include "webengine/BrowserProcess.h"
@@ -59,6 +59,10 @@ public:
     // Counts the browser's messages as they are handled: two notices are adjacent
     // when their numbers differ by one.
     uint64_t MessageNumber() const { return m_nMessages; }
+    // Where let-through downloads go (empty: the browser refuses them), and where the
+    // browser writes them first, each file named by its download id.
+    const std::string& DownloadFolder() const { return m_downloadFolder; }
+    std::string DownloadStaging() const;
     bool IsGone() const { return m_bGone; }
     // Tells browsers apart: a page keeps the serial of the browser its target lives in.
     uint64_t Serial() const { return m_nSerial; }
@@ -71,6 +75,7 @@ private:
     void _OnMessage(const Json::Value& message);
     void _OnGone(const std::string& reason);
     void _OnBrowserEvent(const std::string& method, const Json::Value& params);
+    void _SetDownloadBehavior(const std::string& folder);
 
     uint64_t m_nSerial = 0;
     CBrowserProcess m_process;
@@ -82,6 +87,7 @@ private:
     std::set<IBrowserClient*> m_clients;
     std::set<std::string> m_foreign; // page targets nobody here made: popups
     bool m_bGone = false;
+    std::string m_downloadFolder;
 };
 
 } // namespace webengine

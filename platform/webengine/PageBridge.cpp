@@ -108,6 +108,10 @@ constexpr const char* kScript = R"JS((function () {
              ',"tag":' + quote(t && typeof t.tagName === 'string' ? t.tagName : '') +
              ',"href":' + quote(link && typeof link.href === 'string' ? link.href : '') + '}');
     }, true);
+    if (KIND !== 'legacy' && win === win.top) {
+      // The view belongs to its host: the page's own close asks it, and the page stays until it acts.
+      try { win.close = function () { notify('{"k":"close"}'); }; } catch (e) {}
+    }
     if (win === win.top) {
       // The engine reports a title only with a navigation; a page may change it at any time.
       var lastTitle = null;

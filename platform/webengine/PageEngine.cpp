@@ -27,12 +27,13 @@ std::string RandomToken()
     return token;
 }
 
+} // namespace
+
 std::u16string Wide(const Json::Value& v)
 {
     return v.isString() ? core::FromUtf8(v.asString()) : std::u16string();
 }
 
-// The engine's net error codes by their names.
 int32_t NetErrorCode(const std::string& text)
 {
     static const std::pair<const char*, int32_t> kCodes[] = {
@@ -84,6 +85,8 @@ int32_t NetErrorCode(const std::string& text)
             return code;
     return -2;
 }
+
+namespace {
 
 // Schemes the engine loads itself; any other shows only as a requested navigation.
 bool IsLoadedScheme(const std::u16string& url)
@@ -192,9 +195,9 @@ std::vector<uint8_t> Base64Decode(const std::string& text)
 
 bool CPageEngine::RateWindow::Take(size_t limit)
 {
-    auto now = std::chrono::steady_clock::now();
-    if (now - start >= std::chrono::seconds(1)) {
-        start = now;
+    const uint64_t nowMs = core::NowMs();
+    if (count == 0 || nowMs - startMs >= 1000) {
+        startMs = nowMs;
         count = 0;
         warned = false;
     }
@@ -598,6 +601,11 @@ void CPageEngine::OnBrowserGone(const std::string& reason)
 void CPageEngine::OnTargetEvent(const std::string& method, const Json::Value& params)
 {
     if (method == "Target.targetCrashed") {
+        // One crash comes as this and Inspector.targetCrashed, in either order.
+        if (++m_nCrashNoticeBalance <= 0 && m_bCrashReportedEarly) {
+            m_bCrashReportedEarly = false; // the session's notice reported this crash already
+            return;
+        }
         _OnCrashed(params["status"].asString(),
                    params["errorCode"].isInt() ? params["errorCode"].asInt() : 0);
     } else if (method == "Target.targetDestroyed") {
@@ -622,6 +630,10 @@ void CPageEngine::OnTargetEvent(const std::string& method, const Json::Value& pa
 void CPageEngine::OnSessionEvent(const std::string& method, const Json::Value& params)
 {
     if (m_bFailed)
+        return;
+    auto self = m_self;
+    _TrackChildFrames(method, params);
+    if (!*self)
         return;
     if (method == "Fetch.requestPaused") {
         _OnRequestPaused(params);
@@ -653,6 +665,8 @@ void CPageEngine::OnSessionEvent(const std::string& method, const Json::Value& p
         from.bMainFrame = frameId == m_targetId;
         auto it = m_frameUrls.find(frameId);
         from.frameUrl = it != m_frameUrls.end() ? it->second : std::u16string();
+        if (!from.bMainFrame)
+            from.nFrameId = m_childFrames.Number(frameId);
         m_pEvents->OnCustomScheme(url, from);
     } else if (method == "Page.frameDetached") {
         m_frameUrls.erase(params["frameId"].asString());
@@ -661,8 +675,9 @@ void CPageEngine::OnSessionEvent(const std::string& method, const Json::Value& p
     } else if (method.rfind("Runtime.executionContext", 0) == 0) {
         _OnContextEvent(method, params);
     } else if (method == "Page.downloadWillBegin") {
-        if (m_pEvents)
-            m_pEvents->OnDownload(Wide(params["url"]), Wide(params["suggestedFilename"]));
+        _OnDownloadWillBegin(params);
+    } else if (method == "Page.downloadProgress") {
+        _OnDownloadProgress(params);
     } else if (method == "Page.lifecycleEvent") {
         // Only a document committed since the last report: the first blank page loads on its own.
         if (params["name"].asString() != "load" || params["frameId"].asString() != m_targetId ||
@@ -681,6 +696,8 @@ void CPageEngine::OnSessionEvent(const std::string& method, const Json::Value& p
         std::string id = params["requestId"].asString();
         if (!m_mainDocuments.erase(id))
             return;
+        if (m_certProbe && !m_certProbe->bCommitted)
+            _EndCertificateProbe(); // the document on probation never arrived
         if (m_cancelled.erase(id))
             return; // the host's own cancel: the page stays where it was
         int32_t code = NetErrorCode(params["errorText"].asString());
@@ -690,10 +707,17 @@ void CPageEngine::OnSessionEvent(const std::string& method, const Json::Value& p
         if (m_pEvents)
             m_pEvents->OnNavigationCompleted(m_url, false, code);
     } else if (method == "Inspector.targetCrashed") {
-        // Target.targetCrashed, with the status and code, is already on its way.
+        // The same crash as a Target.targetCrashed, which carries the status and code: when
+        // that came first it was reported; else it is on its way, and this one counts only
+        // when it never comes. m_bCrashed cannot tell: a reload inside the report clears it.
+        if (--m_nCrashNoticeBalance >= 0)
+            return;
         core::PostTask([self = m_self] {
-            if (*self && !(*self)->m_bCrashed)
-                (*self)->_OnCrashed("crashed", 0);
+            CPageEngine* engine = *self;
+            if (!engine || engine->m_nCrashNoticeBalance >= 0)
+                return;
+            engine->m_bCrashReportedEarly = true;
+            engine->_OnCrashed("crashed", 0);
         });
     }
 }
@@ -712,11 +736,23 @@ void CPageEngine::_OnRequestPaused(const Json::Value& params)
     request.url = Wide(params["request"]["url"]);
     request.bMainFrame = params["frameId"].asString() == m_targetId;
     request.bRedirect = params.isMember("redirectedRequestId");
+    const std::string frameId = params["frameId"].asString();
+    if (!request.bMainFrame)
+        request.nFrameId = m_childFrames.Number(frameId);
+    const std::string url = params["request"]["url"].asString();
+    if (request.bMainFrame && _IsCertificateReload(url)) {
+        _Send("Fetch.continueRequest", answer);
+        return;
+    }
     auto self = m_self;
     bool allow = m_pEvents->OnBeforeNavigate(request);
     if (!*self)
         return; // the element went away; its target closes with it
     if (allow) {
+        if (request.bMainFrame)
+            _OnMainDocumentRequest(url, request.bRedirect);
+        else
+            m_childFrames.Started(frameId, params["networkId"].asString());
         _Send("Fetch.continueRequest", answer);
         return;
     }
@@ -811,6 +847,10 @@ void CPageEngine::_OnBinding(const Json::Value& params)
         }
         return;
     }
+    if (notice["k"].asString() == "close") {
+        m_pEvents->OnCloseRequested();
+        return;
+    }
     if (notice["k"].asString() == "menu" && notice["x"].isNumeric() && notice["y"].isNumeric())
         m_pEvents->OnContextMenu(int32_t(notice["x"].asDouble()), int32_t(notice["y"].asDouble()),
                                  Wide(notice["tag"]).substr(0, 64), Wide(notice["href"]).substr(0, 8192));
@@ -859,7 +899,7 @@ void CPageEngine::_OnFrameNavigated(const Json::Value& params)
     std::u16string frameUrl = Wide(frame["url"].asString() + frame["urlFragment"].asString());
     if (m_frameUrls.size() < 512 || m_frameUrls.count(frameId))
         m_frameUrls[frameId] = frameUrl;
-    if (frameId != m_targetId)
+    if (frameId != m_targetId || _HoldProbedDocument(frame))
         return;
     if (frame["unreachableUrl"].isString()) {
         m_bErrorPage = true;
@@ -874,32 +914,13 @@ void CPageEngine::_OnFrameNavigated(const Json::Value& params)
         m_pEvents->OnSourceChanged(m_url, false);
 }
 
-void CPageEngine::_OnCertificateError(const Json::Value& params)
-{
-    kp::web::CertificateError error;
-    error.url = Wide(params["requestURL"]);
-    error.strType = params["errorType"].asString();
-    error.nEngineCode = NetErrorCode(error.strType);
-    bool proceed = false;
-    if (m_pEvents) {
-        auto self = m_self;
-        proceed = m_pEvents->OnCertificateError(error);
-        if (!*self)
-            return;
-    }
-    Json::Value answer;
-    answer["eventId"] = params["eventId"];
-    answer["action"] = proceed ? "continue" : "cancel";
-    m_nCancelledCertCode = proceed ? 0 : error.nEngineCode;
-    _Send("Security.handleCertificateError", answer);
-}
-
 void CPageEngine::_OnCrashed(const std::string& status, int errorCode)
 {
     // The target and the page session both report one crash.
     if (m_bCrashed)
         return;
     m_bCrashed = true;
+    m_childFrames.Clear(); // the frames went with their renderer
     WE_TRACE(3, u"CPageEngine::_OnCrashed", "the page's renderer is gone: " + status);
     if (m_pEvents)
         m_pEvents->OnRenderProcessGone(TerminationStatus(status), errorCode);

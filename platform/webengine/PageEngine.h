@@ -12,12 +12,14 @@
 #pragma once
 
 #include "webengine/Browser.h"
+#include "webengine/FrameLoads.h"
 #include "webengine/WebEngine.h"
 
 #include "com/ComPtr.h"
 #include "core/NRTimer.h"
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -27,6 +29,11 @@
 #include <vector>
 
 namespace webengine {
+
+// Text of a protocol value (empty unless it is a string).
+std::u16string Wide(const Json::Value& v);
+// The engine's net error code for its error text ("net::ERR_ABORTED" -> -3); -2 when unknown.
+int32_t NetErrorCode(const std::string& text);
 
 class CPageEngine final : public kp::web::IPageEngine, private IBrowserClient
 {
@@ -51,6 +58,7 @@ public:
 
     // Test hooks.
     bool IsFailed() const { return m_bFailed; }
+    const CFrameLoads& ChildFrames() const { return m_childFrames; }
     bool IsReady() const { return m_bReady; }
     const std::string& TargetId() const { return m_targetId; }
     // Sends a raw protocol command on this page's session (after the queue).
@@ -65,10 +73,11 @@ private:
         Json::Value params;
         CBrowser::Reply reply;
     };
-    // Counts events of one kind in the current second of real time.
+    // Counts events of one kind in the current second of host time (real in
+    // the host, driven by the test on the manual clock).
     struct RateWindow
     {
-        std::chrono::steady_clock::time_point start;
+        uint64_t startMs = 0;
         size_t count = 0;
         bool warned = false;
         bool Take(size_t limit);
@@ -95,7 +104,6 @@ private:
     void _OnBinding(const Json::Value& params);
     void _OnConsole(const Json::Value& params);
     void _OnFrameNavigated(const Json::Value& params);
-    void _OnCertificateError(const Json::Value& params);
     void _OnCrashed(const std::string& status, int errorCode);
     void _GoHistory(int delta);
     bool _Notice(); // false (with one trace line a second) when notices flood
@@ -117,6 +125,37 @@ private:
     void _OnParkedDeadline();
     friend class CParkedCallDeadline;
 
+    // Child frames' loads (PageFrames.cpp): watches every session event, consumes none.
+    void _TrackChildFrames(const std::string& method, const Json::Value& params);
+
+    // Certificates (PageCertificates.cpp). A main-frame document whose certificate the
+    // browser refuses is let through with scripts off, so that its chain can be read
+    // once it has committed; the host's answer then loads it for real or empties it.
+    struct CertificateProbe
+    {
+        uint64_t nSerial = 0;
+        std::string origin;
+        std::string url;
+        std::string type;
+        int32_t nCode = 0;
+        bool bCommitted = false;
+    };
+    void _OnCertificateError(const Json::Value& params);
+    void _StartCertificateProbe(const Json::Value& params, const std::string& origin);
+    // True when the main frame's document is the one on probation: nothing is reported.
+    bool _HoldProbedDocument(const Json::Value& frame);
+    void _OnProbedChain(const Json::Value& chain);
+    void _EndCertificateProbe();
+    // The main-frame request the host let go (_OnRequestPaused): a new one ends a probe.
+    void _OnMainDocumentRequest(const std::string& url, bool bRedirect);
+    // The main-frame request of the reload after the host accepted a certificate: the host
+    // let this URL go already, so it is not asked again.
+    bool _IsCertificateReload(const std::string& url);
+
+    // Downloads (PageDownloads.cpp).
+    void _OnDownloadWillBegin(const Json::Value& params);
+    void _OnDownloadProgress(const Json::Value& params);
+
     kp::web::BridgeKind m_kind;
     std::vector<std::u16string> m_methodNames;
     std::set<std::u16string> m_registered;
@@ -137,6 +176,8 @@ private:
     bool m_bFailureHeard = false;
     std::string m_failReason;
     bool m_bCrashed = false;
+    int m_nCrashNoticeBalance = 0;      // target crash notices less session ones
+    bool m_bCrashReportedEarly = false; // from a session notice whose target notice is still due
     bool m_bErrorPage = false;
     bool m_bCommitted = false;
     std::u16string m_url;
@@ -145,6 +186,18 @@ private:
     std::set<std::string> m_mainDocuments;             // network ids of main-frame document requests
     std::set<std::string> m_cancelled;                 // main-frame requests the host cancelled
     int32_t m_nCancelledCertCode = 0;
+    CFrameLoads m_childFrames;
+    std::string m_mainRequestUrl; // of the main-frame document request in flight
+    std::optional<CertificateProbe> m_certProbe;
+    uint64_t m_nProbeSerial = 0;
+    std::string m_certReloadUrl;             // reloaded after the host accepted its certificate
+    std::set<std::string> m_acceptedOrigins; // whose certificate the host accepted, for the page's life
+    struct Download
+    {
+        bool bCancelled = false;
+        std::string destination;
+    };
+    std::map<std::string, Download> m_downloads; // by the browser's download id
     size_t m_screenshots = 0;
     int m_pid = 0;
     RateWindow m_calls;

@@ -5,8 +5,9 @@
 // What the real engine has no equivalent for stays on the scripted driver: the
 // loading and error overlays the control draws itself, the native window,
 // focus, pointer and bounds events, plug-in download, start-up failure codes,
-// certificate fields at error time, and the process-wide proxy, cache and
-// sandbox switches.
+// the certificate's decoded fields (its chain is read, see PageCertificates.cpp),
+// and the process-wide proxy, cache and sandbox switches. Downloads are refused
+// unless EngineOptions names a folder for them.
 #pragma once
 
 #include "kp/KPPageEngine.h"
@@ -33,6 +34,7 @@ struct EngineOptions
 {
     std::string browser;                // empty: KH_WEB_ENGINE_BROWSER, then the Debian path
     std::vector<std::string> extraArgs; // appended to the browser's command line
+    std::string downloadFolder;         // where downloads the host lets through go; empty: none are
     ProcessLimits process;
     EngineLimits limits;
 };

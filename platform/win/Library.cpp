@@ -4,6 +4,7 @@
 #include "win/ModuleInfo.h"
 #include "win/Path.h"
 
+#include <algorithm>
 #include <cctype>
 #include <dlfcn.h>
 #include <link.h>
@@ -141,6 +142,14 @@ bool IsPlantedLibrary(std::u16string_view path)
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.planted.find(LibraryKey(path));
     return it != s.planted.end() && it->second->loads >= 0;
+}
+
+int PlantedLoads(std::u16string_view fileName)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.planted.find(LibraryKey(fileName));
+    return it != s.planted.end() ? std::max(it->second->loads, 0) : 0;
 }
 
 std::string LastLoadError()

@@ -34,6 +34,8 @@ HMODULE PlantClassFactory(std::u16string_view fileName, PFN_DllGetClassObject ge
 void UnplantLibrary(std::u16string_view fileName);
 // True when a planted library answers to this path's file name.
 bool IsPlantedLibrary(std::u16string_view path);
+// The loads of a planted library that no FreeLibrary has given back yet.
+int PlantedLoads(std::u16string_view fileName);
 // The loader's message for the last failed LoadLibrary on this thread.
 std::string LastLoadError();
 

@@ -3,6 +3,8 @@
 #include "BusinessServices/BusinessServices.h"
 #include "HostShell/HostShell.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
+#include "cinema/KinohallPlayerScreen.h"
 #include "cinema/ctrlbar/CtrlWndCommon.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
@@ -134,7 +136,7 @@ HRESULT CKinohallCtrlTopBar::OnAwakenClick(INRData*)
     if (!m_pPlayer)
         m_pPlayer = ctrlwnd::FindPlayer();
     if (m_pPlayer)
-        m_pPlayer->OnAwakenClick();
+        m_pPlayer->Chrome().OnAwakenClick();
     ReportActionId(383);
     m_report.Report(u"片库按钮", u"click", u"Kinohall");
     return S_OK;
@@ -187,7 +189,7 @@ HRESULT CKinohallCtrlTopBar::OnCloseClick(INRData*)
     if (!m_pPlayer)
         m_pPlayer = ctrlwnd::FindPlayer();
     if (m_pPlayer)
-        m_pPlayer->SetCloseFully(TRUE);
+        m_pPlayer->Screen().SetCloseFully(TRUE);
     m_report.Report(u"关闭", u"click", u"Kinohall");
     return S_OK;
 }

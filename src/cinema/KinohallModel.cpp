@@ -4,6 +4,11 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
+#include "cinema/KinohallPlayerPages.h"
+#include "cinema/KinohallPlayerPlayback.h"
+#include "cinema/KinohallPlayerScreen.h"
+#include "cinema/KinohallPlayerWindow.h"
 #include "cinema/data/ChannelListData.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/CtrlTabItem.h"
@@ -22,6 +27,8 @@
 #include "module/Trace.h"
 #include "settings/LanguageInfoHelper.h"
 #include "win/WindowManager.h"
+
+#include <atomic>
 
 constexpr TraceFile Trace{u"src\\cinema\\KinohallModel.cpp"};
 
@@ -43,6 +50,10 @@ std::u16string Str(const CComBSTR& b)
 {
     return std::u16string(b.View());
 }
+
+// Models in the host's use; plain data, so it is still there whenever the
+// module asks, at unload or at exit.
+std::atomic<int> g_nModelsInUse{0};
 
 } // namespace
 
@@ -107,8 +118,21 @@ com::CConnectionPoint* CKinohallModel::KinohallEventsPoint()
 // ---------------------------------------------------------------------------
 // IKinohallModel
 
+bool CKinohallModel::IsInUseByHost()
+{
+    return g_nModelsInUse > 0;
+}
+
+void CKinohallModel::_SetInUse(bool bInUse)
+{
+    if (bInUse != m_bInUse)
+        g_nModelsInUse += bInUse ? 1 : -1;
+    m_bInUse = bInUse;
+}
+
 HRESULT CKinohallModel::Initialize()
 {
+    _SetInUse(true);
     m_spTimer->Bind(&CKinohallModel::OnTimer);
     if (!m_spCommand) {
         CComPtr<INuvaroCommand> spCommand;
@@ -127,6 +151,7 @@ HRESULT CKinohallModel::Initialize()
 HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
 {
     static constexpr char16_t fn[] = u"CKinohallModel::OpenKinohall";
+    _SetInUse(true);
     const std::u16string query(BstrView(bstrQuery));
     Trace(1, fn, Fmt(u"[{}]sso={} current roomid={}", fn, query, m_strRoomId));
     const std::u16string strRoomId = QueryValue(query, u"roomid=", u"");
@@ -146,10 +171,10 @@ HRESULT CKinohallModel::OpenKinohall(BSTR bstrQuery)
     if (strHover == u"0" && strRoomId == m_strRoomId && strOnNext != u"1") {
         Trace(1, fn, Fmt(u"[{}]Same roomid={}, ignore", fn, m_strRoomId));
         if (QueryValue(query, u"fromChannelPage=", u"0") == u"1" && m_pPlayer) {
-            if (m_pPlayer->IsWindowCreated() && m_pPlayer->IsWindowVisible()) {
+            if (m_pPlayer->Window().IsWindowCreated() && m_pPlayer->Window().IsWindowVisible()) {
                 Activate();
-            } else if (m_pPlayer->IsWindowCreated() && IsSingleWindowModeEnabled() != 0) {
-                m_pPlayer->ShowWindow(SW_SHOW);
+            } else if (m_pPlayer->Window().IsWindowCreated() && IsSingleWindowModeEnabled() != 0) {
+                m_pPlayer->Window().ShowWindow(SW_SHOW);
                 Activate();
             }
         }
@@ -246,8 +271,8 @@ HRESULT CKinohallModel::_OpenPlain(const std::u16string& strRoomId, bool bKeepRo
         m_strRoomId = strRoomId;
     m_strReplayRoomId = bKeepRoom ? strRoomId : std::u16string();
     if (CreatePlayerIfNeeded()) {
-        m_pPlayer->ShowOrHideLoadingFrame(TRUE);
-        m_pPlayer->ShowOrHideErrorFrame(FALSE);
+        m_pPlayer->Pages().ShowOrHideLoadingFrame(TRUE);
+        m_pPlayer->Pages().ShowOrHideErrorFrame(FALSE);
     }
     _NoteOpen();
     if (m_pPlayListModel && !strRoomId.empty())
@@ -288,8 +313,8 @@ HRESULT CKinohallModel::_OpenClick(const std::u16string& strRoomId)
         if (m_pPlayer)
             _PlayVideo();
     } else if (m_pPlayer) {
-        m_pPlayer->ShowOrHideLoadingFrame(TRUE);
-        m_pPlayer->ShowOrHideErrorFrame(FALSE);
+        m_pPlayer->Pages().ShowOrHideLoadingFrame(TRUE);
+        m_pPlayer->Pages().ShowOrHideErrorFrame(FALSE);
     }
     SetCurrentVideoDetail(Str(info.currentVid));
     SetNextVideoDetail(info);
@@ -301,7 +326,7 @@ HRESULT CKinohallModel::_OpenClick(const std::u16string& strRoomId)
 
 HRESULT CKinohallModel::TranslateKeyMessage(UINT uMsg, UINT wParam, LONG lParam)
 {
-    if (m_pPlayer && m_pPlayer->TranslateKeyMessage(uMsg, WPARAM(wParam), LPARAM(lParam)) == 1)
+    if (m_pPlayer && m_pPlayer->Playback().TranslateKeyMessage(uMsg, WPARAM(wParam), LPARAM(lParam)) == 1)
         return S_OK;
     return E_FAIL;
 }
@@ -322,7 +347,7 @@ HRESULT CKinohallModel::IsPlayerCreated(BOOL* pbCreated)
         return E_POINTER;
     if (!m_pPlayer)
         return E_FAIL;
-    *pbCreated = m_pPlayer->IsWindowCreated() ? TRUE : FALSE;
+    *pbCreated = m_pPlayer->Window().IsWindowCreated() ? TRUE : FALSE;
     return S_OK;
 }
 
@@ -332,7 +357,7 @@ HRESULT CKinohallModel::IsPlayerVisible(BOOL* pbVisible)
         return E_POINTER;
     if (!m_pPlayer)
         return E_FAIL;
-    *pbVisible = ::IsWindowVisible(m_pPlayer->GetHWND());
+    *pbVisible = ::IsWindowVisible(m_pPlayer->Window().GetHWND());
     return S_OK;
 }
 
@@ -343,8 +368,8 @@ HRESULT CKinohallModel::ClosePlayer()
     m_strClosingRoomId = m_strRoomId;
     Clear();
     if (m_pPlayer) {
-        m_pPlayer->SetCloseFully(FALSE);
-        m_pPlayer->Close();
+        m_pPlayer->Screen().SetCloseFully(FALSE);
+        m_pPlayer->Window().Close();
     }
     m_strClosingRoomId.clear();
     return S_OK;
@@ -360,14 +385,14 @@ HRESULT CKinohallModel::ModelRefreshPlayList()
 HRESULT CKinohallModel::ShowPlayer(BOOL bShow)
 {
     if (m_pPlayer)
-        m_pPlayer->ShowPlayer(bShow);
+        m_pPlayer->Screen().ShowPlayer(bShow);
     return S_OK;
 }
 
 HRESULT CKinohallModel::ShowTopBar(BOOL bShow)
 {
     if (m_pPlayer)
-        m_pPlayer->ShowSingleWndTips(bShow);
+        m_pPlayer->Chrome().ShowSingleWndTips(bShow);
     return S_OK;
 }
 
@@ -376,30 +401,30 @@ HRESULT CKinohallModel::GetPlayState(LONG* plState)
     if (!plState)
         return E_FAIL;
     if (m_pPlayer)
-        *plState = m_pPlayer->GetPlayState();
+        *plState = m_pPlayer->Playback().GetPlayState();
     return S_OK;
 }
 
 HRESULT CKinohallModel::HideTemporarily(BOOL bHide)
 {
     if (m_pPlayer)
-        m_pPlayer->HideTemporarily(bHide);
+        m_pPlayer->Screen().HideTemporarily(bHide);
     return S_OK;
 }
 
 HRESULT CKinohallModel::SaveOrRestorePlayerState(BOOL bSave)
 {
     if (m_pPlayer)
-        m_pPlayer->SaveOrRestorePlayerState(bSave);
+        m_pPlayer->Playback().SaveOrRestorePlayerState(bSave);
     return S_OK;
 }
 
 HRESULT CKinohallModel::Uninitialize()
 {
     if (m_pPlayer) {
-        m_pPlayer->ShowPlayerWindow(FALSE);
-        if (m_pPlayer->IsWindowCreated())
-            m_pPlayer->Destroy();
+        m_pPlayer->Window().ShowPlayerWindow(FALSE);
+        if (m_pPlayer->Window().IsWindowCreated())
+            m_pPlayer->Window().Destroy();
     }
     // The play-list model cuts its proxy loose first, so late results are dropped.
     m_pPlayListModel.reset();
@@ -428,13 +453,14 @@ HRESULT CKinohallModel::Uninitialize()
         // Unadvised and ended before it goes; left empty so a second call skips this.
         m_spCommand.Release();
     }
+    _SetInUse(false);
     return S_OK;
 }
 
 HRESULT CKinohallModel::Activate()
 {
-    if (m_pPlayer && m_pPlayer->IsWindowCreated()) {
-        base::FocusToTop(m_pPlayer->GetHWND());
+    if (m_pPlayer && m_pPlayer->Window().IsWindowCreated()) {
+        base::FocusToTop(m_pPlayer->Window().GetHWND());
     }
     return S_OK;
 }
@@ -444,14 +470,14 @@ HRESULT CKinohallModel::GetIsMainPlayerPlayed(BOOL* pbPlayed)
     if (!pbPlayed)
         return E_INVALIDARG;
     if (m_pPlayer)
-        *pbPlayed = m_pPlayer->GetIsMainPlayerPlayed();
+        *pbPlayed = m_pPlayer->Playback().GetIsMainPlayerPlayed();
     return S_OK;
 }
 
 HRESULT CKinohallModel::ForwardToMediaControl(LONG lParam1, LONG lParam2)
 {
     if (m_pPlayer)
-        m_pPlayer->ForwardToMediaControl(lParam1, lParam2);
+        m_pPlayer->Playback().ForwardToMediaControl(lParam1, lParam2);
     return S_OK;
 }
 
@@ -473,8 +499,8 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
         return S_OK;
     }
     if (lErrorCode != 0 && emType == KinohallRequest_PlayList && CreatePlayerIfNeeded()) {
-        m_pPlayer->ShowOrHideLoadingFrame(FALSE);
-        m_pPlayer->ShowOrHideErrorFrame(TRUE);
+        m_pPlayer->Pages().ShowOrHideLoadingFrame(FALSE);
+        m_pPlayer->Pages().ShowOrHideErrorFrame(TRUE);
     }
     if (!EnsureChannelListData() || lErrorCode != 0) {
         Trace(1, fn, Fmt(u"[{}]后台数据返回错误", fn));
@@ -485,12 +511,12 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
 
     if (emType == KinohallRequest_HoverRoom) {
         if (m_pPlayer)
-            m_pPlayer->ResetRoomList(spControlList, m_strHoverRoomId, TRUE);
+            m_pPlayer->Pages().ResetRoomList(spControlList, m_strHoverRoomId, TRUE);
         return S_OK;
     }
     if (emType == KinohallRequest_RoomList) {
         if (m_pPlayer)
-            m_pPlayer->ResetNavigationByOffset();
+            m_pPlayer->Pages().ResetNavigationByOffset();
         return S_OK;
     }
 
@@ -504,7 +530,7 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
     NRTimer::EraseTimerCallback(m_spTimer, kTimerFixTime);
     NRTimer::EraseTimerCallback(m_spTimer, kTimerDelayCheckNoNext);
     if (emType == KinohallRequest_PlayList && m_pPlayer)
-        m_pPlayer->ResetNavigationPage();
+        m_pPlayer->Pages().ResetNavigationPage();
 
     if (roomId.empty()) {
         Trace(3, fn, Fmt(u"[{}]error roomId={}", fn, roomId));
@@ -551,12 +577,12 @@ HRESULT CKinohallModel::OnPlayListCallback(LONG lErrorCode, LONG emType, const s
         m_strEnteredRoomId = m_strRoomId;
     }
     if (m_pPlayer) {
-        m_pPlayer->LightOnForAWhile();
-        m_pPlayer->ShowOrHideLoadingFrame(FALSE);
-        m_pPlayer->ShowOrHideErrorFrame(FALSE);
+        m_pPlayer->Screen().LightOnForAWhile();
+        m_pPlayer->Pages().ShowOrHideLoadingFrame(FALSE);
+        m_pPlayer->Pages().ShowOrHideErrorFrame(FALSE);
         if (emType != KinohallRequest_NextPlay && emType != KinohallRequest_FixTime)
-            m_pPlayer->ResetRoomList(spControlList, m_strRoomId, FALSE);
-        m_pPlayer->RequestPoster();
+            m_pPlayer->Pages().ResetRoomList(spControlList, m_strRoomId, FALSE);
+        m_pPlayer->Pages().RequestPoster();
     }
     const int nRefresh = emType == KinohallRequest_PlayList ? 1 : 0;
     m_strPlayUrl = HostCommandUrl(
@@ -586,7 +612,7 @@ bool CKinohallModel::_MayStartPlayback(const std::u16string& strResultRoomId, LO
                   m_strRoomId));
         return false;
     }
-    if (m_pPlayer && m_pPlayer->GetUserCloseCount() != m_ulCloseCountAtOpen) {
+    if (m_pPlayer && m_pPlayer->Playback().GetUserCloseCount() != m_ulCloseCountAtOpen) {
         Trace(1, fn,
               Fmt(u"[{}]player closed by the user since the open, result of roomId={} dropped", fn,
                   strResultRoomId));
@@ -601,12 +627,12 @@ bool CKinohallModel::_MayStartPlayback(const std::u16string& strResultRoomId, LO
 void CKinohallModel::_PlayVideo()
 {
     Trace(1, u"CKinohallModel::PlayVideo", Fmt(u"[CKinohallModel::PlayVideo]url={}", m_strPlayUrl));
-    m_pPlayer->PlayVideo(m_strPlayUrl);
+    m_pPlayer->Playback().PlayVideo(m_strPlayUrl);
 }
 
 void CKinohallModel::_NoteOpen()
 {
-    m_ulCloseCountAtOpen = m_pPlayer ? m_pPlayer->GetUserCloseCount() : 0;
+    m_ulCloseCountAtOpen = m_pPlayer ? m_pPlayer->Playback().GetUserCloseCount() : 0;
 }
 
 void CKinohallModel::_ShowFailedPage(INRData* pControlList)
@@ -615,10 +641,10 @@ void CKinohallModel::_ShowFailedPage(INRData* pControlList)
     Trace(3, u"CKinohallModel::OnPlayListCallback",
           u"[CKinohallModel::OnPlayListCallback]playingInformation.currentVid is empty, show failed page");
     // A player that is playing something keeps playing.
-    if (m_pPlayer && m_pPlayer->GetCurrentVid().empty()) {
-        m_pPlayer->ResetRoomList(pControlList, m_strRoomId, FALSE);
-        m_pPlayer->ShowOrHideLoadingFrame(FALSE);
-        m_pPlayer->ShowOrHideErrorFrame(TRUE);
+    if (m_pPlayer && m_pPlayer->Playback().GetCurrentVid().empty()) {
+        m_pPlayer->Pages().ResetRoomList(pControlList, m_strRoomId, FALSE);
+        m_pPlayer->Pages().ShowOrHideLoadingFrame(FALSE);
+        m_pPlayer->Pages().ShowOrHideErrorFrame(TRUE);
     }
 }
 

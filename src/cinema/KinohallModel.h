@@ -81,6 +81,10 @@ public:
     // Object-map hooks: registration script 102, no start-up work.
     static HRESULT UpdateRegistry(BOOL bRegister);
     static void ObjectMain(bool) {}
+    // True while the host has the model in use: from Initialize or OpenKinohall
+    // until Uninitialize. A model still in use when the module unloads is one
+    // the host left open at its exit.
+    static bool IsInUseByHost();
 
     // IKinohallModel
     HRESULT Initialize() override;
@@ -169,7 +173,9 @@ private:
     bool _IsForAnotherRoom(const std::u16string& strResultRoomId, LONG emType) const;
     CComPtr<INRData> _ControlList() const;
     void _OnFixTimeTimer();
+    void _SetInUse(bool bInUse);
 
+    bool m_bInUse = false;
     std::unique_ptr<CKinohallPlayer> m_pPlayer;
     std::unique_ptr<CKinohallPlayListModel> m_pPlayListModel;
     std::unique_ptr<CKinohallUpdateRoomNum> m_pUpdateRoomNum;

@@ -5,6 +5,8 @@
 #include "cinema/KinohallModel.h"
 
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerPages.h"
+#include "cinema/KinohallPlayerWindow.h"
 #include "cinema/data/ChannelListData.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/CtrlTabItem.h"
@@ -139,7 +141,7 @@ void CKinohallModel::Clear()
     m_fixTimeCount = 0;
     NRTimer::EraseTimerCallback(m_spTimer, 0);
     if (m_pPlayer)
-        m_pPlayer->ResetNavigationPage();
+        m_pPlayer->Pages().ResetNavigationPage();
 }
 
 void CKinohallModel::SendRoomRequest(LONG nNumber, BSTR bstrRoomId)
@@ -187,10 +189,10 @@ BOOL CKinohallModel::CreatePlayerIfNeeded()
     if (!m_pPlayer) {
         auto pPlayer = std::make_unique<CKinohallPlayer>(static_cast<IKinohallPlayerCallback*>(this));
         m_pPlayer = std::move(pPlayer);
-        if (!m_pPlayer->IsWindowCreated())
-            m_pPlayer->Create(FALSE);
-        m_pPlayer->ShowOrHideLoadingFrame(TRUE);
-        m_pPlayer->ShowOrHideErrorFrame(FALSE);
+        if (!m_pPlayer->Window().IsWindowCreated())
+            m_pPlayer->Window().CreatePlayer(FALSE);
+        m_pPlayer->Pages().ShowOrHideLoadingFrame(TRUE);
+        m_pPlayer->Pages().ShowOrHideErrorFrame(FALSE);
     }
     return m_pPlayer ? TRUE : FALSE;
 }

@@ -36,6 +36,10 @@ private:
     CKinohallMovieList* m_pOwner; // the list that embeds the sink
 };
 
+// Its Create hides the window's Create(HWND) on purpose: the list is made only
+// inside the player, beside its anchor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CKinohallMovieList : public CRVKPWindow
 {
 public:
@@ -118,3 +122,4 @@ private:
     CMovieListCtrlEvent m_ctrlEvent;
     std::shared_ptr<ui::UIMovieListTipsWnd> m_spLayout;
 };
+#pragma GCC diagnostic pop

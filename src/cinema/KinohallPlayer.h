@@ -5,18 +5,39 @@
 // until its teardown and deletes it (after destroying its window); the player
 // calls the model only through IKinohallPlayerCallback, never owning it.
 // A close request never destroys the window: it is hidden and playback stops.
-// Behind this face sit its owned parts (the window, pages, chrome, screen,
-// playback); the model and the other parts see only this class.
 // UI thread only.
+//
+// The player owns five parts, each the owner of one concern; they reach one
+// another only through the faces in KinohallPlayerParts.h:
+//   CKinohallPlayerWindow    the framework window built from its layout, the layout's
+//                            named elements, the host registrations and listeners; its
+//                            message and timer switches route each case to the part
+//                            that owns it; the order of creation and teardown.
+//   CKinohallPlayerScreen    where the window sits: full screen, maximise, minimise and
+//                            restore, topmost, hiding for a while, the light, the cover
+//                            watch, the shadow and the single-window close rule. It
+//                            tells the others what it did (ScreenChange); changing full
+//                            screen needs no other part's code.
+//   CKinohallPlayerChrome    what sits around the picture: the side button, the right
+//                            panel and the side panel, the control windows, the top
+//                            bar and the tips; they follow the screen part's notices.
+//   CKinohallPlayerPages     the loading and failure pages, the room data, the navigation
+//                            bar, the programme list and the blurred poster.
+//   CKinohallPlayerPlayback  the hosted play control, the cinema media control and the
+//                            command sink: playing, the play state, the current video,
+//                            the user's close, the next-video frame, keys and the wheel.
+// The model, the control windows and the top bar call the part that does the work
+// (Window(), Screen(), Chrome(), Pages(), Playback()). The player itself answers
+// only the interfaces its children hold, each call going to the part that owns it.
 #pragma once
 
 #include "cinema/IKinohallCallback.h"
 #include "cinema/IKinohallPlayerCallback.h"
 #include "cinema/IRightPanelPlayerInformationProvider.h"
 #include "cinema/IVideoDetailRequestHelper.h"
+#include "cinema/KinohallPlayerParts.h"
 #include "com/Types.h"
 #include "controlbar/IPlayerTipsInfoProvider.h"
-#include "core/NRData.h"
 
 #include <memory>
 #include <string>
@@ -38,65 +59,12 @@ public:
     CKinohallPlayer& operator=(const CKinohallPlayer&) = delete;
     virtual ~CKinohallPlayer();
 
-    // Operations of the model.
-    // Builds the window once (a second call does nothing); the model passes 0 (show now).
-    HRESULT Create(BOOL bDelayShow);
-    void ShowOrHideLoadingFrame(BOOL bShow);
-    void ShowOrHideErrorFrame(BOOL bShow);
-    // Hands over the channel's control list (item 0 of the channel list data) and the room to select.
-    int ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag);
-    // The video id of the last play command of play kind 8 (empty after a user close).
-    const std::u16string& GetCurrentVid() const;
-    // Plays a host play command in the hosted play control and the cinema media control.
-    // A BSTR or any other NUL-terminated text; the command ends at its first NUL.
-    void PlayVideo(LPCWSTR pszCommand);
-    void PlayVideo(const std::u16string& strCommand);
-    void ShowPlayer(BOOL bShow);
-    void HideTemporarily(BOOL bHide);
-    void SaveOrRestorePlayerState(BOOL bSave);
-    void ForwardToMediaControl(LONG lNotice, LONG lValue);
-    // 1 when the key was used.
-    BOOL TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    void ShowSingleWndTips(BOOL bShow);
-    // The model passes 0 before it closes the window; the close buttons pass 1.
-    void SetCloseFully(BOOL bCloseFully);
-    void LightOnForAWhile();
-    // The hosted play control's play state (1 playing); 0 without a play control.
-    LONG GetPlayState();
-    void ShowPlayerWindow(BOOL bShow);
-    void RequestPoster();
-    void ResetNavigationPage();
-    void ResetNavigationByOffset();
-    // Set when playback of a programme started and no stop came since.
-    BOOL GetIsMainPlayerPlayed() const;
-
-    // Counts the user's close requests that hid the window. The model notes the
-    // count when it sends a request and starts no playback from a result when the
-    // count has moved since: a result that arrives after the user closed the
-    // player must not bring the programme back in a hidden window.
-    ULONG GetUserCloseCount() const;
-    // Set from construction and after a user close until a video's data is ready.
-    BOOL IsClosedByUser() const;
-
-    // The window wrapper's operations that the model uses.
-    void Close();
-    void Destroy();
-    void ShowWindow(int nCmdShow);
-    HWND GetHWND() const;
-    BOOL IsWindowVisible() const;
-    // The framework window element exists.
-    BOOL IsWindowCreated() const;
-
-    // Operations of the control windows, the main control frame and the top bar
-    // (they find the player through the window property "KINOHALLPLAYER_DLG_OBJECT").
-    BOOL GetPlayerAreaScreenRect(RECT* pRect);
-    HWND GetPlayCtrlVideoHwnd();
-    // bBottom: the bottom window asks (cursor over the top window, or an input of the
-    // bottom window focused); otherwise the top window asks (cursor over the bottom
-    // window, a pop-up of its bar open, or an input there focused).
-    BOOL IsCtrlBarHeld(BOOL bBottom);
-    void ClosePopupOfActiveElement();
-    void OnAwakenClick();
+    // The parts, for the model, the control windows, the top bar and the tests.
+    CKinohallPlayerWindow& Window() const { return *m_pWindow; }
+    CKinohallPlayerScreen& Screen() const { return *m_pScreen; }
+    CKinohallPlayerChrome& Chrome() const { return *m_pChrome; }
+    CKinohallPlayerPages& Pages() const { return *m_pPages; }
+    CKinohallPlayerPlayback& Playback() const { return *m_pPlayback; }
 
     // IPlayerTipsInfoProvider and IRightPanelPlayerInformationProvider
     BOOL IsRightPanelShow() override;
@@ -119,22 +87,13 @@ public:
     void RefreshPlayList() override;
     void SendRoomRequest(LONG nNumber, BSTR bstrRoomId) override;
 
-    // The owned parts behind this face; each holds a plain pointer back to it
-    // and reaches the others through it.
-    CKinohallPlayerWindow& Window() const { return *m_pWindow; }
-    CKinohallPlayerPages& Pages() const { return *m_pPages; }
-    CKinohallPlayerChrome& Chrome() const { return *m_pChrome; }
-    CKinohallPlayerPlayback& Playback() const { return *m_pPlayback; }
-    CKinohallPlayerScreen& Screen() const { return *m_pScreen; }
-    // The window itself (framework hooks, timers); for tests.
-    CKinohallPlayerWindow* GetWindowObject() const { return m_pWindow.get(); }
-
 private:
+    // The links the parts reach one another by; made before the parts.
+    PlayerParts m_parts;
     std::unique_ptr<CKinohallPlayerPages> m_pPages;
     std::unique_ptr<CKinohallPlayerChrome> m_pChrome;
     std::unique_ptr<CKinohallPlayerPlayback> m_pPlayback;
     std::unique_ptr<CKinohallPlayerScreen> m_pScreen;
     // Destroyed first (its destroy handling still uses the parts).
     std::unique_ptr<CKinohallPlayerWindow> m_pWindow;
-    IKinohallPlayerCallback* m_pCallback = nullptr; // the model, not owned
 };

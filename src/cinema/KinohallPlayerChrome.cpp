@@ -3,20 +3,15 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "cinema/KinohallCtrlTopBar.h"
-#include "cinema/KinohallMovieList.h"
-#include "cinema/KinohallNavigation.h"
 #include "cinema/KinohallPlayer.h"
-#include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerParts.h"
-#include "cinema/KinohallPlayerPlayback.h"
-#include "cinema/KinohallPlayerScreen.h"
-#include "cinema/KinohallPlayerWindow.h"
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/UIRightSlideButtonWnd.h"
 #include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
 #include "cinema/ctrlbar/KinohallCtrlWndTop.h"
-#include "cinema/data/CinemaMediaCtrlCalls.h"
+#include "cinema/data/MediaCtrlCommand.h"
 #include "controlbar/PlayerTipsWindowProxy.h"
+#include "toolkit/PlayerShadowWnd.h"
 #include "web/RightPannelWnd.h"
 
 #include <cstdlib>
@@ -25,30 +20,16 @@
 using namespace player_parts;
 using namespace kinohall_player_timer;
 
-CKinohallPlayerChrome::CKinohallPlayerChrome(CKinohallPlayer* pPlayer)
-    : m_pPlayer(pPlayer), m_statReport(u"channel_page", u"Kinohall", u""),
-      m_pTipsProxy(std::make_unique<CPlayerTipsWindowProxy>(static_cast<IPlayerTipsInfoProvider*>(pPlayer))),
+CKinohallPlayerChrome::CKinohallPlayerChrome(const PlayerParts& parts)
+    : CPlayerPart(parts), m_statReport(u"channel_page", u"Kinohall", u""),
+      m_pTipsProxy(
+          std::make_unique<CPlayerTipsWindowProxy>(static_cast<IPlayerTipsInfoProvider*>(parts.player))),
       m_pRightPannelWnd(
-          std::make_unique<CRightPannelWnd>(static_cast<IRightPanelPlayerInformationProvider*>(pPlayer)))
+          std::make_unique<CRightPannelWnd>(static_cast<IRightPanelPlayerInformationProvider*>(parts.player)))
 {
 }
 
 CKinohallPlayerChrome::~CKinohallPlayerChrome() = default;
-
-CKinohallPlayerWindow& CKinohallPlayerChrome::Wnd() const
-{
-    return m_pPlayer->Window();
-}
-
-CKinohallPlayerPages& CKinohallPlayerChrome::Pages() const
-{
-    return m_pPlayer->Pages();
-}
-
-const PlayerFrames& CKinohallPlayerChrome::Frames() const
-{
-    return m_pPlayer->Window().Frames();
-}
 
 // ---- Creation ----
 
@@ -62,7 +43,7 @@ void CKinohallPlayerChrome::CreateCtrlWindows()
     }
     if (!m_pCtrlWndBottom) {
         m_pCtrlWndBottom =
-            std::make_unique<CKinohallCtrlWndBottom>(static_cast<IKinohallCallback*>(m_pPlayer));
+            std::make_unique<CKinohallCtrlWndBottom>(static_cast<IKinohallCallback*>(m_parts.player));
         m_pCtrlWndBottom->Create(pWnd);
         m_pCtrlWndBottom->SetCtrlFloating(TRUE);
         m_pCtrlWndBottom->ShowWindow(SW_HIDE);
@@ -86,8 +67,7 @@ void CKinohallPlayerChrome::CreateTopBar()
 
 void CKinohallPlayerChrome::CreateRightPanel()
 {
-    // Not over the loading or failure page; built once.
-    if (Pages().IsLoadingShown() || Pages().IsErrorShown() || !Frames().rightPanelWrapper)
+    if (Pages().IsPageShown() || !Frames().rightPanelWrapper)
         return;
     if (!m_pRightPanel)
         m_pRightPanel = std::make_unique<CKinohallRightPanel>();
@@ -113,9 +93,184 @@ void CKinohallPlayerChrome::CreateSideButtonWindow()
     m_pSideButtonWnd->SetFrameMargins(0, 0, 0, 0);
 }
 
+void CKinohallPlayerChrome::CreateSidePanelWindow()
+{
+    if (m_pRightPanel)
+        m_pRightPannelWnd->Create(Wnd().GetKPWnd(), m_pRightPanel.get(), 2);
+}
+
+IKPWnd* CKinohallPlayerChrome::GetCtrlBottomElement() const
+{
+    return m_pCtrlWndBottom ? m_pCtrlWndBottom->GetKPWnd() : nullptr;
+}
+
+// ---- The screen part's notices ----
+
+void CKinohallPlayerChrome::OnScreenChange(ScreenChange change)
+{
+    switch (change) {
+    case ScreenChange::FullScreenStarting:
+        _BeforeFullScreen();
+        break;
+    case ScreenChange::FullScreenGrowing:
+        m_bRightPanelBeforeFullScreen = IsVisibleFrame(Frames().rightPanelWrapper) ? TRUE : FALSE;
+        ShowRightPanel(SW_HIDE);
+        break;
+    case ScreenChange::FullScreenStarted:
+        _InFullScreen();
+        break;
+    case ScreenChange::FullScreenEnding:
+        _BeforeLeavingFullScreen();
+        break;
+    case ScreenChange::FullScreenEnded:
+        _AfterFullScreen();
+        break;
+    case ScreenChange::ClosingInFullScreen:
+    case ScreenChange::PlayerHiding:
+        m_pTipsProxy->Close();
+        break;
+    case ScreenChange::SysCommandDone:
+        m_pTipsProxy->UpdatePosition();
+        break;
+    case ScreenChange::LightOn:
+    case ScreenChange::LightOff:
+        if (m_pTopBar)
+            m_pTopBar->SetLightPicHidden(change == ScreenChange::LightOff ? TRUE : FALSE);
+        break;
+    case ScreenChange::TopMostOnByUser:
+        _ShowTips(3, u"总在最前");
+        break;
+    case ScreenChange::TopMostOffByUser:
+        _ShowTips(3, u"取消在最前");
+        break;
+    default:
+        _FollowWindow(change);
+        break;
+    }
+}
+
+void CKinohallPlayerChrome::_FollowWindow(ScreenChange change)
+{
+    switch (change) {
+    case ScreenChange::PlayerHidden:
+    case ScreenChange::PlayerShown:
+        ShowCtrlBars(change == ScreenChange::PlayerShown ? SW_SHOWNOACTIVATE : SW_HIDE);
+        HideSideButtonUnlessHovered();
+        break;
+    case ScreenChange::HiddenForAWhile:
+        ShowCtrlBars(SW_HIDE);
+        m_pTipsProxy->Show(FALSE);
+        HideSideButtonUnlessHovered();
+        ShowCtrlBottom(SW_HIDE);
+        break;
+    case ScreenChange::BackAfterHiding:
+        ShowCtrlBars(SW_SHOWNOACTIVATE);
+        ShowSideButton();
+        m_pTipsProxy->Show(TRUE);
+        ShowCtrlBottom(SW_SHOWNOACTIVATE);
+        break;
+    case ScreenChange::Minimizing:
+        if (m_pCtrlWndTop)
+            m_pCtrlWndTop->ShowWindow(SW_HIDE);
+        ShowCtrlBottom(SW_HIDE);
+        m_pTipsProxy->Show(FALSE);
+        HideSideButtonUnlessHovered();
+        break;
+    case ScreenChange::Restored:
+        ShowCtrlBars(SW_SHOWNOACTIVATE);
+        if (!Screen().IsFullScreen() && !Pages().IsPageShown())
+            ShowCtrlBottom(SW_SHOWNOACTIVATE);
+        break;
+    case ScreenChange::WindowShowing:
+        if (!Screen().IsFullScreen())
+            ShowCtrlBottom(Pages().IsPageShown() ? SW_HIDE : SW_SHOWNOACTIVATE);
+        break;
+    case ScreenChange::WindowShown:
+        if (!Screen().IsFullScreen() && m_pCtrlWndBottom)
+            m_pCtrlWndBottom->UpdatePositionWhen(SW_SHOWNOACTIVATE);
+        break;
+    case ScreenChange::WindowHidden:
+        if (!Screen().IsFullScreen())
+            ShowCtrlBottom(SW_HIDE);
+        ShowSingleWndTips(FALSE);
+        m_pTipsProxy->Show(FALSE);
+        if (m_pCtrlWndBottom)
+            m_pCtrlWndBottom->HidePopups();
+        break;
+    default:
+        break;
+    }
+}
+
+void CKinohallPlayerChrome::_BeforeFullScreen()
+{
+    ShowSingleWndTips(FALSE);
+    HideSideButtonUnlessHovered();
+    SetHidden(Frames().bottomCtrlContainer, TRUE);
+    _SetCtrlBottomFullScreen(TRUE);
+    m_pTipsProxy->Show(FALSE);
+}
+
+void CKinohallPlayerChrome::_InFullScreen()
+{
+    ShowCtrlBars(SW_HIDE);
+    if (m_pCtrlWndTop)
+        m_pCtrlWndTop->SetFullScreenMode(0);
+    _ShowTips(2, u"已切换至全屏，按ESC退出全屏");
+    m_pTipsProxy->Show(TRUE);
+    ShowCtrlBottom(SW_HIDE);
+    // The side panel takes the right panel's content while the window fills the screen.
+    m_pRightPannelWnd->HostPanelContent(TRUE);
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->HidePopups();
+}
+
+void CKinohallPlayerChrome::_BeforeLeavingFullScreen()
+{
+    // The content goes back to the player and the side panel hides.
+    if (m_pRightPannelWnd->IsPanelShown())
+        m_pRightPannelWnd->ShowWindow(SW_HIDE);
+    m_pRightPannelWnd->HostPanelContent(FALSE);
+    Wnd().EraseTimer(kHideCtrlBars);
+    _SetCtrlBottomFullScreen(FALSE);
+    _ShowTips(2, u"已退出全屏");
+}
+
+void CKinohallPlayerChrome::_AfterFullScreen()
+{
+    if (m_pCtrlWndTop) {
+        m_pCtrlWndTop->SetFullScreenMode(4);
+        m_pCtrlWndTop->ShowWindow(SW_HIDE);
+    }
+    if (m_bRightPanelBeforeFullScreen)
+        ShowRightPanel(SW_SHOWNOACTIVATE);
+    PlaceSideButton();
+    ShowCtrlBars(SW_SHOWNOACTIVATE);
+    ShowCtrlBottom(SW_SHOWNOACTIVATE);
+    UpdateTipsOffset(_IsBottomBarShown());
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->HidePopups();
+}
+
+void CKinohallPlayerChrome::_SetCtrlBottomFullScreen(BOOL bFullScreen)
+{
+    if (m_pCtrlWndBottom) {
+        m_pCtrlWndBottom->SetCtrlFloating(TRUE);
+        m_pCtrlWndBottom->m_bFullScreen = bFullScreen;
+    }
+}
+
+void CKinohallPlayerChrome::_ShowTips(int nType, LPCWSTR pszText)
+{
+    VARIANT v1 = ZeroI4(), v2 = ZeroI4();
+    m_pTipsProxy->ShowTips(nType, pszText, &v1, &v2, 1);
+}
+
+// ---- Side button, right panel and control bars ----
+
 void CKinohallPlayerChrome::ShowCtrlBars(int nCmdShow)
 {
-    if (m_pPlayer->Screen().IsFullScreen()) {
+    if (Screen().IsFullScreen()) {
         if (m_pCtrlWndTop)
             m_pCtrlWndTop->ShowWindow(nCmdShow);
         if (m_pCtrlWndBottom) {
@@ -126,38 +281,49 @@ void CKinohallPlayerChrome::ShowCtrlBars(int nCmdShow)
     } else {
         if (m_pCtrlWndTop)
             m_pCtrlWndTop->UpdateLayout();
-        if (m_pCtrlWndBottom)
-            m_pCtrlWndBottom->UpdatePosition();
+        PlaceCtrlBottom();
     }
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
+    Pages().UpdateMovieListPosition();
     if (nCmdShow == 0 && m_pCtrlWndBottom)
         m_pCtrlWndBottom->HidePopups();
     UpdateTipsOffset(nCmdShow != 0);
 }
 
-void CKinohallPlayerChrome::ShowRightPanel(int nCmdShow)
+void CKinohallPlayerChrome::ShowCtrlBottom(int nCmdShow)
 {
-    if (m_pPlayer->Screen().IsFullScreen())
-        nCmdShow = SW_HIDE;
-    m_btnRightSlide.SetCheck(nCmdShow != 0 ? 0 : 1);
-    if (Pages().IsLoadingShown() || Pages().IsErrorShown())
-        Show(Frames().rightPanelWrapper, SW_HIDE);
-    else
-        Show(Frames().rightPanelWrapper, nCmdShow);
-    AfterRightPanelChange();
-    m_pTipsProxy->UpdatePosition();
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->ShowWindow(nCmdShow);
 }
 
-void CKinohallPlayerChrome::AfterRightPanelChange()
+void CKinohallPlayerChrome::PlaceCtrlBottom()
+{
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->UpdatePosition();
+}
+
+void CKinohallPlayerChrome::ShowRightPanel(int nCmdShow)
+{
+    if (Screen().IsFullScreen())
+        nCmdShow = SW_HIDE;
+    m_btnRightSlide.SetCheck(nCmdShow != 0 ? 0 : 1);
+    Show(Frames().rightPanelWrapper, Pages().IsPageShown() ? SW_HIDE : nCmdShow);
+    _AfterRightPanelChange();
+    m_pTipsProxy->UpdatePosition();
+    Pages().UpdateMovieListPosition();
+}
+
+void CKinohallPlayerChrome::_AfterRightPanelChange()
 {
     if (m_pCtrlWndTop)
         m_pCtrlWndTop->UpdateLayout();
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->UpdatePosition();
+    PlaceCtrlBottom();
     m_pTipsProxy->SetRightPanelIsShow(IsRightPanelShow());
+}
+
+void CKinohallPlayerChrome::_RestartHideTimer(UINT nTimerId)
+{
+    Wnd().EraseTimer(nTimerId);
+    Wnd().SetTimeout(nTimerId, 3000);
 }
 
 void CKinohallPlayerChrome::ShowSideButton()
@@ -166,8 +332,7 @@ void CKinohallPlayerChrome::ShowSideButton()
         PlaceSideButton();
         m_pSideButtonWnd->ShowWindow(SW_SHOWNOACTIVATE);
     }
-    Wnd().EraseTimer(kHideSideButton);
-    Wnd().SetTimeout(kHideSideButton, 3000);
+    _RestartHideTimer(kHideSideButton);
 }
 
 void CKinohallPlayerChrome::HideSideButtonUnlessHovered()
@@ -179,6 +344,12 @@ void CKinohallPlayerChrome::HideSideButtonUnlessHovered()
     POINT pt = CursorPos();
     ScreenToClient(hHost, &pt);
     if (!PointIn(RectInWindowOf(m_pSideButtonWnd), pt))
+        m_pSideButtonWnd->ShowWindow(SW_HIDE);
+}
+
+void CKinohallPlayerChrome::HideSideButtonWindow()
+{
+    if (m_pSideButtonWnd)
         m_pSideButtonWnd->ShowWindow(SW_HIDE);
 }
 
@@ -211,8 +382,13 @@ void CKinohallPlayerChrome::PlaceSideButton()
 
 void CKinohallPlayerChrome::UpdateTipsOffset(BOOL bBarsShown)
 {
-    m_pTipsProxy->SetBottomOffset((!bBarsShown && m_pPlayer->Screen().GetFullScreenFlag()) ? 0 : 40);
+    m_pTipsProxy->SetBottomOffset((!bBarsShown && m_bFullScreen) ? 0 : 40);
     m_pTipsProxy->UpdatePosition();
+}
+
+bool CKinohallPlayerChrome::_IsBottomBarShown()
+{
+    return m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible();
 }
 
 void CKinohallPlayerChrome::UpdateLayoutBySize()
@@ -220,25 +396,66 @@ void CKinohallPlayerChrome::UpdateLayoutBySize()
     RECT rcPlayer = RectInWindowOf(Frames().playerContainer);
     RECT rcArea = RectInWindowOf(Frames().playerArea);
     m_pTipsProxy->SetSmallMode(rcArea.right - rcArea.left <= 500);
-    if (rcPlayer.right - rcPlayer.left > 500) {
-        SetHidden(Frames().bgLarge, FALSE);
-        SetHidden(Frames().bgSmall, TRUE);
-    } else {
-        SetHidden(Frames().bgLarge, TRUE);
-        SetHidden(Frames().bgSmall, FALSE);
-    }
-    if (!Wnd().GetHWND())
+    const bool bLarge = rcPlayer.right - rcPlayer.left > 500;
+    SetHidden(Frames().bgLarge, bLarge ? FALSE : TRUE);
+    SetHidden(Frames().bgSmall, bLarge ? TRUE : FALSE);
+    const HWND hWnd = Wnd().GetHWND();
+    if (!hWnd)
         return;
-    RECT rcWork = base::GetWindowWorkArea(Wnd().GetHWND());
+    RECT rcWork = base::GetWindowWorkArea(hWnd);
     RECT rcWnd{};
-    ::GetWindowRect(Wnd().GetHWND(), &rcWnd);
+    ::GetWindowRect(hWnd, &rcWnd);
     const LONG workW = rcWork.right - rcWork.left, workH = rcWork.bottom - rcWork.top;
     const LONG w = rcWnd.right - rcWnd.left, h = rcWnd.bottom - rcWnd.top;
     if (h < workH || w < workW)
-        m_pPlayer->Screen().SetMaximizedState(FALSE);
+        _SetMaximizedLook(FALSE);
     else if (w == workW && h == workH)
-        m_pPlayer->Screen().SetMaximizedState(TRUE);
+        _SetMaximizedLook(TRUE);
 }
+
+void CKinohallPlayerChrome::_SetMaximizedLook(BOOL bMaximized)
+{
+    if (m_pCtrlWndTop)
+        m_pCtrlWndTop->SetMaximized(bMaximized);
+    if (m_pTopBar)
+        m_pTopBar->SetMaxChecked(bMaximized);
+    Screen().SetMaximizedState(bMaximized);
+}
+
+void CKinohallPlayerChrome::SetLoadingLook(BOOL bLoading)
+{
+    if (m_pTopBar)
+        m_pTopBar->SetLoadingLook(bLoading);
+}
+
+void CKinohallPlayerChrome::ShowSingleWndTips(BOOL bShow)
+{
+    if (!Screen().IsFullScreen() && m_pTopBar)
+        m_pTopBar->ShowSingleWndTips(bShow);
+}
+
+void CKinohallPlayerChrome::ClearRightPanel()
+{
+    if (!m_pRightPanel)
+        return;
+    m_pRightPanel->Clear();
+    if (IRightPanelBrowser* pBrowser = m_pRightPanel->GetBrowser())
+        pBrowser->OpenBlankPage();
+}
+
+void CKinohallPlayerChrome::OpenBriefPage(BSTR bstrRoomId, BSTR bstrVid, BSTR bstrTargetId)
+{
+    if (m_pRightPanel && m_pRightPanel->GetFrame())
+        m_pRightPanel->OpenBriefPage(bstrRoomId, bstrVid, bstrTargetId);
+}
+
+void CKinohallPlayerChrome::OnNetConnectionChanged(VARIANT_BOOL bConnected)
+{
+    if (m_pRightPanel)
+        m_pRightPanel->OnNetConnectionChanged(bConnected);
+}
+
+// ---- Services to the parts and the children ----
 
 BOOL CKinohallPlayerChrome::IsRightPanelShow()
 {
@@ -255,12 +472,6 @@ void CKinohallPlayerChrome::GetRightPanelSize(SIZE* pSize)
         *pSize = Util::KP::TryGetSize(spPanel).value;
 }
 
-void CKinohallPlayerChrome::SetRightPanelState(BOOL bInside)
-{
-    if (m_pPlayer->Playback().GetMediaCtrl())
-        MediaCtrlCalls::NotifyMouseInside(m_pPlayer->Playback().GetMediaCtrl(), u"RightPanel", bInside);
-}
-
 BOOL CKinohallPlayerChrome::GetPlayerAreaScreenRect(RECT* pRect)
 {
     if (!Frames().playerArea || !pRect)
@@ -274,7 +485,7 @@ BOOL CKinohallPlayerChrome::IsCtrlBarHeld(BOOL bBottom)
     // Each window asks about the other one: the bottom window about the cursor over
     // the top window, the top window about the bottom one's cursor and pop-ups; a
     // focused input of the bottom window holds both.
-    const bool bInput = m_pCtrlWndBottom && m_pCtrlWndBottom->IsInputFocused();
+    const bool bInput = IsCtrlBottomInputFocused();
     if (bBottom)
         return ((m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside()) || bInput) ? TRUE : FALSE;
     return (m_pCtrlWndBottom && (m_pCtrlWndBottom->IsCursorInside() || m_pCtrlWndBottom->IsPopupOpen())) ||
@@ -283,19 +494,109 @@ BOOL CKinohallPlayerChrome::IsCtrlBarHeld(BOOL bBottom)
                : FALSE;
 }
 
+bool CKinohallPlayerChrome::OwnsWindow(HWND hWnd)
+{
+    if (hWnd == HostHwndOf(m_pSideButtonWnd) || (m_pCtrlWndTop && hWnd == m_pCtrlWndTop->GetHWND()) ||
+        (m_pCtrlWndBottom && hWnd == m_pCtrlWndBottom->GetHWND()))
+        return true;
+    for (HWND hTips : m_pTipsProxy->GetTipsWindows())
+        if (hTips && hWnd == hTips)
+            return true;
+    return false;
+}
+
+bool CKinohallPlayerChrome::HasFocus(HWND hFocus)
+{
+    return (m_pCtrlWndBottom && hFocus == m_pCtrlWndBottom->GetHWND()) || m_btnRightSlide.HasFocus() ||
+           m_pTipsProxy->IsFocusInTips();
+}
+
+bool CKinohallPlayerChrome::IsCtrlBottomInputFocused()
+{
+    return m_pCtrlWndBottom && m_pCtrlWndBottom->IsInputFocused();
+}
+
+bool CKinohallPlayerChrome::IsCursorOverRightPanel()
+{
+    if (!IsVisibleFrame(Frames().rightPanelWrapper))
+        return false;
+    RECT rcWnd{};
+    ::GetWindowRect(HostHwndOf(Frames().rightPanelWrapper), &rcWnd);
+    SIZE sz{};
+    GetRightPanelSize(&sz);
+    RECT rcStrip{rcWnd.right - Util::KP::DPI::ScaleLONG(sz.cx), rcWnd.top, rcWnd.right, rcWnd.bottom};
+    return PointIn(rcStrip, CursorPos());
+}
+
+void CKinohallPlayerChrome::OnAwakenClick()
+{
+    DWORD dwExStyle = static_cast<DWORD>(GetWindowLongW(Wnd().GetHWND(), GWL_EXSTYLE));
+    if (dwExStyle & WS_EX_TOPMOST) {
+        if (m_pTopBar)
+            m_pTopBar->SetTopmostChecked(FALSE);
+        Playback().ExecMediaCommand(MediaCtrlCmd::TopMostOff);
+    }
+    if (IKinohallPlayerCallback* pModel = Window().GetModel())
+        pModel->WhenCloseKinohallDlg(FALSE);
+}
+
+void CKinohallPlayerChrome::ClosePopupOfActiveElement()
+{
+    if (!m_pCtrlWndBottom)
+        return;
+    CComPtr<IKPElement> spActive;
+    m_pCtrlWndBottom->GetActiveElement(&spActive);
+    if (!IsPopupControl(spActive))
+        return;
+    CComQIPtr<IKPFrame> spFrame(static_cast<IUnknown*>(spActive.p));
+    if (PointIn(ScreenRectOf(spFrame), CursorPos()))
+        return;
+    CComPtr<IKPPopupPart> spPart;
+    if (spFrame && SUCCEEDED(spFrame->GetPopupPart(&spPart)) && spPart)
+        spPart->Hide(TRUE);
+}
+
+// ---- The media control's events ----
+
+void CKinohallPlayerChrome::OnShowCtrlBar(UINT uKind)
+{
+    // Kind 2 takes the bars away: in full screen the tips drop to the bottom edge.
+    UpdateTipsOffset(uKind != 2);
+}
+
+void CKinohallPlayerChrome::OnFullScreenNotice(LONG lFullScreen)
+{
+    m_bFullScreen = lFullScreen ? TRUE : FALSE;
+    if (m_pCtrlWndBottom)
+        m_pCtrlWndBottom->m_bFullScreen = m_bFullScreen;
+    UpdateTipsOffset(_IsBottomBarShown());
+}
+
+void CKinohallPlayerChrome::OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2)
+{
+    if (lType == 1) {
+        Trace(1, u"CKinohallPlayer::OnShowTips", u"[CKinohallPlayer::OnShowTips]close tips");
+        m_pTipsProxy->Close();
+    } else if (Pages().IsFailurePageHidden()) {
+        Trace(1, u"CKinohallPlayer::OnShowTips", u"[CKinohallPlayer::OnShowTips]normal type tips");
+        const std::u16string strText = VariantText(pText);
+        m_pTipsProxy->ShowTips(static_cast<int>(lType), strText.c_str(), pValue1, pValue2, 1);
+    }
+}
+
+// ---- What the window routes here ----
+
 void CKinohallPlayerChrome::OnWindowSize(tagBaseArg* pArg)
 {
     if (kp::msg::SizeType(pArg) == 1)
         return;
-    const bool bBarShown = m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible();
-    UpdateTipsOffset(bBarShown);
-    m_pPlayer->Screen().GetShadowWnd().UpdatePosition();
+    UpdateTipsOffset(_IsBottomBarShown());
+    Screen().GetShadowWnd().UpdatePosition();
     PlaceSideButton();
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->UpdatePosition();
+    PlaceCtrlBottom();
     if (m_pCtrlWndTop)
         m_pCtrlWndTop->UpdateLayout();
-    UpdateTipsOffset(m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible());
+    UpdateTipsOffset(_IsBottomBarShown());
     UpdateLayoutBySize();
     if (m_pTipsProxy->IsAnyTipsVisible())
         m_pTipsProxy->UpdatePosition();
@@ -304,12 +605,10 @@ void CKinohallPlayerChrome::OnWindowSize(tagBaseArg* pArg)
     // bar would measure its panel at the old width. 903 and 1101 follow the layout.
     if (kp::msg::Id(pArg) != KPMsg_WindowPosChanged && std::abs(m_nWidth - m_nNavWidth) >= 10) {
         m_nNavWidth = m_nWidth;
-        if (Pages().GetNavigation())
-            Pages().GetNavigation()->Relayout();
+        Pages().RelayoutNavigation();
     }
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
-    m_pPlayer->Playback().UpdateNextTitleWidth();
+    Pages().UpdateMovieListPosition();
+    Playback().UpdateNextTitleWidth();
 }
 
 void CKinohallPlayerChrome::OnWindowMove()
@@ -317,18 +616,16 @@ void CKinohallPlayerChrome::OnWindowMove()
     if (Wnd().GetHWND() && IsIconic(Wnd().GetHWND()))
         return;
     PlaceSideButton();
-    m_pPlayer->Screen().GetShadowWnd().UpdatePosition();
-    if (m_pPlayer->Playback().GetPlayCtrl())
-        m_pPlayer->Playback().GetPlayCtrl()->OnWindowMoved();
-    if (m_pCtrlWndBottom)
-        m_pCtrlWndBottom->UpdatePosition();
+    Screen().GetShadowWnd().UpdatePosition();
+    if (INuvaroPlayCtrl* pPlayCtrl = Playback().GetPlayCtrl())
+        pPlayCtrl->OnWindowMoved();
+    PlaceCtrlBottom();
     if (m_pCtrlWndTop)
         m_pCtrlWndTop->CancelDrag();
     if (m_pTopBar)
         m_pTopBar->RepositionTips();
     m_pTipsProxy->UpdatePosition();
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
+    Pages().UpdateMovieListPosition();
 }
 
 void CKinohallPlayerChrome::OnActivateApp(tagBaseArg* pArg)
@@ -339,16 +636,26 @@ void CKinohallPlayerChrome::OnActivateApp(tagBaseArg* pArg)
     }
 }
 
+void CKinohallPlayerChrome::OnCaptionDoubleClick(BOOL* pbHandled, BOOL* pbContinue)
+{
+    if (m_pTopBar) {
+        m_pTopBar->SetMaxChecked(m_pTopBar->IsMaxChecked() ? FALSE : TRUE);
+        m_pTopBar->OnMaxClick();
+    }
+    if (pbHandled)
+        *pbHandled = TRUE;
+    if (pbContinue)
+        *pbContinue = FALSE;
+}
+
 void CKinohallPlayerChrome::OnPlayerAreaMouseMove()
 {
-    if (!m_pSideButtonWnd || !IsVisibleFrame(m_pSideButtonWnd)) {
+    if (!m_pSideButtonWnd || !IsVisibleFrame(m_pSideButtonWnd))
         ShowSideButton();
-    } else {
-        Wnd().EraseTimer(kHideSideButton);
-        Wnd().SetTimeout(kHideSideButton, 3000);
-    }
+    else
+        _RestartHideTimer(kHideSideButton);
     Wnd().EraseTimer(kHideCtrlBars);
-    if (m_pPlayer->Screen().IsFullScreen() && !IsVisibleFrame(Frames().rightPanelWrapper)) {
+    if (Screen().IsFullScreen() && !IsVisibleFrame(Frames().rightPanelWrapper)) {
         ShowCtrlBars(SW_SHOWNOACTIVATE);
         Wnd().SetTimeout(kHideCtrlBars, 3000);
     }
@@ -360,26 +667,9 @@ void CKinohallPlayerChrome::OnPlayerAreaMouseLeave()
     HideSideButtonUnlessHovered();
 }
 
-void CKinohallPlayerChrome::CreateSidePanelWindow()
-{
-    if (m_pRightPanel)
-        m_pRightPannelWnd->Create(Wnd().GetKPWnd(), m_pRightPanel.get(), 2);
-}
-
-void CKinohallPlayerChrome::OnFullScreenChanged(bool bFullScreen)
-{
-    if (bFullScreen) {
-        m_pRightPannelWnd->HostPanelContent(TRUE);
-        return;
-    }
-    if (m_pRightPannelWnd->IsPanelShown())
-        m_pRightPannelWnd->ShowWindow(SW_HIDE);
-    m_pRightPannelWnd->HostPanelContent(FALSE);
-}
-
 void CKinohallPlayerChrome::OnSideButtonClick()
 {
-    if (m_pPlayer->Screen().IsFullScreen()) {
+    if (Screen().IsFullScreen()) {
         // The side panel slides in or out with the right panel's content.
         m_pRightPannelWnd->HostPanelContent(TRUE);
         const BOOL bShow = m_pRightPannelWnd->IsPanelShown() ? FALSE : TRUE;
@@ -393,11 +683,10 @@ void CKinohallPlayerChrome::OnSideButtonClick()
     Show(Frames().rightPanelWrapper, bVisible ? SW_HIDE : SW_SHOWNOACTIVATE);
     PlaceSideButton();
     ShowSideButton();
-    UpdateTipsOffset(m_pCtrlWndBottom && m_pCtrlWndBottom->IsVisible());
+    UpdateTipsOffset(_IsBottomBarShown());
     m_statReport.Report(bVisible ? u"聊天室页卡收起" : u"聊天室页卡展开", u"click", u"Kinohall");
-    AfterRightPanelChange();
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->UpdatePosition();
+    _AfterRightPanelChange();
+    Pages().UpdateMovieListPosition();
     UpdateLayoutBySize();
 }
 
@@ -408,12 +697,10 @@ void CKinohallPlayerChrome::OnHideCtrlBarsTimer()
         (m_pCtrlWndBottom && (m_pCtrlWndBottom->IsPopupOpen() || m_pCtrlWndBottom->IsCursorInside() ||
                               m_pCtrlWndBottom->IsInputFocused())) ||
         (m_pCtrlWndTop && m_pCtrlWndTop->IsCursorInside());
-    if (bHeld) {
-        Wnd().EraseTimer(kHideCtrlBars);
-        Wnd().SetTimeout(kHideCtrlBars, 3000);
-    } else {
+    if (bHeld)
+        _RestartHideTimer(kHideCtrlBars);
+    else
         ShowCtrlBars(SW_HIDE);
-    }
 }
 
 // ---- Teardown ----

@@ -1,15 +1,11 @@
 #include "cinema/KinohallPlayerPages.h"
 
-#include "cinema/KinohallCtrlTopBar.h"
 #include "cinema/KinohallMovieList.h"
 #include "cinema/KinohallNavigation.h"
 #include "cinema/KinohallPlayer.h"
-#include "cinema/KinohallPlayerChrome.h"
 #include "cinema/KinohallPlayerParts.h"
-#include "cinema/KinohallPlayerWindow.h"
 #include "cinema/UIKinohallEmptyFrame.h"
 #include "cinema/UIKinohallLoadingFrame.h"
-#include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
 #include "cinema/data/CtrlTabItem.h"
 #include "web/CurrentPlayingInfo.h"
 
@@ -19,7 +15,7 @@
 using namespace player_parts;
 using namespace kinohall_player_timer;
 
-CKinohallPlayerPages::CKinohallPlayerPages(CKinohallPlayer* pPlayer) : m_pPlayer(pPlayer), m_picDownload(this)
+CKinohallPlayerPages::CKinohallPlayerPages(const PlayerParts& parts) : CPlayerPart(parts), m_picDownload(this)
 {
 }
 
@@ -44,7 +40,7 @@ void CKinohallPlayerPages::CreatePages(IKPFrame* pMainContainer)
 
 void CKinohallPlayerPages::CreateBlurImage()
 {
-    IKPFrame* pBackground = m_pPlayer->Window().Frames().backgroundFrame;
+    IKPFrame* pBackground = Frames().backgroundFrame;
     if (m_pBlurImage || !pBackground)
         return;
     if (FAILED(com::CreatePlain<CNUBlurImageStatic>(nullptr, IidOf<INUBlurImageStatic>(),
@@ -66,24 +62,24 @@ void CKinohallPlayerPages::CreateMovieList()
     if (m_pMovieList)
         return;
     m_pMovieList = std::make_unique<CKinohallMovieList>();
-    m_pMovieList->Create(m_pPlayer->Window().GetKPWnd(), m_pPlayer->Window().Frames().mainContainerContent,
-                         m_pPlayer);
+    m_pMovieList->Create(Wnd().GetKPWnd(), Frames().mainContainerContent,
+                         static_cast<IKinohallCallback*>(m_parts.player));
 }
+
+// ---- Pages ----
 
 void CKinohallPlayerPages::_ShowOrHidePage(IKPFrame* pPage, BOOL& bFlag, BOOL bShow)
 {
-    const PlayerFrames& frames = m_pPlayer->Window().Frames();
+    IKPFrame* pMiddle = Frames().middlePanel;
     bFlag = bShow;
     SetHidden(pPage, bShow ? FALSE : TRUE);
-    if (!frames.middlePanel || !IsHiddenFrame(frames.middlePanel)) {
-        if (CKinohallCtrlWndBottom* pBottom = m_pPlayer->Chrome().GetCtrlWndBottom())
-            pBottom->ShowWindow(bShow ? SW_HIDE : SW_SHOWNOACTIVATE);
-        SetHidden(frames.middlePanel, bShow);
-        if (CKinohallCtrlTopBar* pTopBar = m_pPlayer->Chrome().GetTopBar())
-            pTopBar->SetLoadingLook(TRUE);
+    if (!pMiddle || !IsHiddenFrame(pMiddle)) {
+        Chrome().ShowCtrlBottom(bShow ? SW_HIDE : SW_SHOWNOACTIVATE);
+        SetHidden(pMiddle, bShow);
+        Chrome().SetLoadingLook(TRUE);
     }
     Repaint(pPage);
-    Repaint(frames.middlePanel);
+    Repaint(pMiddle);
 }
 
 void CKinohallPlayerPages::ShowOrHideLoadingFrame(BOOL bShow)
@@ -100,64 +96,149 @@ void CKinohallPlayerPages::ShowOrHideErrorFrame(BOOL bShow)
     _ShowOrHidePage(m_pEmptyFrame, m_bErrorShown, bShow);
 }
 
+bool CKinohallPlayerPages::IsFailurePageHidden() const
+{
+    return m_pEmptyFrame && IsHiddenFrame(m_pEmptyFrame);
+}
+
+// ---- Room data and lists ----
+
 int CKinohallPlayerPages::ResetRoomList(INRData* pRoomData, const std::u16string& strRoomId, BOOL bFlag)
 {
-    CKinohallPlayerWindow& window = m_pPlayer->Window();
-    const PlayerFrames& frames = window.Frames();
+    const PlayerFrames& frames = Frames();
     m_bLoadingShown = FALSE;
     m_bErrorShown = FALSE;
     SetHidden(frames.backgroundFrame, FALSE);
-    if (CKinohallCtrlWndBottom* pBottom = m_pPlayer->Chrome().GetCtrlWndBottom())
-        pBottom->ShowWindow(SW_SHOWNOACTIVATE);
-    Repaint(window.GetKPWnd());
+    Chrome().ShowCtrlBottom(SW_SHOWNOACTIVATE);
+    Repaint(Wnd().GetKPWnd());
     SetHidden(frames.middlePanel, FALSE);
-    if (CKinohallCtrlTopBar* pTopBar = m_pPlayer->Chrome().GetTopBar())
-        pTopBar->SetLoadingLook(FALSE);
+    Chrome().SetLoadingLook(FALSE);
 
     m_pRoomData = pRoomData;
     CComBSTR bstrRoom(strRoomId.c_str());
     m_nRoomIndex = FindRoomTabIndex(pRoomData, bstrRoom);
     CComPtr<INRData> spColumn = GetListItemAt(pRoomData, 0);
+    IKinohallCallback* pLists = static_cast<IKinohallCallback*>(m_parts.player);
 
     int nResult = 0;
     if (!m_pNavigation) {
         m_pNavigation = std::make_unique<CKinohallNavigation>();
         if (frames.topNavigationFrame)
             nResult =
-                m_pNavigation->Create(frames.topNavigationFrame, spColumn, m_pPlayer, m_nRoomIndex, bstrRoom);
+                m_pNavigation->Create(frames.topNavigationFrame, spColumn, pLists, m_nRoomIndex, bstrRoom);
     } else {
         m_pNavigation->ResetChannelList(spColumn, 0, m_nRoomIndex, bstrRoom, bFlag);
     }
     if (!m_pMovieList) {
         m_pMovieList = std::make_unique<CKinohallMovieList>();
-        m_pMovieList->Create(window.GetKPWnd(), frames.mainContainer, m_pPlayer);
+        m_pMovieList->Create(Wnd().GetKPWnd(), frames.mainContainer, pLists);
     } else {
         nResult = nResult && m_pMovieList->ResetMovieList(pRoomData, 0, bstrRoom, m_nRoomIndex, bFlag);
     }
     m_pMovieList->SetKeepOpen(FALSE);
     m_pNavigation->StartCursorWatch();
 
-    window.EraseTimer(kRefreshRoomList);
-    window.SetInterval(kRefreshRoomList, 300000);
+    Wnd().EraseTimer(kRefreshRoomList);
+    Wnd().SetInterval(kRefreshRoomList, 300000);
     return nResult;
+}
+
+void CKinohallPlayerPages::ResetNavigationPage()
+{
+    if (m_pNavigation)
+        m_pNavigation->ResetPageContext();
+}
+
+void CKinohallPlayerPages::ResetNavigationByOffset()
+{
+    if (m_pNavigation)
+        m_pNavigation->ResetChannelListByOffsetIndex();
+}
+
+int CKinohallPlayerPages::GetRoomTabCenterX(BSTR bstrRoomId)
+{
+    return m_pNavigation ? m_pNavigation->GetRoomTabCenterX(bstrRoomId) : 0;
+}
+
+void CKinohallPlayerPages::NotifyTabChange(LONG nIndex, BSTR bstrRoomId)
+{
+    if (m_pMovieList)
+        m_pMovieList->TabChange(nIndex, bstrRoomId);
+}
+
+void CKinohallPlayerPages::ShowMovieList(BOOL bShow)
+{
+    if (m_pMovieList)
+        m_pMovieList->ShowMovieList(bShow);
+}
+
+void CKinohallPlayerPages::UpdateMovieListPosition()
+{
+    if (m_pMovieList)
+        m_pMovieList->UpdatePosition();
+}
+
+void CKinohallPlayerPages::RelayoutNavigation()
+{
+    if (m_pNavigation)
+        m_pNavigation->Relayout();
+}
+
+void CKinohallPlayerPages::RefreshPlayingMovie()
+{
+    if (m_pMovieList)
+        m_pMovieList->RefreshPlayingMovie();
+}
+
+void CKinohallPlayerPages::HideListsOnClose()
+{
+    if (m_pNavigation)
+        m_pNavigation->ClearTabButtons();
+    if (m_pMovieList)
+        m_pMovieList->ShowWindow(SW_HIDE);
+}
+
+void CKinohallPlayerPages::OnScreenChange(ScreenChange change)
+{
+    switch (change) {
+    case ScreenChange::FullScreenStarted:
+        if (m_pMovieList)
+            m_pMovieList->ShowWindow(SW_HIDE);
+        break;
+    case ScreenChange::Minimizing:
+        if (m_pNavigation)
+            m_pNavigation->StopTimers();
+        break;
+    case ScreenChange::Restored:
+        if (m_pNavigation)
+            m_pNavigation->StartCursorWatch();
+        break;
+    case ScreenChange::SysCommandDone:
+        UpdateMovieListPosition();
+        break;
+    default:
+        break;
+    }
 }
 
 void CKinohallPlayerPages::OnRetryClick()
 {
-    if (IKinohallPlayerCallback* pModel = m_pPlayer->Window().GetModel())
+    if (IKinohallPlayerCallback* pModel = Window().GetModel())
         pModel->ReloadPlayList();
 }
 
 void CKinohallPlayerPages::OnRefreshRoomListTimer()
 {
-    if (IKinohallPlayerCallback* pModel = m_pPlayer->Window().GetModel())
+    if (IKinohallPlayerCallback* pModel = Window().GetModel())
         pModel->RefreshRoomList();
 }
+
+// ---- Poster ----
 
 void CKinohallPlayerPages::RequestPoster()
 {
     std::u16string strUrl;
-    if (IKinohallPlayerCallback* pModel = m_pPlayer->Window().GetModel()) {
+    if (IKinohallPlayerCallback* pModel = Window().GetModel()) {
         PlayingInformation info;
         pModel->GetCurrentPlayingInfromation(info);
         strUrl = FromBstr(info.currentPic);
@@ -181,7 +262,7 @@ void CKinohallPlayerPages::OnPicDownloadComplete(CPicDownloadMgr* pMgr)
 
 void CKinohallPlayerPages::OnImageDecodeFinished(INUBlurImageStatic* pImage)
 {
-    IKPWnd* pWnd = m_pPlayer->Window().GetKPWnd();
+    IKPWnd* pWnd = Wnd().GetKPWnd();
     if (!pImage || pImage != m_pBlurImage || !pWnd)
         return;
     RECT rc{};
@@ -190,7 +271,7 @@ void CKinohallPlayerPages::OnImageDecodeFinished(INUBlurImageStatic* pImage)
     HBITMAP hLevel = nullptr;
     pImage->GetRegionBitmap(rc.left, 0, rc.right, 72, &hLevel);
     const int nLevel = static_cast<int>(reinterpret_cast<uintptr_t>(hLevel) & 0xFF);
-    IKPFrame* pBlurMask = m_pPlayer->Window().Frames().blurMask;
+    IKPFrame* pBlurMask = Frames().blurMask;
     if (nLevel > 204) {
         SetHidden(pBlurMask, FALSE);
         Trace(1, u"CKinohallPlayer::OnImageDecodeFinished",
@@ -199,6 +280,8 @@ void CKinohallPlayerPages::OnImageDecodeFinished(INUBlurImageStatic* pImage)
         SetHidden(pBlurMask, TRUE);
     }
 }
+
+// ---- Teardown ----
 
 void CKinohallPlayerPages::DestroyLists()
 {

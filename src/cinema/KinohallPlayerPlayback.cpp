@@ -1,22 +1,13 @@
 #include "cinema/KinohallPlayerPlayback.h"
-#include "cinema/KinohallPlayerScreen.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessWindows.h"
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
-#include "cinema/KinohallMovieList.h"
-#include "cinema/KinohallPlayer.h"
-#include "cinema/KinohallPlayerChrome.h"
-#include "cinema/KinohallPlayerPages.h"
 #include "cinema/KinohallPlayerParts.h"
-#include "cinema/KinohallPlayerWindow.h"
-#include "cinema/KinohallRightPanel.h"
-#include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
-#include "controlbar/PlayerTipsWindowProxy.h"
 #include "module/LaunchParams.h"
 #include "module/SharedServices.h"
 #include "settings/VideoInfoKind.h"
@@ -26,29 +17,9 @@
 using namespace player_parts;
 using namespace kinohall_player_timer;
 
-CKinohallPlayerPlayback::CKinohallPlayerPlayback(CKinohallPlayer* pPlayer) : m_pPlayer(pPlayer) {}
+CKinohallPlayerPlayback::CKinohallPlayerPlayback(const PlayerParts& parts) : CPlayerPart(parts) {}
 
 CKinohallPlayerPlayback::~CKinohallPlayerPlayback() = default;
-
-CKinohallPlayerWindow& CKinohallPlayerPlayback::Wnd() const
-{
-    return m_pPlayer->Window();
-}
-
-CKinohallPlayerChrome& CKinohallPlayerPlayback::Chrome() const
-{
-    return m_pPlayer->Chrome();
-}
-
-CKinohallPlayerPages& CKinohallPlayerPlayback::Pages() const
-{
-    return m_pPlayer->Pages();
-}
-
-const PlayerFrames& CKinohallPlayerPlayback::Frames() const
-{
-    return m_pPlayer->Window().Frames();
-}
 
 bool CKinohallPlayerPlayback::IsSender(IKPElement* pSender, IKPFrame* pFrame)
 {
@@ -182,6 +153,11 @@ void CKinohallPlayerPlayback::AdviseCommandEvent()
     CheckAdvise(u"CKinohallPlayer::CNuvaroCommandEvent");
 }
 
+void CKinohallPlayerPlayback::PlayVideo(LPCWSTR pszCommand)
+{
+    PlayVideo(pszCommand ? std::u16string(pszCommand) : std::u16string());
+}
+
 void CKinohallPlayerPlayback::PlayVideo(const std::u16string& strCommand)
 {
     constexpr const char16_t* fn = u"CKinohallPlayer::PlayVideo";
@@ -199,12 +175,12 @@ void CKinohallPlayerPlayback::PlayVideo(const std::u16string& strCommand)
     Trace(1, fn, Fmt(u"[{}]Play {}", fn, strCommand));
 
     SetHidden(Frames().playerBG, TRUE);
-    m_pPlayer->Screen().ReadCoverThreshold();
+    Screen().ReadCoverThreshold();
     Wnd().SetInterval(kCheckPlayerPos, 5000);
     AdviseCommandEvent();
-    Wnd().CreateWin7Feature();
-    if (Wnd().GetWin7Feature())
-        Wnd().GetWin7Feature()->OnPlayStart();
+    Window().CreateWin7Feature();
+    if (IWin7Feature* pWin7 = Window().GetWin7Feature())
+        pWin7->OnPlayStart();
     CreateMediaControl();
 
     std::u16string strActive;
@@ -237,8 +213,7 @@ void CKinohallPlayerPlayback::PlayVideo(const std::u16string& strCommand)
         if (params.dwCommand != 0 && m_pMediaCtrl)
             m_pMediaCtrl->ExecCommand(params.dwCommand);
     }
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->RefreshPlayingMovie();
+    Pages().RefreshPlayingMovie();
 }
 
 LONG CKinohallPlayerPlayback::GetPlayState()
@@ -257,6 +232,12 @@ HWND CKinohallPlayerPlayback::GetPlayCtrlVideoHwnd()
     return hWnd;
 }
 
+void CKinohallPlayerPlayback::SetRightPanelState(BOOL bInside)
+{
+    if (m_pMediaCtrl)
+        MediaCtrlCalls::NotifyMouseInside(m_pMediaCtrl, u"RightPanel", bInside);
+}
+
 void CKinohallPlayerPlayback::ShowPlayCtrlWindow(int nCmdShow)
 {
     if (m_pPlayCtrl)
@@ -267,6 +248,14 @@ void CKinohallPlayerPlayback::ShowContainerWindow(int nCmdShow)
 {
     if (m_pPlayCtrlContainer)
         m_pPlayCtrlContainer->ShowWindow(nCmdShow);
+}
+
+void CKinohallPlayerPlayback::_ShowAndRefreshPlayCtrl()
+{
+    if (m_pPlayCtrl) {
+        m_pPlayCtrl->ShowWindow(SW_SHOW);
+        m_pPlayCtrl->Refresh();
+    }
 }
 
 void CKinohallPlayerPlayback::OnUpdateIsMainPlayerPlayed(BOOL bPlayed)
@@ -282,6 +271,12 @@ void CKinohallPlayerPlayback::ExecMediaCommand(UINT uCommandId)
 {
     CreateMediaControl();
     MediaCtrlCalls::ExecCommand(m_pMediaCtrl, uCommandId);
+}
+
+void CKinohallPlayerPlayback::ExecCommandIfCreated(UINT uCommandId)
+{
+    if (m_pMediaCtrl)
+        m_pMediaCtrl->ExecCommand(uCommandId);
 }
 
 void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
@@ -307,7 +302,7 @@ void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
         break;
     case PlayerMsg::FullScreen:
         Chrome().ShowCtrlBars(SW_HIDE);
-        m_pPlayer->Screen().OnPlayerFullScreen(pValue);
+        Screen().OnPlayerFullScreen(pValue);
         break;
     case PlayerMsg::MouseMove:
         Chrome().OnPlayerAreaMouseMove();
@@ -318,7 +313,7 @@ void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
         break;
     case PlayerMsg::Activate:
         SetActiveWindow(Wnd().GetHWND());
-        Wnd().ClosePopupOfActiveElement();
+        Chrome().ClosePopupOfActiveElement();
         break;
     case PlayerMsg::DataReady: {
         Trace(1, fn, Fmt(u"[{}]CKinohallPlayer响应视频数据准备完毕消息", fn));
@@ -336,10 +331,8 @@ void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
         m_bClosedByUser = FALSE;
         SetHidden(Frames().playerBG, TRUE);
         Trace(1, fn, Fmt(u"[{}]m_bShowingLoadingNextVideoFrame={}", fn, m_bShowingLoadingNextVideoFrame));
-        if (!m_bShowingLoadingNextVideoFrame && m_pPlayCtrl) {
-            m_pPlayCtrl->ShowWindow(SW_SHOW);
-            m_pPlayCtrl->Refresh();
-        }
+        if (!m_bShowingLoadingNextVideoFrame)
+            _ShowAndRefreshPlayCtrl();
         break;
     }
     case PlayerMsg::RatioChanged:
@@ -362,6 +355,8 @@ void CKinohallPlayerPlayback::OnMsg(LONG lCode, VARIANT* pValue)
     }
 }
 
+// ---- The media control's events ----
+
 void CKinohallPlayerPlayback::OnTextChanged(UINT uCtrlId, BSTR bstrText)
 {
     if (uCtrlId != kCtrlIdTitle)
@@ -375,20 +370,23 @@ void CKinohallPlayerPlayback::OnTextChanged(UINT uCtrlId, BSTR bstrText)
     }
     Trace(1, u"CKinohallPlayer::OnTextChanged",
           logwriter::FormatPrintf(u"[CKinohallPlayer::OnTextChanged]更新标题：%s", strText.c_str()));
-    if (Wnd().GetMainModule())
-        Wnd().GetMainModule()->SetTitle(CComBSTR(strText.c_str()));
+    if (INuvaroMainModule* pMainModule = Window().GetMainModule())
+        pMainModule->SetTitle(CComBSTR(strText.c_str()));
 }
 
 void CKinohallPlayerPlayback::OnShowCtrlBar(UINT uKind)
 {
-    Chrome().GetTipsProxy()->SetBottomOffset((uKind == 2 && m_pPlayer->Screen().GetFullScreenFlag()) ? 0
-                                                                                                     : 40);
-    Chrome().GetTipsProxy()->UpdatePosition();
+    Chrome().OnShowCtrlBar(uKind);
 }
 
 void CKinohallPlayerPlayback::OnFullScreenChanged(LONG lFullScreen)
 {
-    m_pPlayer->Screen().OnFullScreenNotice(lFullScreen);
+    Chrome().OnFullScreenNotice(lFullScreen);
+}
+
+void CKinohallPlayerPlayback::OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2)
+{
+    Chrome().OnShowTips(lType, pText, pValue1, pValue2);
 }
 
 void CKinohallPlayerPlayback::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
@@ -402,14 +400,13 @@ void CKinohallPlayerPlayback::OnNuvaroPlayerStartPlaySession(BSTR bstrPlayGuid)
     if (GetCurrentVideoInfoKind() != 1)
         return;
     Chrome().CreateRightPanel();
-    if (!base::GetOnLine() || !Wnd().GetModel())
+    IKinohallPlayerCallback* pModel = Window().GetModel();
+    if (!base::GetOnLine() || !pModel)
         return;
     PlayingInformation info;
-    Wnd().GetModel()->GetCurrentPlayingInfromation(info);
-    const std::u16string strRoomId = Wnd().GetModel()->GetCurrentRoomId();
-    if (Chrome().GetRightPanel() && Chrome().GetRightPanel()->GetFrame())
-        Chrome().GetRightPanel()->OpenBriefPage(CComBSTR(strRoomId), CComBSTR(m_strCurrentVid),
-                                                info.targetId);
+    pModel->GetCurrentPlayingInfromation(info);
+    const std::u16string strRoomId = pModel->GetCurrentRoomId();
+    Chrome().OpenBriefPage(CComBSTR(strRoomId), CComBSTR(m_strCurrentVid), info.targetId);
 }
 
 void CKinohallPlayerPlayback::OnNuvaroPlayerGetVInfo(BSTR bstrText)
@@ -426,10 +423,8 @@ void CKinohallPlayerPlayback::OnNuvaroPlayerGetVInfo(BSTR bstrText)
     }
     Chrome().ShowSideButton();
     m_strCurrentVid = GetCurrentPlayingVid();
-    if (!m_bShowingLoadingNextVideoFrame && m_pPlayCtrl) {
-        m_pPlayCtrl->ShowWindow(SW_SHOW);
-        m_pPlayCtrl->Refresh();
-    }
+    if (!m_bShowingLoadingNextVideoFrame)
+        _ShowAndRefreshPlayCtrl();
 }
 
 void CKinohallPlayerPlayback::OnCommandNotify(UINT uCommandId, LONG lFlag, VARIANT*)
@@ -438,23 +433,13 @@ void CKinohallPlayerPlayback::OnCommandNotify(UINT uCommandId, LONG lFlag, VARIA
         business::RefreshOnlineStatus();
 }
 
-void CKinohallPlayerPlayback::OnShowTips(LONG lType, VARIANT* pText, VARIANT* pValue1, VARIANT* pValue2)
-{
-    if (lType == 1) {
-        Trace(1, u"CKinohallPlayer::OnShowTips", u"[CKinohallPlayer::OnShowTips]close tips");
-        Chrome().GetTipsProxy()->Close();
-    } else if (Pages().GetEmptyFrame() && IsHiddenFrame(Pages().GetEmptyFrame())) {
-        Trace(1, u"CKinohallPlayer::OnShowTips", u"[CKinohallPlayer::OnShowTips]normal type tips");
-        const std::u16string strText = VariantText(pText);
-        Chrome().GetTipsProxy()->ShowTips(static_cast<int>(lType), strText.c_str(), pValue1, pValue2, 1);
-    }
-}
+// ---- The command object's events ----
 
 void CKinohallPlayerPlayback::OnNetConnectionChanged(VARIANT_BOOL bConnected)
 {
     // The panel hears the host itself too; a second reopen request only re-arms the same delay.
-    if (m_nPlayState == PlayStatus::Playing && Chrome().GetRightPanel())
-        Chrome().GetRightPanel()->OnNetConnectionChanged(bConnected);
+    if (m_nPlayState == PlayStatus::Playing)
+        Chrome().OnNetConnectionChanged(bConnected);
     if (bConnected == VARIANT_TRUE) {
         if (m_bOffline && (m_nPlayKind == 8 || m_nPlayKind == 9) && GetPlayState() == PlayStatus::Playing)
             ExecMediaCommand(MediaCtrlCmd::Stop);
@@ -463,6 +448,8 @@ void CKinohallPlayerPlayback::OnNetConnectionChanged(VARIANT_BOOL bConnected)
         m_bOffline = TRUE;
     }
 }
+
+// ---- Next programme ----
 
 void CKinohallPlayerPlayback::OnPlayNext()
 {
@@ -477,8 +464,8 @@ void CKinohallPlayerPlayback::OnPlayNext()
         return;
     }
     PlayingInformation info;
-    if (Wnd().GetModel())
-        Wnd().GetModel()->GetCurrentPlayingInfromation(info);
+    if (IKinohallPlayerCallback* pModel = Window().GetModel())
+        pModel->GetCurrentPlayingInfromation(info);
     std::u16string strNextTitle = FromBstr(info.nextTitle);
     std::u16string strNextVid = FromBstr(info.nextVid);
     Trace(1, fn, Fmt(u"[{}]bstrTitle={} bstrNextVid={}", fn, strNextTitle, strNextVid));
@@ -497,7 +484,7 @@ void CKinohallPlayerPlayback::OnPlayNext()
     }
     Wnd().EraseTimer(kNextVideoFrame);
     Wnd().SetTimeout(kNextVideoFrame, 3000);
-    m_pPlayer->Screen().LightOn();
+    Screen().LightOn();
 }
 
 void CKinohallPlayerPlayback::OnShowNextVidDetailFrameTimeout()
@@ -505,18 +492,15 @@ void CKinohallPlayerPlayback::OnShowNextVidDetailFrameTimeout()
     constexpr const char16_t* fn = u"CKinohallPlayer::OnShowNextVidDetailFrameTimeout";
     Trace(1, fn, Fmt(u"[{}]Enter, m_bShowingLoadingNextVideoFrame={}", fn, m_bShowingLoadingNextVideoFrame));
     PlayingInformation info;
-    if (Wnd().GetModel())
-        Wnd().GetModel()->GetCurrentPlayingInfromation(info);
+    if (IKinohallPlayerCallback* pModel = Window().GetModel())
+        pModel->GetCurrentPlayingInfromation(info);
     if (m_bShowingLoadingNextVideoFrame) {
         std::u16string strVid = FromBstr(info.currentVid);
         Trace(1, fn, Fmt(u"[{}]inform.currentVid={}", fn, strVid));
         if (!strVid.empty()) {
             SetHidden(Frames().loadingNextVideoFrame, TRUE);
             ShowContainerWindow(SW_SHOWNOACTIVATE);
-            if (m_pPlayCtrl) {
-                m_pPlayCtrl->ShowWindow(SW_SHOW);
-                m_pPlayCtrl->Refresh();
-            }
+            _ShowAndRefreshPlayCtrl();
         } else {
             if (m_pPlayCtrl)
                 m_pPlayCtrl->Stop();
@@ -526,6 +510,8 @@ void CKinohallPlayerPlayback::OnShowNextVidDetailFrameTimeout()
     }
     m_bShowingLoadingNextVideoFrame = FALSE;
 }
+
+// ---- Saved state, keys and the wheel ----
 
 void CKinohallPlayerPlayback::SaveOrRestorePlayerState(BOOL bSave)
 {
@@ -545,22 +531,19 @@ void CKinohallPlayerPlayback::SaveOrRestorePlayerState(BOOL bSave)
         m_pPlayCtrl->RestoreState(m_nSavedPlayState);
         m_pMediaCtrl->ExecCommand(MediaCtrlCmd::PlayStateSaveRestore);
     }
-    if (Wnd().GetModel())
-        Wnd().GetModel()->RefreshPlayList();
+    if (IKinohallPlayerCallback* pModel = Window().GetModel())
+        pModel->RefreshPlayList();
 }
 
 BOOL CKinohallPlayerPlayback::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     CreateMediaControl();
-    if (!Wnd().GetHWND() || !IsWindowEnabled(Wnd().GetHWND()))
+    const HWND hWnd = Wnd().GetHWND();
+    if (!hWnd || !IsWindowEnabled(hWnd))
         return FALSE;
 
     HWND hFocus = GetFocus();
-    bool bOwnFocus = hFocus == nullptr || hFocus == Wnd().GetHWND();
-    if (!bOwnFocus && Chrome().GetCtrlWndBottom())
-        bOwnFocus = hFocus == Chrome().GetCtrlWndBottom()->GetHWND();
-    if (!bOwnFocus && Chrome().SideButton().HasFocus())
-        bOwnFocus = true;
+    bool bOwnFocus = hFocus == nullptr || hFocus == hWnd || Chrome().HasFocus(hFocus);
     if (!bOwnFocus && m_pPlayCtrl) {
         HWND hInput = nullptr;
         m_pPlayCtrl->GetInputHwnd(&hInput);
@@ -569,14 +552,12 @@ BOOL CKinohallPlayerPlayback::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPAR
     if (!bOwnFocus && m_pPlayCtrlContainer)
         bOwnFocus = hFocus == HostHwndOf(m_pPlayCtrlContainer);
     if (!bOwnFocus)
-        bOwnFocus = Chrome().GetTipsProxy()->IsFocusInTips();
-    if (!bOwnFocus)
         return FALSE;
 
     // In full screen an input of the bottom window holds the keyboard; outside it a pop-up control does.
     bool bHeld = false;
-    if (m_pPlayer->Screen().IsFullScreen()) {
-        bHeld = Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->IsInputFocused();
+    if (Screen().IsFullScreen()) {
+        bHeld = Chrome().IsCtrlBottomInputFocused();
     } else if (Wnd().GetKPWnd()) {
         CComPtr<IKPElement> spActive;
         Wnd().GetKPWnd()->GetActiveElement(&spActive);
@@ -584,17 +565,7 @@ BOOL CKinohallPlayerPlayback::TranslateKeyMessage(UINT uMsg, WPARAM wParam, LPAR
     }
     if (bHeld && wParam != 27)
         return FALSE;
-
-    if (IsVisibleFrame(Frames().rightPanelWrapper)) {
-        RECT rcWnd{};
-        ::GetWindowRect(HostHwndOf(Frames().rightPanelWrapper), &rcWnd);
-        SIZE sz{};
-        Chrome().GetRightPanelSize(&sz);
-        RECT rcStrip{rcWnd.right - Util::KP::DPI::ScaleLONG(sz.cx), rcWnd.top, rcWnd.right, rcWnd.bottom};
-        if (PointIn(rcStrip, CursorPos()))
-            return FALSE;
-    }
-    if (!m_pMediaCtrl)
+    if (Chrome().IsCursorOverRightPanel() || !m_pMediaCtrl)
         return FALSE;
     return m_pMediaCtrl->HandleWindowMessage(uMsg, wParam, lParam) == S_OK ? TRUE : FALSE;
 }
@@ -633,7 +604,8 @@ void CKinohallPlayerPlayback::OnLButtonDoubleClick(IKPElement* pSender)
 void CKinohallPlayerPlayback::OnMouseWheel(tagBaseArg* pArg, BOOL* pbHandled)
 {
     CreateMediaControl();
-    if (!m_pMediaCtrl || !Wnd().GetHWND() || !IsWindowEnabled(Wnd().GetHWND()))
+    const HWND hWnd = Wnd().GetHWND();
+    if (!m_pMediaCtrl || !hWnd || !IsWindowEnabled(hWnd))
         return;
     RECT rcPanel{};
     if (IsVisibleFrame(Frames().rightPanelWrapper)) {
@@ -641,7 +613,7 @@ void CKinohallPlayerPlayback::OnMouseWheel(tagBaseArg* pArg, BOOL* pbHandled)
         Util::KP::DPI::ScaleRECT(&rcPanel);
     }
     POINT pt = CursorPos();
-    ScreenToClient(Wnd().GetHWND(), &pt);
+    ScreenToClient(hWnd, &pt);
     if (PointIn(rcPanel, pt) || m_nPlayState == PlayStatus::Stopped)
         return;
     const LONG x = kp::msg::ClientX(pArg), y = kp::msg::ClientY(pArg);

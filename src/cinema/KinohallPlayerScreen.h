@@ -3,68 +3,51 @@
 // through maximise, minimise and restore, switches topmost, hides the window for
 // a while and brings it back, turns the light off and on, watches whether other
 // windows cover it, owns the window's shadow and applies the single-window close
-// rule. CKinohallPlayer owns it (a plain back-pointer here); the window routes
-// its framework messages about placement here. UI thread only.
+// rule. It does not touch the bars, the tips or the lists: it tells them what it
+// did (ScreenChange) and they follow. CKinohallPlayer owns it. UI thread only.
 #pragma once
 
-#include "com/Types.h"
-#include "kp/KP.h"
+#include "cinema/KinohallPlayerParts.h"
 #include "toolkit/PlayerShadowWnd.h"
-#include "win/WindowManager.h"
 
-class CKinohallPlayer;
-class CKinohallPlayerWindow;
-class CKinohallPlayerChrome;
-class CKinohallPlayerPages;
-class CKinohallPlayerPlayback;
-struct PlayerFrames;
-
-class CKinohallPlayerScreen
+class CKinohallPlayerScreen final : public IPlayerScreen, private CPlayerPart
 {
 public:
-    explicit CKinohallPlayerScreen(CKinohallPlayer* pPlayer);
+    explicit CKinohallPlayerScreen(const PlayerParts& parts);
     CKinohallPlayerScreen(const CKinohallPlayerScreen&) = delete;
     CKinohallPlayerScreen& operator=(const CKinohallPlayerScreen&) = delete;
     ~CKinohallPlayerScreen();
 
-    // Full screen.
-    void OnPlayerFullScreen(const VARIANT* pValue);
-    void ExitFullWindow();
-    BOOL IsFullScreen();
-    // The media control's full-screen notice.
-    void OnFullScreenNotice(LONG lFullScreen);
-    BOOL GetFullScreenFlag() const { return m_bFullScreen; }
-
-    // Showing, hiding, topmost, minimise and light.
+    // Operations of the model.
     void ShowPlayer(BOOL bShow);
     void HideTemporarily(BOOL bHide);
-    void ShowSingleWndTips(BOOL bShow);
-    void SwitchTopMost(BOOL bTop);
-    void ToggleTopMost();
-    BOOL Minimize();
-    void LightOn();
-    void LightOff();
     void LightOnForAWhile();
-    void ReadCoverThreshold();
-    void OnCheckPlayerPos();
-    void OnAwakenClick();
-    void SetMaximizedState(BOOL bMaximized);
+    // The model passes 0 before it closes the window; the close buttons pass 1.
     void SetCloseFully(BOOL bCloseFully) { m_bCloseFully = bCloseFully; }
-    // The single-window rule: true when the close became an exit request to the daemon window.
-    bool PostExitOnClose();
 
-    // What the window routes here.
-    void OnCaptionDoubleClick(BOOL* pbHandled, BOOL* pbContinue);
-    void OnActivate(tagBaseArg* pArg);
-    void OnShowWindowMessage(tagBaseArg* pArg);
-    void OnSysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue);
-    void OnLocationChange();
-    void OnTopMostCommand();
+    void SwitchTopMost(BOOL bTop);
 
-    CPlayerShadowWnd& GetShadowWnd() { return m_shadowWnd; }
-    const RECT& FrameMargins() const { return m_rcFrameMargins; }
+    // IPlayerScreen
+    BOOL IsFullScreen() override;
+    BOOL IsMaximized() const override { return m_bMaximized; }
+    void SetMaximizedState(BOOL bMaximized) override { m_bMaximized = bMaximized; }
+    void ReadCoverThreshold() override;
+    void LightOn() override;
+    void LightOff() override;
+    void OnPlayerFullScreen(const VARIANT* pValue) override;
+    void ExitFullWindow() override;
+    bool PostExitOnClose() override;
+    CPlayerShadowWnd& GetShadowWnd() override { return m_shadowWnd; }
+    const RECT& FrameMargins() const override { return m_rcFrameMargins; }
+    void OnActivate(tagBaseArg* pArg) override;
+    void OnShowWindowMessage(tagBaseArg* pArg) override;
+    void OnSysCommand(tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override;
+    void OnLocationChange() override;
+    void OnTopMostCommand() override;
+    void OnCheckPlayerPos() override;
+
+    // State the tests read.
     BOOL IsCloseFully() const { return m_bCloseFully; }
-    BOOL IsMaximized() const { return m_bMaximized; }
     BOOL IsTopMost() const { return m_bTopMost; }
     int GetPlacement() const { return m_nPlacement; }
     int GetCoverTime() const { return m_nCoverTime; }
@@ -72,13 +55,13 @@ public:
     RECT GetWindowedRect() const { return m_rcWindowed; }
 
 private:
-    CKinohallPlayerWindow& Wnd() const;
-    CKinohallPlayerChrome& Chrome() const;
-    CKinohallPlayerPages& Pages() const;
-    CKinohallPlayerPlayback& Playback() const;
-    const PlayerFrames& Frames() const;
+    void Notify(ScreenChange change);
+    void _LayOutContent(bool bFullScreen);
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void ToggleTopMost();
+    BOOL Minimize();
 
-    CKinohallPlayer* m_pPlayer = nullptr;
     CPlayerShadowWnd m_shadowWnd;
     RECT m_rcWindowed{0, 0, 860, 588};
     RECT m_rcFrameMargins{3, 2, 3, 2};
@@ -87,8 +70,6 @@ private:
     int m_nPlacement = 0;
     WINDOWPLACEMENT m_wpNormal{};
     BOOL m_bMaximized = FALSE;
-    BOOL m_bFullScreen = FALSE;
-    BOOL m_bRightPanelBeforeFullScreen = TRUE;
     int m_nCoverTime = 0;
     int m_nCoverThreshold = 0;
     BOOL m_bCloseFully = TRUE;

@@ -1,58 +1,29 @@
 #include "cinema/KinohallPlayerWindow.h"
 
-#include "cinema/KinohallPlayerParts.h"
-
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessWindows.h"
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
-#include "cinema/KinohallCtrlTopBar.h"
-#include "cinema/KinohallMovieList.h"
-#include "cinema/KinohallNavigation.h"
-#include "cinema/KinohallPlayer.h"
-#include "cinema/KinohallPlayerChrome.h"
-#include "cinema/KinohallPlayerPages.h"
-#include "cinema/KinohallPlayerPlayback.h"
-#include "cinema/KinohallPlayerScreen.h"
-#include "cinema/KinohallRightPanel.h"
-#include "cinema/UIKinohallEmptyFrame.h"
-#include "cinema/UIKinohallLoadingFrame.h"
+#include "cinema/KinohallPlayerParts.h"
 #include "cinema/UIKinohallPlayerDlg.h"
-#include "cinema/UIRightSlideButtonWnd.h"
-#include "cinema/ctrlbar/KinohallCtrlWndBottom.h"
-#include "cinema/ctrlbar/KinohallCtrlWndTop.h"
-#include "cinema/data/CinemaMediaCtrlCalls.h"
-#include "cinema/data/CtrlTabItem.h"
 #include "cinema/data/MediaCtrlCommand.h"
-#include "controlbar/PlayerTipsWindowProxy.h"
-#include "log/LogWriter.h"
 #include "module/KinohallModule.h"
 #include "module/KinohallResources.h"
-#include "module/LaunchParams.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedServices.h"
 #include "module/VideoInfoHelper.h"
-#include "settings/VideoInfoKind.h"
 #include "toolkit/AsyncTask.h"
-#include "toolkit/NRNUPKPContainer.h"
+#include "toolkit/PlayerShadowWnd.h"
 #include "toolkit/UtilKP.h"
-#include "web/CurrentPlayingInfo.h"
 #include "win/Icon.h"
 #include "win/Library.h"
-#include "win/RegisteredMessages.h"
-
-#include <cstdarg>
-#include <cstdlib>
-#include <fmt/xchar.h>
-#include <memory>
 
 using namespace kinohall_player_timer;
-
 using namespace player_parts;
 
-CKinohallPlayerWindow::CKinohallPlayerWindow(CKinohallPlayer* pPlayer, IKinohallPlayerCallback* pCallback)
-    : m_pPlayer(pPlayer), m_msgListener(this), m_eventListener(this), m_pCallback(pCallback)
+CKinohallPlayerWindow::CKinohallPlayerWindow(const PlayerParts& parts)
+    : CPlayerPart(parts), m_msgListener(this), m_eventListener(this), m_pCallback(parts.model)
 {
 }
 
@@ -62,26 +33,6 @@ CKinohallPlayerWindow::~CKinohallPlayerWindow()
     if (m_pWnd)
         Destroy();
     m_pCallback = nullptr;
-}
-
-CKinohallPlayerScreen& CKinohallPlayerWindow::Screen() const
-{
-    return m_pPlayer->Screen();
-}
-
-CKinohallPlayerPlayback& CKinohallPlayerWindow::Playback() const
-{
-    return m_pPlayer->Playback();
-}
-
-CKinohallPlayerChrome& CKinohallPlayerWindow::Chrome() const
-{
-    return m_pPlayer->Chrome();
-}
-
-CKinohallPlayerPages& CKinohallPlayerWindow::Pages() const
-{
-    return m_pPlayer->Pages();
 }
 
 // ---- Creation ----
@@ -209,7 +160,7 @@ void CKinohallPlayerWindow::_SetWindowProperties()
 {
     if (!m_hWnd)
         return;
-    SetPropW(m_hWnd, u"KINOHALLPLAYER_DLG_OBJECT", reinterpret_cast<HANDLE>(m_pPlayer));
+    SetPropW(m_hWnd, u"KINOHALLPLAYER_DLG_OBJECT", reinterpret_cast<HANDLE>(m_parts.player));
     SetPropW(m_hWnd, u"KINOHALLPLAYER_DLG_IKPWIN", reinterpret_cast<HANDLE>(static_cast<IKPWnd*>(m_pWnd)));
     SetPropW(m_hWnd, u"NUVAROPLAYER_CONTAINER",
              reinterpret_cast<HANDLE>(static_cast<IKPFrame*>(m_frames.playerContainer)));
@@ -227,7 +178,7 @@ void CKinohallPlayerWindow::_CreateParts()
     Chrome().CreateRightPanel();
     SetHidden(m_frames.rightPanelWrapper, TRUE);
     m_bPartsCreated = TRUE;
-    if (IKPButton* pButton = Chrome().SideButton().GetButton())
+    if (IKPButton* pButton = Chrome().GetSideButton())
         m_eventListener.Listen(pButton, KPEvent_FaceChanged, &CKinohallPlayerWindow::OnSideButtonClick);
 }
 
@@ -238,8 +189,7 @@ void CKinohallPlayerWindow::_ListenPlayerAreaMessages()
         m_msgListener.ListenMessage(m_frames.playerArea, KPMsg_MouseMove, &W::OnPlayerAreaMouseMove);
         m_msgListener.ListenMessage(m_frames.playerArea, KPMsg_MouseLeave, &W::OnPlayerAreaMouseLeave);
     }
-    if (Chrome().GetCtrlWndBottom() && Chrome().GetCtrlWndBottom()->GetKPWnd()) {
-        IKPWnd* pBottom = Chrome().GetCtrlWndBottom()->GetKPWnd();
+    if (IKPWnd* pBottom = Chrome().GetCtrlBottomElement()) {
         if (SUCCEEDED(m_msgListener.Listen(pBottom)))
             m_msgListener.ListenMessage(pBottom, KPMsg_ShowWindow, &W::OnCtrlBottomShowWindow);
     }
@@ -295,10 +245,8 @@ void CKinohallPlayerWindow::ShowPlayerWindow(BOOL bShow)
         BringWindowToTop(m_hWnd);
         SetForegroundWindow(m_hWnd);
         SwitchToUIThread([] { ReportActionId(393); });
-        if (Chrome().GetCtrlWndBottom())
-            Chrome().GetCtrlWndBottom()->UpdatePosition();
-        if (Pages().GetMovieList())
-            Pages().GetMovieList()->UpdatePosition();
+        Chrome().PlaceCtrlBottom();
+        Pages().UpdateMovieListPosition();
     } else {
         Screen().GetShadowWnd().ShowShadow(false);
         Chrome().ShowCtrlBars(SW_HIDE);
@@ -348,32 +296,6 @@ RECT CKinohallPlayerWindow::CalcInitialRect()
     return rc;
 }
 
-// ---- Playback ----
-
-// ---- Model operations ----
-
-// ---- Window operations ----
-
-void CKinohallPlayerWindow::ClosePopupOfActiveElement()
-{
-    if (!Chrome().GetCtrlWndBottom())
-        return;
-    CComPtr<IKPElement> spActive;
-    Chrome().GetCtrlWndBottom()->GetActiveElement(&spActive);
-    if (!IsPopupControl(spActive))
-        return;
-    CComQIPtr<IKPFrame> spFrame(static_cast<IUnknown*>(spActive.p));
-    if (PointIn(ScreenRectOf(spFrame), CursorPos()))
-        return;
-    CComPtr<IKPPopupPart> spPart;
-    if (spFrame && SUCCEEDED(spFrame->GetPopupPart(&spPart)) && spPart)
-        spPart->Hide(TRUE);
-}
-
-// ---- Side button, right panel and control bars ----
-
-// ---- Services to the parts ----
-
 // ---- CRVKPWindow overrides ----
 
 void CKinohallPlayerWindow::Close()
@@ -407,7 +329,7 @@ int CKinohallPlayerWindow::OnMessage(IKPElement* pSender, tagBaseArg* pArg, BOOL
         break;
     case KPMsg_CaptionDoubleClick:
         if (_IsWindowElement(pSender))
-            Screen().OnCaptionDoubleClick(pbHandled, pbContinue);
+            Chrome().OnCaptionDoubleClick(pbHandled, pbContinue);
         break;
     case KPMsg_Size:
     case KPMsg_WindowPosChanged:
@@ -521,17 +443,13 @@ BOOL CKinohallPlayerWindow::OnUserClose()
 
     if (business::GetActivePlayerType() == 2)
         business::SetActivePlayerType(0);
-    if (Pages().GetNavigation())
-        Pages().GetNavigation()->ClearTabButtons();
-    if (Pages().GetMovieList())
-        Pages().GetMovieList()->ShowWindow(SW_HIDE);
+    Pages().HideListsOnClose();
     if (Screen().IsFullScreen())
         Screen().ExitFullWindow();
     if (m_hWnd && IsZoomed(m_hWnd))
         ShowWindow(SW_RESTORE);
     Screen().GetShadowWnd().ShowShadow(false);
-    if (Chrome().GetCtrlWndBottom())
-        Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
+    Chrome().ShowCtrlBottom(SW_HIDE);
     ShowWindow(SW_HIDE);
 
     Trace(1, fn, logwriter::FormatPrintf(u"[%s]用户主动停止播放", fn));
@@ -539,21 +457,14 @@ BOOL CKinohallPlayerWindow::OnUserClose()
     Chrome().HideSideButtonUnlessHovered();
 
     Playback().ExecMediaCommand(MediaCtrlCmd::Stop);
-    if (Chrome().GetSideButtonWnd())
-        Chrome().GetSideButtonWnd()->ShowWindow(SW_HIDE);
+    Chrome().HideSideButtonWindow();
     if (Playback().IsActiveHome() && m_pCallback)
         m_pCallback->WhenCloseKinohallDlg(TRUE);
-    if (Playback().GetMediaCtrl())
-        Playback().GetMediaCtrl()->ExecCommand(MediaCtrlCmd::Stop);
+    Playback().ExecCommandIfCreated(MediaCtrlCmd::Stop);
 
-    if (Chrome().GetRightPanel()) {
-        Chrome().GetRightPanel()->Clear();
-        if (IRightPanelBrowser* pBrowser = Chrome().GetRightPanel()->GetBrowser())
-            pBrowser->OpenBlankPage();
-    }
+    Chrome().ClearRightPanel();
     Playback().ResetAfterUserClose();
-    if (Chrome().GetCtrlWndBottom())
-        Chrome().GetCtrlWndBottom()->ShowWindow(SW_HIDE);
+    Chrome().ShowCtrlBottom(SW_HIDE);
     return FALSE;
 }
 

@@ -220,10 +220,7 @@ std::string BuildDanmuPageDisplayJson()
     bag.mapBool["flowShow"] = !s.bHideScroll;
     bag.mapBool["colorShow"] = !s.bHideColorful;
     bag.mapBool["autoAdapt"] = !s.bNoAutoAdapt;
-    if (s.setBanWords.empty())
-        bag.mapNull["banWords"] = 0;
-    else
-        bag.mapWStringSet["banWords"] = s.setBanWords;
+    bag.mapWStringSet["banWords"] = s.setBanWords;
     return WebResultBagToJson(bag);
 }
 

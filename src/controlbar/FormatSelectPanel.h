@@ -22,7 +22,7 @@ std::vector<CFormatItemFrame::FormatInfoPtr> GetCurrentFormatInfo(int nPlayerTyp
 // The same for a known play type: 2 the live list, 1 the on-demand list, none otherwise.
 std::vector<CFormatItemFrame::FormatInfoPtr> GetFormatInfoOfPlayType(LONG lPlayType);
 
-class CFormatSelectPanel : public IFormatItemCallback
+class CFormatSelectPanel final : public IFormatItemCallback
 {
 public:
     static constexpr int kItemCount = 8;

@@ -38,10 +38,14 @@ hostapi::DetailInfoMgr* GetHostDetailInfoMgr()
         strPath.erase(strPath.find_last_of(u'\\') == std::u16string::npos ? 0
                                                                           : strPath.find_last_of(u'\\') + 1);
         strPath += kDataServiceFile;
-        // The library stays loaded: the manager it hands out lives as long as the process.
-        if (HMODULE hLib = LoadLibraryW(strPath.c_str()))
+        // The library stays loaded once it has the export: the manager it hands
+        // out lives as long as the process. Without it the load is given back.
+        if (HMODULE hLib = LoadLibraryW(strPath.c_str())) {
             s_pfn = reinterpret_cast<hostapi::PFN_GetDetailInfoMgr>(
                 GetProcAddress(hLib, hostapi::kGetDetailInfoMgrExport));
+            if (!s_pfn)
+                FreeLibrary(hLib);
+        }
     }
     return s_pfn ? s_pfn() : nullptr;
 }

@@ -84,7 +84,7 @@ HRESULT CHostNoticeLink::CObserverFace::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-HRESULT CHostNoticeLink::CObserverFace::Observe(BSTR bstrName, BSTR bstrValue)
+HRESULT CHostNoticeLink::CObserverFace::Observe(BSTR bstrName, BSTR bstrValue, VARIANT_BOOL)
 {
     if (m_pOwner->m_handler)
         m_pOwner->m_handler(std::u16string(BstrView(bstrName)), std::u16string(BstrView(bstrValue)));

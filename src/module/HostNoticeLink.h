@@ -56,7 +56,8 @@ private:
         // Embedded in its link: the count is not real.
         ULONG AddRef() override { return 1; }
         ULONG Release() override { return 1; }
-        HRESULT Observe(BSTR bstrName, BSTR bstrValue) override;
+        // The flag is not the handler's concern: these subscribers read name and value.
+        HRESULT Observe(BSTR bstrName, BSTR bstrValue, VARIANT_BOOL bFlag) override;
 
     private:
         CHostNoticeLink* m_pOwner;

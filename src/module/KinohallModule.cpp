@@ -9,6 +9,7 @@
 #include "toolkit/NRSliderBar.h"
 #include "toolkit/NUBlurImageStatic.h"
 #include "toolkit/NUPresentImageStatic.h"
+#include "toolkit/ProcessLife.h"
 #include "win/ModuleInfo.h"
 #include "win/ThreadInfo.h"
 
@@ -84,6 +85,15 @@ CKinohallModule::CKinohallModule() : CAtlDllModule(kObjectMap, LIBID_KinohallLib
 
 CKinohallModule::~CKinohallModule()
 {
+    // A cinema the host left in use is left to the end of the process, class
+    // objects and all: tearing it down from here would run its windows'
+    // teardown after the static objects it reaches (the component's own and
+    // the host libraries') are gone.
+    if (CKinohallModel::IsInUseByHost()) {
+        std::lock_guard<std::mutex> lock(m_csObjMap);
+        ui::KeepForProcessLife(new std::vector<CComPtr<IUnknown>>(std::move(m_classObjects)));
+        m_classObjects.clear();
+    }
     Term();
 }
 

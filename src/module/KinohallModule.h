@@ -1,8 +1,10 @@
 // CKinohallModule: the component as an in-process COM server. One static
 // instance, built at load (before the entry point runs) and destroyed at
 // unload; its destruction releases the cached class objects and with them the
-// one cinema model. It holds the lock count behind DllCanUnloadNow, the object
-// map of five classes and the registration passes. Exports and UI thread use it.
+// one cinema model, unless the host left that model in use (it exits with the
+// cinema open): then they are kept to the end of the process. It holds the
+// lock count behind DllCanUnloadNow, the object map of five classes and the
+// registration passes. Exports and UI thread use it.
 #pragma once
 
 #include "com/Module.h"

@@ -9,7 +9,6 @@
 
 #include "log/LogWriter.h"
 
-#include <source_location>
 #include <string>
 
 struct TraceFile
@@ -17,9 +16,12 @@ struct TraceFile
     const char16_t* pszSource;
     const char16_t* pszModule = u"Kinohall.dll";
 
+    // The line comes from __builtin_LINE() in a default argument, which GCC and
+    // Clang both take at the call site; std::source_location is not there with
+    // every compiler this project builds with (Clang 14 on libstdc++ 12).
     void operator()(int level, const char16_t* function, const std::u16string& text,
-                    std::source_location at = std::source_location::current()) const
+                    int nLine = __builtin_LINE()) const
     {
-        logwriter::WriteLine(u"", pszModule, level, pszSource, int(at.line()), function, text);
+        logwriter::WriteLine(u"", pszModule, level, pszSource, nLine, function, text);
     }
 };

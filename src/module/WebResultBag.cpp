@@ -15,6 +15,17 @@ Json::Value Utf8String(const std::string& s)
     return Json::Value(core::ToUtf8(core::FromUtf8(s)));
 }
 
+Json::Value ToJson(const WebResultBag& bag);
+
+// Appending to a null value turns it into an array, so an empty list stays null.
+template <class List, class Convert> Json::Value JsonList(const List& list, Convert convert)
+{
+    Json::Value value;
+    for (const auto& item : list)
+        value.append(convert(item));
+    return value;
+}
+
 Json::Value ToJson(const WebResultBag& bag)
 {
     Json::Value root; // null until the first member turns it into an object
@@ -34,36 +45,16 @@ Json::Value ToJson(const WebResultBag& bag)
         root[k] = ToJson(v);
     for (auto& [k, v] : bag.mapNull)
         root[k] = Json::Value(Json::nullValue);
-    for (auto& [k, list] : bag.mapStringList) {
-        Json::Value a(Json::arrayValue);
-        for (auto& s : list)
-            a.append(Utf8String(s));
-        root[k] = a;
-    }
-    for (auto& [k, set] : bag.mapWStringSet) {
-        Json::Value a(Json::arrayValue);
-        for (auto& s : set)
-            a.append(Json::Value(core::ToUtf8(s)));
-        root[k] = a;
-    }
-    for (auto& [k, list] : bag.mapIntList) {
-        Json::Value a(Json::arrayValue);
-        for (auto n : list)
-            a.append(Json::Value(Json::Int(n)));
-        root[k] = a;
-    }
-    for (auto& [k, list] : bag.mapUIntList) {
-        Json::Value a(Json::arrayValue);
-        for (auto n : list)
-            a.append(Json::Value(Json::UInt(n)));
-        root[k] = a;
-    }
-    for (auto& [k, list] : bag.mapBagList) {
-        Json::Value a(Json::arrayValue);
-        for (auto& b : list)
-            a.append(ToJson(b));
-        root[k] = a;
-    }
+    for (auto& [k, list] : bag.mapStringList)
+        root[k] = JsonList(list, [](const std::string& s) { return Utf8String(s); });
+    for (auto& [k, set] : bag.mapWStringSet)
+        root[k] = JsonList(set, [](const std::u16string& s) { return Json::Value(core::ToUtf8(s)); });
+    for (auto& [k, list] : bag.mapIntList)
+        root[k] = JsonList(list, [](int32_t n) { return Json::Value(Json::Int(n)); });
+    for (auto& [k, list] : bag.mapUIntList)
+        root[k] = JsonList(list, [](uint32_t n) { return Json::Value(Json::UInt(n)); });
+    for (auto& [k, list] : bag.mapBagList)
+        root[k] = JsonList(list, [](const WebResultBag& b) { return ToJson(b); });
     return root;
 }
 
@@ -88,11 +79,11 @@ void WebResultBag::Clear()
 
 std::string WebResultBagToJson(const WebResultBag& bag)
 {
+    // Everything else stays at the library's defaults (non-ASCII as \u escapes):
+    // pages, servers and signatures compare the exact text.
     Json::StreamWriterBuilder builder;
     builder["commentStyle"] = "None";
     builder["indentation"] = "";
-    // Pages read the text as UTF-8; escaping every non-ASCII character would only grow it.
-    builder["emitUTF8"] = true;
     return Json::writeString(builder, ToJson(bag));
 }
 

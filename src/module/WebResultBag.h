@@ -35,9 +35,10 @@ struct WebResultBag
 
 // The bag's compact JSON as UTF-8: members sorted by key, no blanks. A key in
 // several maps keeps the value of the map written last (nulls win over plain
-// values, lists over nulls). Non-ASCII text is written as UTF-8, not as \u
-// escapes; bytes of a narrow text that are not UTF-8 become U+FFFD.
-// A bag with every map empty is written as null.
+// values, lists over nulls). Non-ASCII text is written as \u escapes (UTF-16
+// units, as the JSON library does by default); bytes of a narrow text that are
+// not UTF-8 become U+FFFD. An empty list is written as null, and so is a bag
+// with every map empty.
 std::string WebResultBagToJson(const WebResultBag& bag);
 // The same text as a new BSTR ("{}" should the text be empty); the caller frees it.
 BSTR WebResultBagToBstr(const WebResultBag& bag);

@@ -7,6 +7,7 @@
 #include "module/Trace.h"
 
 #include <memory>
+#include <string_view>
 
 constexpr TraceFile Trace{u"LanguageInfoHelper.cpp"};
 
@@ -55,7 +56,9 @@ std::vector<LanguageInfo> CLanguageInfoHelper::ParseLanguageInfo(const std::u16s
               u"[error][CLanguageInfoHelper::ParseLanguageInfo]parse");
         return result;
     }
-    const Json::Value* languages = root.isObject() ? root.find("languages", "languages" + 9) : nullptr;
+    constexpr std::string_view kLanguages = "languages";
+    const Json::Value* languages =
+        root.isObject() ? root.find(kLanguages.data(), kLanguages.data() + kLanguages.size()) : nullptr;
     if (!languages || !languages->isArray()) {
         Trace(3, u"CLanguageInfoHelper::ParseLanguageInfo",
               u"[error][CLanguageInfoHelper::ParseLanguageInfo]No array");

@@ -17,7 +17,6 @@ namespace {
 constexpr char16_t kSource[] = u"PlaySpeedRadioButtonGroup";
 
 constexpr TraceFile Trace{kSource};
-constexpr UINT kCmdPlaySpeedDefault = 11300;
 
 std::u16string ItemName(int k)
 {

@@ -37,6 +37,9 @@ template <class T, class TBase = IKPControl>
 class TKPCustomElement : public com::CComObjectRoot, public T, public INRDump
 {
 public:
+    // A frame's GetParent(IKPFrame**) stays visible beside the element's one below.
+    using T::GetParent;
+
     static constexpr const char16_t* kElementFile = u"KPCustomElement.h";
 
     TKPCustomElement()

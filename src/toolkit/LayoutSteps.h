@@ -23,6 +23,7 @@ enum Anchor
     kTopLeftBottom = 16,
     kTopLeftBottomRight = 18,
 };
+constexpr int kCursorArrow = 1;
 constexpr int kCursorHand = 3;
 
 inline void Background(IKPFrame* p, DWORD argb)

@@ -30,7 +30,5 @@ private:
     ATL::CNRComPtr<IKPPopupWin> m_pPopup;
     ATL::CNRComPtr<IKPFrame> m_pArrowFrame;
     ATL::CNRComPtr<IKPWnd> m_pOwnerWnd;
-    HWND m_hWndOwner = nullptr;
-    HWND m_hWndTray = nullptr;
     std::u16string m_strTip;
 };

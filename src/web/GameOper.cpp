@@ -316,11 +316,7 @@ BSTR gameOper(BSTR params, const HandlerCallContext&)
             PutStatus(StatusOf(spService, strId), item);
             list.push_back(std::move(item));
         }
-        // No task at all is answered as null, not as an empty list.
-        if (list.empty())
-            bag.mapNull["allstatus"] = 0;
-        else
-            bag.mapBagList["allstatus"] = std::move(list);
+        bag.mapBagList["allstatus"] = std::move(list);
     } else if (oper == u"refresh") {
         Refresh(spService, parsed, args);
     }

@@ -12,6 +12,7 @@
 #include "win/WindowTimer.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -60,6 +61,8 @@ bool GetSystemVersionInfo(OSVERSIONINFOW& info)
     HMODULE hNtdll = LoadLibraryW(u"ntdll.dll");
     if (!hNtdll)
         return false;
+    // The reference taken here is given back on every way out.
+    std::unique_ptr<HINSTANCE__, decltype(&FreeLibrary)> holdNtdll(hNtdll, &FreeLibrary);
     auto pGetVersion = reinterpret_cast<RtlGetVersionFn>(GetProcAddress(hNtdll, "RtlGetVersion"));
     if (!pGetVersion)
         return false;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr TraceFile Trace{u"RightPanelBrowser.cpp"};
+constexpr TraceFile Trace{u"RightPanelBrowser.cpp", u"NuvaroMainModule.dll"};
 constexpr const char16_t* kDataServiceLib = u"DataServiceLib";
 constexpr const char16_t* kHostApiLib = u"HostApi";
 constexpr DWORD kInprocServer = 1;

@@ -59,7 +59,9 @@ public:
     void OnPaint(LONG_PTR a, LONG_PTR b, LONG_PTR c, LONG_PTR d) override;
     void OnCertificateDateError() override;
 
-    // IWebkit3CallBack (the other 24 keep their empty defaults)
+    // IWebkit3CallBack (the other 24 keep their empty defaults; its error notice
+    // is one of them, beside the legacy one above)
+    using IWebkit3CallBack::OnNavigateError;
     void OnWebkit3JSInvoke(BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult, int* pnHandled) override;
 
     // Right-panel page commands; 0 when the command is not one of them.

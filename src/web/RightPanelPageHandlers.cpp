@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Kinohall.dll";
-constexpr TraceFile Trace{u"RightPanelPageHandlers.cpp"};
+constexpr const char16_t* kModule = u"NuvaroMainModule.dll";
+constexpr TraceFile Trace{u"RightPanelPageHandlers.cpp", kModule};
 constexpr const char16_t* kDataServiceLib = u"DataServiceLib";
 constexpr DWORD kInprocServer = 1;
 constexpr const char* kDownloadReportId = "ze900002800";

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr TraceFile Trace{u"RightPanelReportTokens.cpp"};
+constexpr TraceFile Trace{u"RightPanelReportTokens.cpp", u"NuvaroMainModule.dll"};
 
 bool ParsePair(const std::u16string& strKey, ReportTokenEntry* pEntry)
 {

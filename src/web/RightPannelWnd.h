@@ -14,6 +14,10 @@
 #include "toolkit/RVKPFrame.h"
 #include "toolkit/RVKPWindow.h"
 
+// Its Create hides the window's Create(HWND) on purpose: this window is made
+// only with its panel.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CRightPannelWnd : public CRVKPWindow
 {
 public:
@@ -52,3 +56,4 @@ private:
     int m_nMode = 1;
     HWND m_hRegistered = nullptr;
 };
+#pragma GCC diagnostic pop

@@ -11,9 +11,9 @@ template <class Owner> class CViewObserver final : public IUnknownEventImpl<IObs
 public:
     explicit CViewObserver(Owner* pOwner) : m_pOwner(pOwner) {}
 
-    HRESULT Observe(BSTR bstrName, BSTR bstrValue) override
+    HRESULT Observe(BSTR bstrName, BSTR bstrValue, VARIANT_BOOL bFlag) override
     {
-        return m_pOwner ? m_pOwner->Observe(bstrName, bstrValue, VARIANT_FALSE) : S_OK;
+        return m_pOwner ? m_pOwner->Observe(bstrName, bstrValue, bFlag) : S_OK;
     }
 
     Owner* m_pOwner;

@@ -11,6 +11,7 @@
 #include "kp/KPWeb.h"
 #include "log/LogWriter.h"
 #include "module/Trace.h"
+#include "toolkit/LayoutSteps.h"
 #include "toolkit/RVKPMenuEx.h"
 #include "toolkit/UtilKP.h"
 #include "web/WebPageTrust.h"
@@ -277,7 +278,7 @@ HRESULT CWebkitBrowser::OnKPEvent_OnContextMenu(INRData* pEvent)
     menu.SetOption368(130);
     m_spMenu = menu.GetMenu();
     m_menuEvents.Listen(m_spMenu, webkit_event::kMenuItem, &CWebkitBrowser::_OnMenuCommand);
-    Util::KP::SetCursor(m_pWebControl, 0);
+    Util::KP::SetCursor(m_pWebControl, ui::steps::kCursorArrow);
     POINT pt{};
     GetCursorPos(&pt);
     menu.TrackPopupMenu(0, pt.x, pt.y);

@@ -3,6 +3,7 @@
 #include "com/ComPtr.h"
 #include "core/Clock.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 
@@ -39,14 +40,6 @@ protected:
         BOOL b = FALSE;
         f->GetHidden(&b);
         return b != FALSE;
-    }
-    static size_t ErrorLines(const std::u16string& part)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.level == 3 && l.module == u"NuvaroMainModule.dll" &&
-                 l.text.find(part) != std::u16string::npos;
-        return n;
     }
 };
 
@@ -111,7 +104,8 @@ TEST_F(CtrlFrameMgrTest, ZeroWidthAndEmptyManagerChangeNothing)
 {
     CCtrlFrameMgr empty;
     empty.AdjustFrame(500, 40);
-    EXPECT_EQ(1u, ErrorLines(u"[CCtrlFrameMgr::AdjustFrame]m_vecSpManagedObject is empty"));
+    EXPECT_EQ(1u, khtest::LogCount(u"[CCtrlFrameMgr::AdjustFrame]m_vecSpManagedObject is empty",
+                                   {.level = 3, .module = u"NuvaroMainModule.dll"}));
     EXPECT_EQ(0, empty.SumFrameWidths({}, TRUE));
     EXPECT_EQ(-1, empty.GetFramePriority(nullptr));
 
@@ -274,7 +268,8 @@ TEST_F(CtrlFrameMgrTest, ACallbackThatNeverSettlesIsBounded)
         [] { return 10; });
     mgr.AdjustFrame(500, 40);
     EXPECT_LE(calls, CCtrlFrameMgr::kMaxRestarts + 2);
-    EXPECT_EQ(1u, ErrorLines(u"priority keeps changing"));
+    EXPECT_EQ(1u,
+              khtest::LogCount(u"priority keeps changing", {.level = 3, .module = u"NuvaroMainModule.dll"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/Utf.h"
 #include "kp/KP.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 #include "toolkit/UtilKP.h"
 
 #include <json/json.h>
@@ -263,11 +264,8 @@ TEST_F(DanmuSettingHelperTest, NotifyPublishesTheDisplayPropertiesTracesThemAndS
               u"\"topShow\":false,\"user_select_max_line\":3}",
               published);
 
-    bool bTraced = false;
-    for (const auto& line : logwriter::Lines())
-        bTraced |= line.level == 1 &&
-                   line.text == u"[DanmuSettingHelper::NotifyDanmuPageDisplay]bstrParam=" + published;
-    EXPECT_TRUE(bTraced);
+    EXPECT_TRUE(khtest::Logged(u"[DanmuSettingHelper::NotifyDanmuPageDisplay]bstrParam=" + published,
+                               {.level = 1, .match = khtest::LogFilter::Match::Whole}));
 
     const auto sent = businesscontrol::SentDanmuSettings();
     ASSERT_EQ(1u, sent.size());

@@ -9,6 +9,7 @@
 #include "controlbar/UIFrmShowDanmuType.h"
 #include "core/Utf.h"
 #include "kp/KP.h"
+#include "support/HostReports.h"
 #include "toolkit/UtilKP.h"
 
 #include <json/json.h>
@@ -62,8 +63,8 @@ protected:
     }
     static std::vector<std::u16string> LastReport()
     {
-        auto stats = hostshell::RecordedStatistics();
-        return stats.empty() ? std::vector<std::u16string>{} : stats.back().event;
+        auto events = khtest::EventReports();
+        return events.empty() ? std::vector<std::u16string>{} : events.back();
     }
 
     CComPtr<IKPPopupWin> m_wnd;

@@ -15,12 +15,17 @@
 #include "hostapi/MediaCtrlRecorder.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 #include "support/RecordedCalls.h"
 #include "win/Library.h"
 
 #include <string>
 
 namespace {
+
+// The component's error lines that end with the text asked for.
+constexpr khtest::LogFilter kErrorEnding{
+    .level = 3, .module = khtest::kKinohallModule, .match = khtest::LogFilter::Match::AtEnd};
 
 using hostshell::HostVideoFormat;
 using Info = CFormatItemFrame::FormatInfo;
@@ -173,13 +178,6 @@ protected:
         auto looks = ChildOf(k, u"btnFormat").lookTextColors;
         return {looks[0], looks[1], looks[2]};
     }
-    static size_t ErrorLines(std::u16string_view text)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.level == 3 && l.module == u"Kinohall.dll" && l.text.ends_with(text);
-        return n;
-    }
     bool ClickEntry(int k)
     {
         return m_driver.Click(kp::inspect::FindByName(m_panel->Item(k).GetFrame(), u"btnFormat"));
@@ -212,7 +210,7 @@ TEST_F(FormatSelectPanelTest, TenDefinitionsShowTheFirstEightInListOrder)
     Bind().Update(TRUE);
     EXPECT_EQ(ShownNames(),
               (std::vector<std::u16string>{u"f0", u"f1", u"f2", u"f3", u"f4", u"f5", u"f6", u"f7"}));
-    EXPECT_EQ(ErrorLines(u"formatInfos empty"), 0u);
+    EXPECT_EQ(khtest::LogCount(u"formatInfos empty", kErrorEnding), 0u);
 }
 
 TEST_F(FormatSelectPanelTest, ClearingEmptiesEntriesAShorterListWouldLeave)
@@ -276,8 +274,8 @@ TEST_F(FormatSelectPanelTest, PlayTypeDecidesTheListAndALiveListIsNeverFiltered)
     hostshell::SetCurrentAllVideoInfo(nullptr);
     EXPECT_TRUE(GetFormatInfoOfPlayType(2).empty());
     EXPECT_TRUE(GetFormatInfoOfPlayType(1).empty());
-    EXPECT_EQ(ErrorLines(u"vecLiveFormatInfo live empty"), 1u);
-    EXPECT_EQ(ErrorLines(u"vecLiveFormatInfo vod empty"), 1u);
+    EXPECT_EQ(khtest::LogCount(u"vecLiveFormatInfo live empty", kErrorEnding), 1u);
+    EXPECT_EQ(khtest::LogCount(u"vecLiveFormatInfo vod empty", kErrorEnding), 1u);
 }
 
 TEST_F(FormatSelectPanelTest, BadgesFollowKindMembershipAndTheLoginRule)
@@ -439,7 +437,7 @@ TEST_F(FormatSelectPanelTest, WithoutAMediaControlForThePlayerTypeNothingIsListe
     CFormatSelectPanel& panel = Bind(3);
     panel.Update(TRUE);
     EXPECT_TRUE(ShownNames().empty());
-    EXPECT_EQ(ErrorLines(u"formatInfos empty"), 1u);
+    EXPECT_EQ(khtest::LogCount(u"formatInfos empty", kErrorEnding), 1u);
     for (int k = 0; k < CFormatSelectPanel::kItemCount; ++k)
         EXPECT_FALSE(panel.Item(k).IsSelected());
 }

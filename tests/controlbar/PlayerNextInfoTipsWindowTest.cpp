@@ -72,10 +72,11 @@ TEST_F(NextInfoTipsTest, CreateBuildsAnOwnedToolPopupOnceAndListensToTheDetailSe
     EXPECT_EQ(m_wnd.GetNextTitle(), u"第二集");
     EXPECT_EQ(Describe(u"subTitle").text, u"第二集");
     EXPECT_TRUE(Describe(u"nextImage").hidden);
-    EXPECT_EQ(LinesWith(1,
-                        u"[CPlayerNextInfoTipsWindow::OnNextPlayInfo]Get Next Info,Cid isc9, Vid isv9,title "
-                        u"is 第二集,url is http://127.0.0.1:9/p.png, videoDetailTask is t"),
-              1u);
+    EXPECT_EQ(
+        khtest::LogCount(u"[CPlayerNextInfoTipsWindow::OnNextPlayInfo]Get Next Info,Cid isc9, Vid isv9,title "
+                         u"is 第二集,url is http://127.0.0.1:9/p.png, videoDetailTask is t",
+                         khtest::KinohallLines(1)),
+        1u);
 
     // After Destroy the window no longer listens.
     m_wnd.Destroy();
@@ -113,7 +114,8 @@ TEST_F(NextInfoTipsTest, ShowsOnlyACompleteRecord)
     ASSERT_TRUE(m_wnd.Create(PlayerFrame()));
     m_wnd.Show(TRUE);
     EXPECT_FALSE(IsShown());
-    EXPECT_EQ(LinesWith(1, u"next infodata is not legal and do not show tips"), 1u);
+    EXPECT_EQ(khtest::LogCount(u"next infodata is not legal and do not show tips", khtest::KinohallLines(1)),
+              1u);
 
     struct Case
     {
@@ -137,7 +139,7 @@ TEST_F(NextInfoTipsTest, ShowsOnlyACompleteRecord)
         m_wnd.Hide();
         EXPECT_FALSE(IsShown());
     }
-    EXPECT_EQ(LinesWith(2, u"cannot get next video picUrl"), 1u);
+    EXPECT_EQ(khtest::LogCount(u"cannot get next video picUrl", khtest::KinohallLines(2)), 1u);
 }
 
 TEST_F(NextInfoTipsTest, ShowWithoutWindowDoesNothing)
@@ -146,7 +148,7 @@ TEST_F(NextInfoTipsTest, ShowWithoutWindowDoesNothing)
     m_wnd.Show(TRUE);
     m_wnd.UpdatePosition();
     EXPECT_EQ(m_wnd.GetHWND(), nullptr);
-    EXPECT_EQ(LinesWith(1, u"bShow=1"), 1u);
+    EXPECT_EQ(khtest::LogCount(u"bShow=1", khtest::KinohallLines(1)), 1u);
 }
 
 TEST_F(NextInfoTipsTest, CachedCoverShowsAtOnce)
@@ -159,7 +161,9 @@ TEST_F(NextInfoTipsTest, CachedCoverShowsAtOnce)
     EXPECT_FALSE(image.hidden);
     EXPECT_FALSE(image.imagePath.empty());
     EXPECT_EQ(m_wnd.GetPicUrl(), image.imagePath);
-    EXPECT_EQ(LinesWith(1, u"[CPlayerNextInfoTipsWindow::OnPicDownloadComplete] enter"), 1u);
+    EXPECT_EQ(khtest::LogCount(u"[CPlayerNextInfoTipsWindow::OnPicDownloadComplete] enter",
+                               khtest::KinohallLines(1)),
+              1u);
 }
 
 TEST_F(NextInfoTipsTest, ADownloadInProgressIsNotStartedAgainAndAFailureKeepsThePlaceholder)

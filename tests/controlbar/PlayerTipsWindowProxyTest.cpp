@@ -79,7 +79,11 @@ protected:
         core::AdvanceClock(1);
         EXPECT_FALSE(wnd.IsWindowVisible());
     }
-    size_t ModeTraces() { return LinesWith(1, u"[CPlayerTipsWindowProxy::SetTipsMode]emPlayerTipsMode=0"); }
+    size_t ModeTraces()
+    {
+        return khtest::LogCount(u"[CPlayerTipsWindowProxy::SetTipsMode]emPlayerTipsMode=0",
+                                khtest::KinohallLines(1));
+    }
 
     std::unique_ptr<CPlayerTipsWindowProxy> m_proxy;
 };
@@ -191,7 +195,9 @@ TEST_F(TipsProxyTest, OnlyStatusZeroCloses)
     m_proxy->OnNuvaroPlayerStatus(0);
     EXPECT_FALSE(General().IsWindowVisible());
     EXPECT_EQ(General().GetSteadyType(), 0);
-    EXPECT_EQ(LinesWith(1, u"[CPlayerTipsWindowProxy::OnNuvaroPlayerStatus]status=0"), 1u);
+    EXPECT_EQ(
+        khtest::LogCount(u"[CPlayerTipsWindowProxy::OnNuvaroPlayerStatus]status=0", khtest::KinohallLines(1)),
+        1u);
 }
 
 struct TypeCase
@@ -509,9 +515,13 @@ TEST_F(TipsProxyTest, SettersReachTheirWindows)
     EXPECT_EQ(Second().GetTipsMode(), 0);
     m_proxy->SetRightPanelIsShow(TRUE);
     m_proxy->Show(FALSE);
-    EXPECT_EQ(LinesWith(1, u"[CPlayerTipsWindowProxy::SetSmallMode]bSmall=1"), 1u);
-    EXPECT_EQ(LinesWith(1, u"[CPlayerTipsWindowProxy::SetRightPanelIsShow]Enter bRightPanelShow=1"), 1u);
-    EXPECT_EQ(LinesWith(1, u"[CPlayerTipsWindowProxy::Show] Enter, bShow=0"), 1u);
+    EXPECT_EQ(khtest::LogCount(u"[CPlayerTipsWindowProxy::SetSmallMode]bSmall=1", khtest::KinohallLines(1)),
+              1u);
+    EXPECT_EQ(khtest::LogCount(u"[CPlayerTipsWindowProxy::SetRightPanelIsShow]Enter bRightPanelShow=1",
+                               khtest::KinohallLines(1)),
+              1u);
+    EXPECT_EQ(khtest::LogCount(u"[CPlayerTipsWindowProxy::Show] Enter, bShow=0", khtest::KinohallLines(1)),
+              1u);
 }
 
 TEST_F(TipsProxyTest, FocusAndForegroundQueriesLookAtTheTipsWindows)

@@ -11,6 +11,7 @@
 #include "hostapi/ReportEntrySource.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 #include "toolkit/UtilKP.h"
 
 #include <chrono>
@@ -106,13 +107,6 @@ protected:
         return m_driver.Click(u"btnClose");
     }
     bool TipsVisible() const { return m_pTips->IsWindowVisible(); }
-    static size_t LogCount(const std::u16string& part)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.text.find(part) != std::u16string::npos;
-        return n;
-    }
     static bool Has(const std::vector<std::u16string>& v, const std::u16string& s)
     {
         return std::find(v.begin(), v.end(), s) != v.end();
@@ -269,7 +263,7 @@ TEST_F(PlayerTipsTest, ToastGivesWayToTheSteadyTipsItCovered)
     EXPECT_EQ(u"网络不给力", Info(u"linkTips").text);
     EXPECT_TRUE(Shown(u"btn1"));
     EXPECT_TRUE(TipsVisible());
-    EXPECT_EQ(1u, LogCount(u"PlayerTips show"));
+    EXPECT_EQ(1u, khtest::LogCount(u"PlayerTips show"));
 
     // Without a steady tips the toast just hides; a centred toast is black at alpha 230.
     m_pTips->Close();
@@ -290,19 +284,19 @@ TEST_F(PlayerTipsTest, ExpiryWhileMinimisedRepeatsEachPeriod)
     m_pTips->ShowAutoHideTips(u"吐司", 2, 3000);
     ShowWindow(m_hPlayer, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(m_hPlayer));
-    size_t shows = LogCount(u"[info][CPlayerTipsWindow::InternalShow]bShow=1");
+    size_t shows = khtest::LogCount(u"[info][CPlayerTipsWindow::InternalShow]bShow=1");
     for (int i = 0; i < 3; ++i) {
         khtest::KPTestDriver::AdvanceClock(3000);
-        EXPECT_EQ(shows, LogCount(u"[info][CPlayerTipsWindow::InternalShow]bShow=1")) << i;
+        EXPECT_EQ(shows, khtest::LogCount(u"[info][CPlayerTipsWindow::InternalShow]bShow=1")) << i;
     }
-    EXPECT_EQ(3u, LogCount(u"PlayerTips show"));
+    EXPECT_EQ(3u, khtest::LogCount(u"PlayerTips show"));
     ShowWindow(m_hPlayer, SW_RESTORE);
     khtest::KPTestDriver::AdvanceClock(3000);
-    EXPECT_EQ(shows + 1, LogCount(u"[info][CPlayerTipsWindow::InternalShow]bShow=1"));
+    EXPECT_EQ(shows + 1, khtest::LogCount(u"[info][CPlayerTipsWindow::InternalShow]bShow=1"));
     EXPECT_TRUE(TipsVisible());
-    size_t ticks = LogCount(u"PlayerTips show");
+    size_t ticks = khtest::LogCount(u"PlayerTips show");
     khtest::KPTestDriver::AdvanceClock(9000);
-    EXPECT_EQ(ticks, LogCount(u"PlayerTips show")); // stopped once it was dealt with
+    EXPECT_EQ(ticks, khtest::LogCount(u"PlayerTips show")); // stopped once it was dealt with
 }
 
 TEST_F(PlayerTipsTest, RequestsAreRefusedWhileThePlayerIsHidden)
@@ -313,7 +307,7 @@ TEST_F(PlayerTipsTest, RequestsAreRefusedWhileThePlayerIsHidden)
     m_pTips->ShowAutoHideTips(u"吐司", 2, 3000);
     EXPECT_EQ(0, m_pTips->GetSteadyType());
     EXPECT_EQ(0, m_pTips->GetCurrentType());
-    EXPECT_EQ(2u, LogCount(u" m_hParent or player is not visible"));
+    EXPECT_EQ(2u, khtest::LogCount(u" m_hParent or player is not visible"));
     EXPECT_EQ(m_nTimersAtStart, NRTimer::TimerCount());
     m_pTips->SetSteadyTips(4, nullptr, nullptr, nullptr); // null text: nothing, no crash
 }
@@ -674,12 +668,12 @@ TEST_F(PlayerTipsTest, SchedulerDeadlineHandsTheTickBackToTheUiThread)
     EXPECT_TRUE(TipsVisible());
     EXPECT_EQ(u"稳定提示", Info(u"linkTips").text);
     // The tick stops the deadline on the scheduler thread.
-    EXPECT_TRUE(WaitUntil([] { return LogCount(u"mService.post KillTimer End") >= 1; }));
-    EXPECT_GE(LogCount(u"mTimer.async_wait ok"), 1u);
+    EXPECT_TRUE(WaitUntil([] { return khtest::LogCount(u"mService.post KillTimer End") >= 1; }));
+    EXPECT_GE(khtest::LogCount(u"mTimer.async_wait ok"), 1u);
 
     // Zero arms nothing: the toast stays.
     m_pTips->ShowAutoHideTips(u"常驻", 2, 0);
-    EXPECT_EQ(1u, LogCount(u"time == 0, return"));
+    EXPECT_EQ(1u, khtest::LogCount(u"time == 0, return"));
     EXPECT_EQ(2, m_pTips->GetCurrentType());
 }
 

@@ -10,6 +10,7 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "controlbar/IPlayerTipsInfoProvider.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 #include "toolkit/UIElement.h"
 
 #include <atomic>
@@ -92,14 +93,6 @@ protected:
             std::fclose(f);
         }
         return core::FromUtf8(file);
-    }
-
-    static size_t LinesWith(int level, const std::u16string& part)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.level == level && l.module == u"Kinohall.dll" && l.text.find(part) != std::u16string::npos;
-        return n;
     }
 
     static RECT WindowRectOf(HWND hWnd)

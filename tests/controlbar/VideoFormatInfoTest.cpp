@@ -9,6 +9,7 @@
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,8 @@ template <class T> std::vector<std::u16string> Describe(const std::vector<T>& li
 std::vector<std::u16string> ErrorTexts()
 {
     std::vector<std::u16string> texts;
-    for (const auto& line : logwriter::Lines())
-        if (line.level == 3)
-            texts.push_back(line.function + u": " + line.text);
+    for (const auto& line : khtest::LogLinesWith(u"", {.level = 3}))
+        texts.push_back(line.function + u": " + line.text);
     return texts;
 }
 

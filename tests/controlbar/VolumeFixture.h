@@ -14,6 +14,8 @@
 #include "hostapi/MediaCtrlRecorder.h"
 #include "log/LogWriter.h"
 #include "support/ButtonBar.h"
+#include "support/HostReports.h"
+#include "support/LogSearch.h"
 #include "support/RecordedCalls.h"
 #include "toolkit/UtilKP.h"
 
@@ -103,19 +105,12 @@ protected:
     }
     static std::vector<std::vector<std::u16string>> Events()
     {
-        std::vector<std::vector<std::u16string>> events;
-        for (const auto& s : hostshell::RecordedStatistics())
-            if (s.call == hostshell::StatisticCall::ReportEvent)
-                events.push_back(s.event);
-        return events;
+        return khtest::EventReports(hostshell::StatisticCall::ReportEvent);
     }
     static size_t ActionReports(DWORD dwId)
     {
-        size_t n = 0;
         const std::u16string strWant = u"cmd=190&actionid=" + core::FromUtf8(std::to_string(dwId));
-        for (const auto& s : hostshell::RecordedStatistics())
-            n += s.call == hostshell::StatisticCall::Report && s.text == strWant;
-        return n;
+        return static_cast<size_t>(std::ranges::count(khtest::ReportTexts(), strWant));
     }
     static std::u16string Text(IKPElement* p) { return kp::inspect::Describe(p).text; }
     static RECT WindowRectOf(HWND h)
@@ -127,14 +122,6 @@ protected:
     static bool SameRect(const RECT& a, const RECT& b)
     {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-    }
-    static size_t LogsWith(int nLevel, const std::u16string& strPart)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.level == nLevel && l.module == u"Kinohall.dll" &&
-                 l.text.find(strPart) != std::u16string::npos;
-        return n;
     }
 
     CComPtr<IKPNormalWindow> m_spBar;

@@ -108,7 +108,7 @@ TEST_F(VolumeWndTest, OpensAboveTheButtonAndTellsMediaControlAndShell)
     EXPECT_EQ(std::vector<std::u16string>{u"NotifyMouseInside(PopWnd,1)"}, CallsSince(nMark));
     ASSERT_FALSE(hostshell::RecordedCtrlPopWndVisible().empty());
     EXPECT_TRUE(hostshell::RecordedCtrlPopWndVisible().back());
-    EXPECT_EQ(1u, LogsWith(1, u"[CVolumeWnd::OnTimer]ShowWindow"));
+    EXPECT_EQ(1u, khtest::LogCount(u"[CVolumeWnd::OnTimer]ShowWindow", khtest::KinohallLines(1)));
     EXPECT_EQ(u"40", Text(PopupElement(u"staticVolume")));
     EXPECT_EQ(40, kp::inspect::Describe(PopupElement(u"sliderVolume")).sliderPos);
 }
@@ -180,7 +180,7 @@ TEST_F(VolumeWndTest, PointerGoneBeforeTheShowTimerLeavesItHidden)
     EXPECT_FALSE(pWnd->IsVisible());
     EXPECT_FALSE(::IsWindowVisible(pWnd->GetHWND()));
     EXPECT_EQ(std::vector<std::u16string>{u"NotifyMouseInside(PopWnd,0)"}, CallsSince(nMark));
-    EXPECT_EQ(1u, LogsWith(1, u"[CVolumeWnd::OnTimer]HideWindow"));
+    EXPECT_EQ(1u, khtest::LogCount(u"[CVolumeWnd::OnTimer]HideWindow", khtest::KinohallLines(1)));
 }
 
 TEST_F(VolumeWndTest, ADragThatLeavesThePopupKeepsItOpenUntilRelease)
@@ -206,7 +206,7 @@ TEST_F(VolumeWndTest, HighQualityPlayerPutsTheBottomOnItsBarLine)
     // No main player library: logged, and the pop-up stays where it was.
     CVolumeWnd* pWnd = OpenPopup();
     ASSERT_NE(nullptr, pWnd);
-    EXPECT_EQ(1u, LogsWith(3, u"MainPlayerLib"));
+    EXPECT_EQ(1u, khtest::LogCount(u"MainPlayerLib", khtest::KinohallLines(3)));
     const RECT rcUnplaced = WindowRectOf(pWnd->GetHWND());
     EXPECT_FALSE(SameRect(kPopup, rcUnplaced));
 

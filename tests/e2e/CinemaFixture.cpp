@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/NRTimer.h"
 #include "log/LogWriter.h"
+#include "support/RecordedCalls.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -104,6 +105,7 @@ void CinemaTest::SetUp()
     ASSERT_TRUE(Backend().LoadChannelJson(kChannelJson, &error)) << error;
     SetServerTime(100); // "va" on in room 101, "vd" in room 102
     logwriter::ClearLines();
+    khtest::ResetMediaCtrlRecords();
 
     Component& c = Component::Get();
     ASSERT_NE(c.library, nullptr) << dlerror();
@@ -178,27 +180,17 @@ void CinemaTest::OpenRoomWithPlayer()
     Open(u"roomid=101");
     Pump();
     BOOL bCreated = FALSE;
-    if (m_spModel->IsPlayerCreated(&bCreated) != S_OK || !bCreated)
-        GTEST_SKIP() << "the player has no window yet";
+    ASSERT_EQ(m_spModel->IsPlayerCreated(&bCreated), S_OK);
+    ASSERT_TRUE(bCreated) << "the player has no window";
 }
 
 std::vector<std::u16string> CinemaTest::PlayCommands()
 {
+    static constexpr std::u16string_view kCall = u"SetPlayParam(";
     std::vector<std::u16string> commands;
-    for (const logwriter::LogLine& line : logwriter::Lines()) {
-        static const std::u16string kPrefix = u"[CKinohallModel::PlayVideo]url=";
-        if (line.module == u"Kinohall.dll" && line.text.rfind(kPrefix, 0) == 0)
-            commands.push_back(line.text.substr(kPrefix.size()));
-    }
+    for (const std::u16string& call : khtest::RecordedCalls(NU_GetKinohallMediaCtrl(), kCall))
+        commands.push_back(call.substr(kCall.size(), call.size() - kCall.size() - 1));
     return commands;
-}
-
-bool CinemaTest::HasTrace(const std::u16string& part)
-{
-    for (const logwriter::LogLine& line : logwriter::Lines())
-        if (line.text.find(part) != std::u16string::npos)
-            return true;
-    return false;
 }
 
 std::vector<std::u16string> CinemaTest::ServiceCalls(const std::u16string& prefix)

@@ -9,6 +9,7 @@
 #include "Kinohall/IKinohallModel.h"
 #include "com/ComPtr.h"
 #include "host/HostTestSupport.h"
+#include "support/LogSearch.h"
 #include "win/WindowManager.h"
 
 #include <gmock/gmock.h>
@@ -61,12 +62,11 @@ protected:
     static void Advance(uint64_t ms);
 
     HRESULT Open(const std::u16string& query);
-    // Opens room 101 and runs its answers; the case is skipped while the player
-    // has no window of its own.
+    // Opens room 101 and runs its answers; the case fails when that leaves the
+    // player without a window of its own.
     void OpenRoomWithPlayer();
-    // The play commands the model handed to its player, in order.
+    // The play commands the cinema's media control was handed, in order.
     static std::vector<std::u16string> PlayCommands();
-    static bool HasTrace(const std::u16string& part);
     static std::vector<std::u16string> ServiceCalls(const std::u16string& prefix);
 
     dataservice::CDataServiceBackend& Backend() { return dataservice::CDataServiceBackend::Instance(); }

@@ -1,6 +1,5 @@
 // What the host sees of the player window through the model: the play command
-// reaching the media control, close and minimise events, full screen. Skipped
-// while the player has no window of its own.
+// reaching the media control, close and minimise events, full screen.
 #include "e2e/CinemaFixture.h"
 
 #include "HostShell/HostShell.h"
@@ -160,7 +159,7 @@ TEST_F(CinemaPlayerTest, ReopeningTheSameRoomFromTheChannelPageShowsAHiddenPlaye
     Backend().ClearCalls();
 
     EXPECT_EQ(Open(u"roomid=101&fromChannelPage=1"), S_OK);
-    EXPECT_TRUE(HasTrace(u"Same roomid=101, ignore"));
+    EXPECT_TRUE(khtest::Logged(u"Same roomid=101, ignore"));
     m_spModel->IsPlayerVisible(&bVisible);
     EXPECT_FALSE(bVisible);
     // The room entered before is left first, whatever follows.

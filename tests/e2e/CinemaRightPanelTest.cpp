@@ -21,6 +21,7 @@
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
+#include "support/LogSearch.h"
 #include "support/RealEngineFixture.h"
 #include "webengine/WebEngine.h"
 #include "win/WindowManager.h"
@@ -100,13 +101,6 @@ protected:
                 return CComPtr<IKPElement>(w.p);
         return nullptr;
     }
-    static size_t Logged(std::u16string_view text)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.text.find(text) != std::u16string::npos;
-        return n;
-    }
     // How often the brief page was fetched from the site since the last call.
     size_t BriefPagesServed()
     {
@@ -148,14 +142,15 @@ TEST_P(CinemaRightPanelTest, TheBriefPageLoadsCallsTheHostMovesToTheSidePanelAnd
     OpenRoom();
     ASSERT_TRUE(Web());
     // The page opened on the play session comes from the loopback site and says it is ready.
-    ASSERT_TRUE(PumpUntil([] { return Logged(u"[info][CRightPanelBrowser::CallHandler]OnReady") > 0; }));
+    ASSERT_TRUE(
+        PumpUntil([] { return khtest::LogCount(u"[info][CRightPanelBrowser::CallHandler]OnReady") > 0; }));
     EXPECT_EQ(core::FromUtf8(BriefUrl()), kp::web::State(Web()).url);
     EXPECT_EQ(1u, BriefPagesServed());
-    EXPECT_EQ(1u, Logged(u"curvid=va"));
+    EXPECT_EQ(1u, khtest::LogCount(u"curvid=va"));
     const size_t nNavigations = kp::web::State(Web()).navigations.size();
     // Ready at the load check: no reopen.
     Advance(15000);
-    EXPECT_EQ(0u, Logged(u"retry time"));
+    EXPECT_EQ(0u, khtest::LogCount(u"retry time"));
 
     // Watching the programme from the page: the global "play" handler hands the host its command.
     CallPage(u"watchProgramme");
@@ -188,11 +183,16 @@ TEST_P(CinemaRightPanelTest, TheBriefPageLoadsCallsTheHostMovesToTheSidePanelAnd
     Pump();
     EXPECT_FALSE(kp::inspect::FindByName(spSide, u"RightPanelBrowserFrameBrowser"));
     ASSERT_TRUE(Web());
-    // The page lived through both moves: no navigation, no fetch, no second ready call.
-    wetest::PumpFor(300);
+    // The page lived through both moves: it answers a second watch, and there
+    // was no navigation, no fetch, no second ready call.
+    spControl->CallPageFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
+    ASSERT_TRUE(PumpUntil([&] {
+        auto commands = HostCommands();
+        return std::count(commands.begin(), commands.end(), kWatch) == 2;
+    })) << testing::PrintToString(HostCommands());
     EXPECT_EQ(nNavigations, kp::web::State(Web()).navigations.size());
     EXPECT_EQ(0u, BriefPagesServed());
-    EXPECT_EQ(1u, Logged(u"[info][CRightPanelBrowser::CallHandler]OnReady"));
+    EXPECT_EQ(1u, khtest::LogCount(u"[info][CRightPanelBrowser::CallHandler]OnReady"));
 
     // Closing the player leaves the blank page.
     ASSERT_EQ(S_OK, m_spModel->ClosePlayer());

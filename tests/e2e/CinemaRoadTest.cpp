@@ -69,12 +69,12 @@ TEST_F(CinemaTest, EachPlaySessionOpensTheBriefPageOfItsRoom)
     ASSERT_EQ(Open(u"roomid=101"), S_OK);
     Pump();
     ASSERT_EQ(PlayCommands().size(), 1u);
-    EXPECT_TRUE(HasTrace(u"Url=https://live.example/brief?vid=va&targetid=tgt_101&roomId=101"));
+    EXPECT_TRUE(khtest::Logged(u"Url=https://live.example/brief?vid=va&targetid=tgt_101&roomId=101"));
     // Another room: its own programme, its own page.
     logwriter::ClearLines();
     ASSERT_EQ(Open(u"roomid=102"), S_OK);
     Pump();
-    EXPECT_TRUE(HasTrace(u"Url=https://live.example/brief?vid=vd&targetid=tgt_102&roomId=102"));
+    EXPECT_TRUE(khtest::Logged(u"Url=https://live.example/brief?vid=vd&targetid=tgt_102&roomId=102"));
     businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"");
 }
 
@@ -103,7 +103,7 @@ TEST_F(CinemaTest, SameRoomIsIgnoredUnlessHoverOrNext)
     EXPECT_EQ(Open(u"roomid=101"), S_OK);
     EXPECT_EQ(Open(u"roomid=101&clickRefresh=1"), S_OK);
     EXPECT_EQ(Open(u"roomid=101&hoverRefresh="), S_OK); // an empty hover value counts as 0
-    EXPECT_TRUE(HasTrace(u"Same roomid=101, ignore"));
+    EXPECT_TRUE(khtest::Logged(u"Same roomid=101, ignore"));
     EXPECT_THAT(Backend().Calls(), IsEmpty());
     EXPECT_EQ(PlayCommands().size(), 1u);
 }
@@ -124,8 +124,8 @@ TEST_F(CinemaTest, NextProgrammePlaysTheCacheThenRetriesFiveTimesWhileTheServerL
     // The server still names "va": nothing is played, every 3 s one more try.
     for (int i = 1; i <= 5; ++i) {
         Pump();
-        EXPECT_TRUE(
-            HasTrace(u"RefreshWhenPlayingNext in m_fixTimeCount=" + base::Utf8ToWide(std::to_string(i))));
+        EXPECT_TRUE(khtest::Logged(u"RefreshWhenPlayingNext in m_fixTimeCount=" +
+                                   base::Utf8ToWide(std::to_string(i))));
         Advance(2999);
         EXPECT_EQ(RoomInfoRequests(u"101"), size_t(i));
         Advance(1);
@@ -133,7 +133,7 @@ TEST_F(CinemaTest, NextProgrammePlaysTheCacheThenRetriesFiveTimesWhileTheServerL
     }
     Pump();
     Advance(3000);
-    EXPECT_TRUE(HasTrace(u"m_fixTimeCount=6, out of try count"));
+    EXPECT_TRUE(khtest::Logged(u"m_fixTimeCount=6, out of try count"));
     Advance(60000);
     EXPECT_EQ(RoomInfoRequests(u"101"), 6u); // one type 4, five type 5
     EXPECT_EQ(PlayCommands().size(), 2u);
@@ -162,11 +162,11 @@ TEST_F(CinemaTest, NextProgrammeFollowsTheServerOnceItMovesOn)
 TEST_F(CinemaTest, NextProgrammeNeedsACurrentRoomInTheList)
 {
     EXPECT_EQ(Open(u"kinohallOnNext=1"), E_FAIL);
-    EXPECT_TRUE(HasTrace(u"严重错误 m_strRoomId 是空的"));
+    EXPECT_TRUE(khtest::Logged(u"严重错误 m_strRoomId 是空的"));
     Open(u"roomid=555");
     Pump(); // the service has no such room: failure, delayed check
     EXPECT_EQ(Open(u"kinohallOnNext=1&videoid=vz"), S_OK);
-    EXPECT_TRUE(HasTrace(u"error tab id=-1 m_strRoomIdWhenRefreshPlaying=555"));
+    EXPECT_TRUE(khtest::Logged(u"error tab id=-1 m_strRoomIdWhenRefreshPlaying=555"));
     EXPECT_THAT(PlayCommands(), IsEmpty());
 }
 
@@ -197,7 +197,7 @@ TEST_F(CinemaTest, HoverRequestsTheRoomWithoutPlayingAndClickPlaysIt)
     EXPECT_THAT(ServiceCalls(u"EnterRoom"), ElementsAre(u"EnterRoom(102)"));
 
     EXPECT_EQ(Open(u"roomid=777&clickRefresh=1"), E_FAIL);
-    EXPECT_TRUE(HasTrace(u"严重错误，后台的roomid根本没配 currentRoomId=102, roomId=777"));
+    EXPECT_TRUE(khtest::Logged(u"严重错误，后台的roomid根本没配 currentRoomId=102, roomId=777"));
 }
 
 TEST_F(CinemaTest, ServerTextCannotAddKeysToAPlayCommand)
@@ -223,7 +223,7 @@ TEST_F(CinemaTest, AResultForARoomNoLongerCurrentStartsNothing)
     Backend().ReleaseHeld(0); // room 101's answer comes late
     Pump();
     EXPECT_THAT(PlayCommands(), IsEmpty());
-    EXPECT_TRUE(HasTrace(u"roomId=101 is not the current room 102, result dropped"));
+    EXPECT_TRUE(khtest::Logged(u"roomId=101 is not the current room 102, result dropped"));
     Backend().ReleaseAllHeld();
     Pump();
     ASSERT_EQ(PlayCommands().size(), 1u);
@@ -242,8 +242,8 @@ TEST_F(CinemaTest, NetworkLossAndReturnReloadThePlayList)
     hostshell::FireNetConnectionChanged(true);
     ASSERT_EQ(ServiceCalls(u"RequestChannelPage").size(), 1u);
     EXPECT_THAT(U8(ServiceCalls(u"RequestChannelPage")[0]), HasSubstr("dwHallRoomId=101"));
-    EXPECT_TRUE(HasTrace(u"bConnected=0"));
-    EXPECT_TRUE(HasTrace(u"bConnected=-1"));
+    EXPECT_TRUE(khtest::Logged(u"bConnected=0"));
+    EXPECT_TRUE(khtest::Logged(u"bConnected=-1"));
 }
 
 TEST_F(CinemaTest, FailedAnswersArmTheDelayedCheck)
@@ -251,7 +251,7 @@ TEST_F(CinemaTest, FailedAnswersArmTheDelayedCheck)
     Backend().FailNextAnswers(1);
     Open(u"roomid=101");
     Pump();
-    EXPECT_TRUE(HasTrace(u"后台数据返回错误"));
+    EXPECT_TRUE(khtest::Logged(u"后台数据返回错误"));
     EXPECT_THAT(PlayCommands(), IsEmpty());
     Advance(30000);
     EXPECT_EQ(RoomInfoRequests(u"101"), 1u); // type 8
@@ -265,7 +265,7 @@ TEST_F(CinemaTest, MalformedQueriesAreHarmless)
     EXPECT_EQ(Open(u""), S_OK);
     EXPECT_EQ(Open(u"&&==&roomid"), S_OK);
     EXPECT_EQ(Open(u"hoverRefresh=1"), S_OK); // no room hovered yet: traced, no request
-    EXPECT_TRUE(HasTrace(u"error hover roomId is empty"));
+    EXPECT_TRUE(khtest::Logged(u"error hover roomId is empty"));
     EXPECT_EQ(m_spModel->OpenKinohall(nullptr), S_OK);
     Pump();
     EXPECT_THAT(ServiceCalls(u"Request"), IsEmpty());

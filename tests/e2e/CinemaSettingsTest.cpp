@@ -1,7 +1,7 @@
 // The settings panel as a user of the cinema meets it: the pointer on the
 // control bar's settings button opens it; a speed, the multi-window switch,
 // the bullet-comment opacity and the brightness reach the host as commands,
-// notices and stored settings. Skipped while the player has no window.
+// notices and stored settings.
 #include "e2e/CinemaFixture.h"
 
 #include "HostApi/HostApiControl.h"

@@ -14,6 +14,7 @@
 #include "hostapi/RoomNumDataService.h"
 #include "hostapi/VideoHallDataService.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -343,10 +344,7 @@ TEST_F(DataServiceTest, BrokenDataKeepsWhatWasLoaded)
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(Backend().LoadChannelJson("[1,2]", &error));
     EXPECT_FALSE(Backend().LoadChannelJson("{\"channel_video_hall\": " + std::string(50000, '['), &error));
-    bool traced = false;
-    for (const auto& line : logwriter::Lines())
-        traced = traced || line.level == 3;
-    EXPECT_TRUE(traced);
+    EXPECT_TRUE(khtest::Logged(u"", {.level = 3}));
     RoomInfo(201);
     core::RunPending();
     EXPECT_EQ(u"a2", Text(Room(0), u"vid"));

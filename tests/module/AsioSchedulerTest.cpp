@@ -3,6 +3,7 @@
 #include "YRChannelBase/CurrentThread.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -16,9 +17,8 @@ namespace {
 std::vector<std::string> SchedulerLines()
 {
     std::vector<std::string> out;
-    for (auto& l : logwriter::Lines())
-        if (l.text.find(u"AsioScheduler[") != std::u16string::npos)
-            out.push_back(core::ToUtf8(l.text));
+    for (auto& l : khtest::LogLinesWith(u"AsioScheduler["))
+        out.push_back(core::ToUtf8(l.text));
     return out;
 }
 
@@ -37,11 +37,10 @@ TEST(AsioSchedulerTest, LogsCreateDestroyExitDestroyedInOrder)
     EXPECT_EQ(lines[1], "[UtilYR::Base::AsioScheduler::~AsioScheduler]AsioScheduler[" + a + "]Destroy...");
     EXPECT_EQ(lines[2], "[UtilYR::Base::AsioScheduler::_ThreadProc]AsioScheduler[" + a + "]Exit thread.");
     EXPECT_EQ(lines[3], "[UtilYR::Base::AsioScheduler::~AsioScheduler]AsioScheduler[" + a + "]Destroyed.");
-    for (auto& l : logwriter::Lines())
-        if (l.text.find(u"AsioScheduler[") != std::u16string::npos) {
-            EXPECT_EQ(l.module, u"Kinohall.dll");
-            EXPECT_EQ(l.level, 1);
-        }
+    for (auto& l : khtest::LogLinesWith(u"AsioScheduler[")) {
+        EXPECT_EQ(l.module, u"Kinohall.dll");
+        EXPECT_EQ(l.level, 1);
+    }
 }
 
 TEST(AsioSchedulerTest, HandlersRunOnTheNamedSchedulerThread)

@@ -1,6 +1,8 @@
 #include "module/DetailInfoLookup.h"
 
 #include "DataServiceLib/DetailInfoControl.h"
+#include "support/FreshProcess.h"
+#include "win/Library.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,20 @@ TEST(DetailInfoLookup, LooksUpTheHostRecordOfThePlayId)
     EXPECT_TRUE(detailinfo::IsDetailOfPlayback(u"pid-1", u"A", u"B"));
     EXPECT_FALSE(detailinfo::IsDetailOfPlayback(u"pid-2", u"A", u"B"));
     detail_info::ClearRecords();
+}
+
+// The entry point is kept for the process once found, so this runs in a fresh one.
+TEST(DetailInfoLookup, ALibraryWithoutTheExportIsGivenBack)
+{
+    khtest::ExpectInFreshProcess(u"null null loads=0 found", [] {
+        win::PlantLibrary(u"DataServiceLib", {});
+        std::u16string seen = detailinfo::GetHostDetailInfoMgr() ? u"found " : u"null ";
+        seen += detailinfo::GetHostDetailInfoMgr() ? u"found " : u"null ";
+        seen += u"loads=" + core::FromUtf8(std::to_string(win::PlantedLoads(u"DataServiceLib")));
+        // Asked again once the real library answers.
+        win::UnplantLibrary(u"DataServiceLib");
+        return seen + (detailinfo::GetHostDetailInfoMgr() ? u" found" : u" null");
+    });
 }
 
 } // namespace

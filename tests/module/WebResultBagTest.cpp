@@ -48,7 +48,7 @@ TEST(WebResultBagTest, EveryMapWritesItsTypeInKeyOrder)
     bag.mapIntList["empty"] = {};
     EXPECT_EQ(BstrText(bag),
               R"({"b":false,"bl":[{"code":0},{"code":1,"msg":"m"}],"code":0,"d":1.5,)"
-              R"("empty":[],"i":-2147483648,"il":[3,-1],"n":null,"nested":{"code":0,"k":"v"},)"
+              R"("empty":null,"i":-2147483648,"il":[3,-1],"n":null,"nested":{"code":0,"k":"v"},)"
               R"("s":"narrow","set":["a","b"],"sl":["z","y"],"u":4294967295,"ul":[4294967295],)"
               R"("w":"wide"})");
 }
@@ -65,19 +65,69 @@ TEST(WebResultBagTest, LaterMapsWinForTheSameKey)
     EXPECT_EQ(BstrText(bag), R"({"code":["x"],"k":"s"})");
 }
 
-TEST(WebResultBagTest, TextIsUtf8AndEscapedOnlyWhereJsonMust)
+// The writer keeps the JSON library's defaults: every character outside ASCII
+// as a \u escape (surrogate pairs beyond the basic plane), an empty list and a
+// bag with nothing in it as null.
+TEST(WebResultBagTest, TextsAsTheLibraryWritesThemByDefault)
 {
-    WebResultBag bag;
-    bag.mapWString["msg"] = u"影厅 \"q\" \\ \n\t\x01";
-    bag.mapString["bad"] = "a\xFF"
-                           "b"; // not UTF-8: replaced, the JSON stays valid
-    bag.mapWString["lone"] = std::u16string(1, char16_t(0xD800));
-    std::string json = WebResultBagToJson(bag);
-    EXPECT_EQ(json, "{\"bad\":\"a\xEF\xBF\xBD"
-                    "b\",\"code\":0,\"lone\":\"\xEF\xBF\xBD\","
-                    "\"msg\":\"\xE5\xBD\xB1\xE5\x8E\x85 \\\"q\\\" \\\\ \\n\\t\\u0001\"}");
-    EXPECT_TRUE(core::IsValidUtf8(json));
-    EXPECT_EQ(BstrText(bag), json);
+    auto bagOf = [](auto fill) {
+        WebResultBag bag;
+        bag.Clear();
+        fill(bag);
+        return bag;
+    };
+    struct Case
+    {
+        const char* label;
+        WebResultBag bag;
+        const char* json;
+    } cases[] = {
+        {"wide CJK text", bagOf([](WebResultBag& b) { b.mapWString["msg"] = u"放映厅"; }),
+         R"({"msg":"\u653e\u6620\u5385"})"},
+        {"narrow CJK text", bagOf([](WebResultBag& b) { b.mapString["s"] = "影厅"; }),
+         R"({"s":"\u5f71\u5385"})"},
+        {"Latin and beyond the basic plane",
+         bagOf([](WebResultBag& b) { b.mapWString["w"] = u"é\U0001F3AC"; }), R"({"w":"\u00e9\ud83c\udfac"})"},
+        {"what JSON itself escapes",
+         bagOf([](WebResultBag& b) { b.mapWString["w"] = u"\"q\" \\ / \n\t\x01"; }),
+         R"({"w":"\"q\" \\ / \n\t\u0001"})"},
+        {"bytes that are not UTF-8", bagOf([](WebResultBag& b) {
+             b.mapString["s"] = "a\xFF"
+                                "b";
+         }),
+         R"({"s":"a\ufffdb"})"},
+        {"a lone surrogate",
+         bagOf([](WebResultBag& b) { b.mapWString["w"] = std::u16string(1, char16_t(0xD800)); }),
+         R"({"w":"\ufffd"})"},
+        {"CJK in lists and nested bags", bagOf([](WebResultBag& b) {
+             b.mapWStringSet["set"] = {u"甲", u"乙"};
+             b.mapStringList["list"] = {"厅"};
+             b.mapBagList["bags"] = {WebResultBag(0, u"好")};
+             b.mapBag["nested"].mapWString["t"] = u"片";
+         }),
+         R"({"bags":[{"code":0,"msg":"\u597d"}],"list":["\u5385"],"nested":{"code":0,"t":"\u7247"},)"
+         R"("set":["\u4e59","\u7532"]})"},
+        {"empty lists of every kind", bagOf([](WebResultBag& b) {
+             b.mapStringList["a"] = {};
+             b.mapWStringSet["b"] = {};
+             b.mapIntList["c"] = {};
+             b.mapUIntList["d"] = {};
+             b.mapBagList["e"] = {};
+         }),
+         R"({"a":null,"b":null,"c":null,"d":null,"e":null})"},
+        {"an empty list over a value of the same key", bagOf([](WebResultBag& b) {
+             b.mapInt["code"] = 0;
+             b.mapBagList["code"] = {};
+         }),
+         R"({"code":null})"},
+        {"a nested bag with nothing in it", bagOf([](WebResultBag& b) { b.mapBag["n"].Clear(); }),
+         R"({"n":null})"},
+    };
+    for (const Case& c : cases) {
+        const std::string json = WebResultBagToJson(c.bag);
+        EXPECT_EQ(json, c.json) << c.label;
+        EXPECT_EQ(BstrText(c.bag), json) << c.label;
+    }
 }
 
 TEST(WebResultBagTest, NumbersAsTheWriterFormatsThem)

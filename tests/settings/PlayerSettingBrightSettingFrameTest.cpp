@@ -7,6 +7,7 @@
 #include "HostShell/HostShell.h"
 #include "HostShell/HostShellControl.h"
 #include "settings/PlayerSettingBrightSettingFrame.h"
+#include "support/LogSearch.h"
 
 #include <memory>
 #include <string>
@@ -134,10 +135,7 @@ TEST_F(BrightSectionTest, AZeroWidthTrackKeepsTheSettingAndSaysSo)
     hostshell::Reset();
     m_section->OnTrackClickAt(SliderRect().left);
     EXPECT_TRUE(hostshell::RecordedConfigWrites().empty());
-    bool bTraced = false;
-    for (const auto& line : logwriter::Lines())
-        bTraced = bTraced || line.text.find(u"slider without width") != std::u16string::npos;
-    EXPECT_TRUE(bTraced);
+    EXPECT_TRUE(khtest::Logged(u"slider without width"));
 }
 
 TEST_F(BrightSectionTest, WithoutAContainerNothingIsBuilt)

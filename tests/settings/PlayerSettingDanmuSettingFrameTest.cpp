@@ -10,6 +10,7 @@
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
 #include "settings/PlayerSettingDanmuSettingFrame.h"
+#include "support/HostReports.h"
 
 #include <memory>
 
@@ -63,14 +64,7 @@ protected:
                 out.push_back(n.value);
         return out;
     }
-    static std::vector<std::u16string> Reports()
-    {
-        std::vector<std::u16string> out;
-        for (const auto& s : hostshell::RecordedStatistics())
-            if (s.event.size() == 6 && s.event[2] == u"弹幕显示设置")
-                out.push_back(s.event[3]);
-        return out;
-    }
+    static std::vector<std::u16string> Reports() { return khtest::ReportedElements(u"弹幕显示设置"); }
     // The report tasks outlive the page: let what is due go before counting.
     static void FlushReports()
     {

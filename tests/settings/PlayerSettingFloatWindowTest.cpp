@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr RECT kButton{400, 520, 440, 560};
-// Centred on the button less 88, its bottom 30 above the button: 340 x 390.
+// Centred on the button (400, 520, 440, 560) less 88, its bottom 30 above the button: 340 x 390.
 constexpr RECT kPanel{162, 100, 502, 490};
 
 bool SameRect(const RECT& a, const RECT& b)

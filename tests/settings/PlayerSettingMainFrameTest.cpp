@@ -12,6 +12,7 @@
 #include "kp/KPFramework.h"
 #include "settings/LanguageInfoHelper.h"
 #include "settings/PlayerSettingMainFrame.h"
+#include "support/HostReports.h"
 #include "support/RecordedCalls.h"
 #include "support/Variants.h"
 
@@ -299,14 +300,7 @@ protected:
                                      u"platformres:ctrlbar_btn\\player_setting\\switch_btn_active.svg"})
             kp::SetImageSize(path, SIZE{24, 16});
     }
-    static std::vector<std::u16string> Reported()
-    {
-        std::vector<std::u16string> out;
-        for (const auto& s : hostshell::RecordedStatistics())
-            if (s.event.size() == 6)
-                out.push_back(s.event[3]);
-        return out;
-    }
+    static std::vector<std::u16string> Reported() { return khtest::ReportedElements(); }
     static std::vector<std::u16string> Calls(LPCWSTR pszPrefix)
     {
         return khtest::RecordedCalls(NU_GetMainMediaCtrl(), pszPrefix);

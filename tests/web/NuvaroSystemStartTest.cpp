@@ -6,6 +6,7 @@
 #include "com/Registry.h"
 #include "core/Clock.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 #include "win/CopyData.h"
 #include "win/Library.h"
 #include "win/WindowManager.h"
@@ -223,19 +224,21 @@ TEST_F(SystemStartTest, MissingKeyIsLoggedAndWritesNothing)
     start.SetAutoRun(true);
     core::AdvanceClock(500);
     EXPECT_FALSE(start.IsAutoRun());
-    bool bLogged = false;
-    for (const auto& line : logwriter::Lines())
-        bLogged |= line.text.find(u"Open Software\\Microsoft\\Windows\\CurrentVersion\\Run Failed, [2]") !=
-                   std::u16string::npos;
-    EXPECT_TRUE(bLogged);
+    EXPECT_TRUE(khtest::Logged(u"Open Software\\Microsoft\\Windows\\CurrentVersion\\Run Failed, [2]"));
 }
 
 TEST_F(SystemStartTest, WithoutTheVersionReaderTheMachineHiveIsUsedAndTriedAgain)
 {
     win::UnplantLibrary(u"ntdll.dll");
     EXPECT_FALSE(CNuvaroSystemStart::IsVistaOrLater());
+    // A library without the reader: each try gives its load back.
+    win::PlantLibrary(u"ntdll.dll", {});
+    EXPECT_FALSE(CNuvaroSystemStart::IsVistaOrLater());
+    EXPECT_FALSE(CNuvaroSystemStart::IsVistaOrLater());
+    EXPECT_EQ(0, win::PlantedLoads(u"ntdll.dll"));
     win::PlantLibrary(u"ntdll.dll", {{"RtlGetVersion", reinterpret_cast<void*>(&FakeRtlGetVersion)}});
     EXPECT_TRUE(CNuvaroSystemStart::IsVistaOrLater());
+    EXPECT_EQ(0, win::PlantedLoads(u"ntdll.dll"));
     g_dwMajor = 5; // cached now
     EXPECT_TRUE(CNuvaroSystemStart::IsVistaOrLater());
 }

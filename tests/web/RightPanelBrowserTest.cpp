@@ -27,7 +27,10 @@
 #include "kp/KPStateView.h"
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
+#include "support/FreshProcess.h"
+#include "support/HostReports.h"
 #include "support/KPTestDriver.h"
+#include "support/LogSearch.h"
 #include "toolkit/UtilKP.h"
 #include "win/Shell.h"
 #include "win/WindowManager.h"
@@ -37,6 +40,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -108,13 +112,6 @@ protected:
         return CComPtr<IMediaCtrlRecorder>(spRecorder.p);
     }
     static std::vector<std::u16string> CtrlCalls() { return khtest::RecordedCalls(Recorder()); }
-    static size_t Logged(std::u16string_view text)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.text.find(text) != std::u16string::npos;
-        return n;
-    }
     // The page's call; the result as the page gets it ("" for undefined, else the text).
     kp::web::PageCallResult Page(std::u16string_view name, std::vector<kp::web::PageValue> args)
     {
@@ -151,13 +148,14 @@ TEST_F(RightPanelBrowserTest, LegacyKindBuildsTheFrameWithItsHiddenBarAndItsPage
     const auto names = kp::web::State(Web()).methodNames;
     for (const char16_t* name : {u"WatchOnNuvaro", u"CallHandler", u"OpenDialogueWebBrowser"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
-    EXPECT_EQ(1u, Logged(u"browser pointer is 0x"));
+    EXPECT_EQ(1u, khtest::LogCount(u"browser pointer is 0x"));
     EXPECT_TRUE(core::AssertRecords().empty());
 
     // Ready: a completed main-frame navigation, or the page's own "OnReady".
     b.OpenUrl(CComBSTR(kBrief));
     EXPECT_FALSE(b.IsPageReady());
-    EXPECT_EQ(1u, Logged(u"LogKeyPoint,  OpenUrl,  m_oBrowser, Url=http://127.0.0.1:8080/kinohall/brief"));
+    EXPECT_EQ(1u, khtest::LogCount(
+                      u"LogKeyPoint,  OpenUrl,  m_oBrowser, Url=http://127.0.0.1:8080/kinohall/brief"));
     kp::web::FireEvent(Web(), kp::web::legacy::NavigateComplete, {{u"URL", kBrief}, {u"bMain", 1}});
     EXPECT_TRUE(b.IsPageReady());
     b.OpenUrl(CComBSTR(kBrief));
@@ -172,10 +170,10 @@ TEST_F(RightPanelBrowserTest, WebView2KindDrivesOnlyTheWebView2View)
     ASSERT_TRUE(b.UsesWebView2());
     EXPECT_TRUE(b.IsBrowserCreated());
     EXPECT_FALSE(b.LegacyView().IsCreated());
-    EXPECT_EQ(1u, Logged(u"browser3 pointer is 0x"));
+    EXPECT_EQ(1u, khtest::LogCount(u"browser3 pointer is 0x"));
     b.OpenUrl(CComBSTR(kBrief));
     EXPECT_EQ(std::u16string(kBrief), kp::web::State(Web()).navigations.back());
-    EXPECT_EQ(1u, Logged(u"LogKeyPoint,  OpenUrl,  m_oBrowser3, Url="));
+    EXPECT_EQ(1u, khtest::LogCount(u"LogKeyPoint,  OpenUrl,  m_oBrowser3, Url="));
     EXPECT_FALSE(b.IsPageReady());
     // The page bridge needs no white list: the brief page's calls reach the right panel.
     dataservice::CDataServiceBackend::Instance().Detail(rightpanel::GetPlayerIdOfType(2)).prevVid = u"v0";
@@ -222,7 +220,7 @@ TEST_F(RightPanelBrowserTest, KeepsTheUrlItOpenedForTheDelayedReopen)
     khtest::KPTestDriver::AdvanceClock(5000);
     b.DelayOpenUrl(0);
     EXPECT_EQ(5u, kp::web::State(Web()).navigations.size());
-    EXPECT_EQ(1u, Logged(u"[CRightPanelBrowser::Clear]enter"));
+    EXPECT_EQ(1u, khtest::LogCount(u"[CRightPanelBrowser::Clear]enter"));
 }
 
 TEST_F(RightPanelBrowserTest, WithoutItsLayoutNothingIsCreatedAndOpensOnlyTrace)
@@ -232,15 +230,11 @@ TEST_F(RightPanelBrowserTest, WithoutItsLayoutNothingIsCreatedAndOpensOnlyTrace)
     CRightPanelBrowser b;
     b.Create(spBare, 2);
     EXPECT_FALSE(b.IsBrowserCreated());
-    bool bLevel3 = false;
-    for (const auto& l : logwriter::Lines())
-        bLevel3 |=
-            l.level == 3 && l.text.find(u"spUIRightPanelBrowserFrame is nullptr") != std::u16string::npos;
-    EXPECT_TRUE(bLevel3);
+    EXPECT_TRUE(khtest::Logged(u"spUIRightPanelBrowserFrame is nullptr", {.level = 3}));
     b.OpenUrl(CComBSTR(kBrief));
     b.OpenBlankPage();
     EXPECT_FALSE(b.IsPageReady());
-    EXPECT_EQ(1u, Logged(u"[CRightPanelBrowser::OpenUrl]" + std::u16string(kBrief)));
+    EXPECT_EQ(1u, khtest::LogCount(u"[CRightPanelBrowser::OpenUrl]" + std::u16string(kBrief)));
     b.Destroy();
     spBare->Destroy();
 }
@@ -270,14 +264,11 @@ TEST_F(RightPanelBrowserTest, BarButtonsCommandTheMainPlayer)
     for (const auto& call : win::CallsOf("PostMessageW", hPlayer))
         bClosePosted |= !call.args.empty() && call.args[0] == WM_CLOSE;
     EXPECT_TRUE(bClosePosted);
-    std::vector<std::u16string> elements, actions;
-    for (const auto& r : hostshell::RecordedStatistics()) {
-        if (r.event.size() == 6)
-            elements.push_back(r.event[3]);
-        else if (r.call == hostshell::StatisticCall::Report)
-            actions.push_back(r.text.substr(r.text.find(u"actionid=")));
-    }
-    EXPECT_EQ((std::vector<std::u16string>{u"最小化", u"最大化", u"最大化", u"关闭"}), elements);
+    std::vector<std::u16string> actions;
+    for (const auto& text : khtest::ReportTexts())
+        actions.push_back(text.substr(text.find(u"actionid=")));
+    EXPECT_EQ((std::vector<std::u16string>{u"最小化", u"最大化", u"最大化", u"关闭"}),
+              khtest::ReportedElements());
     EXPECT_EQ(
         (std::vector<std::u16string>{u"actionid=323", u"actionid=392", u"actionid=392", u"actionid=391"}),
         actions);
@@ -317,8 +308,8 @@ TEST_F(RightPanelBrowserTest, PageCommandsAnswerThePage)
     EXPECT_EQ(345, detail.loadingTimeMs);
     EXPECT_TRUE(detail.pure);
     EXPECT_EQ(u"en", business::GetCommonInfo(u"CaptionKey", u"-"));
-    EXPECT_EQ(1u, Logged(u"[info][CRightPanelBrowser::CallHandler]curvid="));
-    EXPECT_EQ(1u, Logged(u"quick_play = 0"));
+    EXPECT_EQ(1u, khtest::LogCount(u"[info][CRightPanelBrowser::CallHandler]curvid="));
+    EXPECT_EQ(1u, khtest::LogCount(u"quick_play = 0"));
 
     // The pure version needs exactly 8255737; unparsable caption keys store the empty text.
     for (const char16_t* style : {u"8255738", u"abc"}) {
@@ -332,10 +323,41 @@ TEST_F(RightPanelBrowserTest, PageCommandsAnswerThePage)
 
     // A command without its parameter text is handled and answers nothing.
     EXPECT_TRUE(Page(u"CallHandler", {PageText(u"setCurrentVid")}).untouched);
-    // Any other command goes on to the view's own "CallHandler" and the global handler table,
-    // which serves the page the panel opened without the white list.
-    auto sys = Page(u"CallHandler", {PageText(u"getSystemInfo"), PageText(u"{}")});
-    EXPECT_NE(std::u16string::npos, Text(sys).find(u"{")) << std::string(Text(sys).begin(), Text(sys).end());
+
+    // The browser and its page commands trace under the module name of the other web views.
+    std::set<std::u16string> sources;
+    for (const auto& line : logwriter::Lines())
+        if (line.source.rfind(u"RightPanel", 0) == 0) {
+            EXPECT_EQ(u"NuvaroMainModule.dll", line.module) << core::ToUtf8(line.text);
+            sources.insert(line.source);
+        }
+    EXPECT_EQ((std::set<std::u16string>{u"RightPanelBrowser.cpp", u"RightPanelPageHandlers.cpp"}), sources);
+}
+
+// Any other command goes on to the view's own "CallHandler" and the global
+// handler table, which serves the page the panel opened without the white list.
+// The system info is kept for the process from its first call, so the answer is
+// read in a fresh one.
+TEST_F(RightPanelBrowserTest, OtherCommandsReachTheHandlerTable)
+{
+    hostapicontrol::HostWebApiValues api;
+    api.protocolVersion = 715;
+    api.versionDescription = u"7.1.0.123";
+    hostapicontrol::SetHostWebApiValues(api);
+    businesswebcontrol::SetWhiteList({});
+    Create();
+    m_browser->OpenUrl(CComBSTR(kBrief));
+    khtest::ExpectInFreshProcess(
+        u"{\"clientBuildVersion\":\"7.1.0.123\",\"clientVersion\":715,\"code\":0,"
+        u"\"deviceUuid\":\"DEV-GUID-1\",\"osVersion\":\"10.0.19045\"}",
+        [this] {
+            businesscontrol::HostValues host;
+            host.deviceGuid = u"DEV-GUID-1";
+            businesscontrol::SetHostValues(host);
+            base::SetOsVersionNumber(u"10.0.19045");
+            return Text(Page(u"CallHandler", {PageText(u"getSystemInfo"), PageText(u"{}")}));
+        });
+    hostapicontrol::ResetHostWebApi();
 }
 
 TEST_F(RightPanelBrowserTest, DialogueBrowserNoticeCarriesTheDecodedUrl)
@@ -362,7 +384,7 @@ TEST_F(RightPanelBrowserTest, LateCallsOfAClearedPageChangeNothing)
     Page(u"CallHandler", {PageText(u"setCaptionKey"), PageText(u"{\"captionKey\":\"fr\"}")});
     EXPECT_FALSE(b.IsPageReady());
     EXPECT_EQ(u"-", business::GetCommonInfo(u"CaptionKey", u"-"));
-    EXPECT_EQ(2u, Logged(u"after clear, ignored"));
+    EXPECT_EQ(2u, khtest::LogCount(u"after clear, ignored"));
     // A new page is heard again.
     b.OpenUrl(CComBSTR(kBrief));
     Page(u"CallHandler", {PageText(u"OnReady"), PageText(u"")});
@@ -378,7 +400,8 @@ TEST_F(RightPanelBrowserTest, AFailedLoadShowsTheFailureState)
     EXPECT_EQ(1, b.LegacyView().GetNavigateError());
     EXPECT_FALSE(b.IsPageReady());
     EXPECT_EQ(u"platformres:LeftPanel\\load_fail.png", kp::web::State(Web()).errorImage);
-    EXPECT_EQ(1u, Logged(u"[CRightPanelBrowser::OnNavigateError]m_urlBriefPage=" + std::u16string(kBrief)));
+    EXPECT_EQ(1u, khtest::LogCount(u"[CRightPanelBrowser::OnNavigateError]m_urlBriefPage=" +
+                                   std::u16string(kBrief)));
 }
 
 class MusicClientTest : public RightPanelBrowserTest
@@ -494,14 +517,14 @@ TEST_F(MusicClientTest, WithTheClientItStartsOrOpensOnlyItsOwnLinks)
                                    u"https%3A%2F%2Fnuvaro.test", u"", u"cmd"})
         Page(u"WatchOnNuvaro", {PageText(u"t"), PageText(u"c"), PageText(target)});
     EXPECT_EQ((std::vector<std::u16string>{u"TuneBox.exe||5", u"tbx://play?id=1||5"}), Opened());
-    EXPECT_EQ(4u, Logged(u"target refused"));
+    EXPECT_EQ(4u, khtest::LogCount(u"target refused"));
     // A child frame of the page starts nothing, whatever it names.
     const kp::web::PageCaller child{u"https://ads.example/f", false};
     kp::web::CallFromPage(Web(), u"WatchOnNuvaro", {PageText(u"t"), PageText(u"c")}, child);
     kp::web::CallFromPage(Web(), u"WatchOnNuvaro",
                           {PageText(u"t"), PageText(u"c"), PageText(u"tbx%3A%2F%2Fplay%3Fid%3D2")}, child);
     EXPECT_EQ(2u, Opened().size());
-    EXPECT_EQ(2u, Logged(u"refused WatchOnNuvaro for an untrusted caller"));
+    EXPECT_EQ(2u, khtest::LogCount(u"refused WatchOnNuvaro for an untrusted caller"));
     // Fewer than two texts: not the panel's call.
     Page(u"WatchOnNuvaro", {PageText(u"t")});
     EXPECT_EQ(2u, Opened().size());

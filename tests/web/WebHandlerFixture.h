@@ -19,12 +19,15 @@
 #include "hostapi/NuvaroAppLogin.h"
 #include "log/LogWriter.h"
 #include "support/CtrlDouble.h"
+#include "support/LogSearch.h"
 #include "web/WebInterface.h"
 #include "win/Library.h"
 
 #include <gtest/gtest.h>
 
 namespace webtest {
+
+using khtest::Logged;
 
 // What the planted main-player control answers.
 struct MainCtrlValues
@@ -138,14 +141,6 @@ protected:
         webinterface::HandlerCallContext context;
         context.bTrustedPage = trusted;
         return Take(webinterface::callHandler(bstrName, bstrParams, false, context));
-    }
-
-    static bool Logged(const std::u16string& part)
-    {
-        for (const auto& line : logwriter::Lines())
-            if (line.text.find(part) != std::u16string::npos)
-                return true;
-        return false;
     }
 };
 

@@ -151,7 +151,7 @@ public:
     }
     STDMETHOD_(ULONG, AddRef)() override { return 1; }
     STDMETHOD_(ULONG, Release)() override { return 1; }
-    HRESULT Observe(BSTR bstrName, BSTR bstrValue) override
+    HRESULT Observe(BSTR bstrName, BSTR bstrValue, VARIANT_BOOL) override
     {
         heard.emplace_back(BstrView(bstrName), BstrView(bstrValue));
         return S_OK;

@@ -8,6 +8,7 @@
 #include "core/Utf.h"
 #include "hostapi/CBStorage.h"
 #include "hostapi/VideoInfo.h"
+#include "support/LogSearch.h"
 #include "web/LaunchArguments.h"
 #include "web/WebPageTrust.h"
 #include "win/Shell.h"
@@ -301,10 +302,7 @@ TEST_F(WebPageTest, GatedMethodsRefuseAnUntrustedCaller)
     EXPECT_TRUE(m_context.postedInfo.empty());
     EXPECT_TRUE(businesswebcontrol::StoredValues().empty());
     EXPECT_TRUE(base::OpenedInSystemBrowser().empty());
-    bool bTraced = false;
-    for (const auto& line : logwriter::Lines())
-        bTraced |= line.text.find(u"refused OpenNuvaro for an untrusted caller") != std::u16string::npos;
-    EXPECT_TRUE(bTraced);
+    EXPECT_TRUE(khtest::Logged(u"refused OpenNuvaro for an untrusted caller"));
 
     // Not gated: values and the view's own CallHandler names.
     m_context.caller = {u"https://evil.example/", true};

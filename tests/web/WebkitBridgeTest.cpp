@@ -6,6 +6,14 @@
 #include "web/WebkitBrowserFixture.h"
 
 #include "BusinessServices/BusinessServices.h"
+#include "BusinessServices/ReportIdentity.h"
+#include "DataServiceLib/BucketIdControl.h"
+#include "DravikSdk/DravikClient.h"
+#include "NuvaroBase/UserGuid.h"
+#include "UserDataLib/UserDataControl.h"
+#include "com/Registry.h"
+#include "web/LaunchArguments.h"
+#include "web/NuvaroSystemStart.h"
 #include "win/WindowTimer.h"
 
 namespace webkittest {
@@ -256,6 +264,133 @@ TEST_F(WebkitBrowserTest, BadPageInputGetsTheFailureAnswer)
     EXPECT_EQ(0, Page(u"OpenNuvaro", {PageText(huge)}).value.i);
     EXPECT_EQ(0, Page(u"OpenNuvaro", {PageText(u"nuvaro://sso/\xDC00")}).value.i);
     EXPECT_EQ(2u, hostapicontrol::RecordedCommandUrls().size());
+}
+
+// The page's answer as "number:N" or "text:T" by the result's type.
+std::u16string Typed(const kp::web::PageCallResult& r)
+{
+    if (r.untouched)
+        return u"untouched";
+    if (r.result.vt == VT_I4)
+        return u"number:" + core::FromUtf8(std::to_string(r.result.lVal));
+    if (r.result.vt == VT_BSTR)
+        return u"text:" + std::u16string(BstrView(r.result.bstrVal));
+    return u"vt" + core::FromUtf8(std::to_string(r.result.vt));
+}
+
+// Every value method against a host value of its own, so that a method wired
+// to another one's value, or answering in another type, shows.
+TEST_F(WebkitBrowserTest, ValueMethodsAnswerTheirOwnHostValue)
+{
+    hostapicontrol::HostWebApiValues api;
+    api.version = 3101;
+    api.protocolVersion = 3102;
+    api.downloadCount = 3103;
+    api.versionDescription = u"version-text";
+    api.faceFolder = u"face-folder";
+    api.webTemplFolder = u"templ-folder";
+    hostapicontrol::SetHostWebApiValues(api);
+    bucket_id::SetBucketId(3104);
+    userdata::UserValues user;
+    user.mainLoginType = u"tq";
+    user.myData = u"my-data";
+    user.openId = u"open-id";
+    userdata::SetValues(user);
+    base::SetUserGuid("user-guid");
+    const std::u16string strVersion = ZX_GetProtocolVersion();
+    business::SetReportIdentity(strVersion, u"server-guid", 0);
+    businesswebcontrol::WebValues web;
+    web.cataloxTab = u"catalox-tab";
+    web.statisicBasicInfo = u"k=v w";
+    businesswebcontrol::SetWebValues(web);
+    businesscontrol::HostValues host;
+    host.channelInfo = u"channel-info";
+    businesscontrol::SetHostValues(host);
+    const char16_t* reporter[] = {u"usid",     u"app_start_time", u"ctime", u"tab_experiment_id",
+                                  u"wifi_mac", u"wifi_ssid"};
+    for (const char16_t* name : reporter)
+        hostshell::SetElementReporterValue(name, std::u16string(name) + u"-value");
+    DravikClient::SetA3("a3-value");
+    win::SetCommandLine(u"\"Nuvaro.exe\" nuvaro://openminitips/atag=tray&x=1");
+    webpage::ResetLaunchArguments();
+    business::SetNuvaroKinohallPlayerDlgHwnd(m_hWnd);
+    m_browser->OpenUrl(kPage);
+
+    struct Row
+    {
+        const char16_t* name;
+        const char16_t* answer;
+    } rows[] = {
+        {u"GetVersion", u"number:3101"},
+        {u"GetVersionDescription", u"text:version-text"},
+        {u"GetProtocalVersion", u"number:3102"},
+        {u"GetZXFacePath", u"text:face-folder"},
+        {u"GetNuvaroWebTemplPath", u"text:templ-folder"},
+        {u"GetMyData", u"text:my-data"},
+        {u"GetDownloadCount", u"number:3103"},
+        {u"GetContainer", u"text:kinohallPlayer"},
+        {u"GetGUID", u"text:user-guid"},
+        {u"GetServerGuid", u"text:server-guid"},
+        {u"GetCataloxTab", u"text:catalox-tab"},
+        {u"GetStatisicBasicInfo", u"text:k%3Dv+w"},
+        {u"GetBucketId", u"number:3104"},
+        {u"GetChannelInfo", u"text:channel-info"},
+        {u"GetDtUsid", u"text:usid-value"},
+        {u"GetDtAppStarttime", u"text:app_start_time-value"},
+        {u"GetCtime", u"text:ctime-value"},
+        {u"GetA3", u"text:a3-value"},
+        {u"GetDtMainlogin", u"text:tq"},
+        {u"GetDtTqOpenid", u"text:open-id"},
+        {u"GetDtZXOpenid", u"text:"},
+        {u"GetAppVr", u"text:1.0.0.1"},
+        {u"GetCallType", u"text:1"},
+        {u"GetCallFrom", u"text:tray"},
+        {u"GetCallExtra", u"text:nuvaro://openminitips/atag=tray&x=1"},
+        {u"GetChannelId", u"text:channel-info"},
+        {u"GetTabExperimentId", u"text:tab_experiment_id-value"},
+        {u"GetDevBrand", u"text:DemoBrand"},
+        {u"GetDevModel", u"text:DemoModel"},
+        {u"GetWifiMac", u"text:wifi_mac-value"},
+        {u"GetWifiSSid", u"text:wifi_ssid-value"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.answer, Typed(Page(row.name))) << Narrow(row.name);
+
+    // The three switches in two settings, so that no two of them read alike in both.
+    struct Switches
+    {
+        bool autoRun;
+        LONG netBar;
+        const char16_t *isAutoRun, *isBarPri, *isAppStore;
+    } settings[] = {{true, 0, u"number:1", u"number:0", u"number:0"},
+                    {false, 1, u"number:0", u"number:1", u"number:0"}};
+    for (const Switches& s : settings) {
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            HKEY hKey = nullptr;
+            RegCreateKeyExW(root, kRunKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr);
+            if (s.autoRun)
+                RegSetValueExW(hKey, kRunValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(u"x"), 4);
+            else
+                RegDeleteValueW(hKey, kRunValueName);
+            RegCloseKey(hKey);
+        }
+        web.netBarPrivilege = s.netBar;
+        businesswebcontrol::SetWebValues(web);
+        EXPECT_EQ(s.isAutoRun, Typed(Page(u"IsAutoRun"))) << s.autoRun;
+        EXPECT_EQ(s.isBarPri, Typed(Page(u"IsBarPri"))) << s.autoRun;
+        EXPECT_EQ(s.isAppStore, Typed(Page(u"IsAppStoreVersion"))) << s.autoRun;
+    }
+
+    // What this test set that the fixture does not set back.
+    com::ClearRegistryRoot(HKEY_CURRENT_USER);
+    com::ClearRegistryRoot(HKEY_LOCAL_MACHINE);
+    win::SetCommandLine(u"\"Nuvaro.exe\"");
+    webpage::ResetLaunchArguments();
+    DravikClient::SetA3("");
+    business::SetReportIdentity(strVersion, u"d41d8cd98f00b204e9800998ecf8427e", 0);
+    base::SetUserGuid("5F0C2A9E-3B71-4D8A-9E26-7C41B0D3E815");
+    userdata::Reset();
+    bucket_id::SetBucketId(0);
 }
 
 } // namespace

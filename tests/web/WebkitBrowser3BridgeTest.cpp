@@ -20,6 +20,28 @@ protected:
     }
 };
 
+// Notices of a name the page subscribed to reach it with their flag: "1" when
+// published with it, "0" without.
+TEST_F(WebkitBrowser3BridgeTest, SubscribedNoticesCarryTheirFlagToThePage)
+{
+    using kp::web::PageText;
+    Ready();
+    ASSERT_TRUE(kp::web::CallFromPage(Web(), u"AddObserver", {PageText(u"OnGameNotice")}).value.b);
+    // The page's own notice with the flag comes back to it as well.
+    kp::web::CallFromPage(Web(), u"NotifyObservers",
+                          {PageText(u"OnGameNotice"), PageText(u"a"), kp::web::PageBool(true)});
+    hostapicontrol::Publish(u"OnGameNotice", u"b");
+    hostapicontrol::Publish(u"OnGameNotice", u"c", true);
+    khtest::KPTestDriver::PumpMessages();
+    std::vector<std::u16string> notices;
+    for (auto& call : PageCalls())
+        if (call.rfind(u"Nuvaro_OnObserve(OnGameNotice,", 0) == 0)
+            notices.push_back(call);
+    EXPECT_EQ(notices, (std::vector<std::u16string>{u"Nuvaro_OnObserve(OnGameNotice,a,1)",
+                                                    u"Nuvaro_OnObserve(OnGameNotice,b,0)",
+                                                    u"Nuvaro_OnObserve(OnGameNotice,c,1)"}));
+}
+
 TEST_F(WebkitBrowser3BridgeTest, ChainHasTheSixtySevenNames)
 {
     const auto& chain = Webkit3MethodChain();

@@ -21,6 +21,7 @@
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
+#include "support/LogSearch.h"
 #include "toolkit/AsyncTask.h"
 #include "toolkit/UtilKP.h"
 #include "web/PageCalls.h"
@@ -38,6 +39,8 @@
 #include <variant>
 
 namespace wv2test {
+
+using khtest::Logged;
 
 // What the owner heard, one line per call ("OnCrash url=... status=1 reopen=1" ...).
 class RecordingOwner : public IWebkit3CallBack
@@ -289,13 +292,6 @@ protected:
         for (const auto& c : hostshell::RecordedCommands())
             out.push_back(c.text);
         return out;
-    }
-    static bool Logged(std::u16string_view text)
-    {
-        for (const auto& l : logwriter::Lines())
-            if (l.text.find(text) != std::u16string::npos)
-                return true;
-        return false;
     }
     // A page call; returns "untouched", "text:...", "number:N" or "flag:...".
     // A page call as the element delivers it, from the main frame at the page's

@@ -19,6 +19,8 @@
 #include "kp/KPStateView.h"
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
+#include "support/HostReports.h"
+#include "support/LogSearch.h"
 #include "toolkit/UtilKP.h"
 #include "web/PageCalls.h"
 #include "win/PropertySheet.h"
@@ -33,6 +35,8 @@
 #include <vector>
 
 namespace webkittest {
+
+using khtest::Logged;
 
 using kp::web::PageBool;
 using kp::web::PageCaller;
@@ -202,14 +206,7 @@ protected:
         return kp::web::CallFromPage(Web(), name, args, from);
     }
 
-    std::vector<std::u16string> StatisticTexts(LONG kind)
-    {
-        std::vector<std::u16string> texts;
-        for (const auto& s : hostshell::RecordedStatistics())
-            if (s.call == hostshell::StatisticCall::Report && s.kind == kind)
-                texts.push_back(s.text);
-        return texts;
-    }
+    std::vector<std::u16string> StatisticTexts(LONG kind) { return khtest::ReportTexts(kind); }
     std::vector<std::u16string> HostCommands()
     {
         std::vector<std::u16string> texts;
@@ -219,13 +216,6 @@ protected:
     }
     // The host-to-page calls, each as "function(arg|arg|...)".
     std::vector<std::u16string> PageFunctions() { return webtest::PageCallTexts(State(), u"|"); }
-    static bool Logged(const std::u16string& part)
-    {
-        for (const auto& line : logwriter::Lines())
-            if (line.text.find(part) != std::u16string::npos)
-                return true;
-        return false;
-    }
 
     CComPtr<IKPPopupWin> m_wnd;
     HWND m_hWnd = nullptr;

@@ -321,6 +321,43 @@ TEST_F(WebkitBrowserTest, HostNoticesReachThePageAndTheFiveRestartTheTimer)
     EXPECT_TRUE(hostapicontrol::SubscribedNames(m_browser->GetObserverForTests()).empty());
 }
 
+// One page's notice reaches another page that subscribed to it, with the
+// publisher's flag as "1" or "0"; without the flag the publisher does not hear itself.
+TEST_F(WebkitBrowserTest, APagesNoticeReachesTheSubscribedPageWithItsFlag)
+{
+    CComPtr<IKPFrame> frame;
+    Util::KP::CreateFrame(&frame);
+    frame->SetParent(m_wnd, nullptr);
+    Util::KP::SetName(frame, u"web2");
+    RecordingOwner owner;
+    CWebkitBrowser listener(&owner);
+    ASSERT_TRUE(listener.BindByName(m_wnd, u"web2"));
+    ASSERT_TRUE(listener.CreateWebkit());
+    listener.OpenUrl(kPage);
+    m_browser->OpenUrl(kPage);
+    for (IKPElement* web : std::initializer_list<IKPElement*>{listener.GetWebControl(), Web()})
+        ASSERT_TRUE(kp::web::CallFromPage(web, u"AddObserver", {PageText(u"OnGameNotice")}).value.b);
+
+    EXPECT_TRUE(
+        Page(u"NotifyObservers", {PageText(u"OnGameNotice"), PageText(u"a"), PageBool(true)}).value.b);
+    EXPECT_TRUE(Page(u"NotifyObservers", {PageText(u"OnGameNotice"), PageText(u"b")}).value.b);
+    EXPECT_TRUE(
+        Page(u"NotifyObservers", {PageText(u"OnGameNotice"), PageText(u"c"), PageBool(false)}).value.b);
+    auto notices = [](IKPElement* web) {
+        std::vector<std::u16string> texts;
+        for (auto& text : webtest::PageCallTexts(kp::web::State(web), u"|"))
+            if (text.rfind(u"Nuvaro_OnObserve(OnGameNotice|", 0) == 0)
+                texts.push_back(text);
+        return texts;
+    };
+    EXPECT_EQ((std::vector<std::u16string>{u"Nuvaro_OnObserve(OnGameNotice|a|1)",
+                                           u"Nuvaro_OnObserve(OnGameNotice|b|0)",
+                                           u"Nuvaro_OnObserve(OnGameNotice|c|0)"}),
+              notices(listener.GetWebControl()));
+    EXPECT_EQ(std::vector<std::u16string>{u"Nuvaro_OnObserve(OnGameNotice|a|1)"}, notices(Web()));
+    listener.Destroy();
+}
+
 TEST_F(WebkitBrowserTest, PaintCallbackHandsItsValuesToTheOwner)
 {
     IWebPaintCallback* pCallback = m_browser->GetPaintCallback();

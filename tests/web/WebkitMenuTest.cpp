@@ -105,6 +105,8 @@ TEST_F(WebkitMenuTest, ItemsFollowWhatWasRightClicked)
     }
     auto menu = kp::inspect::Describe(ShownMenu());
     EXPECT_EQ(130, menu.options["Option368"]);
+    // The plain arrow while the menu is up, not the busy one.
+    EXPECT_EQ(u"arrow", kp::inspect::Describe(Web()).cursor);
 }
 
 TEST_F(WebkitMenuTest, ChosenItemsReachTheControl)

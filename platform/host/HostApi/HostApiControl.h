@@ -25,9 +25,9 @@ std::vector<RecordedNotice> RecordedNotices();
 // The names an observer is subscribed to, in subscription order.
 std::vector<std::u16string> SubscribedNames(IObserver* pObserver);
 size_t SubscriberCount(const std::u16string& name);
-// A notice from another module of the host: delivered like NotifyObservers,
-// not recorded. Returns how many observers heard it.
-size_t Publish(const std::u16string& name, const std::u16string& value);
+// A notice from another module of the host: delivered like NotifyObservers
+// (with the flag given), not recorded. Returns how many observers heard it.
+size_t Publish(const std::u16string& name, const std::u16string& value, bool bFlag = false);
 // While unavailable, creating a centre object fails (the library answers E_FAIL).
 void SetObserverCenterAvailable(bool available);
 // Forgets records and subscriptions; the centre becomes available again.

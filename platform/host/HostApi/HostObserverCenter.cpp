@@ -40,7 +40,8 @@ bool IsSubscribed(State& s, const std::u16string& name, IObserver* observer)
                        [&](const Subscription& sub) { return sub.name == name && sub.observer == observer; });
 }
 
-size_t Deliver(const std::u16string& name, const std::u16string& value, IObserver* sender, IObserver* second)
+size_t Deliver(const std::u16string& name, const std::u16string& value, IObserver* sender, IObserver* second,
+               VARIANT_BOOL bFlag)
 {
     State& s = GetState();
     std::vector<IObserver*> targets;
@@ -59,7 +60,7 @@ size_t Deliver(const std::u16string& name, const std::u16string& value, IObserve
             if (!IsSubscribed(s, name, observer))
                 continue;
         }
-        observer->Observe(bstrName, bstrValue);
+        observer->Observe(bstrName, bstrValue, bFlag);
         ++heard;
     }
     return heard;
@@ -112,7 +113,7 @@ public:
         }
         // The publisher may be released by a subscriber's handler.
         CComPtr<IHostObserverCenter> self(this);
-        Deliver(name, value, pSender, pSecond);
+        Deliver(name, value, pSender, pSecond, pSecond ? VARIANT_TRUE : VARIANT_FALSE);
         return S_OK;
     }
 };
@@ -172,9 +173,9 @@ size_t SubscriberCount(const std::u16string& name)
                                 [&](const hostapilib::Subscription& sub) { return sub.name == name; }));
 }
 
-size_t Publish(const std::u16string& name, const std::u16string& value)
+size_t Publish(const std::u16string& name, const std::u16string& value, bool bFlag)
 {
-    return hostapilib::Deliver(name, value, nullptr, nullptr);
+    return hostapilib::Deliver(name, value, nullptr, nullptr, bFlag ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 void SetObserverCenterAvailable(bool available)

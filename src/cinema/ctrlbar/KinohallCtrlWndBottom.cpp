@@ -3,6 +3,7 @@
 #include "HostShell/HostShell.h"
 #include "cinema/CinemaReadHelpers.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
 #include "cinema/ctrlbar/CtrlWndCommon.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "log/LogWriter.h"
@@ -21,7 +22,7 @@ constexpr UINT kTimerAutoHide = 101;
 } // namespace
 
 CKinohallCtrlWndBottom::CKinohallCtrlWndBottom(IKinohallCallback* pCallback)
-    : m_ctrlFrame(pCallback, 0), m_spTimer(this), m_pCallback(pCallback)
+    : m_ctrlFrame(pCallback, 0), m_spTimer(this)
 {
 }
 
@@ -242,7 +243,7 @@ void CKinohallCtrlWndBottom::OnLayoutChanged()
 BOOL CKinohallCtrlWndBottom::_IsHeldByPlayer()
 {
     // The player answers for the cursor over the top control window and a focused input here.
-    return m_pPlayer && m_pPlayer->IsCtrlBarHeld(TRUE);
+    return m_pPlayer && m_pPlayer->Chrome().IsCtrlBarHeld(TRUE);
 }
 
 void CKinohallCtrlWndBottom::OnShowCtrlBar(UINT uKind)

@@ -77,5 +77,4 @@ private:
     CComPtr<IKinohallCtrl> m_spMediaCtrl;
     BOOL m_bFloating = FALSE;
     std::shared_ptr<ui::UICtrlWndBottom> m_spUICtrlWndBottom;
-    IKinohallCallback* m_pCallback = nullptr;
 };

@@ -3,6 +3,9 @@
 #include "HostShell/HostShell.h"
 #include "cinema/CinemaReadHelpers.h"
 #include "cinema/KinohallPlayer.h"
+#include "cinema/KinohallPlayerChrome.h"
+#include "cinema/KinohallPlayerPlayback.h"
+#include "cinema/KinohallPlayerScreen.h"
 #include "cinema/ctrlbar/CtrlWndCommon.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/MediaCtrlCommand.h"
@@ -360,7 +363,7 @@ BOOL CKinohallCtrlWndTop::_IsBottomIdle()
     if (!m_pPlayer)
         m_pPlayer = ctrlwnd::FindPlayer();
     // The player answers for the cursor over the bottom window, its pop-ups and a focused input there.
-    return m_pPlayer && !m_pPlayer->IsCtrlBarHeld(FALSE);
+    return m_pPlayer && !m_pPlayer->Chrome().IsCtrlBarHeld(FALSE);
 }
 
 void CKinohallCtrlWndTop::OnShowCtrlBar(UINT uKind)
@@ -450,7 +453,7 @@ HRESULT CKinohallCtrlWndTop::OnCloseClick(INRData*)
     if (!m_pPlayer)
         m_pPlayer = ctrlwnd::FindPlayer();
     if (m_pPlayer)
-        m_pPlayer->SetCloseFully(TRUE);
+        m_pPlayer->Screen().SetCloseFully(TRUE);
     if (m_hOwner)
         PostMessageW(m_hOwner, WM_CLOSE, 0, 0);
     ReportActionId(391);
@@ -483,9 +486,9 @@ HRESULT CKinohallCtrlWndTop::OnToolbarLButtonDown(tagBaseArg*, BOOL*, LRESULT*, 
     if (!m_pPlayer)
         m_pPlayer = ctrlwnd::FindPlayer();
     if (m_pPlayer) {
-        m_pPlayer->ClosePopupOfActiveElement();
+        m_pPlayer->Chrome().ClosePopupOfActiveElement();
         // The press landed on the strip itself (not on the window or a button): the video gets it.
-        if (HWND hVideo = m_pPlayer->GetPlayCtrlVideoHwnd())
+        if (HWND hVideo = m_pPlayer->Playback().GetPlayCtrlVideoHwnd())
             PostMessageW(hVideo, WM_LBUTTONDOWN, 0, 0);
     }
     return S_OK;

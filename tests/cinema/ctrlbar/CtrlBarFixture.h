@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cinema/player/PlayerFixture.h"
+#include "support/HostReports.h"
 #include "support/RecordedCalls.h"
 #include "support/Variants.h"
 
@@ -33,35 +34,19 @@ protected:
     static CComVariant UI4(ULONG v) { return khtest::VariantUI4(v); }
     static CComVariant I4(LONG v) { return khtest::VariantI4(v); }
     // Action reports ("cmd=190&actionid=N") and click reports (element texts) as the host saw them.
-    static std::vector<std::u16string> ActionReports()
-    {
-        std::vector<std::u16string> out;
-        for (const auto& s : hostshell::RecordedStatistics())
-            if (s.call == hostshell::StatisticCall::Report)
-                out.push_back(s.text);
-        return out;
-    }
     static size_t CountAction(int id)
     {
         const std::u16string want = u"actionid=" + std::u16string(fmt::format(u"{}", id));
         size_t n = 0;
-        for (const auto& t : ActionReports())
+        for (const auto& t : khtest::ReportTexts())
             n += t.size() >= want.size() && t.compare(t.size() - want.size(), want.size(), want) == 0;
         return n;
     }
     static bool HasAction(int id) { return CountAction(id) > 0; }
-    static std::vector<std::vector<std::u16string>> EventReports()
-    {
-        std::vector<std::vector<std::u16string>> out;
-        for (const auto& s : hostshell::RecordedStatistics())
-            if (s.call != hostshell::StatisticCall::Report)
-                out.push_back(s.event);
-        return out;
-    }
     static bool HasClickReport(const std::u16string& element)
     {
-        for (const auto& e : EventReports())
-            if (e.size() >= 5 && e[3] == element && e[4] == u"click")
+        for (const auto& e : khtest::EventReports())
+            if (e[khtest::kReportElement] == element && e[khtest::kReportAction] == u"click")
                 return true;
         return false;
     }

@@ -98,10 +98,10 @@ TEST_F(CtrlWndBottomTest, FloatingMovesTheBarBetweenThisWindowAndThePlayer)
     EXPECT_EQ(static_cast<IKPFrame*>(m_pBottom->GetKPWnd()), BarParent().p);
     EXPECT_TRUE(m_pBottom->SetCtrlFloating(FALSE));
     EXPECT_EQ(container.p, BarParent().p);
-    EXPECT_TRUE(HasLogText(u"[CKinohallCtrlWndBottom::SetCtrlFloating] x="));
+    EXPECT_TRUE(khtest::Logged(u"[CKinohallCtrlWndBottom::SetCtrlFloating] x="));
     logwriter::ClearLines();
     EXPECT_TRUE(m_pBottom->SetCtrlFloating(FALSE)); // same mode: nothing moves
-    EXPECT_FALSE(HasLogText(u"SetCtrlFloating"));
+    EXPECT_FALSE(khtest::Logged(u"SetCtrlFloating"));
     EXPECT_TRUE(m_pBottom->SetCtrlFloating(TRUE));
     EXPECT_EQ(static_cast<IKPFrame*>(m_pBottom->GetKPWnd()), BarParent().p);
 }
@@ -112,10 +112,10 @@ TEST_F(CtrlWndBottomTest, ShowsOnNoticesAndHidesThreeSecondsAfterThePointerLeft)
     CursorAway();
     Fire(CtrlEventId::ShowCtrlBar, {UI4(3)});
     EXPECT_TRUE(m_pBottom->IsVisible());
-    EXPECT_TRUE(HasLogText(u"[CKinohallCtrlWndBottom::ShowWindow]show ctrlwndbottom"));
+    EXPECT_TRUE(khtest::Logged(u"[CKinohallCtrlWndBottom::ShowWindow]show ctrlwndbottom"));
     logwriter::ClearLines();
     m_pBottom->ShowWindow(4); // already visible: no second show
-    EXPECT_FALSE(HasLogText(u"show ctrlwndbottom"));
+    EXPECT_FALSE(khtest::Logged(u"show ctrlwndbottom"));
 
     khtest::KPTestDriver::AdvanceClock(2999);
     EXPECT_EQ(0u, CountCall(u"ShowCtrlBar(2)"));

@@ -5,6 +5,7 @@
 #include "BusinessServices/BusinessWebView2Control.h"
 #include "kp/KPStateView.h"
 #include "kp/KPWebDriver.h"
+#include "support/LogSearch.h"
 
 namespace {
 
@@ -59,13 +60,6 @@ protected:
     {
         m_panel.OpenBriefPage(CComBSTR(room), CComBSTR(vid), CComBSTR(target));
     }
-    static size_t LinesWith(const std::u16string& part)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.text.find(part) != std::u16string::npos;
-        return n;
-    }
 
     FakeBrowser m_browser;
     CKinohallRightPanel m_panel;
@@ -119,11 +113,11 @@ TEST_F(RightPanelTest, OpensOncePerIdsAndAgainAfterClear)
     ASSERT_EQ(1u, m_browser.opened.size());
     // Values are form-encoded: an id cannot add a parameter.
     EXPECT_EQ(u"https://live.example/brief?vid=v+1%26x%3D2&targetid=t1&roomId=1001", m_browser.opened[0]);
-    EXPECT_EQ(
-        1u, LinesWith(u"LogKeyPoint,  OpenUrl,  m_oRightPanelBrowser, Url=https://live.example/brief?vid="));
+    EXPECT_EQ(1u, khtest::LogCount(
+                      u"LogKeyPoint,  OpenUrl,  m_oRightPanelBrowser, Url=https://live.example/brief?vid="));
     Open(u"1001", u"v 1&x=2", u"t1");
     EXPECT_EQ(1u, m_browser.opened.size());
-    EXPECT_EQ(1u, LinesWith(u"All id Same, do not reopen"));
+    EXPECT_EQ(1u, khtest::LogCount(u"All id Same, do not reopen"));
 
     m_panel.Clear();
     EXPECT_EQ(1, m_browser.clears);
@@ -152,10 +146,10 @@ TEST_F(RightPanelTest, APageThatNeverLoadsIsOpenedThreeTimesInAll)
     EXPECT_EQ(1u, m_browser.opened.size());
     khtest::KPTestDriver::AdvanceClock(1);
     EXPECT_EQ(2u, m_browser.opened.size());
-    EXPECT_EQ(1u, LinesWith(u"[CKinohallRightPanel::OnTimer]retry time 1"));
+    EXPECT_EQ(1u, khtest::LogCount(u"[CKinohallRightPanel::OnTimer]retry time 1"));
     khtest::KPTestDriver::AdvanceClock(15000);
     EXPECT_EQ(3u, m_browser.opened.size());
-    EXPECT_EQ(1u, LinesWith(u"[CKinohallRightPanel::OnTimer]retry time 2"));
+    EXPECT_EQ(1u, khtest::LogCount(u"[CKinohallRightPanel::OnTimer]retry time 2"));
     khtest::KPTestDriver::AdvanceClock(15000);
     EXPECT_EQ(3u, m_browser.opened.size());
     EXPECT_EQ(3, m_browser.clears);
@@ -178,7 +172,7 @@ TEST_F(RightPanelTest, EmptyServerUrlOpensNothingAndKeepsNoIds)
     businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"");
     Open(u"1001", u"v1", u"t1");
     EXPECT_TRUE(m_browser.opened.empty());
-    EXPECT_EQ(1u, LinesWith(u"URL_KINOHALL_RIGHTPAGE is empty"));
+    EXPECT_EQ(1u, khtest::LogCount(u"URL_KINOHALL_RIGHTPAGE is empty"));
     EXPECT_FALSE(m_panel.IsBriefPageOpened());
     khtest::KPTestDriver::AdvanceClock(20000);
     EXPECT_TRUE(m_browser.opened.empty());

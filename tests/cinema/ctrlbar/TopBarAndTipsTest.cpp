@@ -43,7 +43,7 @@ protected:
     }
     void ShowPlayer()
     {
-        m_pPlayer->ShowPlayerWindow(TRUE);
+        m_pPlayer->Window().ShowPlayerWindow(TRUE);
         khtest::KPTestDriver::PumpMessages();
     }
     static size_t CountMainCall(const std::u16string& call)

@@ -8,9 +8,9 @@
 #include "cinema/data/ItemTitle.h"
 #include "cinema/data/KinohallRequestInfo.h"
 #include "cinema/data/PlayingInformation.h"
+#include "support/LogSearch.h"
 
 using datatest::Bag;
-using datatest::Traced;
 
 namespace {
 
@@ -257,7 +257,8 @@ TEST(ChannelReaders, MissingNodesGiveNullWithTheirTraces)
     for (const Case& c : cases) {
         logwriter::ClearLines();
         EXPECT_EQ(nullptr, GetRoomItem(c.channel, c.index, kFn).Get());
-        EXPECT_TRUE(Traced(3, u"[CKinohallModel::GetVecCtrlTabList]" + c.trace)) << core::ToUtf8(c.trace);
+        EXPECT_TRUE(khtest::Logged(u"[CKinohallModel::GetVecCtrlTabList]" + c.trace, {.level = 3}))
+            << core::ToUtf8(c.trace);
     }
     logwriter::ClearLines();
     CComPtr<INRData> ok =
@@ -269,7 +270,7 @@ TEST(ChannelReaders, MissingNodesGiveNullWithTheirTraces)
     info.currentVid = CComBSTR(u"kept");
     ParseCurrentDataItem(nullptr, info, u"CKinohallModel::ParseCurrentDataItem");
     EXPECT_EQ(u"kept", info.currentVid.Str());
-    EXPECT_TRUE(Traced(3, u"[CKinohallModel::ParseCurrentDataItem]spData is nullptr"));
+    EXPECT_TRUE(khtest::Logged(u"[CKinohallModel::ParseCurrentDataItem]spData is nullptr", {.level = 3}));
 }
 
 TEST(ChannelReaders, RoomIdsCompareAsExactText)

@@ -1,4 +1,4 @@
-// Shared pieces of the cinema data tests: trace lookup, a channel fixture served
+// Shared pieces of the cinema data tests: a channel fixture served
 // by the host's data library, and data-bag building.
 #pragma once
 
@@ -13,24 +13,6 @@
 #include <string>
 
 namespace datatest {
-
-// True when a line of that level holds the text.
-inline bool Traced(int level, std::u16string_view text)
-{
-    for (const auto& line : logwriter::Lines())
-        if (line.level == level && line.text.find(text) != std::u16string::npos)
-            return true;
-    return false;
-}
-
-inline int CountTraced(std::u16string_view text)
-{
-    int n = 0;
-    for (const auto& line : logwriter::Lines())
-        if (line.text.find(text) != std::u16string::npos)
-            ++n;
-    return n;
-}
 
 // A data bag from JSON text in the shape the host's data uses.
 inline CComPtr<INRData> Bag(const std::string& json)

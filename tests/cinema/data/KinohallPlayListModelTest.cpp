@@ -8,12 +8,12 @@
 #include "cinema/data/KinohallUpdateRoomNum.h"
 #include "hostapi/ChannelPageService.h"
 #include "hostapi/VideoHallDataService.h"
+#include "support/LogSearch.h"
 
 #include <functional>
 #include <memory>
 
 using dataservice::CDataServiceBackend;
-using datatest::Traced;
 
 namespace {
 
@@ -130,8 +130,10 @@ TEST_F(PlayListModelTest, EveryRequestTypeSendsItsCallAndDeliversItsEntry)
         EXPECT_EQ(c.extra, m_owner.results[0].extra);
         EXPECT_TRUE(m_model->Requests().empty());
     }
-    EXPECT_TRUE(Traced(1, u"[CKinohallPlayListModel::SendRequestInternal]emType=0 requestId=1 roomid=201"));
-    EXPECT_TRUE(Traced(1, u"[CKinohallPlayListModel::OnRequestFinish]uResultCode=0 requestId=1"));
+    EXPECT_TRUE(khtest::Logged(
+        u"[CKinohallPlayListModel::SendRequestInternal]emType=0 requestId=1 roomid=201", {.level = 1}));
+    EXPECT_TRUE(
+        khtest::Logged(u"[CKinohallPlayListModel::OnRequestFinish]uResultCode=0 requestId=1", {.level = 1}));
 }
 
 TEST_F(PlayListModelTest, RoomRequestWithNumberZeroSendsNothing)
@@ -164,14 +166,15 @@ TEST_F(PlayListModelTest, DuplicateIdKeepsTheFirstEntryAndDropsTheSecondResult)
     ASSERT_EQ(1u, m_owner.results.size());
     EXPECT_EQ(3, m_owner.results[0].type);
     EXPECT_EQ(u"201", m_owner.results[0].room);
-    EXPECT_TRUE(Traced(3, u"requestId is not existed"));
+    EXPECT_TRUE(khtest::Logged(u"requestId is not existed", {.level = 3}));
 }
 
 TEST_F(PlayListModelTest, UnknownIdIsTracedAndDropped)
 {
     EXPECT_EQ(S_OK, m_model->OnRequestFinish(0, 0, 0, 0, 4242, 0));
     EXPECT_TRUE(m_owner.results.empty());
-    EXPECT_TRUE(Traced(3, u"[CKinohallPlayListModel::OnRequestFinish]requestId is not existed"));
+    EXPECT_TRUE(
+        khtest::Logged(u"[CKinohallPlayListModel::OnRequestFinish]requestId is not existed", {.level = 3}));
 }
 
 TEST_F(PlayListModelTest, ErrorResultsArePassedOnUnchanged)
@@ -211,7 +214,7 @@ TEST_F(PlayListModelTest, LateResultsAfterTheModelIsGoneReachNobody)
     Backend().ReleaseAllHeld();
     core::RunPending();
     EXPECT_TRUE(m_owner.results.empty());
-    EXPECT_EQ(0, datatest::CountTraced(u"CKinohallPlayListModel"));
+    EXPECT_EQ(0u, khtest::LogCount(u"CKinohallPlayListModel"));
 }
 
 TEST_F(PlayListModelTest, OwnerMaySendTheNextRequestFromItsCallback)
@@ -254,7 +257,7 @@ TEST_F(PlayListModelTest, RefusedChannelPageIsReportedAsAFailure)
     Backend().SetRefuseCalls(true);
     m_model->RequestPlayList(u"201");
     EXPECT_TRUE(m_model->Requests().empty());
-    EXPECT_TRUE(Traced(3, u"RequestChannelPage failed"));
+    EXPECT_TRUE(khtest::Logged(u"RequestChannelPage failed", {.level = 3}));
     EXPECT_TRUE(m_owner.results.empty()) << "reported after the call returned";
     core::RunPending();
     ASSERT_EQ(1u, m_owner.results.size());
@@ -319,7 +322,7 @@ TEST_F(UpdateRoomNumTest, EnterAndLeaveReachTheCounterAndAreTraced)
     EXPECT_EQ(1, updater.LastRequestId());
     core::RunPending();
     EXPECT_EQ(u"11", Watchers());
-    EXPECT_TRUE(Traced(1, u"[CKinohallUpdateRoomNum::OnRequestFinish] uResultCode = 0"));
+    EXPECT_TRUE(khtest::Logged(u"[CKinohallUpdateRoomNum::OnRequestFinish] uResultCode = 0", {.level = 1}));
 
     updater.LeaveRoom(1, 201);
     EXPECT_EQ(u"LeaveRoom(1,201)", Backend().Calls()[1]);
@@ -338,7 +341,7 @@ TEST_F(UpdateRoomNumTest, LateAnswersAndMissingServiceDoNothing)
     logwriter::ClearLines();
     Backend().ReleaseAllHeld();
     core::RunPending();
-    EXPECT_FALSE(Traced(1, u"uResultCode"));
+    EXPECT_FALSE(khtest::Logged(u"uResultCode", {.level = 1}));
 
     Backend().SetClassAvailable(hostapi::CLSID_RoomNumDataService(), false);
     CKinohallUpdateRoomNum updater;

@@ -11,6 +11,7 @@
 #include "host/HostTestSupport.h"
 #include "log/LogWriter.h"
 #include "settings/LanguageInfoHelper.h"
+#include "support/LogSearch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -72,13 +73,6 @@ protected:
         core::AdvanceClock(0);
         core::RunPending();
     }
-    static bool HasTrace(const std::u16string& part)
-    {
-        for (const auto& line : logwriter::Lines())
-            if (line.text.find(part) != std::u16string::npos)
-                return true;
-        return false;
-    }
     static std::vector<std::u16string> Calls(const std::u16string& prefix)
     {
         std::vector<std::u16string> calls;
@@ -113,7 +107,7 @@ TEST_F(KinohallModelTest, CloseAndMinimiseEventsCarryTheirExactVariants)
     EXPECT_THAT(m_pSink->events[1].args, ElementsAre("BOOL:0"));
     EXPECT_EQ(m_pSink->events[2].dispid, 2);
     EXPECT_THAT(m_pSink->events[2].args, ElementsAre("I4:3"));
-    EXPECT_TRUE(HasTrace(u"emPlayerStatus=3"));
+    EXPECT_TRUE(khtest::Logged(u"emPlayerStatus=3"));
 }
 
 TEST_F(KinohallModelTest, FiringWithoutSinksAnswersOk)
@@ -206,7 +200,7 @@ TEST_F(KinohallModelTest, PlayingInformationOfARoomAndTheNextFromTheCache)
     PlayingInformation none;
     m_pModel->GetPlayingInfromation(none, 7);
     EXPECT_TRUE(none.currentVid.IsEmpty());
-    EXPECT_TRUE(HasTrace(u"Invalid index!"));
+    EXPECT_TRUE(khtest::Logged(u"Invalid index!"));
     std::u16string text = u"x";
     EXPECT_TRUE(m_pModel->_CollectingPlayingVideoStatisticInfo(text, -1).empty());
 }
@@ -233,8 +227,8 @@ TEST_F(KinohallModelTest, ResultsWithMissingNodesShowTheFailurePageAndArmNothing
     Pump();
     const std::u16string url = m_pModel->GetPlayUrl();
     m_pModel->OnPlayListCallback(0, 0, u"", u"");
-    EXPECT_TRUE(HasTrace(u"error roomId="));
-    EXPECT_TRUE(HasTrace(u"playingInformation.currentVid is empty, show failed page"));
+    EXPECT_TRUE(khtest::Logged(u"error roomId="));
+    EXPECT_TRUE(khtest::Logged(u"playingInformation.currentVid is empty, show failed page"));
     EXPECT_EQ(m_pModel->GetPlayUrl(), url);
     m_pModel->OnPlayListCallback(7, 0, u"101", u"");
     EXPECT_TRUE(NRTimer::IsTimerSet(m_pModel->GetTimerCallback(), CKinohallModel::kTimerDelayCheckError));
@@ -297,7 +291,7 @@ TEST_F(KinohallModelTest, AReplayOpenPlaysTheRoomItAskedFor)
     backend.ReleaseHeld(0);
     Pump();
     EXPECT_EQ(m_pModel->GetPlayUrl(), url);
-    EXPECT_TRUE(HasTrace(u"roomId=102 is not the current room 101, result dropped"));
+    EXPECT_TRUE(khtest::Logged(u"roomId=102 is not the current room 101, result dropped"));
     backend.ReleaseAllHeld();
     backend.SetHoldAnswers(false);
     Pump();
@@ -366,7 +360,7 @@ TEST_F(KinohallModelTest, EveryOpenButASameRoomOneForgetsThePlaybackLanguages)
     Pump();
     CLanguageInfoHelper::UpdateLanguageInfo(languages);
     OpenRoom(u"roomid=101"); // the same room: ignored
-    EXPECT_TRUE(HasTrace(u"Same roomid=101, ignore"));
+    EXPECT_TRUE(khtest::Logged(u"Same roomid=101, ignore"));
     EXPECT_EQ(1u, CLanguageInfoHelper::GetLanguageInfoList().size());
     OpenRoom(u"roomid=102");
     EXPECT_TRUE(CLanguageInfoHelper::GetLanguageInfoList().empty());

@@ -147,9 +147,9 @@ TEST_F(MovieListTest, PagingLeftAndRightWithReports)
     ::SetCursorPos(rc.left + 5, rc.top + 5);
     m_listDriver.Send(m_list->GetKPWnd(), KPMsg_MouseEnter);
     EXPECT_FALSE(Hidden(right));
-    const int n = 20;
+    constexpr int n = 20;
     // Right: o + 2k < n moves by k, otherwise the last page is filled; left: o - k, or 0.
-    auto forward = [n](int o, int k) {
+    auto forward = [](int o, int k) {
         return o >= n ? n : o + k > n ? n - k : o + 2 * k < n ? o + k : n - k;
     };
     int moves = 0;
@@ -300,8 +300,8 @@ TEST_F(MovieListTest, ClickPlaysTheProgrammeWithEncodedValues)
     // A refused command is logged.
     hostshell::SetOpenNuvaroAccepts(false);
     m_listDriver.Click(CellRoot(0));
-    EXPECT_TRUE(
-        HasLog(u"[CKinohallMovieListTemplate::_PlayItem] OpenNuvaro error, strCmd = nuvaro://sso/vbarid="));
+    EXPECT_TRUE(khtest::Logged(
+        u"[CKinohallMovieListTemplate::_PlayItem] OpenNuvaro error, strCmd = nuvaro://sso/vbarid="));
 }
 
 TEST_F(MovieListTest, HoldStateAndPointerKeepTheListAsTheHostWants)
@@ -342,7 +342,7 @@ TEST_F(MovieListTest, BadRoomDataIsRefused)
     EXPECT_FALSE(m_list->ResetMovieList(m_spRoomList, 0, missing, 0, FALSE));
     EXPECT_TRUE(ShownTitles().empty());
     EXPECT_FALSE(m_list->ResetMovieList(nullptr, 0, missing, 0, FALSE));
-    EXPECT_TRUE(HasLog(u"[CKinohallMovieList::ResetMovieList] empty data"));
+    EXPECT_TRUE(khtest::Logged(u"[CKinohallMovieList::ResetMovieList] empty data"));
     // A second Create builds nothing more.
     EXPECT_EQ(1, m_list->Create(m_pWnd, m_pMain, &m_callback));
 }

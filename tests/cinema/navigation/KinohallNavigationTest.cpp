@@ -23,7 +23,7 @@ TEST_F(NavigationTest, BuildsFifteenTabsWhateverTheRoomCount)
         EXPECT_EQ(c.created, m_bCreated);
         ASSERT_EQ(c.tabs, m_nav->GetTabCount());
         if (!c.tabs) {
-            EXPECT_TRUE(HasLog(u"[CKinohallNavigation::ResetChannelList] data empty"));
+            EXPECT_TRUE(khtest::Logged(u"[CKinohallNavigation::ResetChannelList] data empty"));
             continue;
         }
         EXPECT_EQ(6, m_nav->GetShownTabCount());
@@ -112,7 +112,8 @@ TEST_F(NavigationTest, ClickSwitchesRoomAndSameRoomIsIgnored)
     m_driver.Click(Tab(1));
     EXPECT_TRUE(Commands(false).empty());
     EXPECT_TRUE(Reports(u"点击切换放映厅").empty());
-    EXPECT_TRUE(HasLog(u"[CKinohallNavigation::OnEvent]The same index, ignore! index=1 m_iOffsetIndex=0 "
+    EXPECT_TRUE(
+        khtest::Logged(u"[CKinohallNavigation::OnEvent]The same index, ignore! index=1 m_iOffsetIndex=0 "
                        u"m_currentTab=1 m_bstrRoomid=102  m_strTheaterName="));
 
     m_driver.Click(Tab(3));
@@ -193,7 +194,7 @@ TEST_F(NavigationTest, ShorterColumnLeavesNoStaleTab)
     EXPECT_EQ(u"", Text(Tab(0), u"title"));
     // And a null column is refused.
     EXPECT_FALSE(m_nav->ResetChannelList(nullptr, 0, 0, room, FALSE));
-    EXPECT_TRUE(HasLog(u"[CKinohallNavigation::ResetChannelList] !pDataList"));
+    EXPECT_TRUE(khtest::Logged(u"[CKinohallNavigation::ResetChannelList] !pDataList"));
 }
 
 TEST_F(NavigationTest, PointerWatchHidesTheListOutsideTheRow)

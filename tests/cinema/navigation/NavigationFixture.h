@@ -18,7 +18,9 @@
 #include "core/NRData.h"
 #include "kp/KPStateView.h"
 #include "log/LogWriter.h"
+#include "support/HostReports.h"
 #include "support/KPTestDriver.h"
+#include "support/LogSearch.h"
 #include "support/UiStandIns.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
@@ -244,22 +246,16 @@ protected:
     // Report events as "element|area|action|extra" under page channel_page, module Kinohall.
     static std::vector<std::u16string> Reports(std::u16string_view only = {})
     {
+        using namespace khtest;
         std::vector<std::u16string> out;
-        for (const auto& s : hostshell::RecordedStatistics())
-            if (s.call == hostshell::StatisticCall::ReportEvent && s.event.size() == 6) {
-                EXPECT_EQ(u"channel_page", s.event[0]);
-                EXPECT_EQ(u"Kinohall", s.event[1]);
-                if (only.empty() || s.event[3] == only)
-                    out.push_back(s.event[3] + u"|" + s.event[2] + u"|" + s.event[4] + u"|" + s.event[5]);
-            }
+        for (const auto& e : EventReports(hostshell::StatisticCall::ReportEvent)) {
+            EXPECT_EQ(u"channel_page", e[kReportPage]);
+            EXPECT_EQ(u"Kinohall", e[kReportModule]);
+            if (only.empty() || e[kReportElement] == only)
+                out.push_back(e[kReportElement] + u"|" + e[kReportArea] + u"|" + e[kReportAction] + u"|" +
+                              e[kReportExtra]);
+        }
         return out;
-    }
-    static bool HasLog(const std::u16string& part)
-    {
-        for (const auto& l : logwriter::Lines())
-            if (l.text.find(part) != std::u16string::npos)
-                return true;
-        return false;
     }
 
     CComPtr<IKPNormalWindow> m_pWnd;

@@ -160,7 +160,7 @@ TEST_F(RoomPagingTest, RefusedRequestAndMissingControlListMoveAtOnce)
     m_nav->ResetChannelList(column, 0, 0, room, FALSE);
     dataservice::CDataServiceBackend::Instance().ClearCalls();
     m_driver.Click(u"Btn_Right");
-    EXPECT_TRUE(HasLog(u"[CKinohallNavigation::_PreLoadNextPage] !spControlList"));
+    EXPECT_TRUE(khtest::Logged(u"[CKinohallNavigation::_PreLoadNextPage] !spControlList"));
     EXPECT_FALSE(m_nav->IsLoading());
     EXPECT_TRUE(PageRequests().empty());
 }

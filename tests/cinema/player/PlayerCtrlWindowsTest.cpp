@@ -24,13 +24,13 @@ protected:
     {
         CreatePlayer();
         m_control = MakeControlList(3, 1);
-        m_pPlayer->ResetRoomList(m_control, u"101", FALSE);
+        m_pPlayer->Pages().ResetRoomList(m_control, u"101", FALSE);
     }
     // Room 101 of three, playing its programme.
     void PlayInRoom()
     {
         OpenWithRoomList();
-        m_pPlayer->PlayVideo(kPlay);
+        m_pPlayer->Playback().PlayVideo(kPlay);
         khtest::KPTestDriver::PumpMessages();
     }
     // A command of the media control, as its own button or key gives it.
@@ -137,14 +137,14 @@ TEST_F(PlayerCtrlWindowsTest, BarsInFullScreenStayWhileTheCursorIsOnAControlWind
     RECT rcBottom{};
     ::GetWindowRect(Bottom()->GetHWND(), &rcBottom);
     SetCursorPos((rcBottom.left + rcBottom.right) / 2, (rcBottom.top + rcBottom.bottom) / 2);
-    EXPECT_TRUE(m_pPlayer->IsCtrlBarHeld(FALSE)); // as the top window asks
-    EXPECT_FALSE(m_pPlayer->IsCtrlBarHeld(TRUE));
+    EXPECT_TRUE(m_pPlayer->Chrome().IsCtrlBarHeld(FALSE)); // as the top window asks
+    EXPECT_FALSE(m_pPlayer->Chrome().IsCtrlBarHeld(TRUE));
     W()->OnTimer(kinohall_player_timer::kHideCtrlBars);
     EXPECT_TRUE(Bottom()->IsVisible());
     // Away from both windows the next check hides them.
     SetCursorPos(-500, -500);
-    EXPECT_FALSE(m_pPlayer->IsCtrlBarHeld(TRUE));
-    EXPECT_FALSE(m_pPlayer->IsCtrlBarHeld(FALSE));
+    EXPECT_FALSE(m_pPlayer->Chrome().IsCtrlBarHeld(TRUE));
+    EXPECT_FALSE(m_pPlayer->Chrome().IsCtrlBarHeld(FALSE));
     khtest::KPTestDriver::AdvanceClock(3000);
     EXPECT_FALSE(Bottom()->IsVisible());
 }

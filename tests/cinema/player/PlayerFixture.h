@@ -27,6 +27,7 @@
 #include "kp/KPStateView.h"
 #include "log/LogWriter.h"
 #include "support/KPTestDriver.h"
+#include "support/LogSearch.h"
 #include "support/RecordedCalls.h"
 #include "support/UiStandIns.h"
 #include "win/RegisteredMessages.h"
@@ -161,9 +162,9 @@ protected:
     void CreatePlayer()
     {
         m_pPlayer = std::make_unique<CKinohallPlayer>(&m_callback);
-        ASSERT_EQ(S_OK, m_pPlayer->Create(FALSE));
-        m_pPlayer->ShowOrHideLoadingFrame(TRUE);
-        m_pPlayer->ShowOrHideErrorFrame(FALSE);
+        ASSERT_EQ(S_OK, m_pPlayer->Window().CreatePlayer(FALSE));
+        m_pPlayer->Pages().ShowOrHideLoadingFrame(TRUE);
+        m_pPlayer->Pages().ShowOrHideErrorFrame(FALSE);
         m_driver.SetRoot(Wnd());
     }
     // As the model tears down: hide, destroy the window, delete the object.
@@ -171,13 +172,13 @@ protected:
     {
         if (!m_pPlayer)
             return;
-        m_pPlayer->ShowPlayerWindow(FALSE);
-        if (m_pPlayer->IsWindowCreated())
-            m_pPlayer->Destroy();
+        m_pPlayer->Window().ShowPlayerWindow(FALSE);
+        if (m_pPlayer->Window().IsWindowCreated())
+            m_pPlayer->Window().Destroy();
         m_pPlayer.reset();
     }
 
-    CKinohallPlayerWindow* W() const { return m_pPlayer->GetWindowObject(); }
+    CKinohallPlayerWindow* W() const { return &m_pPlayer->Window(); }
     CKinohallPlayerPages* Pages() const { return &m_pPlayer->Pages(); }
     CKinohallPlayerChrome* Chrome() const { return &m_pPlayer->Chrome(); }
     CKinohallPlayerPlayback* Playback() const { return &m_pPlayer->Playback(); }
@@ -211,13 +212,6 @@ protected:
             if (m.hwnd == hWnd && m.message == message)
                 out.push_back(m);
         return out;
-    }
-    static bool HasLogText(const std::u16string& part)
-    {
-        for (const auto& l : logwriter::Lines())
-            if (l.text.find(part) != std::u16string::npos)
-                return true;
-        return false;
     }
     static void RemoveConfigFiles()
     {

@@ -48,7 +48,7 @@ TEST_F(PlayerNavigationTest, RoomListFillsBarAndListAndTabClickReachesHost)
     EXPECT_EQ(nullptr, Nav());
 
     CComPtr<INRData> control = MakeControlList(12, 3);
-    EXPECT_EQ(1, m_pPlayer->ResetRoomList(control, u"102", FALSE));
+    EXPECT_EQ(1, m_pPlayer->Pages().ResetRoomList(control, u"102", FALSE));
     ASSERT_TRUE(Nav());
     EXPECT_EQ(15u, Nav()->GetTabCount());
     // The player's bar is wide enough for several tabs; they show the first rooms in order.
@@ -81,14 +81,14 @@ TEST_F(PlayerNavigationTest, RoomListFillsBarAndListAndTabClickReachesHost)
     EXPECT_EQ(1u, m_callback.Count(u"LeaveRoom(102)"));
 
     // A refreshed list reuses the bar: same tabs, result 0.
-    EXPECT_EQ(0, m_pPlayer->ResetRoomList(control, u"104", FALSE));
+    EXPECT_EQ(0, m_pPlayer->Pages().ResetRoomList(control, u"104", FALSE));
     EXPECT_EQ(15u, Nav()->GetTabCount());
     EXPECT_EQ(3, Nav()->GetCurrentTab());
 
     // Closing by the user empties the bar and hides the list; the next result builds the tabs again.
     m_driver.CloseWindow(Wnd());
     EXPECT_EQ(0u, Nav()->GetTabCount());
-    EXPECT_EQ(0, m_pPlayer->ResetRoomList(control, u"104", FALSE));
+    EXPECT_EQ(0, m_pPlayer->Pages().ResetRoomList(control, u"104", FALSE));
     EXPECT_EQ(15u, Nav()->GetTabCount());
     EXPECT_TRUE(core::AssertRecords().empty());
 }
@@ -96,8 +96,8 @@ TEST_F(PlayerNavigationTest, RoomListFillsBarAndListAndTabClickReachesHost)
 TEST_F(PlayerNavigationTest, ModelOperationsWithoutBarAreHarmless)
 {
     CreatePlayer();
-    m_pPlayer->ResetNavigationPage();
-    m_pPlayer->ResetNavigationByOffset();
+    m_pPlayer->Pages().ResetNavigationPage();
+    m_pPlayer->Pages().ResetNavigationByOffset();
     m_pPlayer->NotifyTabChange(0, SysAllocString(u"101"));
     m_pPlayer->ShowMovieList(FALSE);
     EXPECT_EQ(0, m_pPlayer->GetRoomTabCenterX(SysAllocString(u"101")));
@@ -108,7 +108,7 @@ TEST_F(PlayerNavigationTest, ModelOperationsWithoutBarAreHarmless)
 TEST_F(PlayerNavigationTest, OneResizeShowsTheTabCountOfTheNewWidth)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(MakeControlList(15, 3), u"101", FALSE);
+    m_pPlayer->Pages().ResetRoomList(MakeControlList(15, 3), u"101", FALSE);
     ASSERT_TRUE(Nav());
     CComPtr<IKPFrame> panel = Frame(u"KinohallNavigationStackPanel");
     ASSERT_TRUE(panel);

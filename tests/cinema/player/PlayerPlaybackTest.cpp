@@ -28,20 +28,20 @@ VARIANT Bool(bool b)
 TEST_F(PlayerTest, PlayCommandReachesThePlayControlAndTheMediaControl)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     ASSERT_TRUE(Playback()->GetPlayCtrl());
     EXPECT_EQ(2, business::GetActivePlayerType());
-    EXPECT_EQ(u"v1", m_pPlayer->GetCurrentVid());
+    EXPECT_EQ(u"v1", m_pPlayer->Playback().GetCurrentVid());
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     CComBSTR bstrParam, bstrVid;
     spRec->GetPlayParam(&bstrParam, &bstrVid);
     EXPECT_EQ(kPlay, std::u16string(bstrParam.m_str));
-    EXPECT_TRUE(HasLogText(u"Start Play"));
+    EXPECT_TRUE(khtest::Logged(u"Start Play"));
     EXPECT_TRUE(Hidden(u"playerBG"));
     // The play control starts and reports its data: the play state follows it.
     khtest::KPTestDriver::PumpMessages();
-    EXPECT_EQ(1, m_pPlayer->GetPlayState());
+    EXPECT_EQ(1, m_pPlayer->Playback().GetPlayState());
     // The hosted container sits under "PlayerContainer".
     EXPECT_TRUE(m_driver.Find(u"PlayCtrlContainer"));
     // The play control got its four set-up values once, in order, before the first play.
@@ -62,8 +62,8 @@ TEST_F(PlayerTest, PlayCommandIsIgnoredWhileAnotherPlayerIsActive)
 {
     CreatePlayer();
     business::SetActivePlayerType(1);
-    m_pPlayer->PlayVideo(kPlay);
-    EXPECT_TRUE(HasLogText(u"其他种类的播放器已打开，忽略此请求"));
+    m_pPlayer->Playback().PlayVideo(kPlay);
+    EXPECT_TRUE(khtest::Logged(u"其他种类的播放器已打开，忽略此请求"));
     EXPECT_EQ(nullptr, Playback()->GetPlayCtrl());
     EXPECT_EQ(1, business::GetActivePlayerType());
 }
@@ -83,8 +83,8 @@ TEST_F(PlayerTest, ActiveKeyDecidesWhetherThePlayerTakesTheFocus)
         std::u16string cmd = u"nuvaro://sso/videoid=v1&openKinohallPlayer=1";
         if (c.active)
             cmd += c.active;
-        m_pPlayer->PlayVideo(cmd);
-        EXPECT_EQ(c.focus, GetFocus() == m_pPlayer->GetHWND())
+        m_pPlayer->Playback().PlayVideo(cmd);
+        EXPECT_EQ(c.focus, GetFocus() == m_pPlayer->Window().GetHWND())
             << (c.active ? core::ToUtf8(c.active) : "none");
         DestroyWindow(hOther);
         DestroyPlayer();
@@ -94,7 +94,7 @@ TEST_F(PlayerTest, ActiveKeyDecidesWhetherThePlayerTakesTheFocus)
 TEST_F(PlayerTest, CommandOfThePlayCommandRunsAfterThePlay)
 {
     CreatePlayer();
-    m_pPlayer->PlayVideo(kPlay + u"&command=11251");
+    m_pPlayer->Playback().PlayVideo(kPlay + u"&command=11251");
     std::vector<UINT> cmds = MediaCommands();
     ASSERT_FALSE(cmds.empty());
     EXPECT_EQ(MediaCtrlCmd::PlayPause, cmds.back());
@@ -103,7 +103,7 @@ TEST_F(PlayerTest, CommandOfThePlayCommandRunsAfterThePlay)
 TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
 {
     CreatePlayer();
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     m_callback.current.currentVid = u"v2";
     m_callback.current.nextVid = u"v2";
@@ -116,7 +116,7 @@ TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
     CComBSTR bstrTitle;
     m_driver.FindAs<IKPStatic>(u"nextTitle")->GetText(&bstrTitle);
     EXPECT_EQ(u"下一集", std::u16string(bstrTitle.m_str));
-    EXPECT_TRUE(m_pPlayer->GetCurrentVid().empty());
+    EXPECT_TRUE(m_pPlayer->Playback().GetCurrentVid().empty());
 
     // Data of the new programme while the frame is up does not show the video yet.
     IUnknown* pPlay = Playback()->GetPlayCtrl();
@@ -124,9 +124,9 @@ TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
     logwriter::ClearLines();
     FirePlayerMsg(PlayerMsg::DataReady);
     // The message did arrive and was handled.
-    ASSERT_TRUE(HasLogText(u"CKinohallPlayer响应视频数据准备完毕消息"));
-    EXPECT_FALSE(m_pPlayer->IsClosedByUser());
-    EXPECT_TRUE(HasLogText(u"m_bShowingLoadingNextVideoFrame=1"));
+    ASSERT_TRUE(khtest::Logged(u"CKinohallPlayer响应视频数据准备完毕消息"));
+    EXPECT_FALSE(m_pPlayer->Playback().IsClosedByUser());
+    EXPECT_TRUE(khtest::Logged(u"m_bShowingLoadingNextVideoFrame=1"));
     const auto after = khtest::RecordedCalls(pPlay);
     for (size_t i = nShowBefore; i < after.size(); ++i)
         EXPECT_NE(u"ShowWindow(5)", after[i]);
@@ -142,16 +142,16 @@ TEST_F(PlayerTest, NextProgrammeFrameShowsTheNextTitleForThreeSeconds)
 TEST_F(PlayerTest, NextProgrammeMessageAfterUserStopOrWithoutNextVideoShowsNoFrame)
 {
     CreatePlayer();
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     m_callback.current.nextVid = u"v2";
     m_pPlayer->SetUserStopClick();
     FirePlayerMsg(PlayerMsg::PlayNext);
     EXPECT_FALSE(Playback()->IsShowingLoadingNextVideoFrame());
-    EXPECT_TRUE(m_pPlayer->GetCurrentVid().empty());
+    EXPECT_TRUE(m_pPlayer->Playback().GetCurrentVid().empty());
 
     // A new play clears the stop; without a next video the player area stays.
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     m_callback.current.nextVid.Empty();
     size_t nTimers = NRTimer::TimerCount();
     FirePlayerMsg(PlayerMsg::PlayNext);
@@ -163,10 +163,10 @@ TEST_F(PlayerTest, NextProgrammeMessageAfterUserStopOrWithoutNextVideoShowsNoFra
 TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    HWND hWnd = m_pPlayer->GetHWND();
+    HWND hWnd = m_pPlayer->Window().GetHWND();
     Screen()->SwitchTopMost(TRUE);
     RECT rcBefore{};
     ::GetWindowRect(hWnd, &rcBefore);
@@ -206,7 +206,7 @@ TEST_F(PlayerTest, FullScreenInAndOutTellsTheDaemonWindowAndRestoresTheWindow)
 TEST_F(PlayerTest, FullScreenMessageWithoutABooleanIsIgnored)
 {
     CreatePlayer();
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     VARIANT v;
     v.vt = VT_I4;
     v.lVal = 1;
@@ -220,9 +220,9 @@ TEST_F(PlayerTest, FullScreenMessageWithoutABooleanIsIgnored)
 TEST_F(PlayerTest, NetworkLossAndReturnDuringAVideoStopsItOnce)
 {
     CreatePlayer();
-    m_pPlayer->PlayVideo(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0");
+    m_pPlayer->Playback().PlayVideo(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0");
     khtest::KPTestDriver::PumpMessages();
-    ASSERT_EQ(1, m_pPlayer->GetPlayState());
+    ASSERT_EQ(1, m_pPlayer->Playback().GetPlayState());
     size_t nStops = CountCommand(MediaCtrlCmd::Stop);
     Playback()->OnNetConnectionChanged(VARIANT_FALSE);
     Playback()->OnNetConnectionChanged(VARIANT_TRUE);
@@ -235,22 +235,22 @@ TEST_F(PlayerTest, NetworkLossAndReturnDuringAVideoStopsItOnce)
 TEST_F(PlayerTest, StopMessageShowsTheBackgroundAndHidesTheContainerHalfASecondLater)
 {
     CreatePlayer();
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     FirePlayerMsg(PlayerMsg::Stopped);
     EXPECT_EQ(PlayStatus::Stopped, Playback()->GetInternalPlayState());
-    EXPECT_FALSE(m_pPlayer->GetIsMainPlayerPlayed());
+    EXPECT_FALSE(m_pPlayer->Playback().GetIsMainPlayerPlayed());
     EXPECT_FALSE(Hidden(u"playerBG"));
     khtest::KPTestDriver::AdvanceClock(500);
-    EXPECT_TRUE(HasLogText(u"TIMER_ID_DELAY_HIDE_PLAYER"));
+    EXPECT_TRUE(khtest::Logged(u"TIMER_ID_DELAY_HIDE_PLAYER"));
     EXPECT_TRUE(Hidden(u"PlayCtrlContainer"));
 }
 
 TEST_F(PlayerTest, DoubleClickOnThePictureAsksForFullScreen)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     auto spWrapper = Frame(u"PlayerWrapper");
     ASSERT_TRUE(spWrapper);
@@ -260,7 +260,7 @@ TEST_F(PlayerTest, DoubleClickOnThePictureAsksForFullScreen)
     khtest::KPTestDriver::PumpMessages();
     EXPECT_EQ(1u, CountCommand(MediaCtrlCmd::FullScreen));
     EXPECT_TRUE(m_pPlayer->IsFullScreen());
-    EXPECT_TRUE(HasLogText(u"双击背景全屏"));
+    EXPECT_TRUE(khtest::Logged(u"双击背景全屏"));
 }
 
 TEST_F(PlayerTest, MalformedCommandsAndUnknownMessagesLeaveThePlayerUsable)
@@ -268,23 +268,23 @@ TEST_F(PlayerTest, MalformedCommandsAndUnknownMessagesLeaveThePlayerUsable)
     CreatePlayer();
     for (const char16_t* cmd :
          {u"", u"garbage", u"nuvaro://sso/", u"nuvaro://sso/videoid=&&&=x", u"nuvaroex://sso/%zz"})
-        m_pPlayer->PlayVideo(cmd);
+        m_pPlayer->Playback().PlayVideo(cmd);
     EXPECT_EQ(nullptr, Playback()->GetPlayCtrl()); // no play kind: nothing to play
-    EXPECT_TRUE(m_pPlayer->GetCurrentVid().empty());
-    m_pPlayer->PlayVideo(kPlay);
+    EXPECT_TRUE(m_pPlayer->Playback().GetCurrentVid().empty());
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     ASSERT_TRUE(Playback()->GetPlayCtrl());
     FirePlayerMsg(4711);
     FirePlayerMsg(-1);
     // The title: a text sets it, an empty text shows "Nuvaro" and keeps the last title.
     Playback()->OnTextChanged(kCtrlIdTitle, CComBSTR(u"第一集"));
-    EXPECT_EQ(u"第一集", win::WindowText(m_pPlayer->GetHWND()));
+    EXPECT_EQ(u"第一集", win::WindowText(m_pPlayer->Window().GetHWND()));
     Playback()->OnTextChanged(kCtrlIdTitle, nullptr);
-    EXPECT_EQ(u"Nuvaro", win::WindowText(m_pPlayer->GetHWND()));
+    EXPECT_EQ(u"Nuvaro", win::WindowText(m_pPlayer->Window().GetHWND()));
     EXPECT_EQ(u"第一集", Playback()->GetTitle());
     Playback()->OnTextChanged(1, CComBSTR(u"other control"));
-    EXPECT_EQ(u"Nuvaro", win::WindowText(m_pPlayer->GetHWND()));
-    EXPECT_EQ(PlayStatus::Playing, m_pPlayer->GetPlayState());
+    EXPECT_EQ(u"Nuvaro", win::WindowText(m_pPlayer->Window().GetHWND()));
+    EXPECT_EQ(PlayStatus::Playing, m_pPlayer->Playback().GetPlayState());
     EXPECT_TRUE(core::AssertRecords().empty());
 }
 
@@ -301,8 +301,8 @@ TEST_F(PlayerTest, PlaySessionOpensTheBriefPageOnlyForKindOneWhileOnline)
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " online " << c.online);
         CreatePlayer();
         m_callback.current.targetId = u"t0";
-        m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-        m_pPlayer->PlayVideo(kPlay);
+        m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+        m_pPlayer->Playback().PlayVideo(kPlay);
         khtest::KPTestDriver::PumpMessages();
         ASSERT_TRUE(Chrome()->GetRightPanel());
         // A new target makes the page of this session tell itself from the one the play opened.
@@ -328,24 +328,24 @@ TEST_F(PlayerTest, PlaySessionOpensTheBriefPageOnlyForKindOneWhileOnline)
 TEST_F(PlayerTest, VideoInformationGivesTheCurrentVid)
 {
     CreatePlayer();
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     // The host's information decides, not the play command.
     CComPtr<IAllVideoInfo> spInfo;
     spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v7"}}));
     hostshell::SetCurrentAllVideoInfo(spInfo);
     Playback()->OnNuvaroPlayerGetVInfo(CComBSTR(u"v7"));
-    EXPECT_EQ(u"v7", m_pPlayer->GetCurrentVid());
+    EXPECT_EQ(u"v7", m_pPlayer->Playback().GetCurrentVid());
     hostshell::SetCurrentAllVideoInfo(nullptr);
     Playback()->OnNuvaroPlayerGetVInfo(CComBSTR(u""));
-    EXPECT_EQ(u"", m_pPlayer->GetCurrentVid());
+    EXPECT_EQ(u"", m_pPlayer->Playback().GetCurrentVid());
 }
 
 TEST_F(PlayerTest, FullScreenHidesTheProgrammeList)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     ASSERT_TRUE(Pages()->GetMovieList());
     Pages()->GetMovieList()->ShowWindow(SW_SHOWNOACTIVATE);
@@ -358,8 +358,8 @@ TEST_F(PlayerTest, FullScreenHidesTheProgrammeList)
 TEST_F(PlayerTest, MediaControlTipsReachTheTipsOnlyWithoutTheFailurePage)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     CPlayerTipsWindowProxy* pTips = Chrome()->GetTipsProxy();
     ASSERT_TRUE(pTips->IsCreated());
@@ -373,7 +373,7 @@ TEST_F(PlayerTest, MediaControlTipsReachTheTipsOnlyWithoutTheFailurePage)
     Playback()->OnShowTips(1, &none, &none, &none);
     EXPECT_FALSE(pTips->GeneralWindow().IsWindowVisible());
     // Over the failure page nothing is shown.
-    m_pPlayer->ShowOrHideErrorFrame(TRUE);
+    m_pPlayer->Pages().ShowOrHideErrorFrame(TRUE);
     CComVariant other(u"另一条");
     Playback()->OnShowTips(6, &other, &none, &none);
     EXPECT_EQ(u"网络不给力", pTips->GetLastTips());
@@ -382,8 +382,8 @@ TEST_F(PlayerTest, MediaControlTipsReachTheTipsOnlyWithoutTheFailurePage)
 TEST_F(PlayerTest, TipsSitFortyPixelsUpUnlessTheBarsHideInFullScreen)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     CPlayerTipsWindowProxy* pTips = Chrome()->GetTipsProxy();
     Chrome()->UpdateTipsOffset(FALSE);

@@ -15,6 +15,7 @@
 #include "cinema/data/MediaCtrlCommand.h"
 #include "hostapi/VideoInfo.h"
 #include "kp/KPWebDriver.h"
+#include "support/LogSearch.h"
 #include "toolkit/UtilKP.h"
 #include "web/RightPanelBrowser.h"
 #include "web/RightPannelWnd.h"
@@ -50,9 +51,9 @@ protected:
         businesscontrol::SetRemoteConfig(u"URL_KINOHALL_RIGHTPAGE", u"https://live.example/brief");
         CreatePlayer();
         m_callback.current.targetId = u"t1";
-        m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-        m_pPlayer->ShowPlayerWindow(TRUE);
-        m_pPlayer->PlayVideo(kPlay);
+        m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+        m_pPlayer->Window().ShowPlayerWindow(TRUE);
+        m_pPlayer->Playback().PlayVideo(kPlay);
         khtest::KPTestDriver::PumpMessages();
         CComPtr<IAllVideoInfo> spInfo;
         spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v1"}}, 1));
@@ -92,13 +93,6 @@ protected:
     {
         return kp::web::CallFromPage(Web(), u"CallHandler", {PageText(command), PageText(params)});
     }
-    static size_t Logged(std::u16string_view text)
-    {
-        size_t n = 0;
-        for (const auto& l : logwriter::Lines())
-            n += l.text.find(text) != std::u16string::npos;
-        return n;
-    }
     bool ContentIn(IKPFrame* pWrapper) const
     {
         CComPtr<IKPFrame> spParent = Chrome()->GetRightPanel()->GetParentFrame();
@@ -135,7 +129,7 @@ TEST_P(PlayerRightPanelTest, SideButtonInFullScreenSlidesThePageInAndOutWithoutR
     EXPECT_EQ(1, nCheck);
     // The panel covers the right edge of the full-screen player, 250 wide.
     RECT rcPlayer{}, rcSide{};
-    ::GetWindowRect(m_pPlayer->GetHWND(), &rcPlayer);
+    ::GetWindowRect(m_pPlayer->Window().GetHWND(), &rcPlayer);
     ::GetWindowRect(pSide->GetHWND(), &rcSide);
     EXPECT_EQ(rcPlayer.right, rcSide.right);
     EXPECT_EQ(250, rcSide.right - rcSide.left);
@@ -161,7 +155,7 @@ TEST_P(PlayerRightPanelTest, APageReadyTwiceIsKeptAndEachAnswerIsTraced)
     Page(u"OnReady");
     Page(u"OnReady");
     EXPECT_TRUE(Chrome()->GetRightPanel()->GetBrowser()->IsPageReady());
-    EXPECT_EQ(2u, Logged(u"[info][CRightPanelBrowser::CallHandler]OnReady"));
+    EXPECT_EQ(2u, khtest::LogCount(u"[info][CRightPanelBrowser::CallHandler]OnReady"));
     khtest::KPTestDriver::AdvanceClock(60000);
     EXPECT_EQ(std::vector<std::u16string>{kBrief}, Navigations());
     EXPECT_EQ(0u, Chrome()->GetRightPanel()->GetReopenCount());
@@ -174,14 +168,14 @@ TEST_P(PlayerRightPanelTest, APageThatNeverAnswersIsReopenedTwiceThenLeftBlank)
     const std::vector<std::u16string> expected{kBrief,         u"about:blank", kBrief,
                                                u"about:blank", kBrief,         u"about:blank"};
     EXPECT_EQ(expected, Navigations());
-    EXPECT_EQ(1u, Logged(u"retry time 1"));
-    EXPECT_EQ(1u, Logged(u"retry time 2"));
+    EXPECT_EQ(1u, khtest::LogCount(u"retry time 1"));
+    EXPECT_EQ(1u, khtest::LogCount(u"retry time 2"));
     khtest::KPTestDriver::AdvanceClock(60000);
     EXPECT_EQ(expected.size(), Navigations().size());
     // Its late answer is not taken for the page that gave up.
     Page(u"OnReady");
     EXPECT_FALSE(Chrome()->GetRightPanel()->GetBrowser()->IsPageReady());
-    EXPECT_EQ(1u, Logged(u"page call CallHandler after clear, ignored"));
+    EXPECT_EQ(1u, khtest::LogCount(u"page call CallHandler after clear, ignored"));
 }
 
 TEST_P(PlayerRightPanelTest, AFailedLoadShowsTheFailurePageAndIsTriedAgain)
@@ -200,12 +194,12 @@ TEST_P(PlayerRightPanelTest, AFailedLoadShowsTheFailurePageAndIsTriedAgain)
         const kp::web::WebState state = kp::web::State(Web());
         EXPECT_EQ(u"platformres:LeftPanel\\load_fail.png", state.errorImage);
         EXPECT_EQ(0xFF888888u, state.errorTextColor);
-        EXPECT_EQ(1u, Logged(u"[CRightPanelBrowser::OnNavigateError]m_urlBriefPage="));
+        EXPECT_EQ(1u, khtest::LogCount(u"[CRightPanelBrowser::OnNavigateError]m_urlBriefPage="));
     }
     EXPECT_FALSE(Chrome()->GetRightPanel()->GetBrowser()->IsPageReady());
     khtest::KPTestDriver::AdvanceClock(15000);
     EXPECT_EQ(kBrief, Navigations().back());
-    EXPECT_EQ(1u, Logged(u"retry time 1"));
+    EXPECT_EQ(1u, khtest::LogCount(u"retry time 1"));
 }
 
 TEST_P(PlayerRightPanelTest, CallsAfterThePlayerClosedChangeNothing)
@@ -223,7 +217,7 @@ TEST_P(PlayerRightPanelTest, CallsAfterThePlayerClosedChangeNothing)
     kp::web::CallFromPage(Web(), u"OpenDialogueWebBrowser", {PageText(u"https%3A%2F%2Fx.test%2F")});
     EXPECT_EQ(caption, business::GetCommonInfo(u"CaptionKey", u"-"));
     EXPECT_FALSE(Chrome()->GetRightPanel()->GetBrowser()->IsPageReady());
-    EXPECT_EQ(3u, Logged(u"after clear, ignored"));
+    EXPECT_EQ(3u, khtest::LogCount(u"after clear, ignored"));
     khtest::KPTestDriver::AdvanceClock(60000);
     EXPECT_EQ(nNavigations, Navigations().size());
 }
@@ -290,7 +284,7 @@ TEST_P(PlayerRightPanelTest, TheBriefPageItOpenedIsTrustedAndNothingElseIs)
         for (const auto& n : hostapicontrol::RecordedNotices())
             nDialogue += n.name == u"OnOpenDialogueWebBrowser";
         EXPECT_EQ(c.trusted ? 1u : 0u, nDialogue);
-        EXPECT_EQ(c.trusted, Logged(u"for an untrusted caller") == 0);
+        EXPECT_EQ(c.trusted, khtest::LogCount(u"for an untrusted caller") == 0);
     }
 }
 

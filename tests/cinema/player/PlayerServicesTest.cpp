@@ -8,8 +8,11 @@
 #include "cinema/data/MediaCtrlCommand.h"
 #include "core/Utf.h"
 #include "hostapi/VideoInfo.h"
+#include "support/HostReports.h"
 #include "support/RecordedCalls.h"
 #include "web/RightPannelWnd.h"
+
+#include <algorithm>
 
 namespace {
 const std::u16string kPlay =
@@ -17,10 +20,7 @@ const std::u16string kPlay =
 
 size_t CountEventReports(const std::u16string& element)
 {
-    size_t n = 0;
-    for (const auto& r : hostshell::RecordedStatistics())
-        n += r.event.size() == 6 && r.event[3] == element;
-    return n;
+    return static_cast<size_t>(std::ranges::count(khtest::ReportedElements(), element));
 }
 } // namespace
 
@@ -30,8 +30,8 @@ TEST_F(PlayerTest, SideButtonSwitchesTheRightPanelAndReportsEachWay)
         for (const char16_t* look : {u"_normal.svg", u"_hover.svg", u"_click.svg"})
             kp::SetImageSize(std::u16string(u"platformres:side_btn\\") + side + look, SIZE{24, 64});
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->ShowPlayerWindow(TRUE);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Window().ShowPlayerWindow(TRUE);
     ASSERT_FALSE(Hidden(u"RightPanelWrapper"));
     EXPECT_TRUE(m_pPlayer->IsRightPanelShow());
     SIZE sz{};
@@ -61,8 +61,8 @@ TEST_F(PlayerTest, RightPanelStaysHiddenWhilePagesAreShownAndInFullScreen)
     CreatePlayer();
     Chrome()->ShowRightPanel(SW_SHOWNOACTIVATE); // the loading page is shown
     EXPECT_TRUE(Hidden(u"RightPanelWrapper"));
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     MediaCtrlCalls::ExecCommand(m_spMedia, MediaCtrlCmd::FullScreen);
     Chrome()->ShowRightPanel(SW_SHOWNOACTIVATE);
@@ -73,9 +73,9 @@ TEST_F(PlayerTest, RightPanelStaysHiddenWhilePagesAreShownAndInFullScreen)
 TEST_F(PlayerTest, FullScreenHandsTheRightPanelToTheSidePanelAndBack)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->ShowPlayerWindow(TRUE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Window().ShowPlayerWindow(TRUE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     khtest::KPTestDriver::AdvanceClock(1000); // timer 202 makes the side panel
     CRightPannelWnd* pSide = Chrome()->GetSidePanelWindow();
@@ -101,7 +101,7 @@ TEST_F(PlayerTest, FullScreenHandsTheRightPanelToTheSidePanelAndBack)
 TEST_F(PlayerTest, MaximiseStateFollowsTheWorkAreaExactly)
 {
     CreatePlayer();
-    HWND hWnd = m_pPlayer->GetHWND();
+    HWND hWnd = m_pPlayer->Window().GetHWND();
     RECT rcWork = base::GetWindowWorkArea(hWnd);
     const LONG W0 = rcWork.right - rcWork.left, H0 = rcWork.bottom - rcWork.top;
     struct Case
@@ -147,7 +147,7 @@ TEST_F(PlayerTest, LightIsOnForFiveSecondsAfterAResult)
 {
     CreatePlayer();
     EXPECT_FALSE(Hidden(u"closeLightMask"));
-    m_pPlayer->LightOnForAWhile();
+    m_pPlayer->Screen().LightOnForAWhile();
     EXPECT_TRUE(Hidden(u"closeLightMask"));
     EXPECT_FALSE(Hidden(u"lightPic")); // the top bar's half of the light
     khtest::KPTestDriver::AdvanceClock(4999);
@@ -160,7 +160,7 @@ TEST_F(PlayerTest, LightIsOnForFiveSecondsAfterAResult)
 TEST_F(PlayerTest, PosterRequestNeedsAPictureAndIgnoresOtherManagers)
 {
     CreatePlayer();
-    m_pPlayer->RequestPoster(); // no picture URL: nothing starts
+    m_pPlayer->Pages().RequestPoster(); // no picture URL: nothing starts
     EXPECT_EQ(CPicDownloadMgr::kNone, Pages()->GetPicDownload().GetState());
     CPicDownloadMgr other(Pages());
     Pages()->OnPicDownloadComplete(&other);
@@ -176,15 +176,15 @@ TEST_F(PlayerTest, PosterRequestNeedsAPictureAndIgnoresOtherManagers)
 TEST_F(PlayerTest, SavedPlayStateIsRestoredOnceAndTheModelRefreshes)
 {
     CreatePlayer();
-    m_pPlayer->SaveOrRestorePlayerState(TRUE); // nothing plays: nothing saved
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Playback().SaveOrRestorePlayerState(TRUE); // nothing plays: nothing saved
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     size_t n = CountCommand(MediaCtrlCmd::PlayStateSaveRestore);
-    m_pPlayer->SaveOrRestorePlayerState(TRUE);
+    m_pPlayer->Playback().SaveOrRestorePlayerState(TRUE);
     EXPECT_EQ(n + 1, CountCommand(MediaCtrlCmd::PlayStateSaveRestore));
-    m_pPlayer->SaveOrRestorePlayerState(FALSE);
+    m_pPlayer->Playback().SaveOrRestorePlayerState(FALSE);
     EXPECT_EQ(n + 2, CountCommand(MediaCtrlCmd::PlayStateSaveRestore));
-    m_pPlayer->SaveOrRestorePlayerState(FALSE);
+    m_pPlayer->Playback().SaveOrRestorePlayerState(FALSE);
     EXPECT_EQ(n + 2, CountCommand(MediaCtrlCmd::PlayStateSaveRestore));
     EXPECT_EQ(2u, m_callback.Count(u"RefreshPlayList"));
 }
@@ -192,20 +192,20 @@ TEST_F(PlayerTest, SavedPlayStateIsRestoredOnceAndTheModelRefreshes)
 TEST_F(PlayerTest, TemporaryHideComesBackOnlyWhilePlayingOrPaused)
 {
     CreatePlayer();
-    HWND hWnd = m_pPlayer->GetHWND();
-    m_pPlayer->HideTemporarily(TRUE);
+    HWND hWnd = m_pPlayer->Window().GetHWND();
+    m_pPlayer->Screen().HideTemporarily(TRUE);
     EXPECT_FALSE(::IsWindowVisible(hWnd));
-    m_pPlayer->HideTemporarily(FALSE); // nothing played yet
+    m_pPlayer->Screen().HideTemporarily(FALSE); // nothing played yet
     EXPECT_FALSE(::IsWindowVisible(hWnd));
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
-    m_pPlayer->HideTemporarily(TRUE);
-    m_pPlayer->HideTemporarily(FALSE);
+    m_pPlayer->Screen().HideTemporarily(TRUE);
+    m_pPlayer->Screen().HideTemporarily(FALSE);
     EXPECT_TRUE(::IsWindowVisible(hWnd));
     // ShowPlayer(0) minimises and hides; ShowPlayer(1) shows it again while it plays.
-    m_pPlayer->ShowPlayer(FALSE);
+    m_pPlayer->Screen().ShowPlayer(FALSE);
     EXPECT_FALSE(::IsWindowVisible(hWnd));
-    m_pPlayer->ShowPlayer(TRUE);
+    m_pPlayer->Screen().ShowPlayer(TRUE);
     EXPECT_TRUE(::IsWindowVisible(hWnd));
     // Stopped: back only for the kind-2 video information.
     FirePlayerMsg(PlayerMsg::Stopped);
@@ -213,8 +213,8 @@ TEST_F(PlayerTest, TemporaryHideComesBackOnlyWhilePlayingOrPaused)
         CComPtr<IAllVideoInfo> spInfo;
         spInfo.Attach(hostshell::CreateAllVideoInfo({{u"vid", u"v1"}}, kind));
         hostshell::SetCurrentAllVideoInfo(spInfo);
-        m_pPlayer->HideTemporarily(TRUE);
-        m_pPlayer->HideTemporarily(FALSE);
+        m_pPlayer->Screen().HideTemporarily(TRUE);
+        m_pPlayer->Screen().HideTemporarily(FALSE);
         EXPECT_EQ(kind == 2, ::IsWindowVisible(hWnd) != FALSE) << "kind " << kind;
     }
 }
@@ -222,8 +222,8 @@ TEST_F(PlayerTest, TemporaryHideComesBackOnlyWhilePlayingOrPaused)
 TEST_F(PlayerTest, WheelGoesToTheMediaControlUnlessStopped)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     khtest::KPTestDriver::PumpMessages();
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     auto wheelCalls = [&] { return khtest::RecordedCalls(spRec, u"HandleWindowMessage(522").size(); };
@@ -237,19 +237,19 @@ TEST_F(PlayerTest, WheelGoesToTheMediaControlUnlessStopped)
 TEST_F(PlayerTest, KeysGoToTheMediaControlWhileThePlayerHasTheFocus)
 {
     CreatePlayer();
-    m_pPlayer->PlayVideo(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1");
-    HWND hWnd = m_pPlayer->GetHWND();
+    m_pPlayer->Playback().PlayVideo(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1");
+    HWND hWnd = m_pPlayer->Window().GetHWND();
     SetFocus(hWnd);
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     auto keyCalls = [&] { return khtest::CountRecordedCalls(spRec, u"HandleWindowMessage(256,32)"); };
     // The media control takes Space (and plays or pauses): the key was used.
-    EXPECT_TRUE(m_pPlayer->TranslateKeyMessage(WM_KEYDOWN, VK_SPACE, 0));
+    EXPECT_TRUE(m_pPlayer->Playback().TranslateKeyMessage(WM_KEYDOWN, VK_SPACE, 0));
     EXPECT_EQ(1, keyCalls());
     // Another window has the focus: the key is not the player's.
     HWND hOther = CreateWindowExW(0, u"NuvaroDaemon", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
                                   nullptr, nullptr, nullptr);
     SetFocus(hOther);
-    EXPECT_FALSE(m_pPlayer->TranslateKeyMessage(WM_KEYDOWN, VK_SPACE, 0));
+    EXPECT_FALSE(m_pPlayer->Playback().TranslateKeyMessage(WM_KEYDOWN, VK_SPACE, 0));
     EXPECT_EQ(1, keyCalls());
     DestroyWindow(hOther);
 }
@@ -268,17 +268,17 @@ TEST_F(PlayerTest, PartsCallbacksReachTheModelAndFreeTheirRoomIds)
                                            u"RefreshPlayList"}),
               m_callback.calls);
     IRightPanelPlayerInformationProvider* pSide = m_pPlayer.get();
-    EXPECT_EQ(m_pPlayer->GetHWND(), pSide->GetPlayerHwnd());
+    EXPECT_EQ(m_pPlayer->Window().GetHWND(), pSide->GetPlayerHwnd());
     EXPECT_FALSE(pSide->IsFullScreen());
     RECT rc{};
-    EXPECT_TRUE(m_pPlayer->GetPlayerAreaScreenRect(&rc));
+    EXPECT_TRUE(m_pPlayer->Chrome().GetPlayerAreaScreenRect(&rc));
 }
 
 TEST_F(PlayerTest, RightPanelSizeIsLookedUpAgainAtEachCall)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->ShowPlayerWindow(TRUE);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Window().ShowPlayerWindow(TRUE);
     SIZE sz{};
     m_pPlayer->GetRightPanelSize(&sz);
     EXPECT_EQ(250, sz.cx);
@@ -291,8 +291,8 @@ TEST_F(PlayerTest, RightPanelSizeIsLookedUpAgainAtEachCall)
 TEST_F(PlayerTest, LeavingTheApplicationHidesTheSideButtonAndAMonitorChangeReachesThePlayControl)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(kPlay);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(kPlay);
     Chrome()->ShowSideButton();
     SetCursorPos(0, 0);
     m_driver.Send(Wnd(), KPMsg_ActivateApp, {0, 0, 0});
@@ -302,8 +302,8 @@ TEST_F(PlayerTest, LeavingTheApplicationHidesTheSideButtonAndAMonitorChangeReach
 
     win::SetMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true},
                       {RECT{1920, 0, 3840, 1080}, RECT{1920, 0, 3840, 1040}, false}});
-    SetWindowPos(m_pPlayer->GetHWND(), nullptr, 2000, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(m_pPlayer->Window().GetHWND(), nullptr, 2000, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_driver.Send(Wnd(), KPMsg_LocationChange, {});
-    EXPECT_TRUE(HasLogText(u"Monitor Changed!"));
+    EXPECT_TRUE(khtest::Logged(u"Monitor Changed!"));
     EXPECT_EQ(1u, khtest::RecordedCalls(Playback()->GetPlayCtrl(), u"SetMonitor").size());
 }

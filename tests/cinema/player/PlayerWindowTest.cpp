@@ -37,7 +37,7 @@ TEST_F(PlayerTest, CreateBuildsEveryNamedElementWithPagesAndPanelsHidden)
     khtest::KPTestDriver side(Chrome()->GetSideButtonWnd());
     EXPECT_TRUE(side.Find(u"RightSlideButton"));
 
-    HWND hWnd = m_pPlayer->GetHWND();
+    HWND hWnd = m_pPlayer->Window().GetHWND();
     ASSERT_TRUE(hWnd);
     EXPECT_TRUE(::IsWindowVisible(hWnd));
     EXPECT_EQ(reinterpret_cast<HANDLE>(m_pPlayer.get()), GetPropW(hWnd, u"KINOHALLPLAYER_DLG_OBJECT"));
@@ -57,7 +57,7 @@ TEST_F(PlayerTest, CreateBuildsEveryNamedElementWithPagesAndPanelsHidden)
 
     // A second Create builds nothing new.
     IKPWnd* pFirst = Wnd();
-    EXPECT_EQ(S_OK, m_pPlayer->Create(FALSE));
+    EXPECT_EQ(S_OK, m_pPlayer->Window().CreatePlayer(FALSE));
     EXPECT_EQ(pFirst, Wnd());
 }
 
@@ -119,7 +119,7 @@ TEST_F(PlayerTest, InitialRectangleFollowsWorkAreaAndMainWindow)
         business::SetNuvaroDlgIKPWnd(spMain);
         CreatePlayer();
         RECT rc{};
-        ::GetWindowRect(m_pPlayer->GetHWND(), &rc);
+        ::GetWindowRect(m_pPlayer->Window().GetHWND(), &rc);
         EXPECT_EQ(c.expected.cx, rc.right - rc.left) << c.work.right << "x" << c.work.bottom;
         EXPECT_EQ(c.expected.cy, rc.bottom - rc.top) << c.work.right << "x" << c.work.bottom;
         // Centred in the work area.
@@ -134,8 +134,8 @@ TEST_F(PlayerTest, InitialRectangleFollowsWorkAreaAndMainWindow)
 TEST_F(PlayerTest, RetryOnTheFailurePageReloadsThePlayList)
 {
     CreatePlayer();
-    m_pPlayer->ShowOrHideLoadingFrame(FALSE);
-    m_pPlayer->ShowOrHideErrorFrame(TRUE);
+    m_pPlayer->Pages().ShowOrHideLoadingFrame(FALSE);
+    m_pPlayer->Pages().ShowOrHideErrorFrame(TRUE);
     EXPECT_FALSE(Hidden(u"KinohallEmptyFrame"));
     EXPECT_TRUE(m_driver.Click(u"ButtonRetry"));
     EXPECT_EQ(1u, m_callback.Count(u"ReloadPlayList"));
@@ -144,7 +144,7 @@ TEST_F(PlayerTest, RetryOnTheFailurePageReloadsThePlayList)
 TEST_F(PlayerTest, RoomListTurnsBothPagesOffAndRefreshesTheRoomsEveryFiveMinutes)
 {
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
     EXPECT_FALSE(Pages()->IsLoadingShown());
     EXPECT_FALSE(Pages()->IsErrorShown());
     EXPECT_FALSE(Hidden(u"MiddlePanelWrapper"));
@@ -153,7 +153,7 @@ TEST_F(PlayerTest, RoomListTurnsBothPagesOffAndRefreshesTheRoomsEveryFiveMinutes
     khtest::KPTestDriver::AdvanceClock(1);
     EXPECT_EQ(1u, m_callback.Count(u"RefreshRoomList"));
     // A second room list restarts the interval rather than adding one.
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
     khtest::KPTestDriver::AdvanceClock(300000);
     EXPECT_EQ(2u, m_callback.Count(u"RefreshRoomList"));
 }
@@ -162,9 +162,9 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
 {
     size_t nTimers = NRTimer::TimerCount();
     CreatePlayer();
-    m_pPlayer->ResetRoomList(nullptr, u"1001", FALSE);
-    m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
-    HWND hWnd = m_pPlayer->GetHWND();
+    m_pPlayer->Pages().ResetRoomList(nullptr, u"1001", FALSE);
+    m_pPlayer->Playback().PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
+    HWND hWnd = m_pPlayer->Window().GetHWND();
     ASSERT_TRUE(Playback()->GetMediaCtrl());
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     LONG nSinks = 0;
@@ -173,8 +173,8 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
     // tips proxy.
     EXPECT_EQ(7, nSinks);
 
-    m_pPlayer->Destroy();
-    EXPECT_FALSE(m_pPlayer->IsWindowCreated());
+    m_pPlayer->Window().Destroy();
+    EXPECT_FALSE(m_pPlayer->Window().IsWindowCreated());
     EXPECT_FALSE(::IsWindow(hWnd));
     EXPECT_EQ(nTimers, NRTimer::TimerCount());
     EXPECT_EQ(nullptr, business::GetNuvaroKinohallPlayerDlgHwnd());
@@ -183,7 +183,7 @@ TEST_F(PlayerTest, DestroyLeavesNothingRegistered)
     spRec->GetSinkCount(&nSinks);
     EXPECT_EQ(1, nSinks);
     // A second destroy finds nothing left to release.
-    m_pPlayer->Destroy();
+    m_pPlayer->Window().Destroy();
     m_pPlayer.reset();
     spRec->GetSinkCount(&nSinks);
     EXPECT_EQ(0, nSinks);
@@ -196,7 +196,7 @@ TEST_F(PlayerTest, HostRegistrationsComeAndGoWithTheWindow)
     hostmainmodule::ClearCalls();
     win7feature::ClearCalls();
     CreatePlayer();
-    HWND hWnd = m_pPlayer->GetHWND();
+    HWND hWnd = m_pPlayer->Window().GetHWND();
     const std::u16string h = core::FromUtf8(std::to_string(reinterpret_cast<uintptr_t>(hWnd)));
     auto main = hostmainmodule::Calls();
     ASSERT_FALSE(main.empty());
@@ -211,7 +211,7 @@ TEST_F(PlayerTest, HostRegistrationsComeAndGoWithTheWindow)
     EXPECT_EQ(u"AddShadowWindow(" + s + u"," + h + u",30,30,30,30,15,15,15,15,15,15,15,15)", main.back());
     EXPECT_TRUE(::IsWindowVisible(hShadow));
 
-    m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
+    m_pPlayer->Playback().PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
     auto w7 = win7feature::Calls();
     EXPECT_NE(w7.end(), std::find(w7.begin(), w7.end(), u"OnPlayStart()"));
 
@@ -246,23 +246,23 @@ TEST_F(PlayerTest, TouchInputIsRegisteredWhenTheSystemHasIt)
     win::PlantLibrary(u"user32.dll", {{"RegisterTouchWindow", reinterpret_cast<void*>(&RecordTouchWindow)}});
     CreatePlayer();
     win::UnplantLibrary(u"user32.dll");
-    EXPECT_EQ(std::vector<HWND>{m_pPlayer->GetHWND()}, g_touchWindows);
+    EXPECT_EQ(std::vector<HWND>{m_pPlayer->Window().GetHWND()}, g_touchWindows);
 }
 
 TEST_F(PlayerTest, FailingPlayControlIsTriedOnceAndTheWindowCloses)
 {
     win::PlantClassFactory(u"MediaHostLib", &RefuseClassObject);
     CreatePlayer();
-    HWND hWnd = m_pPlayer->GetHWND();
-    m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
-    EXPECT_TRUE(HasLogText(u"create player failed!"));
+    HWND hWnd = m_pPlayer->Window().GetHWND();
+    m_pPlayer->Playback().PlayVideo(std::u16string(u"nuvaro://sso/videoid=v1&openKinohallPlayer=1&active=0"));
+    EXPECT_TRUE(khtest::Logged(u"create player failed!"));
     EXPECT_EQ(nullptr, Playback()->GetPlayCtrl());
     EXPECT_FALSE(::IsWindowVisible(hWnd)); // closed: hidden, not destroyed
     EXPECT_TRUE(::IsWindow(hWnd));
     // The media control still gets the command; the creation is not tried again.
     logwriter::ClearLines();
-    m_pPlayer->PlayVideo(std::u16string(u"nuvaro://sso/videoid=v2&openKinohallPlayer=1&active=0"));
-    EXPECT_FALSE(HasLogText(u"create player failed!"));
+    m_pPlayer->Playback().PlayVideo(std::u16string(u"nuvaro://sso/videoid=v2&openKinohallPlayer=1&active=0"));
+    EXPECT_FALSE(khtest::Logged(u"create player failed!"));
     CComQIPtr<IMediaCtrlRecorder> spRec = static_cast<IUnknown*>(m_spMedia.p);
     CComBSTR bstrParam, bstrVid;
     spRec->GetPlayParam(&bstrParam, &bstrVid);

@@ -12,6 +12,7 @@
 #include "log/LogWriter.h"
 
 #include "HttpTestServer.h"
+#include "support/LogSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -200,10 +201,7 @@ TEST_F(PicDownloadTest, OfflineUsesACachedFallbackAndRetriesWhenTheNetworkReturn
     EXPECT_EQ(alone.GetState(), 1);
     Pump();
     EXPECT_EQ(o2.states, (std::vector<int>{3, 2}));
-    bool logged = false;
-    for (const auto& l : logwriter::Lines())
-        logged = logged || l.text.find(u"恢复网络后，重新下载图片") != std::u16string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(khtest::Logged(u"恢复网络后，重新下载图片"));
 
     // Advised on the host command object, the sink gets the event from the host.
     base::SetOnLine(FALSE);

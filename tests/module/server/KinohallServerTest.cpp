@@ -7,6 +7,7 @@
 #include "com/Registry.h"
 #include "kp/KPFramework.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 #include "win/ModuleInfo.h"
 
 #include <gtest/gtest.h>
@@ -324,10 +325,7 @@ TEST_F(KinohallServer, ACorruptRegistryFileIsReportedAndLeftAlone)
     std::stringstream s;
     s << f.rdbuf();
     EXPECT_EQ(s.str(), "\xFF\xFE" + std::string("g\0a\0r\0b\0a\0g\0e\0", 14));
-    bool reported = false;
-    for (const auto& line : logwriter::Lines())
-        reported |= line.level == 3 && line.text.find(u"corrupt") != std::u16string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(khtest::Logged(u"corrupt", {.level = 3}));
 }
 
 } // namespace

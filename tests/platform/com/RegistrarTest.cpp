@@ -3,6 +3,7 @@
 #include "com/Registry.h"
 
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -200,10 +201,7 @@ TEST_F(RegistrarTest, CorruptRegistryFileIsReportedAndNeverOverwritten)
     EXPECT_EQ(com::SetRegistryFolder(folder), HRESULT_FROM_WIN32(ERROR_BADDB));
     EXPECT_EQ(com::RegistryStatus(), HRESULT_FROM_WIN32(ERROR_BADDB));
     EXPECT_FALSE(com::RegistryLoadError().empty());
-    bool reported = false;
-    for (const auto& line : logwriter::Lines())
-        reported |= line.level == 3 && line.text.find(u"corrupt") != std::u16string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(khtest::Logged(u"corrupt", {.level = 3}));
 
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),

@@ -16,6 +16,7 @@ class CTestObserver final : public IObserver
 {
 public:
     std::vector<std::u16string> heard;
+    std::vector<VARIANT_BOOL> flags;
     std::function<void()> onObserve;
 
     HRESULT QueryInterface(REFIID, void** ppv) override
@@ -25,9 +26,10 @@ public:
     }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
-    HRESULT Observe(BSTR bstrName, BSTR bstrValue) override
+    HRESULT Observe(BSTR bstrName, BSTR bstrValue, VARIANT_BOOL bFlag) override
     {
         heard.push_back(std::u16string(BstrView(bstrName)) + u"=" + std::u16string(BstrView(bstrValue)));
+        flags.push_back(bFlag);
         if (onObserve)
             onObserve();
         return S_OK;
@@ -96,6 +98,7 @@ TEST_F(HostApiTest, CentresShareSubscriptionsAndStarEndsOnlyThatObserversOnes)
     EXPECT_EQ(nullptr, notices[0].sender);
 }
 
+// A second observer also raises the notice's flag, for every subscriber.
 TEST_F(HostApiTest, TheSenderHearsItsOwnNoticeOnlyWhenAlsoNamedSecond)
 {
     CComPtr<IHostObserverCenter> sp = Create();
@@ -104,8 +107,16 @@ TEST_F(HostApiTest, TheSenderHearsItsOwnNoticeOnlyWhenAlsoNamedSecond)
     Add(sp, u"n", &other);
     Notify(sp, u"n", u"1", &page, nullptr);
     Notify(sp, u"n", u"2", &page, &page);
-    EXPECT_EQ(std::vector<std::u16string>{u"n=2"}, page.heard);
-    EXPECT_EQ((std::vector<std::u16string>{u"n=1", u"n=2"}), other.heard);
+    Notify(sp, u"n", u"3", nullptr, &page);
+    hostapicontrol::Publish(u"n", u"4", true);
+    hostapicontrol::Publish(u"n", u"5");
+    EXPECT_EQ((std::vector<std::u16string>{u"n=2", u"n=3", u"n=4", u"n=5"}), page.heard);
+    EXPECT_EQ((std::vector<VARIANT_BOOL>{VARIANT_TRUE, VARIANT_TRUE, VARIANT_TRUE, VARIANT_FALSE}),
+              page.flags);
+    EXPECT_EQ((std::vector<std::u16string>{u"n=1", u"n=2", u"n=3", u"n=4", u"n=5"}), other.heard);
+    EXPECT_EQ(
+        (std::vector<VARIANT_BOOL>{VARIANT_FALSE, VARIANT_TRUE, VARIANT_TRUE, VARIANT_TRUE, VARIANT_FALSE}),
+        other.flags);
     EXPECT_EQ(&page, hostapicontrol::RecordedNotices()[1].second);
 }
 

@@ -307,8 +307,11 @@ TEST_F(KPWebEngine, LegacyNoticesBecomeTheLegacyControlsEvents)
     // No such events on the legacy control.
     page->OnSourceChanged(u"https://a.test/p#x", true);
     page->OnConsoleMessage(1, u"log");
-    page->OnDownload(u"https://a.test/f.zip", u"f.zip");
+    EXPECT_TRUE(page->OnDownload({u"https://a.test/f.zip", u"f.zip", u"/dl/f.zip"}));
     page->OnTitleChanged(u"title");
+    page->OnCloseRequested();
+    page->OnChildFrameCompleted(1, true, 0);
+    page->OnChildFrameCompleted(1, false, -105);
     ASSERT_EQ(listener->Ids(),
               (std::vector<UINT>{legacy::CertificateError, legacy::NavigateComplete, legacy::DocumentComplete,
                                  legacy::NavigateError, legacy::ContextMenu, legacy::Crash}));
@@ -335,6 +338,7 @@ TEST_F(KPWebEngine, LegacyNoticesBecomeTheLegacyControlsEvents)
     page->OnEngineFailed("browser exited");
     ASSERT_EQ(listener->Ids(), (std::vector<UINT>{legacy::Crash}));
     EXPECT_EQ(web->Navigate(CComBSTR(u"https://a.test/")), E_FAIL);
+    EXPECT_EQ(web->Reload(), E_FAIL) << "only the WebView2 element starts a browser again";
     CComQIPtr<IKPEventSupporter>(web)->RemoveEventListener(listener);
 }
 
@@ -347,15 +351,16 @@ TEST_F(KPWebEngine, WebViewNoticesBecomeTheWebViewElementsEvents)
     log->url = u"https://a.test/now";
 
     EXPECT_TRUE(page->OnBeforeNavigate({u"https://a.test/p", true, false, false}));
-    EXPECT_TRUE(page->OnBeforeNavigate({u"https://a.test/frame", false, false, false}));
-    EXPECT_TRUE(page->OnBeforeNavigate({u"https://a.test/frame2", false, false, false}));
+    EXPECT_TRUE(page->OnBeforeNavigate({u"https://a.test/frame", false, false, false, 4}));
+    EXPECT_TRUE(page->OnBeforeNavigate({u"https://a.test/frame2", false, false, false, 9}));
     ASSERT_EQ(listener->Ids(), (std::vector<UINT>{webview::BeforeNavigate, webview::ChildBeforeNavigate,
                                                   webview::ChildBeforeNavigate}));
     BOOL main = FALSE;
     EXPECT_EQ(listener->seen[0].second->GetBoolW(u"bMain", &main), S_OK);
     EXPECT_TRUE(main);
     EXPECT_EQ(TextOf(listener->seen[1].second, u"URL"), u"https://a.test/frame");
-    EXPECT_NE(IntOf(listener->seen[1].second, u"bFrameID"), IntOf(listener->seen[2].second, u"bFrameID"));
+    EXPECT_EQ(IntOf(listener->seen[1].second, u"bFrameID"), 4) << "the engine's number of the frame";
+    EXPECT_EQ(IntOf(listener->seen[2].second, u"bFrameID"), 9);
     listener->answers = {{u"bCancel", 1}};
     EXPECT_FALSE(page->OnBeforeNavigate({u"https://a.test/p", true, false, false}));
     EXPECT_FALSE(page->OnBeforeNavigate({u"https://a.test/f", false, false, false}));
@@ -378,19 +383,28 @@ TEST_F(KPWebEngine, WebViewNoticesBecomeTheWebViewElementsEvents)
     EXPECT_FALSE(openers[1].bMainFrame);
     EXPECT_FALSE(page->OnCertificateError({u"https://bad.test/", -202, "ERR_CERT_AUTHORITY_INVALID"}));
     listener->answers = {{u"bAllow", 1}};
-    EXPECT_TRUE(page->OnCertificateError({u"https://bad.test/", -202, "ERR_CERT_AUTHORITY_INVALID"}));
+    EXPECT_TRUE(page->OnCertificateError({u"https://bad.test/", -202, "ERR_CERT_AUTHORITY_INVALID", "PEM"}));
     listener->answers.clear();
+    EXPECT_EQ(TextOf(listener->seen.back().second, u"EncodeRootPem"), u"PEM");
+    CComBSTR absent;
+    EXPECT_NE(listener->seen[listener->seen.size() - 2].second->GetStringW(u"EncodeRootPem", &absent), S_OK)
+        << "no chain, no key";
 
     listener->seen.clear();
     page->OnNavigationCompleted(u"https://a.test/p", true, 0);
     page->OnNavigationCompleted(u"https://a.test/q", false, -105);
     page->OnSourceChanged(u"https://a.test/p#x", true);
-    page->OnDownload(u"https://a.test/f.zip", u"f.zip");
+    EXPECT_TRUE(page->OnDownload({u"https://a.test/f.zip", u"f.zip", u""}));
     page->OnConsoleMessage(1, u"hello");
     page->OnContextMenu(0, 0, u"a", u"https://x"); // no such event here
-    ASSERT_EQ(listener->Ids(),
-              (std::vector<UINT>{webview::NavigateComplete, webview::DocumentComplete, webview::NavigateError,
-                                 webview::SourceChanged, webview::DownloadStarting, webview::ConsoleLog}));
+    page->OnChildFrameCompleted(4, true, 0);
+    page->OnChildFrameCompleted(9, false, -3);
+    page->OnCloseRequested();
+    ASSERT_EQ(
+        listener->Ids(),
+        (std::vector<UINT>{webview::NavigateComplete, webview::DocumentComplete, webview::NavigateError,
+                           webview::SourceChanged, webview::DownloadStarting, webview::ConsoleLog,
+                           webview::ChildNavigateComplete, webview::ChildNavigateError, webview::Close}));
     auto bag = [&](size_t i) { return listener->seen[i].second.p; };
     EXPECT_EQ(TextOf(bag(0), u"URL"), u"https://a.test/p");
     EXPECT_EQ(TextOf(bag(1), u"URL"), u"https://a.test/p");
@@ -400,6 +414,26 @@ TEST_F(KPWebEngine, WebViewNoticesBecomeTheWebViewElementsEvents)
     EXPECT_EQ(TextOf(bag(4), u"bResultFilePath"), u"f.zip");
     EXPECT_EQ(TextOf(bag(5), u"Log"), u"hello");
     EXPECT_EQ(TextOf(bag(5), u"URL"), u"https://a.test/now");
+    EXPECT_EQ(IntOf(bag(6), u"bFrameID"), 4);
+    EXPECT_EQ(IntOf(bag(7), u"bFrameID"), 9);
+    EXPECT_EQ(IntOf(bag(7), u"ErrCode"), -3);
+
+    // The owner's "bCancel" cancels a download; the bag names where it would have gone.
+    listener->seen.clear();
+    listener->answers = {{u"bCancel", 1}};
+    EXPECT_FALSE(page->OnDownload({u"https://a.test/g.zip", u"g.zip", u"/dl/g (2).zip"}));
+    EXPECT_EQ(TextOf(bag(0), u"bResultFilePath"), u"/dl/g (2).zip");
+    // A child frame's link to a scheme nobody loads ends that frame's load, unless it was stopped.
+    listener->seen.clear();
+    page->OnCustomScheme(u"nuvaro://sso/videoid=1", PageCaller{u"https://a.test/f", false, 7});
+    listener->answers.clear();
+    page->OnCustomScheme(u"mailto:a@a.test", PageCaller{u"https://a.test/f", false, 7});
+    page->OnCustomScheme(u"mailto:a@a.test", PageCaller{u"https://a.test/", true, 0});
+    ASSERT_EQ(listener->Ids(), (std::vector<UINT>{webview::ChildBeforeNavigate, webview::ChildBeforeNavigate,
+                                                  webview::ChildNavigateError, webview::BeforeNavigate}));
+    EXPECT_EQ(IntOf(bag(1), u"bFrameID"), 7);
+    EXPECT_EQ(IntOf(bag(2), u"bFrameID"), 7);
+    EXPECT_EQ(IntOf(bag(2), u"ErrCode"), -302);
 
     // A crash asks whether to reopen; "bReopen" reloads the page.
     listener->seen.clear();
@@ -426,6 +460,24 @@ TEST_F(KPWebEngine, WebViewNoticesBecomeTheWebViewElementsEvents)
     EXPECT_EQ(pid, 0u);
     page->OnEngineFailed("again");
     EXPECT_EQ(listener->seen.size(), 1u) << "reported once";
+
+    // The frame's retry reloads: a fresh engine (the browser again) opens the last URL,
+    // and the failed one goes once its notice is over.
+    std::shared_ptr<EngineLog> failed = log;
+    EXPECT_EQ(web->Reload(), S_OK);
+    ASSERT_NE(log, failed);
+    EXPECT_EQ(log->navigations, (std::vector<std::u16string>{u"https://a.test/"}));
+    EXPECT_EQ(log->kind, BridgeKind::Webview);
+    EXPECT_FALSE(log->viewports.empty());
+    EXPECT_FALSE(failed->destroyed);
+    khtest::KPTestDriver::PumpMessages();
+    EXPECT_TRUE(failed->destroyed);
+    web->GetBrowserProcessId(&pid);
+    EXPECT_EQ(pid, 5151u);
+    listener->seen.clear();
+    log->events->OnEngineFailed("still no browser");
+    ASSERT_EQ(listener->Ids(), (std::vector<UINT>{webview::InitFailed}));
+    EXPECT_EQ(IntOf(bag(0), u"FailedType"), 1) << "nothing loaded in the new one";
     CComQIPtr<IKPEventSupporter>(web)->RemoveEventListener(listener);
 }
 

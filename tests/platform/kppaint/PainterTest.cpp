@@ -6,6 +6,7 @@
 #include "gfx/ImageCodec.h"
 #include "kppaint/KPPainter.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 #include "win/Path.h"
 #include "win/WindowPixels.h"
 
@@ -86,14 +87,6 @@ TEST_F(Painter, DrawsBackgroundsTextAndNothingOfHiddenElements)
     EXPECT_EQ(Marked(s, {10, 135, 320, 200}, 0xFF102030u), 0) << "nothing below the label";
 }
 
-bool Traced(const std::u16string& part)
-{
-    for (const auto& line : logwriter::Lines())
-        if (line.text.find(part) != std::u16string::npos)
-            return true;
-    return false;
-}
-
 TEST_F(Painter, HiddenWindowsAndWindowsOfNoSizeDrawNothing)
 {
     auto wnd = Window(100, 100);
@@ -106,7 +99,7 @@ TEST_F(Painter, HiddenWindowsAndWindowsOfNoSizeDrawNothing)
         wnd->SetSize(size.cx, size.cy);
         EXPECT_TRUE(kp::paint::PaintWindow(wnd).Empty()) << size.cx << " x " << size.cy;
     }
-    EXPECT_TRUE(Traced(u"window of no paintable size skipped"));
+    EXPECT_TRUE(khtest::Logged(u"window of no paintable size skipped"));
 }
 
 TEST_F(Painter, ElementsOutsideTheWindowAreClippedOrSkipped)
@@ -125,7 +118,7 @@ TEST_F(Painter, ElementsOutsideTheWindowAreClippedOrSkipped)
     EXPECT_EQ(s.At(25, 25), 0xFF000000u);
     EXPECT_EQ(s.At(99, 55), 0xFF00FF00u);
     EXPECT_EQ(Marked(s, {0, 0, 100, 100}, 0xFF0000FFu), 100 * 100) << "no blue anywhere";
-    EXPECT_TRUE(Traced(u"elements outside the window skipped: 2"));
+    EXPECT_TRUE(khtest::Logged(u"elements outside the window skipped: 2"));
 
     // A window off the monitor leaves the screen as it was.
     wnd->SetPosition(50000, 50000);
@@ -148,9 +141,9 @@ TEST_F(Painter, AFontThatIsNotInstalledIsTracedAndTheTextStillDrawn)
     kp::paint::SetFontFamily("No Such Family Kh");
     gfx::Surface s = kp::paint::PaintWindow(wnd);
     kp::paint::SetFontFamily("");
-    EXPECT_TRUE(Traced(u"font not installed, texts drawn with the fallback font: No Such Family Kh"));
+    EXPECT_TRUE(khtest::Logged(u"font not installed, texts drawn with the fallback font: No Such Family Kh"));
     EXPECT_GT(Marked(s, {0, 0, 200, 40}, 0xFF000000u), 50) << "drawn with the fallback font";
-    EXPECT_FALSE(Traced(u"font not installed, texts drawn with the fallback font: WenQuanYi"))
+    EXPECT_FALSE(khtest::Logged(u"font not installed, texts drawn with the fallback font: WenQuanYi"))
         << "the project's own font is installed";
 }
 
@@ -193,7 +186,8 @@ TEST_F(Painter, ImagesShowTheirColoursAndMissingOnesAPlaceholder)
     EXPECT_NE(s.At(140, 40), 0xFF000000u) << "a placeholder marks the missing image";
     EXPECT_NE(s.At(30, 92), 0xFF000000u) << "and the one that does not decode";
     EXPECT_EQ(s.At(30, 92), s.At(140, 40)) << "the same neutral placeholder";
-    EXPECT_TRUE(Traced(u"image does not decode, drawn as a placeholder: " + win::ToWindowsPath(broken)));
+    EXPECT_TRUE(
+        khtest::Logged(u"image does not decode, drawn as a placeholder: " + win::ToWindowsPath(broken)));
     EXPECT_EQ(s.At(190, 90), 0xFF000000u);
 }
 

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,8 @@ using namespace wetest;
 
 namespace {
 
-int RefusalLines(const std::u16string& text)
-{
-    int n = 0;
-    for (auto& l : logwriter::Lines())
-        n += l.module == u"KPWebEngine" && l.text.find(text) != std::u16string::npos;
-    return n;
-}
+// The engine's own trace lines.
+constexpr khtest::LogFilter kEngineLines{.module = u"KPWebEngine"};
 
 class WebEngineFailureTest : public ::testing::Test
 {
@@ -35,6 +31,7 @@ protected:
     {
         webengine::Shutdown();
         webengine::SetOptions({});
+        core::UseManualClock(false);
     }
 };
 
@@ -74,11 +71,17 @@ TEST_F(WebEngineFailureTest, BadPageCallsAreRefusedAndThePageLearnsIt)
     EXPECT_EQ(page.events.consoleLines[0], u"refused,refused,refused,refused,ok");
     ASSERT_EQ(page.events.calls.size(), 1u);
     EXPECT_EQ(page.events.calls[0].name, u"Fine");
-    EXPECT_EQ(RefusalLines(u"page call refused: the call to Many has 65 arguments, more than 64"), 1);
     EXPECT_EQ(
-        RefusalLines(u"page call refused: argument 2 of Typed: an argument of type object cannot cross"), 1);
-    EXPECT_EQ(RefusalLines(u"page call refused: argument 1 of Typed: an argument of type function"), 1);
-    EXPECT_EQ(RefusalLines(u"page call refused: the call to Huge is"), 1);
+        khtest::LogCount(u"page call refused: the call to Many has 65 arguments, more than 64", kEngineLines),
+        1u);
+    EXPECT_EQ(
+        khtest::LogCount(u"page call refused: argument 2 of Typed: an argument of type object cannot cross",
+                         kEngineLines),
+        1u);
+    EXPECT_EQ(khtest::LogCount(u"page call refused: argument 1 of Typed: an argument of type function",
+                               kEngineLines),
+              1u);
+    EXPECT_EQ(khtest::LogCount(u"page call refused: the call to Huge is", kEngineLines), 1u);
 }
 
 TEST_F(WebEngineFailureTest, FloodedCallsAreRefusedPastTheLimit)
@@ -89,19 +92,28 @@ TEST_F(WebEngineFailureTest, FloodedCallsAreRefusedPastTheLimit)
     webengine::SetOptions(options);
     LoopbackServer server;
     server.Page("/flood", R"HTML(<!doctype html><script>
-        var ok = 0, refused = 0;
-        for (var i = 0; i < 40; i++) { try { window.external.Flood(i); ok++; } catch (e) { refused++; } }
-        console.log(ok + '/' + refused);
+        function flood() {
+            var ok = 0, refused = 0;
+            for (var i = 0; i < 40; i++) { try { window.external.Flood(i); ok++; } catch (e) { refused++; } }
+            console.log(ok + '/' + refused);
+        }
+        flood();
     </script>)HTML");
+    // The limiter counts on the host clock: standing still, every call of a flood falls in one second.
+    core::UseManualClock(true);
     logwriter::ClearLines();
     TestPage page;
     ASSERT_TRUE(page.Load(server.Url("/flood")));
     ASSERT_TRUE(PumpUntil([&] { return !page.events.consoleLines.empty(); }));
-    // The loop runs within a second or two, so 5 or 10 calls get through.
-    std::u16string line = page.events.consoleLines[0];
-    EXPECT_TRUE(line == u"5/35" || line == u"10/30") << core::ToUtf8(line);
-    EXPECT_LE(RefusalLines(u"too many calls"), 2); // one line per second, not one per call
-    EXPECT_GE(RefusalLines(u"too many calls"), 1);
+    EXPECT_EQ(core::ToUtf8(page.events.consoleLines[0]), "5/35");
+    EXPECT_EQ(khtest::LogCount(u"too many calls", kEngineLines), 1u); // one line per second, not one per call
+
+    // A second later the page has five calls again.
+    core::AdvanceClock(1000);
+    ASSERT_EQ(page.engine->CallFunction(u"flood", {}), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return page.events.consoleLines.size() == 2; }));
+    EXPECT_EQ(core::ToUtf8(page.events.consoleLines[1]), "5/35");
+    EXPECT_EQ(khtest::LogCount(u"too many calls", kEngineLines), 2u);
 }
 
 TEST_F(WebEngineFailureTest, MissingBrowserIsReportedByTheFactory)

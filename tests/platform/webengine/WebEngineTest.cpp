@@ -2,15 +2,19 @@
 // policy, new windows, certificates, crashes, screenshots and the page's notices.
 #include "WebEngineTestSupport.h"
 
+#include "core/Clock.h"
 #include "core/Utf.h"
 #include "gfx/ImageCodec.h"
 #include "kp/KPWebDriver.h"
 #include "log/LogWriter.h"
+#include "support/LogSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using kp::web::BridgeKind;
 using kp::web::PageValue;
@@ -172,7 +176,9 @@ TEST_F(WebEngineTest, CancelledNavigationLeavesThePageAndReachesNoServer)
             n += r.url.find(u"/blocked") != std::u16string::npos;
         return n >= 2;
     }));
-    PumpFor(200);
+    // Both refusals were answered before the page, still the same document, answers a call sent after them.
+    ASSERT_EQ(page.engine->CallFunction(u"eval", {u"window.external.Still()"}), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Still"); }));
     EXPECT_FALSE(server.WasRequested("/blocked"));
     EXPECT_FALSE(server.WasRequested("/child"));
     EXPECT_EQ(page.engine->GetUrl(), core::FromUtf8(server.Url("/start")));
@@ -183,6 +189,37 @@ TEST_F(WebEngineTest, CancelledNavigationLeavesThePageAndReachesNoServer)
     ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"After"); }));
     EXPECT_TRUE(page.events.HasLine("before " + server.Url("/after") + " main redirect"));
     EXPECT_EQ(page.engine->GetUrl(), core::FromUtf8(server.Url("/after")));
+}
+
+TEST_F(WebEngineTest, ChildFramesEndTheirLoadsUnderTheirNumberAndLeaveWithTheirPage)
+{
+    server.Page("/child", "child");
+    server.Page("/next", Html(""));
+    server.Page("/frames",
+                Html("", "<iframe src='/child'></iframe><iframe src='http://127.0.0.1:1/x'></iframe>"
+                         "<iframe src='/child'></iframe>"));
+    TestPage page;
+    ASSERT_TRUE(page.Load(server.Url("/frames")));
+    ASSERT_TRUE(PumpUntil([&] { return page.events.childEnds.size() == 3; }));
+    // Each end carries the number its frame's request was asked about under.
+    std::vector<int32_t> asked;
+    for (const auto& r : page.events.navigations)
+        if (!r.bMainFrame)
+            asked.push_back(r.nFrameId);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[0], asked[2]);
+    int failures = 0;
+    for (const auto& end : page.events.childEnds) {
+        EXPECT_NE(std::find(asked.begin(), asked.end(), end.nFrameId), asked.end());
+        failures += !end.bOk;
+        EXPECT_EQ(end.nErrorCode, end.bOk ? 0 : -312);
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(page.engine->ChildFrames().Frames(), 3u);
+    // The browser tells nothing of the frames a new document replaced: they leave with it.
+    ASSERT_TRUE(page.Load(server.Url("/next")));
+    EXPECT_EQ(page.engine->ChildFrames().Frames(), 0u);
+    EXPECT_EQ(page.events.childEnds.size(), 3u);
 }
 
 TEST_F(WebEngineTest, NewWindowsAreRefused)
@@ -201,7 +238,9 @@ TEST_F(WebEngineTest, NewWindowsAreRefused)
         return page.events.HasLine("newwindow " + server.Url("/popup")) &&
                page.events.HasLine("newwindow " + server.Url("/blank"));
     }));
-    PumpFor(300);
+    // Both windows were refused before the opener answers a call sent after them.
+    ASSERT_EQ(page.engine->CallFunction(u"eval", {u"window.external.Still()"}), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Still"); }));
     EXPECT_FALSE(server.WasRequested("/popup"));
     EXPECT_FALSE(server.WasRequested("/blank"));
     EXPECT_FALSE(page.events.HasCall(u"PopupRan"));
@@ -209,6 +248,12 @@ TEST_F(WebEngineTest, NewWindowsAreRefused)
 }
 
 namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Certificates made for this run: a self-signed one for 127.0.0.1, and one for
 // another name from a test root that a private certificate database trusts.
@@ -275,6 +320,8 @@ TEST_F(WebEngineTest, CertificateErrorsReachTheListenerAndBothAnswersWork)
     EXPECT_EQ(page.events.certificateErrors[0].nEngineCode, -202);
     EXPECT_EQ(page.events.certificateErrors[0].strType, "ERR_CERT_AUTHORITY_INVALID");
     EXPECT_EQ(page.events.certificateErrors[0].url, core::FromUtf8(self.Url("/index.html")));
+    // Read from the document that was let through with scripts off: the server's own certificate.
+    EXPECT_EQ(page.events.certificateErrors[0].rootPem, ReadAll(certs.dir + "/self.crt"));
     EXPECT_EQ(page.events.lastError, -202);
     EXPECT_FALSE(page.events.HasCall(u"Secure"));
 
@@ -282,8 +329,11 @@ TEST_F(WebEngineTest, CertificateErrorsReachTheListenerAndBothAnswersWork)
     page.events.certificate = [](const kp::web::CertificateError&) { return true; };
     ASSERT_TRUE(page.Load(wrongName.Url("/index.html")));
     ASSERT_TRUE(PumpUntil([&] { return page.events.HasCall(u"Secure"); }));
-    ASSERT_EQ(page.events.certificateErrors.size(), 2u);
+    ASSERT_EQ(page.events.certificateErrors.size(), 2u)
+        << "the reload of an accepted origin is not asked about";
     EXPECT_EQ(page.events.certificateErrors[1].nEngineCode, -200); // trusted root, wrong name
+    EXPECT_EQ(page.events.certificateErrors[1].rootPem, ReadAll(certs.dir + "/wrong.crt"))
+        << "the chain as the server sent it: here its own certificate only";
 }
 
 TEST_F(WebEngineTest, CrashIsReportedAndReloadRecovers)
@@ -294,7 +344,12 @@ TEST_F(WebEngineTest, CrashIsReportedAndReloadRecovers)
     ASSERT_TRUE(PumpUntil([&] { return page.events.calls.size() == 1; }));
     page.engine->SendForTest("Page.crash", Json::Value(Json::objectValue));
     ASSERT_TRUE(PumpUntil([&] { return page.events.crashes > 0; }));
-    PumpFor(100);
+    // The browser's second notice of the crash came before its answer to a call made after the first.
+    bool bAnswered = false;
+    page.engine->SendForTest("Page.getNavigationHistory", Json::Value(Json::objectValue),
+                             [&](const Json::Value&, const std::string&) { bAnswered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return bAnswered; }));
+    core::RunPending(); // what that notice posted
     EXPECT_EQ(page.events.crashes, 1);
     EXPECT_TRUE(page.events.HasLine("gone 3 "));
     EXPECT_TRUE(page.events.failure.empty());
@@ -363,8 +418,5 @@ TEST_F(WebEngineTest, PageNoticesReachTheListener)
     EXPECT_TRUE(e.HasLine("download " + server.Url("/file") + " f.bin"));
     EXPECT_EQ(page.engine->GetUrl(), core::FromUtf8(server.Url("/notices#part")));
     EXPECT_NE(page.engine->GetBrowserProcessId(), 0u);
-    bool dismissed = false;
-    for (auto& l : logwriter::Lines())
-        dismissed |= l.text.find(u"page dialog (prompt) dismissed: own prompt") != std::u16string::npos;
-    EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(khtest::Logged(u"page dialog (prompt) dismissed: own prompt"));
 }

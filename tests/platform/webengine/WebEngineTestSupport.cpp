@@ -156,6 +156,12 @@ void LoopbackServer::_Serve(int fd)
         if (it != m_routes.end())
             response = it->second;
     }
+    if (response.bHeld) {
+        while (!m_stop)
+            usleep(10000);
+        close(fd);
+        return;
+    }
     std::string out = "HTTP/1.1 " + std::to_string(response.status) +
                       " X\r\nContent-Type: " + response.contentType +
                       "\r\nContent-Length: " + std::to_string(response.body.size()) +
@@ -221,7 +227,9 @@ bool TlsServer::Start(const std::string& folder, const std::string& cert, const 
         _exit(127);
     }
     m_pid = pid;
-    for (int i = 0; i < 200; ++i) {
+    // openssl takes its time to start on a loaded machine.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBrowserDeadlineMs);
+    while (std::chrono::steady_clock::now() < end) {
         int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -279,7 +287,8 @@ bool RecordingEvents::HasLine(const std::string& prefix) const
 bool RecordingEvents::OnBeforeNavigate(const kp::web::NavigationRequest& request)
 {
     navigations.push_back(request);
-    log.push_back("before " + core::ToUtf8(request.url) + (request.bMainFrame ? " main" : " child") +
+    log.push_back("before " + core::ToUtf8(request.url) +
+                  (request.bMainFrame ? " main" : " child " + std::to_string(request.nFrameId)) +
                   (request.bRedirect ? " redirect" : ""));
     return beforeNavigate ? beforeNavigate(request) : true;
 }
@@ -326,9 +335,24 @@ void RecordingEvents::OnTitleChanged(const std::u16string& title)
     log.push_back("title " + core::ToUtf8(title));
 }
 
-void RecordingEvents::OnDownload(const std::u16string& url, const std::u16string& suggestedName)
+void RecordingEvents::OnChildFrameCompleted(int32_t nFrameId, bool bOk, int32_t nErrorCode)
 {
-    log.push_back("download " + core::ToUtf8(url) + " " + core::ToUtf8(suggestedName));
+    childEnds.push_back({nFrameId, bOk, nErrorCode});
+    log.push_back(std::string(bOk ? "child loaded " : "child failed ") + std::to_string(nFrameId) + " " +
+                  std::to_string(nErrorCode));
+}
+
+bool RecordingEvents::OnDownload(const kp::web::DownloadRequest& request)
+{
+    downloads.push_back(request);
+    log.push_back("download " + core::ToUtf8(request.url) + " " + core::ToUtf8(request.suggestedName));
+    return download ? download(request) : true;
+}
+
+void RecordingEvents::OnCloseRequested()
+{
+    ++closeRequests;
+    log.push_back("close");
 }
 
 void RecordingEvents::OnContextMenu(int32_t x, int32_t y, const std::u16string& tagName,

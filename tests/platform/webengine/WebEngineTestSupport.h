@@ -32,8 +32,13 @@ namespace wetest {
 
 bool IsCi();
 
+// The longest wait for a browser: a deadline only for what never comes, as
+// browsers on a loaded machine take many seconds for what usually takes a few
+// milliseconds.
+constexpr int kBrowserDeadlineMs = 60000;
+
 // Runs the UI loop until pred holds or timeoutMs of real time passed.
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = kBrowserDeadlineMs);
 // Runs the UI loop for ms of real time.
 void PumpFor(int ms);
 
@@ -43,6 +48,7 @@ struct Response
     std::string contentType = "text/html; charset=utf-8";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    bool bHeld = false; // never answered: the connection stays open until the server stops
 };
 
 class LoopbackServer
@@ -103,6 +109,7 @@ public:
     std::function<bool(const kp::web::NavigationRequest&)> beforeNavigate;
     std::function<bool(const kp::web::CertificateError&)> certificate;
     std::function<kp::web::PageValue(const std::u16string&, const std::vector<kp::web::PageValue>&)> pageCall;
+    std::function<bool(const kp::web::DownloadRequest&)> download;
 
     struct Call
     {
@@ -115,6 +122,15 @@ public:
     std::vector<kp::web::NavigationRequest> navigations;
     std::vector<kp::web::CertificateError> certificateErrors;
     std::vector<std::u16string> consoleLines;
+    struct ChildEnd
+    {
+        int32_t nFrameId;
+        bool bOk;
+        int32_t nErrorCode;
+    };
+    std::vector<ChildEnd> childEnds;
+    std::vector<kp::web::DownloadRequest> downloads;
+    int closeRequests = 0;
     std::string failure;
     int completed = 0;
     int failedLoads = 0;
@@ -132,7 +148,9 @@ public:
     void OnNavigationCompleted(const std::u16string& url, bool bOk, int32_t nErrorCode) override;
     void OnSourceChanged(const std::u16string& url, bool bWithinDocument) override;
     void OnTitleChanged(const std::u16string& title) override;
-    void OnDownload(const std::u16string& url, const std::u16string& suggestedName) override;
+    void OnChildFrameCompleted(int32_t nFrameId, bool bOk, int32_t nErrorCode) override;
+    bool OnDownload(const kp::web::DownloadRequest& request) override;
+    void OnCloseRequested() override;
     void OnContextMenu(int32_t x, int32_t y, const std::u16string& tagName,
                        const std::u16string& linkUrl) override;
     void OnConsoleMessage(int32_t nLevel, const std::u16string& text) override;
@@ -151,7 +169,7 @@ struct TestPage
     explicit TestPage(kp::web::BridgeKind kind = kp::web::BridgeKind::Webview,
                       std::vector<std::u16string> names = {});
     // Navigates and waits for the page to load.
-    bool Load(const std::string& url, int timeoutMs = 10000);
+    bool Load(const std::string& url, int timeoutMs = kBrowserDeadlineMs);
 };
 
 } // namespace wetest

@@ -5,13 +5,16 @@
 #include "gfx/ImageCodec.h"
 #include "gfx/PixelCanvas.h"
 #include "module/KinohallModule.h"
+#include "toolkit/AsyncTask.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +65,18 @@ struct BlurImageTest : ::testing::Test
             core::WaitForTask(50);
             core::RunPending();
         }
+    }
+    // Waits (in real time, bounded) until the task worker has run every task posted before,
+    // and the UI thread every hop those made: a marker goes the same way behind them.
+    static void DrainDecodes()
+    {
+        auto bDone = std::make_shared<std::atomic<bool>>(false);
+        ASSERT_TRUE(PostAsyncTask([bDone] { SwitchToUIThread([bDone] { *bDone = true; }); }, 4));
+        for (int i = 0; i < 200 && !*bDone; ++i) {
+            core::WaitForTask(50);
+            core::RunPending();
+        }
+        ASSERT_TRUE(*bDone) << "the task worker did not get through its queue";
     }
     CNUBlurImageStatic* Impl() { return static_cast<CNUBlurImageStatic*>(image.p); }
     void Paint(IKPCanvas* canvas)
@@ -136,10 +151,7 @@ TEST_F(BlurImageTest, OnlyTheLastOfQuickChangesReports)
     image->SetImagePath(b.c_str());
     image->SetImagePath(c.c_str());
     WaitReady(1);
-    for (int i = 0; i < 5; ++i) { // anything late would arrive now
-        core::WaitForTask(20);
-        core::RunPending();
-    }
+    DrainDecodes(); // anything late has arrived now
     EXPECT_EQ(owner.ready, 1);
     auto canvas = gfx::CPixelCanvas::Create(400, 85, 2);
     Paint(canvas);
@@ -159,10 +171,7 @@ TEST_F(BlurImageTest, EmptyBadAndNullPaths)
     image->SetImagePath(good.c_str());
     WaitReady(1);
     image->SetImagePath(u"/no/such/picture.png"); // leaves the previous result, reports nothing
-    for (int i = 0; i < 5; ++i) {
-        core::WaitForTask(20);
-        core::RunPending();
-    }
+    DrainDecodes();
     EXPECT_EQ(owner.ready, 1);
 
     image->SetImagePath(u""); // a blank result, reported with the flag off; nothing painted
@@ -196,21 +205,22 @@ TEST_F(BlurImageTest, UnloadIsRefusedWhileADecodeIsHeldMidway)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
     image->SetImagePath(core::FromUtf8(pipe.string()).c_str());
-    usleep(200 * 1000); // the worker takes the task and waits in open()
-    image->SetCallback(nullptr);
-    image = nullptr; // the host closes the cinema
-    parent = nullptr;
-    EXPECT_EQ(module.DllCanUnloadNow(), S_FALSE);
-
-    // Opening the writer lets the decoder go on (it finds no picture). Without
-    // a reader the open fails at once, so a decoder that never started cannot hang the test.
+    // Without a reader a writer's open fails at once; it succeeds once the worker
+    // has taken the task and waits in its open(), which it then leaves for a read
+    // that waits until the writer closes. So the decode is held midway from here on.
     int fd = -1;
-    for (int i = 0; i < 200 && fd < 0; ++i) {
+    for (int i = 0; i < 1000 && fd < 0; ++i) {
         fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd < 0)
             usleep(10 * 1000);
     }
     ASSERT_GE(fd, 0) << "the decoder never opened the picture";
+    image->SetCallback(nullptr);
+    image = nullptr; // the host closes the cinema
+    parent = nullptr;
+    EXPECT_EQ(module.DllCanUnloadNow(), S_FALSE);
+
+    // Closing the writer lets the decoder go on (it finds no picture).
     close(fd);
     for (int i = 0; i < 200 && module.DllCanUnloadNow() != S_OK; ++i) {
         core::WaitForTask(10);

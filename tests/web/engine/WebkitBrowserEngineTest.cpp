@@ -56,12 +56,18 @@ TEST_F(WebkitBrowserEngineTest, ALinkToASiteOffTheWhiteListIsCancelled)
     other.Page("/blocked", Html(""));
     std::string blocked = other.Url("/blocked");
     blocked.replace(blocked.find("127.0.0.1"), 9, "localhost");
-    m_server.Page("/page", Html("window.external.RegisterHandler('loaded');"
+    m_server.Page("/page", Html("function ping() { window.external.RegisterHandler('pong'); }"
+                                "window.external.RegisterHandler('loaded');"
                                 "location.href = '" +
                                 blocked + "';"));
     m_browser->OpenUrl(Url("/page").c_str());
     ASSERT_TRUE(wetest::PumpUntil([&] { return Logged(u"restrict inner navigate"); }));
-    wetest::PumpFor(300);
+    // The refusal was answered before the page, still the same document, answers a call sent after it.
+    CComQIPtr<IKPWebControl> control{static_cast<IUnknown*>(Web())};
+    ASSERT_TRUE(control);
+    CComVariant result;
+    ASSERT_EQ(control->CallPageFunction(CComBSTR(u"ping"), 0, nullptr, &result), S_OK);
+    ASSERT_TRUE(wetest::PumpUntil([&] { return OwnerHeard("OnJSInvoke:RegisterHandler('pong')"); }));
     EXPECT_FALSE(other.WasRequested("/blocked"));
     EXPECT_TRUE(m_server.WasRequested("/page"));
 }
@@ -73,11 +79,11 @@ TEST_F(WebkitBrowserEngineTest, AHostCommandLinkReachesTheHostFromTheMainFrameOn
                   Html("document.body.insertAdjacentHTML('beforeend', \"<iframe src='/child'></iframe>\");"
                        "setTimeout(function () { location.href = 'nuvaro://sso/videoid=42'; }, 300);"));
     m_browser->OpenUrl(Url("/page").c_str());
-    ASSERT_TRUE(wetest::PumpUntil([&] { return !HostCommands().empty(); }));
-    wetest::PumpFor(200);
+    // Both links were dealt with once the main frame's reached the host and the child's was refused.
+    ASSERT_TRUE(wetest::PumpUntil(
+        [&] { return !HostCommands().empty() && Logged(u"refused link from an untrusted frame"); }));
     EXPECT_EQ(std::vector<std::u16string>{u"nuvaro://sso/videoid=42"}, HostCommands());
     EXPECT_TRUE(m_server.WasRequested("/child"));
-    EXPECT_TRUE(Logged(u"refused link from an untrusted frame"));
 }
 
 TEST_F(WebkitBrowserEngineTest, ARightClickBuildsTheMenu)
