@@ -1,11 +1,13 @@
 #include "DemoWeb/DemoWebServer.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <cstring>
 #include <exception>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -84,28 +86,82 @@ const char* StatusText(int status)
     }
 }
 
-// One connection: reads a request, answers it, and reads the next while the
-// client keeps the connection alive. Lives on the server thread only.
+constexpr char kBusyAnswer[] = "HTTP/1.1 503 Service Unavailable\r\n"
+                               "Server: nuvaro-demo-web\r\n"
+                               "Content-Type: text/plain; charset=utf-8\r\n"
+                               "Content-Length: 12\r\n"
+                               "Retry-After: 1\r\n"
+                               "Connection: close\r\n"
+                               "\r\n"
+                               "server busy\n";
+
+// What the accept loop bounds. Server thread only.
+struct Places
+{
+    size_t connections = 0;
+    std::map<asio::ip::address, size_t> perClient;
+    size_t refusing = 0;
+
+    bool Take(const asio::ip::address& client)
+    {
+        if (connections >= CDemoWebServer::kMaxConnections)
+            return false;
+        auto it = perClient.try_emplace(client, 0).first;
+        if (it->second >= CDemoWebServer::kMaxConnectionsPerClient)
+            return false;
+        ++it->second;
+        ++connections;
+        return true;
+    }
+    void Free(const asio::ip::address& client)
+    {
+        --connections;
+        if (auto it = perClient.find(client); it != perClient.end() && --it->second == 0)
+            perClient.erase(it);
+    }
+};
+
+// One connection: waits for a request, reads it, answers it, and waits for the
+// next while the client keeps the connection alive. Lives on the server thread only.
 class Session : public std::enable_shared_from_this<Session>
 {
 public:
-    Session(tcp::socket socket, CDemoWebServer& server, size_t& connections)
-        : m_stream(std::move(socket)), m_server(server), m_connections(connections)
+    Session(tcp::socket socket, asio::ip::address client, CDemoWebServer& server, Places& places)
+        : m_stream(std::move(socket)), m_client(std::move(client)), m_server(server), m_places(places)
     {
     }
     ~Session() { _Uncount(); }
 
-    void Read()
+    // Between requests only the idle deadline runs; from a request's first byte
+    // the short head deadline does, so that a client sending a byte now and then
+    // keeps its place no longer than that.
+    void WaitForRequest()
+    {
+        if (m_buffer.size() > 0)
+            return ReadRequest();
+        m_stream.expires_after(CDemoWebServer::kIdleTimeout);
+        m_stream.async_read_some(m_buffer.prepare(kFirstRead),
+                                 [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                     if (ec)
+                                         return self->Close();
+                                     self->m_buffer.commit(n);
+                                     self->ReadRequest();
+                                 });
+    }
+
+private:
+    static constexpr size_t kFirstRead = 512;
+
+    void ReadRequest()
     {
         m_parser.emplace();
         m_parser->header_limit(std::uint32_t(CDemoWebServer::kMaxHeaderBytes));
         m_parser->body_limit(CDemoWebServer::kMaxBodyBytes);
-        m_stream.expires_after(CDemoWebServer::kIdleTimeout);
+        m_stream.expires_after(CDemoWebServer::kHeadTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
     }
 
-private:
     void OnRead(beast::error_code ec)
     {
         if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
@@ -149,7 +205,7 @@ private:
         http::async_write(m_stream, *m_response, [self = shared_from_this()](beast::error_code ec, size_t) {
             if (ec || !self->m_response->keep_alive())
                 return self->Close();
-            self->Read();
+            self->WaitForRequest();
         });
     }
 
@@ -165,25 +221,66 @@ private:
     void _Uncount()
     {
         if (m_bCounted)
-            --m_connections;
+            m_places.Free(m_client);
         m_bCounted = false;
     }
 
     beast::tcp_stream m_stream;
+    asio::ip::address m_client;
     beast::flat_buffer m_buffer{CDemoWebServer::kMaxHeaderBytes + CDemoWebServer::kMaxBodyBytes};
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::optional<http::response<http::span_body<const char>>> m_response;
     CDemoWebServer::Resource m_rendered; // a page made for this request, until it is written
     CDemoWebServer& m_server;
-    size_t& m_connections;
+    Places& m_places;
     bool m_bCounted = true;
+};
+
+// A connection beyond the bounds: a short 503, then what the client sends is read
+// and dropped until it closes, for a bounded time (closing on unread data would
+// reset the connection, and the client could lose the answer).
+class Refusal : public std::enable_shared_from_this<Refusal>
+{
+public:
+    Refusal(tcp::socket socket, size_t& refusing) : m_stream(std::move(socket)), m_refusing(refusing)
+    {
+        ++m_refusing;
+    }
+    ~Refusal() { --m_refusing; }
+
+    void Answer()
+    {
+        m_stream.expires_after(CDemoWebServer::kHeadTimeout);
+        asio::async_write(m_stream, asio::buffer(kBusyAnswer, sizeof kBusyAnswer - 1),
+                          [self = shared_from_this()](beast::error_code ec, size_t) {
+                              if (ec)
+                                  return;
+                              beast::error_code ignored;
+                              self->m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                              self->Drain();
+                          });
+    }
+
+private:
+    void Drain()
+    {
+        m_stream.async_read_some(asio::buffer(m_scratch),
+                                 [self = shared_from_this()](beast::error_code ec, size_t) {
+                                     if (!ec)
+                                         self->Drain();
+                                 });
+    }
+
+    beast::tcp_stream m_stream;
+    size_t& m_refusing;
+    char m_scratch[1024];
 };
 
 } // namespace
 
 struct CDemoWebServer::Impl
 {
-    size_t connections = 0; // before the io_context: sessions freed with it still count down
+    Places places; // before the io_context: sessions freed with it still count down
     asio::io_context ioc{1};
     tcp::acceptor acceptor{ioc};
 
@@ -192,17 +289,26 @@ struct CDemoWebServer::Impl
         acceptor.async_accept([this, &server](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !acceptor.is_open())
                 return;
-            if (!ec) {
-                if (connections >= kMaxConnections) {
-                    beast::error_code ignored;
-                    socket.close(ignored);
-                } else {
-                    ++connections;
-                    std::make_shared<Session>(std::move(socket), server, connections)->Read();
-                }
-            }
+            if (!ec)
+                Admit(server, std::move(socket));
             Accept(server);
         });
+    }
+
+    void Admit(CDemoWebServer& server, tcp::socket socket)
+    {
+        beast::error_code ec;
+        const tcp::endpoint peer = socket.remote_endpoint(ec);
+        if (ec)
+            return; // gone already
+        if (places.Take(peer.address())) {
+            std::make_shared<Session>(std::move(socket), peer.address(), server, places)->WaitForRequest();
+            return;
+        }
+        ++server.m_nRefused;
+        if (places.refusing < kMaxRefusing)
+            std::make_shared<Refusal>(std::move(socket), places.refusing)->Answer();
+        // else: a flood; the socket closes as it goes
     }
 };
 
@@ -247,6 +353,7 @@ bool CDemoWebServer::Start(std::string* error)
         return false;
     }
     m_port = pImpl->acceptor.local_endpoint().port();
+    m_nRefused = 0;
     m_pImpl = std::move(pImpl);
     m_pImpl->Accept(*this);
     m_thread = std::thread([pImpl = m_pImpl.get()] { pImpl->ioc.run(); });

@@ -1,11 +1,15 @@
 // CDemoWebServer: the demo host's loopback web server (Boost.Beast). It answers
 // GET and HEAD from an in-memory table of resources filled before Start; a URL
 // path never names a file. It listens on 127.0.0.1 at a port the system picks
-// and runs on a thread of its own; request sizes, connections and idle time are
-// bounded. Owned by the host; Stop (or the destructor) closes every connection
-// and joins the thread. The table is read-only while the server runs.
+// and runs on a thread of its own; request sizes, connections (in all and per
+// client address) and the time a request may take are bounded, so that slow
+// clients cannot starve the others: a request's head has a short deadline of its
+// own, and a connection beyond a bound is answered 503 and closed. Owned by the
+// host; Stop (or the destructor) closes every connection and joins the thread.
+// The table is read-only while the server runs.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +43,15 @@ public:
     static constexpr size_t kMaxHeaderBytes = 8 * 1024;
     static constexpr size_t kMaxBodyBytes = 1024; // GET and HEAD carry none
     static constexpr size_t kMaxTargetBytes = 2048;
-    static constexpr size_t kMaxConnections = 32;
+    static constexpr size_t kMaxConnections = 64;
+    // The host's own clients (the browser engine, the picture service) share 127.0.0.1.
+    static constexpr size_t kMaxConnectionsPerClient = 16;
+    // A kept-alive connection may wait this long for its next request ...
     static constexpr std::chrono::seconds kIdleTimeout{10};
+    // ... and a request, from its first byte, this long until it is read whole.
+    static constexpr std::chrono::milliseconds kHeadTimeout{2000};
+    // Refused connections being answered at once; beyond that they are closed unanswered.
+    static constexpr size_t kMaxRefusing = 64;
     static constexpr size_t kMaxServedLog = 1000;
 
     CDemoWebServer();
@@ -67,6 +78,8 @@ public:
 
     // The requests answered since the last call (at most kMaxServedLog); any thread.
     std::vector<Served> TakeServed();
+    // Connections turned away since Start (answered 503 or, in a flood, closed); any thread.
+    size_t RefusedCount() const { return m_nRefused.load(); }
 
     // What the server answers for one request; used by the connection code.
     struct Answer
@@ -93,6 +106,7 @@ private:
     uint16_t m_port = 0;
     std::mutex m_servedMutex;
     std::vector<Served> m_served;
+    std::atomic<size_t> m_nRefused{0};
 };
 
 } // namespace demoweb

@@ -5,10 +5,12 @@
 #include "nuvaro-host/NavigationSteps.h"
 #include "nuvaro-host/PointerSteps.h"
 #include "nuvaro-host/RightPanelSteps.h"
+#include "nuvaro-host/StopSignal.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "DataServiceLib/DataServiceBackend.h"
 #include "HostApi/HostApiControl.h"
+#include "HostShell/HostShell.h"
 #include "HostShell/HostShellControl.h"
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "com/Bstr.h"
@@ -21,6 +23,8 @@
 #include "win/RegisteredMessages.h"
 #include "win/WindowManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -66,10 +70,22 @@ BOOL FindPlayerWindow(HWND hWnd, LPARAM lParam)
 
 CTranscript* g_pDaemonTranscript = nullptr;
 
-// The host's daemon window: prints the host-wide messages the cinema posts to it.
+constexpr WPARAM kDaemonCmdMultiWindowOff = 439;
+constexpr WPARAM kDaemonCmdMultiWindowOn = 440;
+
+// The host's daemon window: prints the host-wide messages the cinema posts to it,
+// and keeps the multi-window mode the settings panel switches (the panel reads it
+// back from the host's setting, which only the host writes).
 LRESULT DaemonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (g_pDaemonTranscript) {
+    if (msg == WM_COMMAND && (wParam == kDaemonCmdMultiWindowOff || wParam == kDaemonCmdMultiWindowOn)) {
+        const DWORD dwSingle = wParam == kDaemonCmdMultiWindowOn ? 0 : 1;
+        WriteConfigDword(u"Player", u"enableSingle", dwSingle, 0);
+        if (g_pDaemonTranscript)
+            g_pDaemonTranscript->Detail("daemon window: WM_COMMAND wParam=" + std::to_string(wParam) +
+                                        " (multi-window mode " + (dwSingle ? "off" : "on") +
+                                        "): the host stores Player/enableSingle=" + std::to_string(dwSingle));
+    } else if (g_pDaemonTranscript) {
         if (msg == RegisterWindowMessageW(u"WM_FULLSCREEN"))
             g_pDaemonTranscript->Detail("daemon window: WM_FULLSCREEN wParam=" + std::to_string(wParam));
         else if (msg == WM_COMMAND)
@@ -113,8 +129,11 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript, demoweb:
     hostshell::SetRecordObserver(
         [this](const std::u16string& line) { m_transcript.Detail("host: " + N(line)); });
     logwriter::SetObserver([this](const logwriter::LogLine& line) {
-        if (line.module == u"Kinohall.dll")
-            m_transcript.Detail("trace " + std::to_string(line.level) + ": " + N(line.text));
+        // The component traces its web views under the web views' module name.
+        if (line.module != u"Kinohall.dll" && line.module != u"NuvaroMainModule.dll")
+            return;
+        NoteRightPanelTrace(line.text);
+        m_transcript.Trace("trace " + std::to_string(line.level) + ": " + N(line.text));
     });
     static const ATOM s_atom = [] {
         WNDCLASSEXW wc;
@@ -154,6 +173,7 @@ CCinemaRun::CCinemaRun(IKinohallModel* pModel, CTranscript& transcript, demoweb:
     RegisterSettingsPictures();
     RegisterRightPanelPictures();
     RegisterCtrlBarPictures();
+    RegisterNavigationPictures();
     // The host's player offers bullet-comment settings for its videos (control 10011 available).
     if (CComQIPtr<IMediaCtrlAnswers> spAnswers{NU_GetKinohallMediaCtrl()})
         spAnswers->SetCtrlState(10011, 1, 1, 0, 0);
@@ -227,15 +247,24 @@ bool CCinemaRun::ParseScript(const std::string& text, std::vector<CinemaStep>& s
             continue;
         words >> step.arg;
         std::string extra;
+        words >> extra;
         const StepSyntax* syntax =
             FindStep({CinemaSteps(), NavigationSteps(), PointerSteps(), SettingsSteps(), RightPanelSteps()},
                      step.verb);
-        if (!syntax || (words >> extra) || !IsStepArgument(*syntax, step.arg)) {
-            error = "line " + std::to_string(number) + ": cannot read \"" + line +
-                    "\" (steps: " + StepsUsage(", ") + ")";
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (!syntax) {
+            error = where + "unknown step \"" + step.verb + "\" (steps: " + StepsUsage(", ") + ")";
+            return false;
+        }
+        if (const std::string problem = StepArgumentProblem(*syntax, step.arg, extra); !problem.empty()) {
+            error = where + problem;
             return false;
         }
         parsed.push_back(step);
+    }
+    if (parsed.empty()) {
+        error = "no steps (only blank lines and comments)";
+        return false;
     }
     steps = std::move(parsed);
     return true;
@@ -250,13 +279,25 @@ std::string CCinemaRun::StepsUsage(const std::string& separator, bool what)
 
 bool CCinemaRun::Run(const std::vector<CinemaStep>& steps)
 {
-    for (size_t i = 0; i < steps.size(); ++i) {
+    for (size_t i = 0; i < steps.size() && !StopSignal(); ++i) {
         if (!RunStep(steps[i]))
             return false;
         Snapshot(i + 1, steps[i]);
     }
     Flush();
-    return true;
+    return !StopSignal();
+}
+
+std::string CCinemaRun::SnapshotName(size_t index, const CinemaStep& step)
+{
+    // The step's argument tells pictures of one kind of step apart; only plain characters go into a name.
+    std::string name = (index < 10 ? "0" : "") + std::to_string(index) + "-" + step.verb;
+    if (!step.arg.empty()) {
+        name += '-';
+        for (char c : step.arg)
+            name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+    }
+    return name + ".png";
 }
 
 void CCinemaRun::Snapshot(size_t index, const CinemaStep& step)
@@ -264,13 +305,14 @@ void CCinemaRun::Snapshot(size_t index, const CinemaStep& step)
     if (m_snapshotDir.empty())
         return;
     Flush();
-    char name[32];
-    std::snprintf(name, sizeof name, "%02zu-%s.png", index, step.verb.c_str());
-    const std::string path = m_snapshotDir + "/" + name;
-    if (kp::paint::SavePng(kp::paint::PaintScreen(), path))
+    const std::string path = m_snapshotDir + "/" + SnapshotName(index, step);
+    if (kp::paint::SavePng(kp::paint::PaintScreen(), path)) {
         m_transcript.Step("snapshot " + path);
-    else
-        m_transcript.Step("snapshot not written: " + path);
+        return;
+    }
+    // The folder took a picture before the run; once it stops, the run goes on without pictures.
+    m_transcript.NotDone("snapshot not written: " + path + "; no more pictures are taken");
+    m_snapshotDir.clear();
 }
 
 bool CCinemaRun::RunStep(const CinemaStep& step)
@@ -285,27 +327,41 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
     if (step.verb == "open") {
         m_transcript.Step("open the cinema for room " + step.arg);
         hr = Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1");
+        CheckRoom(step.arg);
     } else if (step.verb == "hover") {
         m_transcript.Step("hover room " + step.arg + " in the navigation bar");
         hr = Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1&hoverRefresh=1");
+        CheckRoom(step.arg);
     } else if (step.verb == "switch-room") {
         // The command the room bar's click sends, given directly: no element is clicked.
         m_transcript.Step("switch to room " + step.arg + " with the room bar's command (clickRefresh=1)");
         hr = Open(u"nuvaro://sso/roomid=" + room + u"&openKinohallPlayer=1&SkipAD=1&clickRefresh=1");
+        CheckRoom(step.arg);
     } else if (step.verb == "next") {
         m_transcript.Step("the programme ended: ask for the next one");
         hr = Open(u"nuvaro://sso/openKinohallPlayer=1&kinohallOnNext=1");
+        m_transcript.Detail(
+            "the step ends the programme before the demo schedule does: the cinema plays the "
+            "next one from its cache, finds the schedule still naming the ending one and asks "
+            "again in 3 s; its trace's \"show failed page\" then leaves the playing player as it is");
     } else if (step.verb == "fullscreen") {
         // Full screen is the play control's: the host asks its media control, which tells the play control.
         m_transcript.Step("full screen " + step.arg + " through the media control");
         if (IKinohallCtrl* pCtrl = NU_GetKinohallMediaCtrl())
             m_transcript.Result("ExecCommand", pCtrl->ExecCommand(step.arg == "on" ? 11302 : 11303));
-        m_transcript.Result("IKinohallModel::IsPlayerFullScreen", m_spModel->IsPlayerFullScreen(&m_bScratch));
+        // The model answers by its result alone: S_OK in full screen, E_FAIL otherwise.
+        const HRESULT hrFull = m_spModel->IsPlayerFullScreen(&m_bScratch);
+        const bool bFull = hrFull == S_OK;
+        m_transcript.Result("IKinohallModel::IsPlayerFullScreen", hrFull,
+                            bFull ? "in full screen" : "not in full screen");
+        if (bFull != (step.arg == "on"))
+            m_transcript.NotDone(std::string("the player is ") + (bFull ? "still" : "not") +
+                                 " in full screen");
     } else if (step.verb == "minimize") {
         m_transcript.Step("minimise the player window");
         Minimize();
     } else if (FindStep({NavigationSteps()}, step.verb)) {
-        RunNavigationStep(step.verb, step.arg, m_transcript);
+        RunNavigationStep(step.verb, step.arg, m_transcript, [this](uint64_t ms) { Wait(ms); });
     } else if (FindStep({PointerSteps()}, step.verb)) {
         RunPointerStep(step.verb, m_transcript);
     } else if (FindStep({RightPanelSteps()}, step.verb)) {
@@ -313,8 +369,7 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
         Wait(0);
         PrintRightPanel(m_transcript);
     } else if (FindStep({SettingsSteps()}, step.verb)) {
-        RunSettingsStep(step.verb, step.arg, m_transcript);
-        Wait(SettingsStepWaitMs(step.verb));
+        RunSettingsStep(step.verb, step.arg, m_transcript, [this](uint64_t ms) { Wait(ms); });
         PrintSettingsPanel(m_transcript);
     } else if (step.verb == "close") {
         m_transcript.Step("close the player");
@@ -324,6 +379,16 @@ bool CCinemaRun::RunStep(const CinemaStep& step)
     // A refused step is part of the demonstration (for example an unknown room); it is shown, not fatal.
     (void)hr;
     return true;
+}
+
+void CCinemaRun::CheckRoom(const std::string& room)
+{
+    const std::vector<std::string> rooms = DemoRooms();
+    if (rooms.empty() || std::find(rooms.begin(), rooms.end(), room) != rooms.end())
+        return;
+    m_transcript.NotDone("room " + room + " is not in the demo channel, whose " +
+                         std::to_string(rooms.size()) + " rooms are " + rooms.front() + " to " +
+                         rooms.back() + "; the component's trace shows what it made of it");
 }
 
 HRESULT CCinemaRun::Open(const std::u16string& query)
@@ -338,7 +403,7 @@ void CCinemaRun::Minimize()
     HWND hWnd = nullptr;
     EnumWindows(&FindPlayerWindow, reinterpret_cast<LPARAM>(&hWnd));
     if (!hWnd) {
-        m_transcript.Detail("no player window yet: nothing to minimise");
+        m_transcript.NotDone("no player window yet: nothing to minimise");
         return;
     }
     SendMessageW(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -349,6 +414,8 @@ void CCinemaRun::Wait(uint64_t ms)
     // The loop runs in slices so that the transcript follows the host clock.
     const uint64_t end = core::NowMs() + ms;
     do {
+        if (StopSignal())
+            return;
         const uint64_t now = core::NowMs();
         const uint64_t slice = end > now ? std::min<uint64_t>(kSliceMs, end - now) : 0;
         if (slice > 0)

@@ -50,14 +50,18 @@ public:
     // The room ids of the demo data, in navigation order.
     static std::vector<std::string> DemoRooms();
 
-    // Runs the steps; false when a step failed (the run stops there).
+    // Runs the steps; false when a step failed or a stop signal came (the run stops there).
     bool Run(const std::vector<CinemaStep>& steps);
-    // After every step, DIR/NN-step.png shows the whole screen; empty: no pictures.
+    // After every step, DIR/NN-step[-argument].png shows the whole screen; empty: no pictures.
     void SetSnapshotDir(std::string dir) { m_snapshotDir = std::move(dir); }
+    // "07-wait-300.png": the step's number (1 first) and what it did.
+    static std::string SnapshotName(size_t index, const CinemaStep& step);
 
 private:
     bool RunStep(const CinemaStep& step);
     HRESULT Open(const std::u16string& query);
+    // A room the demo channel does not have is said so in the transcript.
+    void CheckRoom(const std::string& room);
     void Wait(uint64_t ms);
     void Flush();
     void Minimize();

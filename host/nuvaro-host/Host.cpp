@@ -1,7 +1,9 @@
 #include "nuvaro-host/Host.h"
+#include "nuvaro-host/StopSignal.h"
 
 #include "BusinessServices/BusinessWebControl.h"
 #include "DataServiceLib/PictureServiceControl.h"
+#include "HostShell/HostShellControl.h"
 #include "Kinohall/IKinohallEvents.h"
 #include "com/Registry.h"
 #include "core/Clock.h"
@@ -12,9 +14,7 @@
 #include "webengine/WebEngine.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <dlfcn.h>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -65,14 +65,18 @@ CHost::~CHost()
     webengine::Shutdown();
     if (m_pWebSite)
         m_pWebSite->Stop();
-    if (!m_strPictureCache.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strPictureCache, ec);
-    }
 }
 
-bool CHost::Run()
+int CHost::Run()
 {
+    if (m_runFolder.Path().empty()) {
+        m_transcript.Fail("cannot make a folder for the run in the temp folder");
+        return kExitFailed;
+    }
+    if (m_options.registryFolder.empty())
+        m_options.registryFolder = m_runFolder.Path() + "/registry";
+    // The host's settings the component reads and writes, fresh for every run.
+    hostshell::SetHostDataFolder(m_runFolder.Path() + "/settings");
     StartWebSite();
     if (m_options.webEngine) {
         // The browser starts with the first web view; without one installed, pages stay scripted.
@@ -83,26 +87,19 @@ bool CHost::Run()
         } else
             m_transcript.Step("web views scripted: " + error);
     }
-    if (!LoadComponent() || !CreateModel() || !AdviseEvents())
-        return false;
-    bool ok = RegisterServer() && UnregisterServer() && RunCinema();
+    bool ok = LoadComponent() && CreateModel() && AdviseEvents() && RegisterServer() && UnregisterServer() &&
+              RunCinema();
     Shutdown();
-    return ok && !m_transcript.Failed();
+    if (const int signal = StopSignal())
+        return kExitSignalBase + signal;
+    return ok && !m_transcript.Failed() && m_transcript.NotDoneCount() == 0 ? kExitDone : kExitFailed;
 }
 
 void CHost::StartWebSite()
 {
     // A fresh picture cache, so that every run downloads its posters from this run's server.
-    const char* tmp = std::getenv("KH_TEST_TMP");
-    std::error_code ec;
-    std::filesystem::path base =
-        tmp && *tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path(ec);
-    std::filesystem::create_directories(base, ec);
-    std::string pattern = (base / "nuvaro-host-pictures-XXXXXX").string();
-    if (mkdtemp(pattern.data())) {
-        m_strPictureCache = pattern;
-        picture_service::SetCacheFolder(m_strPictureCache);
-    }
+    const std::string pictureCache = m_runFolder.Path() + "/pictures";
+    picture_service::SetCacheFolder(pictureCache);
     m_pWebSite = std::make_unique<demoweb::CDemoWebSite>(m_options.componentFolder + "/demo-data/posters");
     std::string error;
     if (!m_pWebSite->Start(&error)) {
@@ -118,8 +115,7 @@ void CHost::StartWebSite()
     if (m_pWebSite->MissingPosterCount())
         m_transcript.Detail(std::to_string(m_pWebSite->MissingPosterCount()) +
                             " posters are missing from the build's poster folder");
-    if (!m_strPictureCache.empty())
-        m_transcript.Detail("picture cache " + m_strPictureCache);
+    m_transcript.Detail("picture cache " + pictureCache);
     // The host trusts its own pages: their bridge calls reach it as a white-listed site's would.
     businesswebcontrol::SetWhiteList({u"127.0.0.1"});
     m_transcript.Detail("white list: 127.0.0.1");

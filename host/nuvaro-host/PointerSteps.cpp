@@ -21,7 +21,7 @@ void RunPointerStep(const std::string& verb, CTranscript& transcript)
     CComPtr<IKPElement> area = FindInWindows(u"PlayerAreaContainer");
     const RECT r = area ? kp::inspect::Describe(area).screenRect : RECT{};
     if (r.right <= r.left || r.bottom <= r.top) {
-        transcript.Detail("no video area is shown");
+        transcript.NotDone("no video area is shown");
         return;
     }
     MoveOver(area);

@@ -8,13 +8,22 @@
 #include "kp/KPStateView.h"
 #include "kp/KPWeb.h"
 #include "kp/KPWebDriver.h"
+#include "win/WindowManager.h"
 
 #include <json/json.h>
 
 namespace host {
 namespace {
 
-constexpr uint64_t kPageAnswerMs = 2000;
+// Deadlines only: a browser on a loaded machine takes seconds for what takes milliseconds.
+constexpr uint64_t kPageAnswerMs = 30000;
+constexpr uint64_t kPageReadyMs = 60000;
+constexpr uint64_t kSidePanelMs = 30000;
+
+// The right panel traces the brief page's ready call with these words.
+constexpr std::u16string_view kReadyTrace = u"[CRightPanelBrowser::CallHandler]OnReady";
+// How many navigations the brief page had when it last said it was ready.
+size_t g_readyAtNavigations = size_t(-1);
 
 bool Shown(IKPElement* e)
 {
@@ -41,6 +50,19 @@ bool InSidePanel()
 {
     CComPtr<IKPElement> side = SidePanel();
     return side && kp::inspect::FindByName(side, u"RightPanel");
+}
+
+// In full screen the player's window covers its monitor.
+bool FillsTheMonitor(IKPElement* player)
+{
+    HWND hWnd = nullptr;
+    if (CComQIPtr<IKPFrame> frame{player})
+        frame->GetHostHwnd(&hWnd);
+    RECT r{};
+    MONITORINFO monitor{};
+    return hWnd && GetWindowRect(hWnd, &r) &&
+           GetMonitorInfoW(MonitorFromWindow(hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor) &&
+           EqualRect(&r, &monitor.rcMonitor);
 }
 
 bool IsOpen()
@@ -72,27 +94,52 @@ std::string QueryValue(const std::u16string& url, std::u16string_view key)
     return core::ToUtf8(url.substr(at, url.find(u'&', at) - at));
 }
 
+// A page on the engine is ready once it has said so since its latest navigation.
+bool IsReady(IKPElement* web)
+{
+    return web && kp::web::State(web).navigations.size() == g_readyAtNavigations;
+}
+
 void WatchProgramme(CTranscript& transcript, const std::function<void(uint64_t)>& wait)
 {
     CComPtr<IKPElement> web = BriefPage();
     const kp::web::WebState state = web ? kp::web::State(web) : kp::web::WebState{};
     if (!web || state.url.empty() || state.url == u"about:blank") {
         transcript.Step("the brief page's watch button");
-        transcript.Detail("no brief page is open: open a room first");
+        transcript.NotDone("no brief page is open: open a room first");
         return;
     }
     const size_t before = hostapicontrol::RecordedCommandUrls().size();
     if (state.hasEngine) {
-        // The page's own button: its script makes the bridge call.
+        // The page's own button: its script makes the bridge call, once the page has loaded.
         transcript.Step("click the brief page's watch button (the page calls CallHandler \"play\")");
+        if (!WaitUntil([&] { return IsReady(web); }, kPageReadyMs, wait)) {
+            transcript.NotDone("the brief page did not say it is ready within " +
+                               std::to_string(kPageReadyMs / 1000) + " s");
+            return;
+        }
+        transcript.Detail("the brief page has loaded (it called OnReady)");
+        // The page runs the function later: what it did shows as the command the host gets.
         CComVariant result;
-        if (CComQIPtr<IKPWebControl> legacy{web})
-            legacy->CallPageFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
-        else if (CComQIPtr<IKPWebkit3> view{web})
-            view->CallJSFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
-        for (uint64_t waited = 0;
-             waited < kPageAnswerMs && hostapicontrol::RecordedCommandUrls().size() == before; waited += 50)
-            wait(50);
+        HRESULT hr = E_NOINTERFACE;
+        const char* what = "IKPWebControl::CallPageFunction(watchProgramme)";
+        if (CComQIPtr<IKPWebControl> legacy{web}) {
+            hr = legacy->CallPageFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
+        } else if (CComQIPtr<IKPWebkit3> view{web}) {
+            what = "IKPWebkit3::CallJSFunction(watchProgramme)";
+            hr = view->CallJSFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
+        }
+        if (FAILED(transcript.Result(what, hr, "the page runs it when its script gets to it"))) {
+            transcript.NotDone("the page's function could not be called");
+            return;
+        }
+        const auto commandCame = [&] { return hostapicontrol::RecordedCommandUrls().size() > before; };
+        if (!WaitUntil(commandCame, kPageAnswerMs, wait))
+            transcript.NotDone("the page's call brought the host no command within " +
+                               std::to_string(kPageAnswerMs / 1000) + " s");
+        else
+            transcript.Detail("the page's call gave the host the command " +
+                              core::ToUtf8(hostapicontrol::RecordedCommandUrls()[before]));
         return;
     }
     // A scripted page: the host makes the call the page's button would make.
@@ -112,6 +159,14 @@ void WatchProgramme(CTranscript& transcript, const std::function<void(uint64_t)>
 }
 
 } // namespace
+
+void NoteRightPanelTrace(const std::u16string& line)
+{
+    if (line.find(kReadyTrace) == std::u16string::npos)
+        return;
+    if (CComPtr<IKPElement> web = BriefPage())
+        g_readyAtNavigations = kp::web::State(web).navigations.size();
+}
 
 void RegisterRightPanelPictures()
 {
@@ -140,14 +195,21 @@ void RunRightPanelStep(const std::string& verb, const std::string& arg, CTranscr
         return;
     }
     const bool open = arg == "open";
-    const bool side = InSidePanel();
+    CComPtr<IKPElement> player = WindowWith(u"PlayerAreaContainer");
+    const bool side = player && FillsTheMonitor(player);
     transcript.Step(
         std::string(open ? "open" : "close") + " the right panel with the side button" +
         (side ? " (full screen: the side panel slides " + std::string(open ? "in)" : "out)") : ""));
-    CComPtr<IKPElement> player = WindowWith(u"PlayerAreaContainer");
     if (!player) {
-        transcript.Detail("no player window yet");
+        transcript.NotDone("no player window yet");
         return;
+    }
+    if (side && !SidePanel()) {
+        transcript.Detail("the player makes its side panel a second after it opens: waiting for it");
+        if (!WaitUntil([] { return SidePanel() != nullptr; }, kSidePanelMs, wait)) {
+            transcript.NotDone("the player made no side panel");
+            return;
+        }
     }
     if (IsOpen() == open) {
         transcript.Detail(std::string("the right panel is already ") + (open ? "open" : "closed"));
@@ -157,7 +219,7 @@ void RunRightPanelStep(const std::string& verb, const std::string& arg, CTranscr
     MoveOver(kp::inspect::FindByName(player, u"PlayerAreaContainer"));
     CComPtr<IKPElement> button = FindInWindows(u"RightSlideButton");
     if (!Shown(button)) {
-        transcript.Detail("the side button did not show");
+        transcript.NotDone("the side button did not show");
         return;
     }
     Click(button);

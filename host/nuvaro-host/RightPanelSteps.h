@@ -18,6 +18,8 @@ namespace host {
 void RegisterRightPanelPictures();
 // right-panel open|close, watch-programme.
 StepTable RightPanelSteps();
+// The component's trace lines as they come: the brief page's ready call is among them.
+void NoteRightPanelTrace(const std::u16string& line);
 // wait runs the host's UI loop for so many ms (a real page answers in real time).
 void RunRightPanelStep(const std::string& verb, const std::string& arg, CTranscript& transcript,
                        const std::function<void(uint64_t)>& wait);

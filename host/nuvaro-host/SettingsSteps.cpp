@@ -1,6 +1,7 @@
 #include "nuvaro-host/SettingsSteps.h"
 #include "nuvaro-host/StepInput.h"
 
+#include "BusinessServices/BusinessServices.h"
 #include "com/ComPtr.h"
 #include "core/Utf.h"
 #include "kp/KPFramework.h"
@@ -8,6 +9,9 @@
 
 namespace host {
 namespace {
+
+constexpr uint64_t kPanelOpenMs = 1000;
+constexpr uint64_t kClickEffectMs = 150;
 
 CComPtr<IKPElement> Panel()
 {
@@ -68,8 +72,12 @@ void Describe(IKPElement* row, std::string& line)
 {
     for (auto& child : kp::inspect::Children(row)) {
         const auto c = kp::inspect::Describe(child);
-        if (c.hidden)
+        if (c.hidden) {
+            // A switch the page hides (the skip switch for a video without head or tail points).
+            if (c.kind == "Button" && c.stateCount >= 2)
+                line += " " + U8(c.name) + " hidden";
             continue;
+        }
         if (c.kind == "Static" && line.empty() && c.name.find(u"Value") == std::u16string::npos) {
             line = U8(c.text) + ":";
             continue;
@@ -86,14 +94,6 @@ void Describe(IKPElement* row, std::string& line)
 
 } // namespace
 
-void RegisterSettingsPictures()
-{
-    for (const char16_t* path : {u"platformres:ctrlbar_btn\\player_setting\\switch_btn_normal.svg",
-                                 u"platformres:ctrlbar_btn\\player_setting\\switch_btn_hover.svg",
-                                 u"platformres:ctrlbar_btn\\player_setting\\switch_btn_active.svg"})
-        kp::SetImageSize(path, SIZE{24, 16});
-}
-
 StepTable SettingsSteps()
 {
     static const StepSyntax steps[] = {
@@ -103,35 +103,39 @@ StepTable SettingsSteps()
     return steps;
 }
 
-uint64_t SettingsStepWaitMs(const std::string& verb)
-{
-    return verb == "settings" ? 200 : 150;
-}
-
-void RunSettingsStep(const std::string& verb, const std::string& arg, CTranscript& transcript)
+void RunSettingsStep(const std::string& verb, const std::string& arg, CTranscript& transcript,
+                     const HostWait& wait)
 {
     if (verb == "settings") {
         CComPtr<IKPElement> button = FindInWindows(u"Btn_PlayConfig");
         transcript.Step("pointer on the control bar's settings button");
         if (!button || !Shown(button)) {
-            transcript.Detail("no settings button is shown: open the cinema first");
+            transcript.NotDone("no settings button is shown: open the cinema first");
             return;
         }
         PointAt(button);
+        // The panel opens a moment after the pointer comes to rest.
+        if (!WaitUntil([] { return Shown(Panel()); }, kPanelOpenMs, wait))
+            transcript.NotDone("the settings panel did not open");
+        else if (business::GetCommonInfo(u"player_language", u"").empty())
+            transcript.Detail("the host holds no language versions of this video (common info "
+                              "player_language is empty): the panel's language parser refuses the empty "
+                              "text (in the trace) and offers 默认语言");
         return;
     }
     CComPtr<IKPElement> panel = Panel();
     transcript.Step("click " + arg + " in the settings panel");
     if (!panel || !Shown(panel)) {
-        transcript.Detail("the settings panel is not open: run the step settings first");
+        transcript.NotDone("the settings panel is not open: run the step settings first");
         return;
     }
     CComPtr<IKPElement> target = kp::inspect::FindByName(panel, core::FromUtf8(arg));
     if (!target || !Shown(target)) {
-        transcript.Detail("the panel shows no element named " + arg);
+        transcript.NotDone("the panel shows no element named " + arg);
         return;
     }
     Click(target);
+    wait(kClickEffectMs); // what the click posts (to the host's daemon window) arrives
 }
 
 void PrintSettingsPanel(CTranscript& transcript)

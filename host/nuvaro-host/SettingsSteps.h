@@ -6,6 +6,7 @@
 // UI thread.
 #pragma once
 
+#include "nuvaro-host/StepInput.h"
 #include "nuvaro-host/StepSyntax.h"
 #include "nuvaro-host/Transcript.h"
 
@@ -13,15 +14,11 @@
 
 namespace host {
 
-// The sizes of the settings panel's pictures, as the host's resource pack knows
-// them (the framework sizes image-only buttons by them; the settings button is
-// one of the control bar's, RegisterCtrlBarPictures).
-void RegisterSettingsPictures();
 // settings, settings-click NAME.
 StepTable SettingsSteps();
-// How long the step needs the host clock to run afterwards (the panel opens 100 ms after the hover).
-uint64_t SettingsStepWaitMs(const std::string& verb);
-void RunSettingsStep(const std::string& verb, const std::string& arg, CTranscript& transcript);
+// The step, and the host time it needs (settings waits until the panel has opened).
+void RunSettingsStep(const std::string& verb, const std::string& arg, CTranscript& transcript,
+                     const HostWait& wait);
 // Prints the open panel's sections (nothing when it is not open).
 void PrintSettingsPanel(CTranscript& transcript);
 

@@ -62,6 +62,19 @@ void MoveOver(IKPElement* element)
     kp::input::DeliverMessage(element, &move);
 }
 
+void PointAway()
+{
+    kp::input::SetHover(nullptr);
+}
+
+bool WaitUntil(const std::function<bool()>& done, uint64_t ms, const HostWait& wait)
+{
+    constexpr uint64_t kSliceMs = 50;
+    for (uint64_t waited = 0; !done() && waited < ms; waited += kSliceMs)
+        wait(kSliceMs);
+    return done();
+}
+
 void Click(IKPElement* element)
 {
     if (!element)

@@ -7,6 +7,8 @@
 #include "com/ComPtr.h"
 #include "kp/KP.h"
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace host {
@@ -22,5 +24,12 @@ void PointAt(IKPElement* element);
 void MoveOver(IKPElement* element);
 // A left click at the element's centre.
 void Click(IKPElement* element);
+// The pointer leaves whatever it was on.
+void PointAway();
+
+// Runs the host's UI loop for so many ms of host time (a real page answers in real time).
+using HostWait = std::function<void(uint64_t ms)>;
+// Runs host time until done() or ms have passed; then done().
+bool WaitUntil(const std::function<bool()>& done, uint64_t ms, const HostWait& wait);
 
 } // namespace host

@@ -1,5 +1,6 @@
 #include "nuvaro-host/StepSyntax.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace host {
@@ -52,6 +53,42 @@ bool IsStepArgument(const StepSyntax& syntax, const std::string& arg)
         return !arg.empty() && arg.size() < 64;
     }
     return false;
+}
+
+std::string StepArgumentProblem(const StepSyntax& syntax, const std::string& arg, const std::string& extra)
+{
+    const std::string verb = std::string("\"") + syntax.verb + "\"";
+    if (syntax.arg == StepArg::None)
+        return arg.empty() ? std::string() : verb + " takes no argument, not \"" + arg + "\"";
+    if (!extra.empty())
+        return verb + " takes one argument; \"" + extra + "\" is one word too many";
+    if (IsStepArgument(syntax, arg))
+        return {};
+    const std::string_view usage = syntax.usage;
+    const std::string word(usage.substr(std::min(usage.find(' ') + 1, usage.size())));
+    std::string kind;
+    switch (syntax.arg) {
+    case StepArg::RoomId:
+        kind = "a room id, without blanks, \"&\" or \"=\"";
+        break;
+    case StepArg::Index:
+        kind = "a position in the shown row, 0 first, up to three digits";
+        break;
+    case StepArg::Milliseconds:
+        kind = "milliseconds, up to eight digits";
+        break;
+    case StepArg::Choice:
+        for (const char* c = syntax.choices ? syntax.choices : ""; *c; ++c)
+            kind += *c == '|' ? std::string(" or ") : std::string(1, *c);
+        break;
+    case StepArg::Name:
+        kind = "an element name, up to 63 characters";
+        break;
+    case StepArg::None:
+        break;
+    }
+    return verb + (arg.empty() ? " needs " : " takes ") + word + " (" + kind + ")" +
+           (arg.empty() ? std::string() : ", not \"" + arg + "\"");
 }
 
 std::string StepsUsage(std::initializer_list<StepTable> tables, const std::string& separator, bool what)

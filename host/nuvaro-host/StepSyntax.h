@@ -34,6 +34,10 @@ using StepTable = std::span<const StepSyntax>;
 // The syntax of verb in the first table that has it; null when none has it.
 const StepSyntax* FindStep(std::initializer_list<StepTable> tables, const std::string& verb);
 bool IsStepArgument(const StepSyntax& syntax, const std::string& arg);
+// What is wrong with the words after the verb ("wait soon", "next now", "open 101
+// 102"), naming the word and what the verb expects; empty when they are right.
+std::string StepArgumentProblem(const StepSyntax& syntax, const std::string& arg,
+                                const std::string& extra = std::string());
 // Every step's usage, in table order, joined by separator; with what, each
 // followed by its line of explanation.
 std::string StepsUsage(std::initializer_list<StepTable> tables, const std::string& separator,

@@ -38,15 +38,28 @@ void CTranscript::Step(const std::string& text)
     std::printf("* %s\n", text.c_str());
 }
 
-HRESULT CTranscript::Result(const std::string& what, HRESULT hr)
+HRESULT CTranscript::Result(const std::string& what, HRESULT hr, const std::string& meaning)
 {
-    std::printf("  %s: %s\n", what.c_str(), HResultText(hr).c_str());
+    std::printf("  %s: %s%s%s\n", what.c_str(), HResultText(hr).c_str(), meaning.empty() ? "" : ": ",
+                meaning.c_str());
     return hr;
 }
 
 void CTranscript::Detail(const std::string& text)
 {
     std::printf("    %s\n", text.c_str());
+}
+
+void CTranscript::Trace(const std::string& text)
+{
+    if (!m_bQuiet)
+        Detail(text);
+}
+
+void CTranscript::NotDone(const std::string& text)
+{
+    ++m_notDone;
+    std::printf("  NOT DONE: %s\n", text.c_str());
 }
 
 void CTranscript::Fail(const std::string& text)

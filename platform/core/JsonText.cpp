@@ -18,6 +18,26 @@ void TraceJsonRefused(size_t nBytes, const char16_t* pszModule, const char16_t* 
         logwriter::Format(u"[{}]JSON text refused ({} bytes): {}", function, nBytes, core::FromUtf8(reason)));
 }
 
+namespace {
+
+// The reader's message spans lines; a trace line does not.
+std::string OneLine(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (!blank)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+} // namespace
+
 bool ParseJsonText(std::string_view text, Json::Value* pRoot, const char16_t* pszModule,
                    const char16_t* pszFunction, const JsonLimits& limits, std::string* pstrReason)
 {
@@ -41,7 +61,9 @@ bool ParseJsonText(std::string_view text, Json::Value* pRoot, const char16_t* ps
     try {
         std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) {
-            return refuse(errors.substr(0, 200));
+            if (text.empty())
+                return refuse("empty text");
+            return refuse(OneLine(errors).substr(0, 200));
         }
     } catch (const std::exception& e) {
         return refuse(e.what());

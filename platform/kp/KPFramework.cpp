@@ -58,6 +58,7 @@ struct Registry
     std::vector<kp::GetClassObjectFn> providers;
     std::map<std::u16string, kp::XtmlBuilder> layouts; // "file|layout", file name lower-case
     std::map<std::u16string, SIZE, std::less<>> imageSizes;
+    std::map<std::u16string, DWORD, std::less<>> imageColors;
     std::map<std::string, std::u16string> webSettings;
     double dpiScale = 1.0;
     BOOL dpiAdapt = TRUE;
@@ -518,6 +519,18 @@ void SetImageSize(std::u16string_view path, SIZE size)
 {
     R().imageSizes[std::u16string(path)] = size;
     layout::InvalidateAll(); // elements showing the image measure it again
+}
+void SetImageColor(std::u16string_view path, DWORD argb)
+{
+    R().imageColors[std::u16string(path)] = argb;
+}
+bool GetImageColor(std::u16string_view path, DWORD* pArgb)
+{
+    auto it = R().imageColors.find(path);
+    if (it == R().imageColors.end() || !pArgb)
+        return false;
+    *pArgb = it->second;
+    return true;
 }
 
 // The host's layouts are part of the framework's skin package: present from load.

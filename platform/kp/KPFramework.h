@@ -180,5 +180,9 @@ void SetDpiScale(double scale); // 1.0, 1.25, 1.5 ...; also sets the DPI (96 x s
 void SetDpiAdaptFlag(BOOL adapt);
 void SetPlatformCoreAvailable(bool available); // false: GetCurrentCore answers null
 void SetImageSize(std::u16string_view path, SIZE size);
+// The colour a picture mostly shows, for a painter that has no file of it (a skin
+// picture the project does not ship); false when none was given.
+void SetImageColor(std::u16string_view path, DWORD argb);
+bool GetImageColor(std::u16string_view path, DWORD* pArgb);
 
 } // namespace kp

@@ -6,6 +6,8 @@
 // KPNodeSlider, KPNodeMenu, KPNodeWindow, KPNodeFont, KPNodeColor; the web kinds'
 // in KPWebElement), read by a painter or a test through KPStateView.h. Owned by reference counts: a parent
 // holds its children, a window element's native window holds nothing. UI thread only.
+// The methods of the framework's interfaces are declared by group in
+// KPNode<Group>Methods.h, included at the end of the class body.
 #pragma once
 
 #include "com/ComPtr.h"
@@ -209,315 +211,6 @@ public:
     HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
-    // IKPElement
-    STDMETHOD(SetParent)(IKPElement* pParent, INRData* pLayoutParams) override;
-    STDMETHOD(GetParent)(IKPElement** ppParent) override;
-    STDMETHOD(FindElementByName)(BSTR bstrName, IKPElement** ppElement) override;
-    STDMETHOD(SetName)(BSTR bstrName) override;
-    STDMETHOD(GetName)(BSTR* pbstrName) override;
-    STDMETHOD(BeginUpdate)() override;
-    STDMETHOD(EndUpdate)() override;
-    STDMETHOD(IsUpdating)(BOOL* pbUpdating) override;
-    STDMETHOD(Remove)() override;
-    STDMETHOD(Destroy)() override;
-    STDMETHOD(AddDestroyListener)(IKPElementDestroyListener* pListener) override;
-    STDMETHOD(RemoveDestroyListener)(IKPElementDestroyListener* pListener) override;
-    STDMETHOD(GetData)(INRData** ppData) override;
-    STDMETHOD(SetData)(INRData* pData) override;
-    STDMETHOD(SetMetadata)(INRData* pMetadata) override;
-    STDMETHOD(SetOuter)(IKPElement* pOuter) override;
-    STDMETHOD(GetOuter)(IKPElement** ppOuter) override;
-    STDMETHOD(SetStyle)(BSTR bstrStyle) override;
-    STDMETHOD(GetStyle)(BSTR* pbstrStyle) override;
-
-    // IKPFrame
-    STDMETHOD(SuspendLayout)(BOOL bSuspend) override;
-    STDMETHOD(UpdateLayout)(BOOL bForce) override;
-    STDMETHOD(EnsureLayout)() override;
-    STDMETHOD(SetAutoWidth)(BOOL bAuto) override;
-    STDMETHOD(SetAutoHeight)(BOOL bAuto) override;
-    STDMETHOD(SetSize)(LONG cx, LONG cy) override;
-    STDMETHOD(GetSize)(SIZE* pSize) override;
-    STDMETHOD(SetPosition)(LONG x, LONG y) override;
-    STDMETHOD(GetPosition)(POINT* pPos) override;
-    STDMETHOD(SetMaxSize)(LONG cx, LONG cy) override;
-    STDMETHOD(GetMaxSize)(SIZE* pSize) override;
-    STDMETHOD(SetMinSize)(LONG cx, LONG cy) override;
-    STDMETHOD(GetMinSize)(SIZE* pSize) override;
-    STDMETHOD(SetMargin)(LONG left, LONG top, LONG right, LONG bottom) override;
-    STDMETHOD(GetMargin)(RECT* pMargin) override;
-    STDMETHOD(SetPadding)(LONG left, LONG top, LONG right, LONG bottom) override;
-    STDMETHOD(GetPadding)(RECT* pPadding) override;
-    STDMETHOD(SetAnchor)(BSTR bstrAnchor) override;
-    STDMETHOD(GetAnchor)(BSTR* pbstrAnchor) override;
-    STDMETHOD(CalcSize)(LONG cx, LONG cy, SIZE* pSize) override;
-    STDMETHOD(GetLayoutRect)(RECT* pRect) override;
-    STDMETHOD(GetRectInWindow)(RECT* pRect) override;
-    STDMETHOD(GetRectInWindowUnscaled)(RECT* pRect) override;
-    STDMETHOD(GetRectInHwndUnscaled)(RECT* pRect) override;
-    STDMETHOD(GetScreenRect)(RECT* pRect) override;
-    STDMETHOD(GetScreenRectUnscaled)(RECT* pRect) override;
-    STDMETHOD(SetBounds)(const RECT* pRect) override;
-    STDMETHOD(SetHidden)(BOOL bHidden) override;
-    STDMETHOD(GetHidden)(BOOL* pbHidden) override;
-    STDMETHOD(GetVisible)(BOOL* pbVisible) override;
-    STDMETHOD(GetActualVisible)(BOOL* pbVisible) override;
-    STDMETHOD(ShowWindow)(int nCmdShow) override;
-    STDMETHOD(OnBeforeHide)() override;
-    STDMETHOD(SetEnabled)(BOOL bEnabled) override;
-    STDMETHOD(GetEnabled)(BOOL* pbEnabled) override;
-    STDMETHOD(SetBackground)(IKPElement* pResource) override;
-    STDMETHOD(GetBackground)(IKPElement** ppResource) override;
-    STDMETHOD(SetCursor)(BSTR bstrCursor) override;
-    STDMETHOD(SetCursorByName)(LPCWSTR pszCursor) override;
-    STDMETHOD(SetToolTip)(BSTR bstrTip) override;
-    STDMETHOD(SetAlpha)(LONG nAlpha) override;
-    STDMETHOD(Invalidate)(BOOL bErase) override;
-    STDMETHOD(Refresh)() override;
-    STDMETHOD(GetHwnd)(HWND* phWnd) override;
-    STDMETHOD(GetHostHwnd)(HWND* phWnd) override;
-    STDMETHOD(SetHostsNativeWindow)(BOOL bHosts) override;
-    STDMETHOD(Close)(LONG* pnResult) override;
-    STDMETHOD(AddChild)(IKPFrame* pChild, LONG nIndex) override;
-    STDMETHOD(RemoveChild)(IKPFrame* pChild) override;
-    STDMETHOD(GetChildCount)(LONG* pnCount) override;
-    STDMETHOD(GetChild)(LONG nIndex, IKPFrame** ppChild) override;
-    STDMETHOD(GetParent)(IKPFrame** ppParent) override;
-    STDMETHOD(GetRootFrame)(IKPFrame** ppRoot) override;
-    STDMETHOD(GetPopupPart)(IKPPopupPart** ppPart) override;
-    STDMETHOD(SetContainerOption)(BOOL bValue) override;
-    STDMETHOD(SetLayoutOption)(BOOL bValue) override;
-    STDMETHOD(SetIntOption)(LONG nValue) override;
-    STDMETHOD(SetIntOptionB)(LONG nValue) override;
-    STDMETHOD(SetFrameOption)(BOOL bValue) override;
-    STDMETHOD(SetExtraOption)(BOOL bValue) override;
-    STDMETHOD(SetFrameFlag)(LONG nValue) override;
-    STDMETHOD(SetOption94)(BOOL bValue) override;
-    STDMETHOD(SetOption143)(BOOL bValue) override;
-    STDMETHOD(SetOption151)(BOOL bValue) override;
-    STDMETHOD(SetOption182)(BOOL bValue) override;
-    STDMETHOD(SetOption245)(LONG a, LONG b) override;
-
-    // IKPControl
-    STDMETHOD(ActivateControl)() override;
-
-    // IKPButton / IKPMenuItem: texts in KPNodeText.cpp, images and states in KPNodeButton.cpp,
-    // icon, sub-menu and separator in KPNodeMenu.cpp
-    STDMETHOD(SetText)(BSTR bstrText, BOOL bRedraw) override;
-    STDMETHOD(GetText)(BSTR* pbstrText) override;
-    STDMETHOD(SetTextColor)(DWORD argb) override;
-    STDMETHOD(SetLookTextColor)(LONG nLook, DWORD argb) override;
-    STDMETHOD(SetFont)(IKPFont* pFont) override;
-    STDMETHOD(SetBkImageNormal)(IKPImage* pImage) override;
-    STDMETHOD(SetBkImageHover)(IKPImage* pImage) override;
-    STDMETHOD(SetBkImagePressed)(IKPImage* pImage) override;
-    STDMETHOD(SetCheckedBkImageNormal)(IKPImage* pImage) override;
-    STDMETHOD(SetCheckedBkImageHover)(IKPImage* pImage) override;
-    STDMETHOD(SetCheckedBkImagePressed)(IKPImage* pImage) override;
-    STDMETHOD(SetIconNormal)(IKPImage* pImage) override;
-    STDMETHOD(SetIconHover)(IKPImage* pImage) override;
-    STDMETHOD(SetIconPressed)(IKPImage* pImage) override;
-    STDMETHOD(SetStateCount)(LONG nStates) override;
-    STDMETHOD(SetCheckState)(LONG nState) override;
-    STDMETHOD(GetCheckState)(LONG* pnState) override;
-    STDMETHOD(SetCheckedToolTip)(BSTR bstrTip) override;
-    STDMETHOD(SetPairOptionA)(LONG a, LONG b) override;
-    STDMETHOD(SetPairOptionB)(LONG a, LONG b) override;
-    STDMETHOD(SetPairOptionC)(LONG a, LONG b) override;
-    STDMETHOD(SetButtonIntOption)(LONG nValue) override;
-    STDMETHOD(SetIcon)(BSTR bstrPath) override;
-    STDMETHOD(SetIconBox)(LONG cx, LONG cy) override;
-    STDMETHOD(SetItemFlag)(LONG nFlag) override;
-    STDMETHOD(SetSubMenu)(IKPMenu* pSubMenu) override;
-    STDMETHOD(SetSeparator)(BOOL bSeparator) override;
-
-    // IKPCheckButton, IKPStatic, IKPRichStatic, IKPEdit, IKPComboBox (KPNodeText.cpp, KPNodeButton.cpp)
-    STDMETHOD(SetText)(BSTR bstrText) override;
-    STDMETHOD(SetTextOffset)(LONG nOffset) override;
-    STDMETHOD(SetImages)
-    (BSTR normal, BSTR hover, BSTR pressed, BSTR checkedNormal, BSTR checkedHover,
-     BSTR checkedPressed) override;
-    STDMETHOD(SetCheck)(BOOL bChecked) override;
-    STDMETHOD(GetCheck)(BOOL* pbChecked) override;
-    STDMETHOD(SetTextMaxWidth)(LONG cx) override;
-    STDMETHOD(SetTextOptionA)(BOOL bValue) override;
-    STDMETHOD(SetTextOptionB)(BOOL bValue) override;
-    STDMETHOD(Clear)() override;
-    STDMETHOD(AddText)(BSTR bstrText, DWORD argb, IKPFont* pFont, BSTR bstrStyle, BSTR bstrCursor) override;
-    STDMETHOD(AddLink)
-    (BSTR bstrText, IKPFont* pFont, DWORD argbNormal, DWORD argbHover, DWORD argbPressed, BSTR bstrName,
-     BSTR bstrCursor) override;
-    STDMETHOD(SetOption290)(BOOL bValue) override;
-
-    // IKPRadioButtonGroup (KPNodeButton.cpp)
-    STDMETHOD(GetSelectedName)(BSTR* pbstrName) override;
-    STDMETHOD(SetSelectedName)(BSTR bstrName) override;
-
-    // IKPImageStatic, IKPPicture, IKPGifAnimation (KPNodeImage.cpp)
-    STDMETHOD(SetImage)(BSTR bstrPath) override;
-    STDMETHOD(GetImage)(BSTR* pbstrPath) override;
-    STDMETHOD(SetImageObject)(IKPImage* pImage) override;
-    STDMETHOD(SetImageOption)(LONG nValue) override;
-    STDMETHOD(SetImageFlag)(LONG nValue) override;
-    STDMETHOD(SetImageValue)(LONG nValue) override;
-    STDMETHOD(SetPicture)(BSTR bstrPath) override;
-    STDMETHOD(SetOption296)(BOOL bValue) override;
-    STDMETHOD(SetGifPath)(BSTR bstrPath) override;
-    STDMETHOD(Play)(BOOL bPlay) override;
-
-    // IKPStackPanel, IKPDockPanel (KPNodePanel.cpp)
-    STDMETHOD(SetOrientation)(LONG nOrientation) override;
-    STDMETHOD(GetOrientation)(LONG* pnOrientation) override;
-    STDMETHOD(SetChildOrder)(IKPFrame* pChild, LONG nIndex) override;
-    STDMETHOD(SetSpacing)(LONG nSpacing) override;
-    STDMETHOD(SetDock)(IKPFrame* pChild, LONG nSide) override;
-    STDMETHOD(GetDock)(IKPFrame* pChild, LONG* pnSide) override;
-
-    // IKPSlider (KPNodeSlider.cpp)
-    STDMETHOD(SetRange)(LONG nMin, LONG nMax) override;
-    STDMETHOD(GetRange)(LONG* pnMin, LONG* pnMax) override;
-    STDMETHOD(SetPos)(LONG nPos) override;
-    STDMETHOD(GetPos)(LONG* pnPos) override;
-    STDMETHOD(SetValue)(LONG nValue) override;
-    STDMETHOD(GetValue)(LONG* pnValue) override;
-    STDMETHOD(SetThumbImage)(BSTR bstrPath) override;
-    STDMETHOD(SetTrackImage)(BSTR bstrPath) override;
-    STDMETHOD(SetOption292)(BOOL bValue) override;
-    STDMETHOD(SetOption293)(BOOL bValue) override;
-
-    // IKPMenu, IKPListCtrl (KPNodeMenu.cpp)
-    STDMETHOD(SetOption368)(LONG nValue) override;
-    STDMETHOD(SetMenuOption)(LONG nIndex, BOOL bValue) override;
-    STDMETHOD(CreateItem)(IKPMenuItem** ppItem) override;
-    STDMETHOD(AddItem)(IKPMenuItem* pItem) override;
-    STDMETHOD(GetItemCount)(LONG* pnCount) override;
-    STDMETHOD(SetWidth)(LONG cx) override;
-    STDMETHOD(TrackPopupMenu)(UINT nFlags, LONG x, LONG y) override;
-    STDMETHOD(Dismiss)() override;
-
-    // IKPWnd, IKPNormalWindow, IKPPopupWin (KPNodeWindow.cpp)
-    STDMETHOD(SetCaption)(BSTR bstrCaption) override;
-    STDMETHOD(GetCaption)(BSTR* pbstrCaption) override;
-    STDMETHOD(ModifyStyle)(DWORD dwRemove, DWORD dwAdd, UINT nFlags) override;
-    STDMETHOD(ModifyStyleEx)(DWORD dwRemove, DWORD dwAdd, UINT nFlags) override;
-    STDMETHOD(SetEnableD2D)(BOOL bEnable) override;
-    STDMETHOD(GetEnableD2D)(BOOL* pbEnable) override;
-    STDMETHOD(SetStyleFlag)(BOOL bValue) override;
-    STDMETHOD(SetWindowOption)(BOOL bValue) override;
-    STDMETHOD(SetOverlayFlag)(BOOL bValue) override;
-    STDMETHOD(SetFrameMargins)(LONG left, LONG top, LONG right, LONG bottom) override;
-    STDMETHOD(GetFrameMargins)(RECT* pMargins) override;
-    STDMETHOD(SetWindowRect)(const RECT* pRect) override;
-    STDMETHOD(GetActiveElement)(IKPElement** ppElement) override;
-    STDMETHOD(GetCaptureElement)(IKPElement** ppElement) override;
-    STDMETHOD(SetOption291)(BOOL bValue) override;
-    STDMETHOD(SetOption299)(BOOL bValue) override;
-    STDMETHOD(SetOption301)(BOOL bValue) override;
-    STDMETHOD(SetOption303)(LONG a, LONG b, LONG c, LONG d) override;
-    STDMETHOD(SetOption305)(BOOL bValue) override;
-    STDMETHOD(SetOption307)(BOOL bValue) override;
-    STDMETHOD(SetOption384)(BOOL bValue) override;
-    STDMETHOD(PostCallbackMessage)(LONG_PTR lValue) override;
-    STDMETHOD(SetWindowIntOption)(LONG nValue) override;
-    STDMETHOD(CenterOnOwner)() override;
-    STDMETHOD(DoModal)(LONG nFlags) override;
-    STDMETHOD(EndModal)(LONG nResult) override;
-    STDMETHOD(IsModal)(BOOL* pbModal) override;
-
-    // IKPFont (KPNodeFont.cpp)
-    STDMETHOD(SetSize)(double dPoints) override;
-    STDMETHOD(GetSize)(double* pdPoints) override;
-    STDMETHOD(SetWeight)(LONG nWeight) override;
-    STDMETHOD(GetWeight)(LONG* pnWeight) override;
-    STDMETHOD(SetFaceName)(BSTR bstrFace) override;
-    STDMETHOD(GetFaceName)(BSTR* pbstrFace) override;
-    STDMETHOD(SetFontOption)(LONG nValue) override;
-    STDMETHOD(SetOption67)(BOOL bValue) override;
-
-    // IKPColor (KPNodeColor.cpp)
-    STDMETHOD(SetColor)(DWORD argb) override;
-    STDMETHOD(GetColor)(DWORD* pArgb) override;
-    STDMETHOD(SetShapeWidth)(LONG cx) override;
-    STDMETHOD(SetShapeHeight)(LONG cy) override;
-    STDMETHOD(SetShapeStyle)(LONG nStyle) override;
-    STDMETHOD(SetOption68)(BOOL bValue) override;
-    STDMETHOD(Draw)(IKPCanvas* pCanvas, const RECT* pRect) override;
-
-    // IKPImage (KPNodeImage.cpp)
-    STDMETHOD(SetPath)(BSTR bstrPath) override;
-    STDMETHOD(GetPath)(BSTR* pbstrPath) override;
-    STDMETHOD(SetSource)(IUnknown* pSource) override;
-    STDMETHOD(SetGray)(BOOL bGray) override;
-    STDMETHOD(DrawAlpha)(IKPCanvas* pCanvas, const RECT* pRect, LONG nAlpha) override;
-
-    // IKPWebControl, IKPWebkit3 (KPNodeWeb.cpp, to the web element)
-    STDMETHOD(Navigate)(BSTR bstrUrl) override;
-    STDMETHOD(GetUrl)(BSTR* pbstrUrl) override;
-    STDMETHOD(Reload)() override;
-    STDMETHOD(ReloadIgnoreCache)() override;
-    STDMETHOD(CleanCache)() override;
-    STDMETHOD(CallPageFunction)(BSTR bstrFunction, LONG nArgs, BSTR* pArgs, VARIANT* pResult) override;
-    STDMETHOD(DisableContextMenu)(BOOL bDisable) override;
-    STDMETHOD(ExecuteMenuCommand)(BSTR bstrCommand) override;
-    STDMETHOD(RegisterMethodNames)(BSTR* pNames, LONG nCount, LONG nFlags) override;
-    STDMETHOD(SetJSHost)(IWebJSHost* pHost) override;
-    STDMETHOD(SetOwnerWnd)(HWND hWnd) override;
-    STDMETHOD(SetLoadingImage)(BSTR bstrPath) override;
-    STDMETHOD(SetLoadingText)(BSTR bstrText) override;
-    STDMETHOD(SetLoadingTextColor)(DWORD argb) override;
-    STDMETHOD(SetErrorImage)(BSTR bstrPath) override;
-    STDMETHOD(SetErrorText)(BSTR bstrText) override;
-    STDMETHOD(SetErrorTextColor)(DWORD argb) override;
-    STDMETHOD(SetRetryButtonStyle)(BSTR bstrStyle) override;
-    STDMETHOD(ShowLoading)(BOOL bShow) override;
-    STDMETHOD(ShowErrorPage)() override;
-    STDMETHOD(ShowDevTools)() override;
-    STDMETHOD(SetOption313)(BOOL bValue) override;
-    STDMETHOD(Start)() override;
-    STDMETHOD(put_url)(BSTR bstrUrl) override;
-    STDMETHOD(GoBack)() override;
-    STDMETHOD(GoForward)() override;
-    STDMETHOD(CallJSFunction)(BSTR bstrFunction, LONG nArgs, BSTR* pArgs, VARIANT* pResult) override;
-    STDMETHOD(SetJSHost)(IWebkit3JSHost* pHost) override;
-    STDMETHOD(SetBackgroundColor)(DWORD argb) override;
-    STDMETHOD(SetDisableSandbox)(BOOL bDisable) override;
-    STDMETHOD(SetZoomFactor)(double dZoom) override;
-    STDMETHOD(EnableContextMenu)(BOOL bEnable) override;
-    STDMETHOD(EnableRemoteDebugging)(BOOL bEnable) override;
-    STDMETHOD(GetBrowserProcessId)(DWORD* pdwProcessId) override;
-    STDMETHOD(SetLoadingState)(LONG nState) override;
-    STDMETHOD(SetPreloadCache)(HWND hWnd, LONG nMode) override;
-    STDMETHOD(SetOption303)(BOOL bValue) override;
-
-    // IKPEventSupporter
-    STDMETHOD(AddEventListener)(UINT nEventId, IKPEventListener* pListener) override;
-    STDMETHOD(RemoveEventListener)(IKPEventListener* pListener) override;
-    STDMETHOD(RemoveEventListenerForId)(UINT nEventId, IKPEventListener* pListener) override;
-    STDMETHOD(FireEvent)(UINT nEventId, INRData* pData) override;
-    STDMETHOD(AddNameEventListener)(BSTR bstrName, IKPEventListener* pListener) override;
-    STDMETHOD(RemoveNameEventListener)(BSTR bstrName, IKPEventListener* pListener) override;
-    STDMETHOD(FireNameEvent)(BSTR bstrName, INRData* pData) override;
-    STDMETHOD(HasEventListener)(UINT nEventId, BOOL* pbHas) override;
-    STDMETHOD(GetEventListenerCount)(LONG* pnCount) override;
-    STDMETHOD(RemoveAllEventListeners)() override;
-    STDMETHOD(SuspendEvents)(BOOL bSuspend) override;
-    STDMETHOD(IsEventsSuspended)(BOOL* pbSuspended) override;
-    STDMETHOD(PostEvent)(UINT nEventId, INRData* pData) override;
-
-    // IKPMessageSupporter
-    STDMETHOD(AddMessageListener)(IKPMessageListener* pListener) override;
-    STDMETHOD(RemoveMessageListener)(IKPMessageListener* pListener) override;
-    STDMETHOD(HasMessageListener)(IKPMessageListener* pListener, BOOL* pbHas) override;
-    STDMETHOD(GetMessageListenerCount)(LONG* pnCount) override;
-    STDMETHOD(RemoveAllMessageListeners)() override;
-
-    // IKPMessageHandler: the standard controls' behaviour.
-    STDMETHOD(OnMessage)
-    (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override;
-    STDMETHOD(PreMessage)
-    (IKPElement* pElement, tagBaseArg* pArg, BOOL* pbHandled, LRESULT* plResult, BOOL* pbContinue) override;
-    STDMETHOD(GetHandlerFlags)(LONG* pnFlags) override;
-
     // INRDump
     STDMETHOD(Dump)(LONG nLevel) override;
 
@@ -653,6 +346,28 @@ public:
     // turn of the UI loop when the node ends inside a page engine's notice).
     std::shared_ptr<CKPWebElement> m_web;
     CKPWebElement* Web() const { return m_web.get(); }
+
+public:
+    // The interfaces' methods, a header per group. Last in the class: after an #include
+    // here clang-format no longer sees the class, and would unfold every inline body.
+
+    // IKPElement, IKPFrame, IKPControl
+#include "kp/KPNodeElementMethods.h"
+
+    // The controls: buttons, texts, images, panels, slider, menus
+#include "kp/KPNodeControlMethods.h"
+
+    // IKPWnd, IKPNormalWindow, IKPPopupWin
+#include "kp/KPNodeWindowMethods.h"
+
+    // IKPFont, IKPColor, IKPImage
+#include "kp/KPNodeResourceMethods.h"
+
+    // IKPWebControl, IKPWebkit3
+#include "kp/KPNodeWebMethods.h"
+
+    // IKPEventSupporter, IKPMessageSupporter, IKPMessageHandler
+#include "kp/KPNodeEventMethods.h"
 };
 
 // Drops the pointer's hover mark when the node goes.

@@ -9,7 +9,11 @@
 // Rules: a stack panel puts its shown children one after another (orientation 0
 // top to bottom, 1 left to right) with their margins; a dock panel gives each
 // child in turn a side of the remaining space (0 left, 1 right, 2 top, 3 bottom)
-// and lets "client"/4 children fill what is left; any other element places each
+// and lets "client"/4 children fill what is left; a radio group puts its shown
+// items one after another left to right with their margins, starting a new line
+// where an item would pass its width (one line when its width is open); a child
+// of a left-to-right stack whose width is open and whose anchor stretches it
+// across takes the rest of the stack's width; any other element places each
 // child by its anchor inside its padding, offset by the child's position. A size
 // axis is the declared size, else the natural size when auto, else (for
 // containers) the available space; maximum and minimum sizes clamp it.
@@ -161,6 +165,34 @@ bool IsContainer(Kind k)
     default:
         return false;
     }
+}
+
+// Items one after another, left to right from 0, a new line where one would pass
+// width (never before the first of a line; width < 0: one line). size(item) gives
+// an item's size; place(item, rect) is told each item's box. Returns the extent.
+template <class Size, class Place>
+SIZE FlowItems(const std::vector<CComPtr<CKPNode>>& items, LONG width, Size size, Place place)
+{
+    LONG x = 0, y = 0, lineHeight = 0, extent = 0;
+    bool lineEmpty = true;
+    for (auto& c : items) {
+        if (c->m_hidden)
+            continue;
+        const RECT& m = c->m_geo.margin;
+        const SIZE s = size(c.Get());
+        const LONG w = std::max<LONG>(s.cx, 0), h = std::max<LONG>(s.cy, 0);
+        if (!lineEmpty && width >= 0 && x + m.left + w > width) {
+            y += lineHeight;
+            x = 0;
+            lineHeight = 0;
+        }
+        place(c.Get(), RECT{x + m.left, y + m.top, x + m.left + w, y + m.top + h});
+        x += m.left + w + m.right;
+        extent = std::max(extent, x);
+        lineHeight = std::max(lineHeight, m.top + h + m.bottom);
+        lineEmpty = false;
+    }
+    return SIZE{extent, y + lineHeight};
 }
 
 } // namespace
@@ -321,6 +353,16 @@ SIZE CKPNode::NaturalSize(LONG cx, LONG cy)
     case Kind::Image:
         s = imageSize(m_image.path);
         break;
+    case Kind::RadioGroup: {
+        // The lines its items take within cx (one line when cx is open).
+        const LONG inner = cx >= 0 ? std::max<LONG>(cx - m_geo.padding.left - m_geo.padding.right, 0) : -1;
+        s = FlowItems(
+            m_children, inner, [&](CKPNode* c) { return MeasureFor(c, -1, -1); },
+            [](CKPNode*, const RECT&) {});
+        s.cx += m_geo.padding.left + m_geo.padding.right;
+        s.cy += m_geo.padding.top + m_geo.padding.bottom;
+        break;
+    }
     default: {
         // Containers: the extent of the shown children.
         LONG along = 0, across = 0, maxR = 0, maxB = 0;
@@ -463,10 +505,17 @@ void CKPNode::LayoutChildren()
             first = false;
             RECT r;
             // Along the stack a size left open is the child's natural size.
-            if (m_panel.orientation == 1 && s.cx < 0)
-                s.cx = c->NaturalSize(-1, -1).cx;
             if (m_panel.orientation == 0 && s.cy < 0)
                 s.cy = c->NaturalSize(-1, -1).cy;
+            // Across a left-to-right stack, an open width that the anchor stretches takes the rest
+            // (a radio group wraps its items in it).
+            if (m_panel.orientation == 1 && s.cx < 0 && ha == HStretch) {
+                s.cx = std::max<LONG>(box.right - cursor - m.left - m.right, 0);
+                if (!c->m_geo.hasHeight && c->m_geo.autoHeight)
+                    s.cy = c->NaturalSize(s.cx, -1).cy;
+            }
+            if (m_panel.orientation == 1 && s.cx < 0)
+                s.cx = c->NaturalSize(-1, -1).cx;
             if (m_panel.orientation == 1) {
                 LONG w = s.cx < 0 ? 0 : s.cx;
                 LONG h = s.cy < 0 || va == VStretch ? ch - m.top - m.bottom : s.cy;
@@ -490,6 +539,12 @@ void CKPNode::LayoutChildren()
             }
             place(c.Get(), r);
         }
+    } else if (m_kind == Kind::RadioGroup) {
+        FlowItems(
+            m_children, cw, [&](CKPNode* c) { return MeasureFor(c, -1, -1); },
+            [&](CKPNode* c, const RECT& r) {
+                place(c, RECT{box.left + r.left, box.top + r.top, box.left + r.right, box.top + r.bottom});
+            });
     } else if (m_kind == Kind::DockPanel) {
         RECT rem = box;
         for (auto& c : m_children) {

@@ -55,7 +55,8 @@ struct NavigationRequest
     int32_t nFrameId = 0; // a child frame's number, the same for the frame's life (0: main or unknown)
 };
 
-// The frame a page call or a link came from.
+// The frame a page call, a link or a new window came from, as the browser named
+// it. A frame the browser did not name is given as a child frame with no URL.
 struct PageCaller
 {
     std::u16string frameUrl; // the URL of the calling frame's document
@@ -87,9 +88,9 @@ public:
     virtual bool OnBeforeNavigate(const NavigationRequest& request) = 0;
     // A link to a scheme the engine does not load (the engine drops it itself).
     virtual void OnCustomScheme(const std::u16string& url, const PageCaller& from) = 0;
-    // window.open or a target=_blank link. True would allow; engines refuse either way
-    // when the answer is false.
-    virtual bool OnNewWindow(const std::u16string& url) = 0;
+    // window.open or a target=_blank link, from the frame that opened it. True would
+    // allow; engines refuse either way when the answer is false.
+    virtual bool OnNewWindow(const std::u16string& url, const PageCaller& from) = 0;
     // True continues the request despite the error; false cancels it.
     virtual bool OnCertificateError(const CertificateError& error) = 0;
     // Main-frame document committed and loaded (bOk), or failed with the engine's code.

@@ -80,11 +80,13 @@ struct IKPWebkit3 : IKPControl
 KH_DECLARE_IID(IKPWebkit3, "{9F722CEF-F8C1-4DBA-B4C8-FB29CE0DB953}");
 
 namespace kp::web {
-// The frame behind the page call or the custom-scheme link event running on this
-// web element now (read it inside IWebJSHost::JSInvoke, IWebkit3JSHost::OnJSInvoke
-// or the before-navigate listener of such a link). S_OK with the frame's URL and
-// whether it is the main frame; outside one, S_FALSE with the element's current URL
-// and the main frame. E_INVALIDARG when web is not a web element.
+// The frame behind the page call, the custom-scheme link or the new window running
+// on this web element now (read it inside IWebJSHost::JSInvoke, IWebkit3JSHost::
+// OnJSInvoke, the before-navigate listener of such a link or the new-window
+// listener), as the browser named it. S_OK with the frame's URL and whether it is
+// the main frame (a frame the browser did not name: a child frame without a URL);
+// outside one, S_FALSE with the element's current URL and the main frame: nobody
+// is calling then. E_INVALIDARG when web is not a web element.
 HRESULT GetCurrentPageCaller(IKPElement* web, PageCaller* caller);
 // A PNG of the element's page as its engine last rendered it, handed to done on
 // the UI thread (empty when the page cannot be captured). E_NOTIMPL for a scripted

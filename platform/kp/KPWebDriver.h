@@ -78,8 +78,9 @@ std::span<const EventDef> EventsOf(IKPElement* web);
 
 // Fires event id of the element's kind with a bag typed by its table; keys not
 // given are absent. Reads the answer keys back. With from, the event runs as a
-// link of that frame (GetCurrentPageCaller answers it during the event; an empty
-// URL means the page's current one).
+// link or window of that frame, as a browser would name it (GetCurrentPageCaller
+// answers it during the event; an empty URL of the main frame means the page's
+// current one); without, nobody is named.
 EventAnswer FireEvent(IKPElement* web, UINT id, const std::vector<BagEntry>& values = {},
                       const PageCaller* from = nullptr);
 // Fires the bag as it is (for bad input: wrong types, stray keys, a null bag).

@@ -184,7 +184,9 @@ class CKPWebElement::CallerScope
 public:
     CallerScope(CKPWebElement* e, web::PageCaller from) : m_element(e)
     {
-        if (from.frameUrl.empty())
+        // The page's main frame without a URL is at the page's current one; a
+        // frame nobody named stays without one.
+        if (from.frameUrl.empty() && from.bMainFrame)
             from.frameUrl = e->CurrentUrl();
         e->m_callers.push_back(std::move(from));
     }
@@ -753,9 +755,10 @@ void CKPWebElement::OnCustomScheme(const std::u16string& url, const web::PageCal
         OnChildFrameCompleted(from.nFrameId, false, kUnknownUrlScheme);
 }
 
-bool CKPWebElement::OnNewWindow(const std::u16string& url)
+bool CKPWebElement::OnNewWindow(const std::u16string& url, const web::PageCaller& from)
 {
     NoticeScope scope(this);
+    CallerScope caller(this, from);
     CComPtr<INRData> bag = Fire(Pick(web::legacy::NewWindow, web::webview::NewWindow),
                                 [&](INRData* b) { b->PutStringW(u"URL", url.c_str()); });
     // The WebView2 frame opens what it accepts itself: the element never does.

@@ -208,7 +208,7 @@ public:
     // IPageEvents (the engine's notices, mapped onto this kind's events)
     bool OnBeforeNavigate(const web::NavigationRequest& request) override;
     void OnCustomScheme(const std::u16string& url, const web::PageCaller& from) override;
-    bool OnNewWindow(const std::u16string& url) override;
+    bool OnNewWindow(const std::u16string& url, const web::PageCaller& from) override;
     bool OnCertificateError(const web::CertificateError& error) override;
     void OnNavigationCompleted(const std::u16string& url, bool bOk, int32_t nErrorCode) override;
     void OnChildFrameCompleted(int32_t nFrameId, bool bOk, int32_t nErrorCode) override;

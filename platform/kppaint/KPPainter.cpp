@@ -120,6 +120,9 @@ void SetColor(cairo_t* cr, DWORD argb)
                           (argb >> 24) / 255.0);
 }
 
+// How much narrower than this font draws it a text may be made to fit its box.
+constexpr double kMaxNarrowing = 1.3;
+
 enum class Align
 {
     Left,
@@ -216,8 +219,14 @@ private:
         return RECT{s(r.left), s(r.top), s(r.right), s(r.bottom)};
     }
 
-    void Placeholder(const RECT& r)
+    // A picture without a file: the colour the host gave for it, else a faint grey with a frame.
+    void Placeholder(const RECT& r, const std::u16string& path = std::u16string())
     {
+        DWORD argb = 0;
+        if (!path.empty() && GetImageColor(path, &argb)) {
+            Fill(r, argb);
+            return;
+        }
         Fill(r, 0x40808080);
         SetColor(m_cr, 0x99808080);
         cairo_set_line_width(m_cr, 1);
@@ -248,9 +257,10 @@ private:
         if (const gfx::Surface* image = Images().Find(path))
             Pixels(*image, r);
         else
-            Placeholder(r);
+            Placeholder(r, path);
     }
 
+public:
     void Background(const ElementInfo& info, const RECT& r)
     {
         if (info.background.kind == inspect::BackgroundInfo::Color)
@@ -259,16 +269,19 @@ private:
             Image(info.background.imagePath, r);
     }
 
+private:
     double FontPixels(const ElementInfo& info) const
     {
         double pt = info.font.size > 0 ? info.font.size : 9.0;
         return pt * 96.0 / 72.0 * m_scale;
     }
 
+    // The layout measures texts with the framework's metric, not this font's: a text a
+    // little wider here is narrowed into its box; only a text far too long for it is cut.
     void Text(const std::u16string& text, const RECT& r, DWORD argb, const ElementInfo& info, Align align,
               bool bUnderline = false)
     {
-        if (text.empty())
+        if (text.empty() || r.right <= r.left)
             return;
         PangoLayout* layout = pango_cairo_create_layout(m_cr);
         PangoFontDescription* font = pango_font_description_new();
@@ -280,20 +293,31 @@ private:
         const std::string utf8 = core::ToUtf8(text);
         pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
         pango_layout_set_single_paragraph_mode(layout, TRUE);
-        pango_layout_set_width(layout, (r.right - r.left) * PANGO_SCALE);
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        pango_layout_set_alignment(layout, align == Align::Center ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
         if (bUnderline) {
             PangoAttrList* attrs = pango_attr_list_new();
             pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
             pango_layout_set_attributes(layout, attrs);
             pango_attr_list_unref(attrs);
         }
+        const LONG boxWidth = r.right - r.left;
         int w = 0, h = 0;
         pango_layout_get_pixel_size(layout, &w, &h);
+        const bool bNarrow = w > boxWidth && w <= boxWidth * kMaxNarrowing;
+        if (!bNarrow) {
+            pango_layout_set_width(layout, boxWidth * PANGO_SCALE);
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            pango_layout_set_alignment(layout,
+                                       align == Align::Center ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
+            pango_layout_get_pixel_size(layout, &w, &h);
+        }
         SetColor(m_cr, argb ? argb : 0xFFFFFFFF);
-        cairo_move_to(m_cr, r.left, r.top + (r.bottom - r.top - h) / 2.0);
+        cairo_save(m_cr);
+        cairo_translate(m_cr, r.left, r.top + (r.bottom - r.top - h) / 2.0);
+        if (bNarrow)
+            cairo_scale(m_cr, double(boxWidth) / w, 1.0);
+        cairo_move_to(m_cr, 0, 0);
         pango_cairo_show_layout(m_cr, layout);
+        cairo_restore(m_cr);
         pango_font_description_free(font);
         g_object_unref(layout);
     }
@@ -315,10 +339,13 @@ private:
         if (icon.empty())
             icon = ImageOf(info, "iconNormal");
         RECT text = r;
-        if (!icon.empty()) {
-            SIZE size{};
+        SIZE size{};
+        const bool bSized = !icon.empty() && Util::KP::GetImageSize(icon.c_str(), &size) == S_OK &&
+                            size.cx > 0 && size.cy > 0;
+        // An icon of no known size takes no room in the layout: beside a caption it would cover it.
+        if (bSized || (!icon.empty() && info.text.empty())) {
             LONG side = std::min(r.right - r.left, r.bottom - r.top);
-            if (SUCCEEDED(Util::KP::GetImageSize(icon.c_str(), &size)) && size.cx > 0 && size.cy > 0)
+            if (bSized)
                 side = std::min<LONG>(side, LONG(std::max(size.cx, size.cy) * m_scale));
             // With a caption the icon leads it, so that neither hides the other.
             LONG x = info.text.empty() ? r.left + (r.right - r.left - side) / 2 : r.left;
@@ -332,25 +359,26 @@ private:
         Text(info.text, text, color, info, Align::Center);
     }
 
+    // As the layout measures it: the state picture at its size, 4 pixels, the caption
+    // (moved by the text offset, which may lay it over the picture).
     void CheckButton(const ElementInfo& info, const RECT& r)
     {
-        std::u16string box = ImageOf(info, info.checkState ? "checkedBkNormal" : "bkNormal");
-        const LONG side = std::min<LONG>(r.bottom - r.top, LONG(14 * m_scale));
-        const RECT boxRect{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
-                           r.top + (r.bottom - r.top + side) / 2};
-        if (!box.empty()) {
-            Image(box, boxRect);
-        } else {
-            SetColor(m_cr, 0xFFB0B0B0);
-            cairo_set_line_width(m_cr, 1);
-            cairo_rectangle(m_cr, boxRect.left + 0.5, boxRect.top + 0.5, side - 1, side - 1);
-            cairo_stroke(m_cr);
-            if (info.checkState)
-                Fill(RECT{boxRect.left + 3, boxRect.top + 3, boxRect.right - 3, boxRect.bottom - 3},
-                     0xFFFF5C38);
+        std::u16string box = ImageOf(info, info.checkState ? "checkedNormal" : "normal");
+        if (box.empty())
+            box = ImageOf(info, "normal");
+        SIZE size{};
+        if (!box.empty())
+            Util::KP::GetImageSize(box.c_str(), &size);
+        const LONG bw = LONG(std::lround(size.cx * m_scale)), bh = LONG(std::lround(size.cy * m_scale));
+        if (bw > 0 && bh > 0) {
+            const LONG top = r.top + (r.bottom - r.top - bh) / 2;
+            Image(box, RECT{r.left, top, r.left + bw, top + bh});
         }
         RECT text = r;
-        text.left += side + LONG(4 * m_scale);
+        text.left += bw + (bw > 0 ? LONG(std::lround(4 * m_scale)) : 0);
+        auto offset = info.options.find("TextOffset");
+        if (offset != info.options.end())
+            text.left = std::max<LONG>(r.left, text.left + LONG(std::lround(offset->second * m_scale)));
         Text(info.text, text, info.textColor, info, Align::Left);
     }
 
@@ -496,6 +524,8 @@ gfx::Surface PaintWindow(IKPWnd* window)
     gfx::Surface picture(w, h, 0);
     {
         CPainter painter(picture, scale);
+        // The window's own background (a pop-up's skin picture) lies under its elements.
+        painter.Background(info, RECT{0, 0, w, h});
         for (auto& child : inspect::Children(window))
             painter.Element(child);
         if (info.hwnd)

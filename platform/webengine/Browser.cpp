@@ -200,6 +200,7 @@ void CBrowser::Unbind(IBrowserClient* client)
 
 void CBrowser::_OnMessage(const Json::Value& message)
 {
+    ++m_nMessages;
     if (TraceProtocol()) {
         Json::StreamWriterBuilder writer;
         writer["indentation"] = "";
@@ -260,12 +261,15 @@ void CBrowser::_OnBrowserEvent(const std::string& method, const Json::Value& par
         const std::string id = info["targetId"].asString();
         if (info["type"].asString() == "page" && !m_targets.count(id) && m_foreign.size() < 1024)
             m_foreign.insert(id); // ours are taken out again when bound
-        if (info["type"].asString() == "page" && info["openerId"].isString() &&
-            m_targets.count(info["openerId"].asString())) {
+        auto opener =
+            info["openerId"].isString() ? m_targets.find(info["openerId"].asString()) : m_targets.end();
+        if (info["type"].asString() == "page" && opener != m_targets.end()) {
             WE_TRACE(2, u"CBrowser::_OnBrowserEvent", "a new window was refused and closed");
             Json::Value close;
             close["targetId"] = info["targetId"];
             Send("Target.closeTarget", close);
+            // Only here does the browser name the frame that opened it.
+            opener->second->OnTargetEvent(method, params);
         }
         return;
     }

@@ -22,7 +22,8 @@ class IBrowserClient
 {
 public:
     virtual void OnSessionEvent(const std::string& method, const Json::Value& params) = 0;
-    // Target.targetCrashed, Target.targetInfoChanged, Target.targetDestroyed of its target.
+    // Target.targetCrashed, Target.targetInfoChanged, Target.targetDestroyed of its target,
+    // and Target.targetCreated of a window its page opened (closed already).
     virtual void OnTargetEvent(const std::string& method, const Json::Value& params) = 0;
     virtual void OnBrowserGone(const std::string& reason) = 0;
 
@@ -55,6 +56,9 @@ public:
     void Unbind(IBrowserClient* client);
 
     int Pid() const { return m_process.Pid(); }
+    // Counts the browser's messages as they are handled: two notices are adjacent
+    // when their numbers differ by one.
+    uint64_t MessageNumber() const { return m_nMessages; }
     // Where let-through downloads go (empty: the browser refuses them), and where the
     // browser writes them first, each file named by its download id.
     const std::string& DownloadFolder() const { return m_downloadFolder; }
@@ -76,6 +80,7 @@ private:
     uint64_t m_nSerial = 0;
     CBrowserProcess m_process;
     int m_nextId = 1;
+    uint64_t m_nMessages = 0;
     std::map<int, Reply> m_replies;
     std::map<std::string, IBrowserClient*> m_targets;
     std::map<std::string, IBrowserClient*> m_sessions;

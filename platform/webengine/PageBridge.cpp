@@ -30,27 +30,45 @@ std::string ToJson(const Json::Value& value)
     return Json::writeString(Writer(), value);
 }
 
-// The script; %NAME% fields are filled with JSON values.
+// The script; %NAME% fields are filled with JSON values. Everything it calls is
+// taken while it runs, before any page script: a page that later replaces
+// prompt, JSON, Function.prototype.call, a prototype's toJSON or window.external
+// changes nothing the bridge sends, and never sees its frame's marker. The
+// payloads are written by hand from primitive values, so no page code runs
+// while they are made.
 constexpr const char* kScript = R"JS((function () {
   'use strict';
-  var MARK = %MARK%, BINDING = %BINDING%, KIND = %KIND%, NAMES = %NAMES%, MAXCHARS = %MAXCHARS%;
-  var realPrompt = window.prompt, stringify = JSON.stringify, parse = JSON.parse, toNumber = Number;
-  var notify = window[BINDING];
-  try { delete window[BINDING]; } catch (e) {}
+  var PREFIX = %PREFIX%, TOKEN = %TOKEN%, BINDING = %BINDING%, KIND = %KIND%, NAMES = %NAMES%,
+      MAXCHARS = %MAXCHARS%;
+  var win = window, realPrompt = win.prompt, quote = JSON.stringify, parse = JSON.parse;
+  var toNumber = Number, toText = String, finite = isFinite, ErrorType = Error, ProxyType = Proxy;
+  var create = Object.create, defineProperty = Object.defineProperty, ElementType = Element;
+  var sliceText = Function.prototype.call.bind(String.prototype.slice);
+  var notify = win[BINDING];
+  try { delete win[BINDING]; } catch (e) {}
+  if (typeof notify !== 'function') notify = null;
+  // This document's own marker, told to the host once through the hidden binding.
+  if (!TOKEN) {
+    var words = new Uint32Array(4);
+    crypto.getRandomValues(words);
+    for (var w = 0; w < 4; w++) TOKEN += (0x100000000 + words[w]).toString(16).slice(1);
+    if (notify) notify('{"k":"bridge","m":' + quote(TOKEN) + '}');
+  }
+  var MARK = PREFIX + TOKEN;
   function encode(v) {
-    if (v === undefined) return ['u'];
-    if (v === null) return ['z'];
+    if (v === undefined) return '["u"]';
+    if (v === null) return '["z"]';
     switch (typeof v) {
-      case 'string': return ['s', v];
-      case 'boolean': return ['b', v];
+      case 'string': return '["s",' + quote(v) + ']';
+      case 'boolean': return v ? '["b",true]' : '["b",false]';
       case 'number':
-        if ((v | 0) === v && !(v === 0 && 1 / v < 0)) return ['i', v];
-        return ['d', isFinite(v) ? v : String(v)];
-      default: return ['x', typeof v];
+        if ((v | 0) === v && !(v === 0 && 1 / v < 0)) return '["i",' + v + ']';
+        return finite(v) ? '["d",' + v + ']' : '["d",' + quote(toText(v)) + ']';
+      default: return '["x",' + quote(typeof v) + ']';
     }
   }
   function decode(name, r) {
-    if (r === null || r === undefined) throw new Error('The host refused the page call ' + name + '.');
+    if (r === null || r === undefined) throw new ErrorType('The host refused the page call ' + name + '.');
     if (r === '') return undefined;
     var v = parse(r);
     switch (v[0]) {
@@ -60,44 +78,46 @@ constexpr const char* kScript = R"JS((function () {
     }
   }
   function call(name, args) {
-    var a = [];
+    var list = '';
     var count = args.length;
-    for (var i = 0; i < count; i++) a.push(encode(args[i]));
-    var text = stringify({n: name, a: a});
-    if (text.length > MAXCHARS) text = stringify({n: String(name).slice(0, 256), over: text.length});
-    return decode(name, realPrompt.call(window, MARK, text));
+    for (var i = 0; i < count; i++) list += (i ? ',' : '') + encode(args[i]);
+    var text = '{"n":' + quote(name) + ',"a":[' + list + ']}';
+    if (text.length > MAXCHARS) text = '{"n":' + quote(sliceText(name, 0, 256)) + ',"over":' + text.length + '}';
+    return decode(name, realPrompt(MARK, text));
   }
   var external;
   if (KIND === 'legacy') {
     external = {};
     NAMES.forEach(function (n) { external[n] = function () { return call(n, arguments); }; });
   } else {
-    external = new Proxy({}, {
-      get: function (t, n) {
-        if (typeof n !== 'string' || n === 'then' || n === 'toJSON') return undefined;
-        return function () { return call(n, arguments); };
-      }
-    });
+    var traps = create(null);
+    traps.get = function (t, n) {
+      if (typeof n !== 'string' || n === 'then' || n === 'toJSON') return undefined;
+      return function () { return call(n, arguments); };
+    };
+    external = new ProxyType({}, traps);
   }
   try {
-    Object.defineProperty(window, 'external', {value: external, configurable: true, enumerable: false, writable: false});
+    defineProperty(win, 'external', {value: external, configurable: true, enumerable: false, writable: false});
   } catch (e) {}
-  if (typeof notify === 'function') {
+  if (notify) {
+    var closest = Function.prototype.call.bind(Element.prototype.closest);
     document.addEventListener('contextmenu', function (e) {
-      var t = e.target, link = t && t.closest ? t.closest('a[href]') : null;
-      notify(stringify({k: 'menu', x: e.clientX, y: e.clientY, tag: t && t.tagName ? t.tagName : '',
-                        href: link ? link.href : ''}));
+      var t = e.target, link = t instanceof ElementType ? closest(t, 'a[href]') : null;
+      notify('{"k":"menu","x":' + quote(toNumber(e.clientX)) + ',"y":' + quote(toNumber(e.clientY)) +
+             ',"tag":' + quote(t && typeof t.tagName === 'string' ? t.tagName : '') +
+             ',"href":' + quote(link && typeof link.href === 'string' ? link.href : '') + '}');
     }, true);
-    if (KIND !== 'legacy' && window === window.top) {
+    if (KIND !== 'legacy' && win === win.top) {
       // The view belongs to its host: the page's own close asks it, and the page stays until it acts.
-      try { window.close = function () { notify(stringify({k: 'close'})); }; } catch (e) {}
+      try { win.close = function () { notify('{"k":"close"}'); }; } catch (e) {}
     }
-    if (window === window.top) {
+    if (win === win.top) {
       // The engine reports a title only with a navigation; a page may change it at any time.
       var lastTitle = null;
       var sendTitle = function () {
         var t = document.title;
-        if (t !== lastTitle) { lastTitle = t; notify(stringify({k: 'title', t: t})); }
+        if (typeof t === 'string' && t !== lastTitle) { lastTitle = t; notify('{"k":"title","t":' + quote(t) + '}'); }
       };
       new MutationObserver(sendTitle).observe(document, {subtree: true, childList: true, characterData: true});
     }
@@ -166,14 +186,15 @@ bool ParseValue(const Json::Value& item, PageValue* out, std::string* why)
 } // namespace
 
 std::string MakeBridgeScript(kp::web::BridgeKind kind, const std::vector<std::u16string>& names,
-                             const std::string& marker, const std::string& binding,
-                             const BridgeLimits& limits)
+                             const std::string& markerPrefix, const std::string& binding,
+                             const BridgeLimits& limits, const std::string& token)
 {
     Json::Value list(Json::arrayValue);
     for (auto& n : names)
         list.append(core::ToUtf8(n));
     std::string script = kScript;
-    Fill(script, "%MARK%", ToJson(marker));
+    Fill(script, "%PREFIX%", ToJson(markerPrefix));
+    Fill(script, "%TOKEN%", ToJson(token));
     Fill(script, "%BINDING%", ToJson(binding));
     Fill(script, "%KIND%", kind == kp::web::BridgeKind::Legacy ? "'legacy'" : "'webview'");
     Fill(script, "%NAMES%", ToJson(list));

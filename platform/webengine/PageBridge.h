@@ -30,11 +30,14 @@ struct BridgeCall
     std::vector<kp::web::PageValue> args;
 };
 
-// marker: the prompt message of bridge calls; binding: the Runtime binding the
-// script hides and uses for its notices (context menu).
+// Each document the script runs in makes its own marker (markerPrefix and a
+// random token: the prompt message of its bridge calls) and tells the host
+// through binding, the Runtime binding the script hides and uses for its
+// notices ({"k":"bridge","m":token}, context menu, title). A non-empty token is
+// used as it is and not told: for a document whose marker the host already has.
 std::string MakeBridgeScript(kp::web::BridgeKind kind, const std::vector<std::u16string>& names,
-                             const std::string& marker, const std::string& binding,
-                             const BridgeLimits& limits);
+                             const std::string& markerPrefix, const std::string& binding,
+                             const BridgeLimits& limits, const std::string& token = {});
 
 // False with the reason for anything but a well-formed call within the limits.
 bool ParseBridgeCall(std::string_view payload, const BridgeLimits& limits, BridgeCall* call,

@@ -1,9 +1,13 @@
 #include "webengine/PageEngine.h"
 
+#include "com/TComObject.h"
 #include "core/Clock.h"
+#include "core/UrlOrigin.h"
 #include "core/Utf.h"
 #include "webengine/Trace.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -117,6 +121,48 @@ int32_t TerminationStatus(const std::string& status)
     return 1;
 }
 
+// What a child document of another origin than the main page may do: all but navigate the top frame.
+constexpr const char* kChildSandbox =
+    "sandbox allow-scripts allow-same-origin allow-forms allow-modals "
+    "allow-downloads allow-pointer-lock allow-presentation allow-orientation-lock";
+// Larger child documents of another origin are refused rather than held whole.
+constexpr long long kMaxSandboxedBody = 16ll << 20;
+// How long a bridge call waits for its frame's marker (real time).
+constexpr UINT kMarkerWaitMs = 2000;
+
+// A response header's name in lower case.
+std::string HeaderName(const Json::Value& header)
+{
+    std::string name = header["name"].asString();
+    for (auto& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string Base64Encode(const std::string& bytes)
+{
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        uint32_t v =
+            uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+        for (int shift = 18; shift >= 0; shift -= 6)
+            out += alphabet[(v >> shift) & 63];
+    }
+    if (i < bytes.size()) {
+        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size())
+            v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+        out += alphabet[(v >> 18) & 63];
+        out += alphabet[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
 std::vector<uint8_t> Base64Decode(const std::string& text)
 {
     static int8_t table[256];
@@ -160,7 +206,7 @@ bool CPageEngine::RateWindow::Take(size_t limit)
 
 CPageEngine::CPageEngine(kp::web::BridgeKind kind)
     : m_kind(kind), m_limits(CurrentOptions().limits), m_self(std::make_shared<CPageEngine*>(this)),
-      m_marker("\x01kp-bridge-" + RandomToken()), m_binding("__kpNotice_" + RandomToken())
+      m_markerPrefix("\x01kp-bridge-" + RandomToken() + ":"), m_binding("__kpNotice_" + RandomToken())
 {
     std::string error;
     CBrowser* browser = CBrowser::Get(&error);
@@ -185,6 +231,8 @@ CPageEngine::CPageEngine(kp::web::BridgeKind kind)
 CPageEngine::~CPageEngine()
 {
     *m_self = nullptr;
+    if (m_spParkedDeadline)
+        NRTimer::EraseTimerCallback(m_spParkedDeadline, 0);
     if (CBrowser* browser = _Browser()) {
         browser->Unbind(this);
         if (!m_targetId.empty()) {
@@ -258,6 +306,9 @@ void CPageEngine::_OnAttached(const std::string& sessionId)
     pattern["resourceType"] = "Document";
     pattern["requestStage"] = "Request";
     Json::Value fetch;
+    fetch["patterns"].append(pattern);
+    // Held again with their answers: child documents of another origin are sandboxed then.
+    pattern["requestStage"] = "Response";
     fetch["patterns"].append(pattern);
     send("Fetch.enable", fetch);
     send("Security.enable");
@@ -341,10 +392,14 @@ void CPageEngine::SetBridge(kp::web::BridgeKind kind, const std::vector<std::u16
     if (m_bFailed || !m_bReady)
         return; // installed once the page is ready
     _InstallBridge();
-    if (again) {
-        // The document already shown keeps its object until it reloads; give it the new names now.
+    auto shown = m_frameContexts.find(m_targetId);
+    if (again && shown != m_frameContexts.end()) {
+        // The document already shown keeps its object until it reloads; give it the new names
+        // now, in its own context and with the marker it told.
         Json::Value params;
-        params["expression"] = MakeBridgeScript(m_kind, m_methodNames, m_marker, m_binding, m_limits.bridge);
+        params["expression"] = MakeBridgeScript(m_kind, m_methodNames, m_markerPrefix, m_binding,
+                                                m_limits.bridge, m_contexts[shown->second].token);
+        params["contextId"] = shown->second;
         _Send("Runtime.evaluate", params);
     }
 }
@@ -358,7 +413,7 @@ void CPageEngine::_InstallBridge()
         m_scriptId.clear();
     }
     Json::Value params;
-    params["source"] = MakeBridgeScript(m_kind, m_methodNames, m_marker, m_binding, m_limits.bridge);
+    params["source"] = MakeBridgeScript(m_kind, m_methodNames, m_markerPrefix, m_binding, m_limits.bridge);
     _Send("Page.addScriptToEvaluateOnNewDocument", params,
           _Guard([](CPageEngine* self, const Json::Value& result, const std::string&) {
               if (result["identifier"].isString())
@@ -560,6 +615,8 @@ void CPageEngine::OnTargetEvent(const std::string& method, const Json::Value& pa
         m_targetId.clear();
         m_bReady = false;
         _Fail("the page target was closed");
+    } else if (method == "Target.targetCreated") {
+        _OnWindowTarget(params["targetInfo"]);
     } else if (method == "Target.targetInfoChanged") {
         std::u16string title = Wide(params["targetInfo"]["title"]);
         if (title != m_title) {
@@ -614,11 +671,9 @@ void CPageEngine::OnSessionEvent(const std::string& method, const Json::Value& p
     } else if (method == "Page.frameDetached") {
         m_frameUrls.erase(params["frameId"].asString());
     } else if (method == "Page.windowOpen") {
-        WE_TRACE(2, u"CPageEngine::OnSessionEvent",
-                 "new window refused: " + params["url"].asString().substr(0, 512));
-        if (m_pEvents)
-            m_pEvents->OnNewWindow(
-                Wide(params["url"])); // refused whatever the answer: the element has one view
+        _OnWindowOpen(params);
+    } else if (method.rfind("Runtime.executionContext", 0) == 0) {
+        _OnContextEvent(method, params);
     } else if (method == "Page.downloadWillBegin") {
         _OnDownloadWillBegin(params);
     } else if (method == "Page.downloadProgress") {
@@ -669,6 +724,8 @@ void CPageEngine::OnSessionEvent(const std::string& method, const Json::Value& p
 
 void CPageEngine::_OnRequestPaused(const Json::Value& params)
 {
+    if (params.isMember("responseStatusCode") || params.isMember("responseErrorReason"))
+        return _OnResponsePaused(params);
     Json::Value answer;
     answer["requestId"] = params["requestId"];
     if (params["resourceType"].asString() != "Document" || !m_pEvents) {
@@ -707,14 +764,8 @@ void CPageEngine::_OnRequestPaused(const Json::Value& params)
 
 void CPageEngine::_OnDialog(const Json::Value& params)
 {
-    if (params["type"].asString() == "prompt" && params["message"].asString() == m_marker) {
-        // The calling frame as the browser saw it: nothing the page's own script could rewrite.
-        kp::web::PageCaller from;
-        from.frameUrl = Wide(params["url"]);
-        from.bMainFrame = params["frameId"].asString() == m_targetId;
-        _OnPageCall(params["defaultPrompt"].asString(), from);
-        return;
-    }
+    if (params["type"].asString() == "prompt" && params["message"].asString().rfind(m_markerPrefix, 0) == 0)
+        return _OnBridgeDialog(params);
     // The page's own dialogs have nobody to answer them: close them at once.
     if (_Notice())
         WE_TRACE(2, u"CPageEngine::_OnDialog",
@@ -728,11 +779,7 @@ void CPageEngine::_OnDialog(const Json::Value& params)
 void CPageEngine::_OnPageCall(const std::string& payload, const kp::web::PageCaller& from)
 {
     auto refuse = [&](const std::string& why) {
-        if (!m_calls.warned || why.find("too many") == std::string::npos)
-            WE_TRACE(3, u"CPageEngine::_OnPageCall", "page call refused: " + why);
-        Json::Value answer;
-        answer["accept"] = false;
-        _Send("Page.handleJavaScriptDialog", answer);
+        _RefuseDialog(!m_calls.warned || why.find("too many") == std::string::npos ? why : std::string());
     };
     if (!m_calls.Take(m_limits.maxCallsPerSecond)) {
         refuse("too many calls (more than " + std::to_string(m_limits.maxCallsPerSecond) + " a second)");
@@ -770,7 +817,7 @@ void CPageEngine::_OnBinding(const Json::Value& params)
     if (params["name"].asString() != m_binding || !m_pEvents)
         return;
     const std::string payload = params["payload"].asString();
-    if (payload.size() > 64 * 1024 || !_Notice())
+    if (payload.size() > 64 * 1024)
         return;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -784,6 +831,14 @@ void CPageEngine::_OnBinding(const Json::Value& params)
         WE_TRACE(3, u"CPageEngine::_OnBinding", "a malformed page notice was dropped");
         return;
     }
+    // One marker a document, whatever else the page sends: never dropped with a flood.
+    if (notice["k"].asString() == "bridge" && notice["m"].isString() &&
+        params["executionContextId"].isInt()) {
+        _OnBridgeMarker(params["executionContextId"].asInt(), notice["m"].asString());
+        return;
+    }
+    if (!_Notice())
+        return;
     if (notice["k"].asString() == "title" && notice["t"].isString()) {
         std::u16string title = Wide(notice["t"]).substr(0, 4096);
         if (title != m_title) {
@@ -866,6 +921,7 @@ void CPageEngine::_OnCrashed(const std::string& status, int errorCode)
         return;
     m_bCrashed = true;
     m_childFrames.Clear(); // the frames went with their renderer
+    m_frameUrls.clear();
     WE_TRACE(3, u"CPageEngine::_OnCrashed", "the page's renderer is gone: " + status);
     if (m_pEvents)
         m_pEvents->OnRenderProcessGone(TerminationStatus(status), errorCode);
@@ -882,6 +938,228 @@ bool CPageEngine::_Notice()
                      " notices a second; the rest of this second is dropped");
     }
     return false;
+}
+
+// New windows ---------------------------------------------------------------------------------
+
+void CPageEngine::_OnWindowOpen(const Json::Value& params)
+{
+    WE_TRACE(2, u"CPageEngine::OnSessionEvent",
+             "new window refused: " + params["url"].asString().substr(0, 512));
+    // Its opener comes with the target the browser makes next; a window the browser
+    // blocked (a sandboxed frame) gets none and is forgotten with the next one.
+    CBrowser* browser = _Browser();
+    m_windowOpen = WindowOpen{Wide(params["url"]), browser ? browser->MessageNumber() : 0};
+}
+
+void CPageEngine::_OnWindowTarget(const Json::Value& targetInfo)
+{
+    std::optional<WindowOpen> open = std::move(m_windowOpen);
+    m_windowOpen.reset();
+    if (!open) {
+        WE_TRACE(2, u"CPageEngine::_OnWindowTarget", "a window the page did not announce was closed");
+        return;
+    }
+    // Nobody unless the browser's two messages are adjacent: then the target is that window's.
+    kp::web::PageCaller from{std::u16string(), false};
+    CBrowser* browser = _Browser();
+    if (browser && open->message && open->message + 1 == browser->MessageNumber() &&
+        targetInfo["openerFrameId"].isString())
+        from = _FrameCaller(targetInfo["openerFrameId"].asString());
+    else
+        WE_TRACE(2, u"CPageEngine::_OnWindowTarget",
+                 "the frame that opened a window is not known: " + core::ToUtf8(open->url).substr(0, 512));
+    // Refused whatever the answer: the element has one view.
+    if (m_pEvents)
+        m_pEvents->OnNewWindow(open->url, from);
+}
+
+kp::web::PageCaller CPageEngine::_FrameCaller(const std::string& frameId) const
+{
+    kp::web::PageCaller from{std::u16string(), false};
+    auto it = m_frameUrls.find(frameId);
+    if (it == m_frameUrls.end() && frameId != m_targetId)
+        return from; // a frame this page never showed: nobody
+    from.bMainFrame = frameId == m_targetId;
+    from.frameUrl = it != m_frameUrls.end() ? it->second : m_url;
+    return from;
+}
+
+// Child documents of another origin ----------------------------------------------------------
+
+void CPageEngine::_OnResponsePaused(const Json::Value& params)
+{
+    Json::Value answer;
+    answer["requestId"] = params["requestId"];
+    const int status = params["responseStatusCode"].isInt() ? params["responseStatusCode"].asInt() : 0;
+    auto main = m_frameUrls.find(m_targetId);
+    const std::u16string mainOrigin = core::UrlOrigin(main != m_frameUrls.end() ? main->second : m_url);
+    // A frame of another origin could otherwise navigate the top frame (to a host command
+    // among others) after one click of its own, and the browser would name the top frame.
+    bool sandbox = params["resourceType"].asString() == "Document" &&
+                   params["frameId"].asString() != m_targetId && !params.isMember("responseErrorReason") &&
+                   status >= 200 && !(status >= 300 && status < 400) &&
+                   (mainOrigin.empty() || core::UrlOrigin(Wide(params["request"]["url"])) != mainOrigin);
+    if (!sandbox) {
+        _Send("Fetch.continueRequest", answer);
+        return;
+    }
+    for (const auto& header : params["responseHeaders"]) {
+        if (HeaderName(header) == "content-length" &&
+            std::atoll(header["value"].asString().c_str()) > kMaxSandboxedBody) {
+            WE_TRACE(3, u"CPageEngine::_OnResponsePaused",
+                     "a child document of another origin is too large to hold: " +
+                         params["request"]["url"].asString().substr(0, 512));
+            answer["errorReason"] = "BlockedByClient";
+            _Send("Fetch.failRequest", answer);
+            return;
+        }
+    }
+    // Headers changed with Fetch.continueResponse are not applied to a document's
+    // policy on this engine: the response is given again whole.
+    _Send("Fetch.getResponseBody", answer,
+          _Guard([params](CPageEngine* self, const Json::Value& result, const std::string& error) {
+              const bool ok = error.empty() && result["body"].isString();
+              self->_SandboxResponse(params, ok ? result["body"].asString() : std::string(),
+                                     ok && result["base64Encoded"].asBool());
+          }));
+}
+
+void CPageEngine::_SandboxResponse(const Json::Value& params, const std::string& body, bool bBase64)
+{
+    Json::Value answer;
+    answer["requestId"] = params["requestId"];
+    answer["responseCode"] = params["responseStatusCode"];
+    if (params["responseStatusText"].isString() && !params["responseStatusText"].asString().empty())
+        answer["responsePhrase"] = params["responseStatusText"];
+    Json::Value headers(Json::arrayValue);
+    for (const auto& header : params["responseHeaders"]) {
+        // The body comes decoded and whole.
+        const std::string name = HeaderName(header);
+        if (name != "content-length" && name != "content-encoding" && name != "transfer-encoding")
+            headers.append(header);
+    }
+    Json::Value csp;
+    csp["name"] = "Content-Security-Policy";
+    csp["value"] = kChildSandbox;
+    headers.append(csp);
+    answer["responseHeaders"] = headers;
+    answer["body"] = bBase64 ? body : Base64Encode(body);
+    _Send("Fetch.fulfillRequest", answer);
+}
+
+// The bridge's marker per frame ----------------------------------------------------------------
+
+// Ends a bridge call parked for its frame's marker when the marker does not come.
+class CParkedCallDeadline final : public com::TComObject<INRTimerCallback>
+{
+public:
+    explicit CParkedCallDeadline(std::shared_ptr<CPageEngine*> self) : m_self(std::move(self)) {}
+    HRESULT OnTimer(UINT) override
+    {
+        if (*m_self)
+            (*m_self)->_OnParkedDeadline();
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<CPageEngine*> m_self;
+};
+
+void CPageEngine::_OnContextEvent(const std::string& method, const Json::Value& params)
+{
+    if (method == "Runtime.executionContextCreated") {
+        const Json::Value& aux = params["context"]["auxData"];
+        if (params["context"]["id"].isInt() && aux["isDefault"].asBool() && aux["frameId"].isString() &&
+            m_contexts.size() < 1024)
+            m_contexts[params["context"]["id"].asInt()] = BridgeContext{aux["frameId"].asString(), {}};
+    } else if (method == "Runtime.executionContextDestroyed") {
+        auto it = params["executionContextId"].isInt() ? m_contexts.find(params["executionContextId"].asInt())
+                                                       : m_contexts.end();
+        if (it == m_contexts.end())
+            return;
+        auto frame = m_frameContexts.find(it->second.frameId);
+        if (frame != m_frameContexts.end() && frame->second == it->first)
+            m_frameContexts.erase(frame);
+        m_contexts.erase(it);
+    } else if (method == "Runtime.executionContextsCleared") {
+        m_contexts.clear();
+        m_frameContexts.clear();
+    }
+}
+
+void CPageEngine::_OnBridgeMarker(int contextId, const std::string& token)
+{
+    auto it = m_contexts.find(contextId);
+    // Once a document: a second marker from the same context is not its script's.
+    if (it == m_contexts.end() || !it->second.token.empty() || token.empty() || token.size() > 64) {
+        WE_TRACE(3, u"CPageEngine::_OnBridgeMarker", "a bridge marker was refused");
+        return;
+    }
+    it->second.token = token;
+    m_frameContexts[it->second.frameId] = contextId;
+    if (!m_parkedDialog.isNull() && m_parkedDialog["frameId"].asString() == it->second.frameId) {
+        Json::Value parked = std::move(m_parkedDialog);
+        m_parkedDialog = Json::Value();
+        NRTimer::EraseTimerCallback(m_spParkedDeadline, 0);
+        if (_CarriesFrameMarker(parked))
+            _OnBridgeDialog(parked);
+        else
+            _RefuseDialog("the call does not carry its frame's bridge marker");
+    }
+}
+
+std::string CPageEngine::MarkerForTest(const std::string& frameId) const
+{
+    auto frame = m_frameContexts.find(frameId);
+    auto context = frame != m_frameContexts.end() ? m_contexts.find(frame->second) : m_contexts.end();
+    return context != m_contexts.end() ? m_markerPrefix + context->second.token : std::string();
+}
+
+bool CPageEngine::_CarriesFrameMarker(const Json::Value& dialog) const
+{
+    auto frame = m_frameContexts.find(dialog["frameId"].asString());
+    if (frame == m_frameContexts.end())
+        return false;
+    auto context = m_contexts.find(frame->second);
+    return context != m_contexts.end() && !context->second.token.empty() &&
+           dialog["message"].asString() == m_markerPrefix + context->second.token;
+}
+
+void CPageEngine::_OnBridgeDialog(const Json::Value& params)
+{
+    if (_CarriesFrameMarker(params)) {
+        // The calling frame as the browser saw it: nothing the page's own script could rewrite.
+        kp::web::PageCaller from;
+        from.frameUrl = Wide(params["url"]);
+        from.bMainFrame = params["frameId"].asString() == m_targetId;
+        _OnPageCall(params["defaultPrompt"].asString(), from);
+        return;
+    }
+    // The frame's document may not have told its marker yet: wait for it a little.
+    if (!m_parkedDialog.isNull())
+        return _RefuseDialog("the call does not carry its frame's bridge marker");
+    m_parkedDialog = params;
+    if (!m_spParkedDeadline)
+        m_spParkedDeadline = new CParkedCallDeadline(m_self);
+    NRTimer::SetTimeout(kMarkerWaitMs, m_spParkedDeadline, 1);
+}
+
+void CPageEngine::_OnParkedDeadline()
+{
+    if (m_parkedDialog.isNull())
+        return;
+    m_parkedDialog = Json::Value();
+    _RefuseDialog("the call does not carry its frame's bridge marker");
+}
+
+void CPageEngine::_RefuseDialog(const std::string& why)
+{
+    if (!why.empty())
+        WE_TRACE(3, u"CPageEngine::_OnPageCall", "page call refused: " + why);
+    Json::Value answer;
+    answer["accept"] = false;
+    _Send("Page.handleJavaScriptDialog", answer);
 }
 
 } // namespace webengine

@@ -2,13 +2,23 @@
 // target is made and attached without waiting; commands given before it exists
 // are queued in order. Every notice runs on the UI thread and is answered at
 // once, so a page blocked inside a synchronous bridge call never waits for
-// anything but the host's own answer. Owned by its element; UI thread only.
+// anything but the host's own answer (a call that came before its frame's
+// marker waits for that marker, two seconds at most). Every call, link and window is told with
+// the frame the browser named for it: a page call by the frame of its dialog
+// (and only with the marker that frame's document told), a window by the frame
+// that opened it; child documents of another origin than the main page are
+// held at their answer and sandboxed, so that they cannot move the top frame.
+// Owned by its element; UI thread only.
 #pragma once
 
 #include "webengine/Browser.h"
 #include "webengine/FrameLoads.h"
 #include "webengine/WebEngine.h"
 
+#include "com/ComPtr.h"
+#include "core/NRTimer.h"
+
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -53,6 +63,8 @@ public:
     const std::string& TargetId() const { return m_targetId; }
     // Sends a raw protocol command on this page's session (after the queue).
     void SendForTest(const std::string& method, Json::Value params, CBrowser::Reply reply = {});
+    // The bridge marker the document in that frame told (empty while it has told none).
+    std::string MarkerForTest(const std::string& frameId) const;
 
 private:
     struct Queued
@@ -96,6 +108,23 @@ private:
     void _GoHistory(int delta);
     bool _Notice(); // false (with one trace line a second) when notices flood
 
+    // Who opened a window: the browser names the opener frame only with the
+    // target it makes, in the message right after the page's own notice.
+    void _OnWindowOpen(const Json::Value& params);
+    void _OnWindowTarget(const Json::Value& targetInfo);
+    kp::web::PageCaller _FrameCaller(const std::string& frameId) const;
+    // Child documents of another origin than the main page lose top navigation.
+    void _OnResponsePaused(const Json::Value& params);
+    void _SandboxResponse(const Json::Value& params, const std::string& body, bool bBase64);
+    // Bridge calls carry the marker their frame's document told through the binding.
+    void _OnContextEvent(const std::string& method, const Json::Value& params);
+    void _OnBridgeMarker(int contextId, const std::string& token);
+    void _OnBridgeDialog(const Json::Value& params);
+    bool _CarriesFrameMarker(const Json::Value& dialog) const;
+    void _RefuseDialog(const std::string& why);
+    void _OnParkedDeadline();
+    friend class CParkedCallDeadline;
+
     // Child frames' loads (PageFrames.cpp): watches every session event, consumes none.
     void _TrackChildFrames(const std::string& method, const Json::Value& params);
 
@@ -137,7 +166,7 @@ private:
     std::string m_targetId;
     std::string m_sessionId;
     std::deque<Queued> m_queue;
-    std::string m_marker;
+    std::string m_markerPrefix;
     std::string m_binding;
     std::string m_scriptId;
     int m_nSetupPending = 0;
@@ -173,6 +202,21 @@ private:
     int m_pid = 0;
     RateWindow m_calls;
     RateWindow m_notices;
+    struct WindowOpen
+    {
+        std::u16string url;
+        uint64_t message = 0; // the browser's number of the page's notice
+    };
+    std::optional<WindowOpen> m_windowOpen;
+    struct BridgeContext
+    {
+        std::string frameId;
+        std::string token; // empty until the document told its marker
+    };
+    std::map<int, BridgeContext> m_contexts;    // default script contexts of the page's frames
+    std::map<std::string, int> m_frameContexts; // frame id -> the context that told its marker last
+    Json::Value m_parkedDialog;                 // a bridge call that came before its frame's marker
+    CComPtr<INRTimerCallback> m_spParkedDeadline;
 };
 
 } // namespace webengine

@@ -298,15 +298,25 @@ void CRightPanelBrowser::_DispatchPageCall(const char16_t* function, BSTR bstrMe
         *pnHandled = 1;
         return;
     }
+    // The panel's own answers reach the host and the shell: for the page its view trusts only.
+    auto trusted = [&] {
+        return m_bUseWebView2 ? m_oBrowser3.CheckTrustedCaller(name) : m_oBrowser.CheckTrustedCaller(name);
+    };
     if (name == u"WatchOnNuvaro") {
         if (IsTextArg(pArgs, 0) && IsTextArg(pArgs, 1)) {
             *pnHandled = 1;
-            _WatchOnNuvaro(pArgs);
+            if (trusted())
+                _WatchOnNuvaro(pArgs);
         }
     } else if (name == u"CallHandler") {
+        PageCommand command;
+        if (IsTextArg(pArgs, 0) && pResult && FindPageCommand(TextArg(pArgs, 0), &command) && !trusted()) {
+            *pnHandled = 1;
+            return;
+        }
         *pnHandled = CallHandler(bstrMethod, pArgs, pResult);
     } else if (name == u"OpenDialogueWebBrowser") {
-        if (IsTextArg(pArgs, 0)) {
+        if (IsTextArg(pArgs, 0) && trusted()) {
             const std::u16string strUrl = base::URLDecodeUTF8(TextArg(pArgs, 0));
             if (!strUrl.empty())
                 NotifyOpenDialogueWebBrowser(strUrl);

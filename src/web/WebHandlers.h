@@ -24,13 +24,13 @@ BSTR getCurrentCid(BSTR params, const HandlerCallContext& context);
 BSTR getCurrentVid(BSTR params, const HandlerCallContext& context);
 BSTR getCurrentTitle(BSTR params, const HandlerCallContext& context);
 BSTR isTqMiniGameEnable(BSTR params, const HandlerCallContext& context);
-BSTR getVelmi32(BSTR params, const HandlerCallContext& context);
-BSTR getVelmi(BSTR params, const HandlerCallContext& context);
+BSTR getVelmi32(BSTR params, const HandlerCallContext& context); // trusted pages only
+BSTR getVelmi(BSTR params, const HandlerCallContext& context);   // trusted pages only
 BSTR getChannelInfo(BSTR params, const HandlerCallContext& context);
 BSTR getMacList(BSTR params, const HandlerCallContext& context); // trusted pages only
 BSTR getSession(BSTR params, const HandlerCallContext& context); // trusted pages only
 BSTR getDovSdkVersion(BSTR params, const HandlerCallContext& context);
-BSTR getAdUnionId(BSTR params, const HandlerCallContext& context);
+BSTR getAdUnionId(BSTR params, const HandlerCallContext& context); // trusted pages only
 BSTR getGamrikSDKVersion(BSTR params, const HandlerCallContext& context);
 BSTR getAdTqGameAuthStatus(BSTR params, const HandlerCallContext& context);
 

@@ -230,13 +230,17 @@ BSTR isTqMiniGameEnable(BSTR, const HandlerCallContext&)
     return webanswer::Plain(business::IsTqMiniGameEnable() ? u"1" : u"0");
 }
 
-BSTR getVelmi32(BSTR, const HandlerCallContext&)
+BSTR getVelmi32(BSTR, const HandlerCallContext& context)
 {
+    if (!MayReadDeviceIds(context, u"webinterface::getVelmi32"))
+        return webanswer::Plain(u"");
     return webanswer::Plain(Widen(DravikClient::GetA3()));
 }
 
-BSTR getVelmi(BSTR, const HandlerCallContext&)
+BSTR getVelmi(BSTR, const HandlerCallContext& context)
 {
+    if (!MayReadDeviceIds(context, u"webinterface::getVelmi"))
+        return webanswer::Plain(u"");
     return webanswer::Plain(Widen(business::GetVelmi36()));
 }
 
@@ -264,8 +268,10 @@ BSTR getDovSdkVersion(BSTR, const HandlerCallContext&)
     return webanswer::Plain(Widen(business::GetAdSdkVersion()));
 }
 
-BSTR getAdUnionId(BSTR, const HandlerCallContext&)
+BSTR getAdUnionId(BSTR, const HandlerCallContext& context)
 {
+    if (!MayReadDeviceIds(context, u"webinterface::getAdUnionId"))
+        return webanswer::Plain(u"");
     return webanswer::Plain(Widen(business::GetAdSdkUnionId()));
 }
 

@@ -322,10 +322,18 @@ void StorageGet(IWebViewContext& context, const PageArgs& args, VARIANT* pResult
     SetText(pResult, core::FromUtf8(strValue));
 }
 
-// The methods that need the trusted caller answer as with wrong arguments when refused.
+// The methods that need the trusted caller answer as with wrong arguments when
+// refused; the identifier getters as when the host has no value for them.
 void RefusedAnswer(int nMethod, VARIANT* pResult)
 {
     switch (nMethod) {
+    case 2318: // GetGUID
+    case 2323: // GetServerGuid
+    case 2405: // GetA3
+    case 2364: // GetInfo
+    case 2469: // getJsonValueToCBStorage
+        SetText(pResult, u"");
+        break;
     case 2206: // OpenNuvaro
         SetNumber(pResult, 2);
         break;
@@ -409,7 +417,8 @@ bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, V
         return false;
     const int nMethod = it->second;
     PageArgs args(pArgs);
-    if (nMethod != 2186 && IsGatedPageMethod(it->first) && !CheckTrustedCaller(context, it->first)) {
+    if (nMethod != 2186 && (IsGatedPageMethod(it->first) || IsIdentifierGetter(it->first)) &&
+        !CheckTrustedCaller(context, it->first)) {
         RefusedAnswer(nMethod, pResult);
         return true;
     }

@@ -1,7 +1,7 @@
 // The built-in page methods of the page bridges, written once over the view
 // context (WebViewContext.h): the names exposed to pages, the method table,
 // every method's arguments, effect and result, and the trust gate in front of
-// the methods that reach the host (WebPageTrust.h). Argument 0 of a call is the
+// the methods that reach the host or hand out identifiers (WebPageTrust.h). Argument 0 of a call is the
 // page's first argument. Results: text VT_BSTR, number VT_I4, flag type code 12
 // holding -1 or 0, JSON a WebResultBag's text; a method that sets nothing
 // leaves the result as the control gave it. No state but the process-wide
@@ -25,7 +25,8 @@ const std::map<std::u16string, int>& PageMethodTable();
 
 // Runs the built-in method of that name; false when the table has no entry.
 // A gated method asked by an untrusted caller does what it does with wrong
-// arguments (its failure answer) and leaves a trace line.
+// arguments (its failure answer), an identifier getter what it does when the
+// host has no value; both leave a trace line.
 bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult);
 
 // The message dialog's tables.

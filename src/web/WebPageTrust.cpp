@@ -1,6 +1,7 @@
 #include "web/WebPageTrust.h"
 
 #include "BusinessServices/BusinessWeb.h"
+#include "core/UrlOrigin.h"
 #include "log/LogWriter.h"
 #include "module/Trace.h"
 
@@ -24,22 +25,43 @@ constexpr std::array<std::u16string_view, 22> kGatedMethods = {
     u"openHintBrowser",      u"saveJsonValueToCBStorage",
 };
 
+// Device and installation ids, the user's account and data, and the host's
+// key-value stores (whatever other pages and the host put there).
+constexpr std::array<std::u16string_view, 12> kIdentifierGetters = {
+    u"GetGUID",       u"GetServerGuid", u"GetDtUsid",      u"GetWifiMac",
+    u"GetWifiSSid",   u"GetA3",         u"GetDtMainlogin", u"GetDtTqOpenid",
+    u"GetDtZXOpenid", u"GetMyData",     u"GetInfo",        u"getJsonValueToCBStorage",
+};
+
+template <size_t N> bool Holds(const std::array<std::u16string_view, N>& names, std::u16string_view name)
+{
+    for (auto listed : names)
+        if (listed == name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 namespace webpage {
 
 bool IsGatedPageMethod(std::u16string_view name)
 {
-    for (auto gated : kGatedMethods)
-        if (gated == name)
-            return true;
-    return false;
+    return Holds(kGatedMethods, name);
+}
+
+bool IsIdentifierGetter(std::u16string_view name)
+{
+    return Holds(kIdentifierGetters, name);
 }
 
 bool IsTrustedCaller(const WebCallerFrame& caller)
 {
-    return caller.bMainFrame && !caller.strUrl.empty() &&
-           business::CheckURLIsInWhiteList(caller.strUrl.c_str()) != 0;
+    if (!caller.bMainFrame || caller.strUrl.empty())
+        return false;
+    if (business::CheckURLIsInWhiteList(caller.strUrl.c_str()) != 0)
+        return true;
+    return !caller.strOwnerOrigin.empty() && core::UrlOrigin(caller.strUrl) == caller.strOwnerOrigin;
 }
 
 bool CheckTrustedCaller(IWebViewContext& context, std::u16string_view what)

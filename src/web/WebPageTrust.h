@@ -1,8 +1,10 @@
-// The trust rule for page calls and links that reach the host (host commands,
-// shell launches, settings, start-up entries, notices, dialogs, log-ins): the
-// frame that asks must be the view's main frame and show an http or https page
-// whose host is on the white list. Checked on every call, since a page can
-// move on after the view decided to serve it. No state; UI thread.
+// The trust rule for everything a page can make reach the host (host commands,
+// shell launches, settings, start-up entries, notices, dialogs, log-ins, the
+// handler table, new windows) or read of its identifiers: the frame that asks,
+// as the browser named it, must be the view's main frame and show an http or
+// https page whose host is on the white list, or, in a view its owner marks
+// trusted, a page of the origin the owner opened. Checked on every call, since a
+// page can move on after the view decided to serve it. No state; UI thread.
 #pragma once
 
 #include "web/WebViewContext.h"
@@ -11,8 +13,11 @@
 
 namespace webpage {
 
-// True for the page methods that are served only to a trusted caller.
+// True for the page methods that act on the host; served only to a trusted caller.
 bool IsGatedPageMethod(std::u16string_view name);
+// True for the page methods that hand out values naming the device, the user,
+// the installation or the host's own stores; served only to a trusted caller.
+bool IsIdentifierGetter(std::u16string_view name);
 bool IsTrustedCaller(const WebCallerFrame& caller);
 // IsTrustedCaller of the context's caller; a refusal is traced with the method name.
 bool CheckTrustedCaller(IWebViewContext& context, std::u16string_view what);

@@ -17,11 +17,22 @@ struct IHostObserverCenter;
 struct IObserver;
 class CNuvaroSystemStart;
 
-// The frame that makes the current page call, as the view knows it.
+// The frame that makes the current page call or started the current link or
+// window, as the browser named it. A frame the browser did not name is given as
+// a child frame.
 struct WebCallerFrame
 {
+    WebCallerFrame() = default;
+    WebCallerFrame(std::u16string url, bool bMain, std::u16string ownerOrigin = {})
+        : strUrl(std::move(url)), bMainFrame(bMain), strOwnerOrigin(std::move(ownerOrigin))
+    {
+    }
+
     std::u16string strUrl;
     bool bMainFrame = true;
+    // In a view its owner marks trusted: the origin of the URL the owner opened
+    // (core::UrlOrigin); empty in any other view.
+    std::u16string strOwnerOrigin;
 };
 
 class IWebViewContext
@@ -32,7 +43,8 @@ public:
     virtual int GetEmbedType() = 0;
     // The last URL opened or navigated to in the main frame.
     virtual std::u16string GetLastUrl() = 0;
-    // Who calls now; a view that cannot tell gives its main frame's current URL.
+    // Who calls now, as the element reports it; outside a page call, link or
+    // window event nobody is named (a child frame at the page's current URL).
     virtual WebCallerFrame GetCallerFrame() = 0;
     // "main", "player", "kinohallPlayer" or "".
     virtual std::u16string GetContainerName() = 0;

@@ -3,6 +3,7 @@
 #include "BusinessServices/BusinessServices.h"
 #include "com/Bstr.h"
 #include "com/Guid.h"
+#include "kp/KPWeb.h"
 #include "module/HostNoticeLink.h"
 #include "win/WindowManager.h"
 
@@ -39,6 +40,20 @@ LONGLONG BagInt64(INRData* pData, const char16_t* pszKey)
     if (pData && SUCCEEDED(pData->GetIntW(pszKey, &llValue)))
         return llValue;
     return 0;
+}
+
+WebCallerFrame CallerOf(IKPElement* pWeb, std::u16string strOwnerOrigin)
+{
+    WebCallerFrame caller;
+    caller.bMainFrame = false;
+    caller.strOwnerOrigin = std::move(strOwnerOrigin);
+    kp::web::PageCaller from;
+    HRESULT hr = pWeb ? kp::web::GetCurrentPageCaller(pWeb, &from) : E_FAIL;
+    if (SUCCEEDED(hr))
+        caller.strUrl = from.frameUrl;
+    if (hr == S_OK)
+        caller.bMainFrame = from.bMainFrame;
+    return caller;
 }
 
 std::u16string ContainerNameOf(IKPFrame* pFrame)

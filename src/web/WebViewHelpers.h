@@ -10,6 +10,7 @@
 #include "hostapi/UserData.h"
 #include "kp/KPFramework.h"
 #include "module/SharedServices.h"
+#include "web/WebViewContext.h"
 
 #include <string>
 
@@ -53,6 +54,11 @@ struct CViewHostObjects
 private:
     DWORD m_dwContext;
 };
+
+// The frame behind the page call, link or window event running on the element
+// now, as its browser named it; outside one (or without an element) nobody: a
+// child frame at the element's current URL. strOwnerOrigin goes with it.
+WebCallerFrame CallerOf(IKPElement* pWeb, std::u16string strOwnerOrigin);
 
 // "main", "player" or "kinohallPlayer" for the host window the frame's element
 // sits in (or its owner); empty for any other window.

@@ -6,6 +6,7 @@
 #include "HostShell/HostShell.h"
 #include "com/Variant.h"
 #include "core/TimeTicks.h"
+#include "core/UrlOrigin.h"
 #include "hostapi/LogManager.h"
 #include "log/LogWriter.h"
 #include "module/HostNoticeLink.h"
@@ -15,6 +16,7 @@
 #include "toolkit/UtilKP.h"
 #include "web/UIWebkitFullscreenDlg.h"
 #include "web/WebPageMethods.h"
+#include "web/WebPageTrust.h"
 #include "web/WebViewHelpers.h"
 #include "web/WebkitStatRecord.h"
 #include "win/WindowManager.h"
@@ -313,12 +315,18 @@ void CWebkitBrowser::OpenUrl(LPCWSTR pszUrl)
         Trace(1, function, logwriter::Format(u"url={} not in CheckURLIsInWhiteList", strUrl));
     }
     m_bsLastUrl = strUrl;
+    m_strOpenedOrigin = core::UrlOrigin(strUrl);
     if (m_pWebControl) {
         m_pWebControl->Navigate(m_bsLastUrl);
         Trace(1, function, strLine);
         _CheckLoadCountException();
         ReportWebkitOpen(strUrl, m_emEmbedType);
     }
+}
+
+bool CWebkitBrowser::CheckTrustedCaller(std::u16string_view what)
+{
+    return webpage::CheckTrustedCaller(*this, what);
 }
 
 void CWebkitBrowser::OpenBlankPage()

@@ -54,6 +54,8 @@ public:
 
     void SetCallBack(IWebkitCallBack* pCallBack);
     void SetTrusted(bool bTrusted) { m_bTrusted = bTrusted; }
+    // The page trust rule for an owner's own page commands (traced when refused).
+    bool CheckTrustedCaller(std::u16string_view what);
     bool CreateWebkit();
     bool IsCreated() const { return m_pWebControl != nullptr; }
     void RegisterMethodNames(LPCWSTR* ppszNames, LONG nCount);
@@ -150,6 +152,8 @@ private:
     CComBSTR m_bsLastUrl;
     int m_bNavigateError = 0;
     bool m_bTrusted = false;
+    // The origin of the URL the owner opened last: what a trusted view trusts.
+    std::u16string m_strOpenedOrigin;
     int m_bWindowless = 1;
     int m_bBlendNone = 0;
     int m_bEnableJSBridge = 0;

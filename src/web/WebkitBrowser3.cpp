@@ -10,6 +10,7 @@
 #include "NuvaroBase/NuvaroBaseWindows.h"
 #include "core/NRTimer.h"
 #include "core/TimeTicks.h"
+#include "core/UrlOrigin.h"
 #include "core/Utf.h"
 #include "log/LogWriter.h"
 #include "module/HostNoticeLink.h"
@@ -512,6 +513,11 @@ void CWebkitBrowser3::Forward()
         Trace(1, function, logwriter::Format(u"[{}]Forward failed", function));
 }
 
+bool CWebkitBrowser3::CheckTrustedCaller(std::u16string_view what)
+{
+    return webpage::CheckTrustedCaller(*this, what);
+}
+
 void CWebkitBrowser3::OpenBlankPage()
 {
     CComBSTR bstrBlank(u"about:blank");
@@ -539,6 +545,7 @@ void CWebkitBrowser3::OpenUrl(BSTR bstrUrl)
         Trace(1, function, logwriter::Format(u"[{}]url={} not in CheckURLIsInWhiteList", function, strUrl));
     }
     m_bsLastUrl = strUrl;
+    m_strOpenedOrigin = core::UrlOrigin(strUrl);
     SetLoadingOption(m_bShowLoading, m_dwLoadingColor, m_bShowErrorPage);
     if (!m_pWebview) {
         Trace(1, function, logwriter::Format(u"[{}]open url failed[{}]", function, strUrl));

@@ -89,6 +89,8 @@ public:
     void SetBackgroundColor(DWORD dwArgb);
     void SetOwnerWnd(HWND hWnd);
     void SetTrusted(BOOL bTrusted) { m_bTrusted = bTrusted ? 1 : 0; }
+    // The page trust rule for an owner's own page commands (traced when refused).
+    bool CheckTrustedCaller(std::u16string_view what);
     void SetFocusFollow(BOOL bFollow, BOOL bIgnoreForeground);
     void SetErrorPageStyle(int nStyle);
     int ShowWebView(int nCmdShow);
@@ -211,6 +213,8 @@ private:
     std::u16string m_strEnglish;
     CNuvaroSystemStart m_systemStart;
     BYTE m_bTrusted = 0;
+    // The origin of the URL the owner opened last: what a trusted view trusts.
+    std::u16string m_strOpenedOrigin;
     BOOL m_bFocusFollow = FALSE;
     BOOL m_bFocusIgnoreForeground = FALSE;
     BOOL m_bShowLoading = FALSE;

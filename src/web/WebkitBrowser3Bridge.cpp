@@ -207,6 +207,8 @@ void CWebkitBrowser3::_OnJSInvokeGetMyData(VARIANT* pResult)
                                 std::u16string_view(BstrView(bstrUrl.m_str)).substr(0, 2048)));
         return;
     }
+    if (!webpage::CheckTrustedCaller(*this, u"GetMyData"))
+        return;
     IUserData* pUserData = m_hostObjects.UserData();
     if (!pUserData || !pResult)
         return;
@@ -270,17 +272,7 @@ void CWebkitBrowser3::_OnClose()
 
 WebCallerFrame CWebkitBrowser3::GetCallerFrame()
 {
-    // The frame behind the call or link in progress; outside one the element's
-    // current page (or the last URL opened) and its main frame.
-    WebCallerFrame caller;
-    kp::web::PageCaller from;
-    if (m_pWebview && SUCCEEDED(kp::web::GetCurrentPageCaller(m_pWebview, &from))) {
-        caller.strUrl = from.frameUrl;
-        caller.bMainFrame = from.bMainFrame;
-    }
-    if (caller.strUrl.empty() && caller.bMainFrame)
-        caller.strUrl = GetLastUrl();
-    return caller;
+    return webview::CallerOf(m_pWebview, m_bTrusted ? m_strOpenedOrigin : std::u16string());
 }
 
 void CWebkitBrowser3::DisableContextMenu(bool bDisable)

@@ -37,19 +37,7 @@ using webview::BagText;
 
 WebCallerFrame CWebkitBrowser::GetCallerFrame()
 {
-    WebCallerFrame caller;
-    caller.strUrl = GetLastUrl();
-    kp::web::PageCaller from;
-    HRESULT hr = m_pWebControl ? kp::web::GetCurrentPageCaller(m_pWebControl, &from) : E_FAIL;
-    if (hr == S_OK) {
-        // The frame the element says is calling now; an unknown URL is nobody's.
-        caller.strUrl = from.frameUrl;
-        caller.bMainFrame = from.bMainFrame;
-    } else if (hr == S_FALSE && !from.frameUrl.empty()) {
-        // Not inside a page call: the page the main frame shows now.
-        caller.strUrl = from.frameUrl;
-    }
-    return caller;
+    return webview::CallerOf(m_pWebControl, m_bTrusted ? m_strOpenedOrigin : std::u16string());
 }
 
 HRESULT CWebkitBrowser::OnKPEvent_OnBeforeNavigate(INRData* pEvent)

@@ -24,11 +24,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 using dataservice::CDataServiceBackend;
 using demoweb::CDemoWebServer;
@@ -67,13 +71,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-Reply Fetch(const std::string& url, const std::string& method = "GET")
+Reply Fetch(const std::string& url, const std::string& method = "GET", long timeoutMs = 10000)
 {
     Reply reply;
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     if (method == "HEAD")
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     else if (method != "GET")
@@ -93,13 +97,19 @@ Reply Fetch(const std::string& url, const std::string& method = "GET")
     return reply;
 }
 
-// A raw connection, for what a well-behaved client never sends.
+// A raw connection, for what a well-behaved client never sends; from another
+// loopback address (127.0.0.N) when from is given.
 class RawClient
 {
 public:
-    explicit RawClient(uint16_t port)
+    explicit RawClient(uint16_t port, uint8_t from = 1)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + from);
+        if (from != 1 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)
+            return;
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -122,6 +132,24 @@ public:
             text.append(buffer, size_t(n));
         }
         return text;
+    }
+    // True once the server has closed the connection, within ms.
+    bool ClosedWithin(int ms)
+    {
+        char buffer[256];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (auto now = std::chrono::steady_clock::now(); now < deadline;
+             now = std::chrono::steady_clock::now()) {
+            pollfd p{m_fd, POLLIN, 0};
+            const int left =
+                int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+            if (::poll(&p, 1, std::max(left, 1)) <= 0)
+                continue;
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+                return true;
+        }
+        return false;
     }
 
 private:
@@ -237,26 +265,81 @@ TEST_F(DemoWebTest, MalformedOrOversizedRequestsGetOneAnswerAndTheConnectionClos
     }
 }
 
-TEST_F(DemoWebTest, KeepsItsConnectionsBoundedAndStopsWithIdleOnesOpen)
+TEST_F(DemoWebTest, KeepsItsConnectionsBoundedPerClientAndInAllAnsweringTheRestBusy)
 {
+    const uint16_t port = m_pSite->Server().Port();
+    const std::string busy = "HTTP/1.1 503 Service Unavailable\r\n";
+    const std::string head = "HEAD /posters/v10101a.jpg HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    // Each address has its share: one more from the same address is told the server is busy.
     std::vector<std::unique_ptr<RawClient>> idle;
-    for (size_t i = 0; i < CDemoWebServer::kMaxConnections; ++i)
-        idle.push_back(std::make_unique<RawClient>(m_pSite->Server().Port()));
+    const uint8_t addresses = CDemoWebServer::kMaxConnections / CDemoWebServer::kMaxConnectionsPerClient;
+    for (uint8_t from = 2; from < 2 + addresses; ++from)
+        for (size_t i = 0; i < CDemoWebServer::kMaxConnectionsPerClient; ++i) {
+            idle.push_back(std::make_unique<RawClient>(port, from));
+            ASSERT_TRUE(idle.back()->Connected()) << "from 127.0.0." << int(from);
+        }
+    {
+        RawClient again(port, 2);
+        again.Send(head);
+        EXPECT_EQ(again.ReadToClose().rfind(busy, 0), 0u);
+    }
     // Each idle one has been accepted once a request on the last one is answered.
-    idle.back()->Send("HEAD /posters/v10101a.jpg HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    idle.back()->Send(head);
     EXPECT_EQ(idle.back()->ReadToClose().rfind("HTTP/1.1 200", 0), 0u);
     idle.pop_back();
-    // The freed place is taken; one more is closed at once.
-    idle.push_back(std::make_unique<RawClient>(m_pSite->Server().Port()));
-    RawClient extra(m_pSite->Server().Port());
+    // The freed place is taken again; then the server is full for every address.
+    idle.push_back(std::make_unique<RawClient>(port, 1 + addresses));
+    RawClient extra(port, 1);
     extra.Send("GET /posters/v10101a.jpg HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_EQ(extra.ReadToClose().size(), 0u);
+    const std::string answer = extra.ReadToClose();
+    EXPECT_EQ(answer.rfind(busy, 0), 0u) << answer.substr(0, 80);
+    EXPECT_NE(answer.find("Retry-After: 1\r\n"), std::string::npos);
+    EXPECT_EQ(answer.find("image/jpeg"), std::string::npos);
+    EXPECT_EQ(m_pSite->Server().RefusedCount(), 2u);
 
-    const uint16_t port = m_pSite->Server().Port();
     m_pSite->Stop();
     EXPECT_FALSE(m_pSite->Server().IsRunning());
     EXPECT_EQ(idle.front()->ReadToClose().size(), 0u); // closed by the stop
     EXPECT_FALSE(RawClient(port).Connected());
+}
+
+TEST_F(DemoWebTest, ClientsSendingTheirRequestsByteByByteStarveNobody)
+{
+    const uint16_t port = m_pSite->Server().Port();
+    // Forty connections from one address, each sending a request head a byte at a time.
+    constexpr size_t kSlow = 40;
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (size_t i = 0; i < kSlow; ++i) {
+        slow.push_back(std::make_unique<RawClient>(port, 2));
+        ASSERT_TRUE(slow.back()->Connected());
+        slow.back()->Send("G");
+    }
+    // Those beyond the address's share are turned away at once.
+    const size_t refused = kSlow - CDemoWebServer::kMaxConnectionsPerClient;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_pSite->Server().RefusedCount() < refused && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(m_pSite->Server().RefusedCount(), refused);
+    std::atomic<bool> bStop{false};
+    std::thread dribble([&] {
+        const std::string rest = "ET /posters/v10101a.jpg HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+        for (size_t k = 0; !bStop; ++k) {
+            for (auto& client : slow)
+                client->Send(std::string(1, k < rest.size() ? rest[k] : 'a'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    // Every ordinary request meanwhile is answered, each within a second.
+    for (int i = 0; i < 52; ++i)
+        EXPECT_EQ(Fetch(Url("/posters/v10101a.jpg"), "GET", 1000).status, 200) << "request " << i;
+    // A slow one that got in loses its place at the request's deadline, long before the idle time.
+    EXPECT_TRUE(
+        slow.front()->ClosedWithin(int(std::chrono::milliseconds(CDemoWebServer::kIdleTimeout).count() / 2)));
+    m_pSite->Stop();
+    EXPECT_FALSE(m_pSite->Server().IsRunning());
+    EXPECT_TRUE(slow.back()->ClosedWithin(5000));
+    bStop = true;
+    dribble.join();
 }
 
 TEST_F(DemoWebTest, PointsTheDemoDataAndTheBriefPageSettingAtItself)

@@ -335,15 +335,16 @@ TEST_F(RightPanelBrowserTest, PageCommandsAnswerThePage)
 }
 
 // Any other command goes on to the view's own "CallHandler" and the global
-// handler table (which still asks for a white-listed page). The system info is
-// kept for the process from its first call, so the answer is read in a fresh one.
+// handler table, which serves the page the panel opened without the white list.
+// The system info is kept for the process from its first call, so the answer is
+// read in a fresh one.
 TEST_F(RightPanelBrowserTest, OtherCommandsReachTheHandlerTable)
 {
     hostapicontrol::HostWebApiValues api;
     api.protocolVersion = 715;
     api.versionDescription = u"7.1.0.123";
     hostapicontrol::SetHostWebApiValues(api);
-    businesswebcontrol::SetWhiteList({u"127.0.0.1"});
+    businesswebcontrol::SetWhiteList({});
     Create();
     m_browser->OpenUrl(CComBSTR(kBrief));
     khtest::ExpectInFreshProcess(
@@ -517,6 +518,13 @@ TEST_F(MusicClientTest, WithTheClientItStartsOrOpensOnlyItsOwnLinks)
         Page(u"WatchOnNuvaro", {PageText(u"t"), PageText(u"c"), PageText(target)});
     EXPECT_EQ((std::vector<std::u16string>{u"TuneBox.exe||5", u"tbx://play?id=1||5"}), Opened());
     EXPECT_EQ(4u, khtest::LogCount(u"target refused"));
+    // A child frame of the page starts nothing, whatever it names.
+    const kp::web::PageCaller child{u"https://ads.example/f", false};
+    kp::web::CallFromPage(Web(), u"WatchOnNuvaro", {PageText(u"t"), PageText(u"c")}, child);
+    kp::web::CallFromPage(Web(), u"WatchOnNuvaro",
+                          {PageText(u"t"), PageText(u"c"), PageText(u"tbx%3A%2F%2Fplay%3Fid%3D2")}, child);
+    EXPECT_EQ(2u, Opened().size());
+    EXPECT_EQ(2u, khtest::LogCount(u"refused WatchOnNuvaro for an untrusted caller"));
     // Fewer than two texts: not the panel's call.
     Page(u"WatchOnNuvaro", {PageText(u"t")});
     EXPECT_EQ(2u, Opened().size());

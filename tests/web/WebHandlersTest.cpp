@@ -262,11 +262,14 @@ TEST_F(WebHandlersTest, PlainValuesAndDeviceIdentifiers)
         {u"getMacList", nullptr, false, u"", {}},
         {u"getSession", u"{}", true, u"bar-session", {}},
         {u"getSession", u"{}", false, u"", {}},
-        {u"getVelmi32", nullptr, false, u"a3-\u503c", {}},
-        {u"getVelmi", nullptr, false, u"velmi-36", {}},
+        {u"getVelmi32", nullptr, true, u"a3-\u503c", {}},
+        {u"getVelmi32", nullptr, false, u"", {}},
+        {u"getVelmi", nullptr, true, u"velmi-36", {}},
+        {u"getVelmi", nullptr, false, u"", {}},
         {u"getChannelInfo", nullptr, false, u"ch-42", {}},
         {u"getDovSdkVersion", nullptr, false, u"3.2.1", {}},
-        {u"getAdUnionId", nullptr, false, u"union-9", {}},
+        {u"getAdUnionId", nullptr, true, u"union-9", {}},
+        {u"getAdUnionId", nullptr, false, u"", {}},
         {u"getGamrikSDKVersion", nullptr, false, u"g-1.0", {}},
         {u"getAdTqGameAuthStatus", nullptr, false, u"1", {}},
         {u"isTqMiniGameEnable", nullptr, false, u"0", {}},
@@ -281,6 +284,8 @@ TEST_F(WebHandlersTest, PlainValuesAndDeviceIdentifiers)
     });
     EXPECT_TRUE(Logged(u"[webinterface::getMacList]page not trusted"));
     EXPECT_TRUE(Logged(u"[webinterface::getSession]page not trusted"));
+    EXPECT_TRUE(Logged(u"[webinterface::getVelmi32]page not trusted"));
+    EXPECT_TRUE(Logged(u"[webinterface::getAdUnionId]page not trusted"));
 
     businesscontrol::HostValues values;
     values.adTqGameAuthStatus = 0;
@@ -293,7 +298,7 @@ TEST_F(WebHandlersTest, PlainValuesAndDeviceIdentifiers)
         {u"isTqMiniGameEnable", nullptr, false, u"1", {}},
         {u"getNetworkInfo", nullptr, false, u"{\"code\":0,\"status\":0,\"type\":\"LAN\"}", {}},
         {u"getLoginStatus", nullptr, false, u"{\"code\":0,\"status\":1}", {}},
-        {u"getVelmi", nullptr, false, u"", {}},
+        {u"getVelmi", nullptr, true, u"", {}},
     });
 }
 

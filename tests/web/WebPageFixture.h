@@ -1,10 +1,19 @@
 // A recording view context and page-call helpers for the page-method tests.
 #pragma once
 
+#include "BusinessServices/BusinessServices.h"
+#include "BusinessServices/BusinessWeb.h"
 #include "BusinessServices/BusinessWebControl.h"
+#include "BusinessServices/ReportIdentity.h"
+#include "DravikSdk/DravikClient.h"
 #include "HostApi/HostApiControl.h"
+#include "HostShell/HostShellControl.h"
+#include "NuvaroBase/UserGuid.h"
+#include "UserDataLib/UserDataControl.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
+#include "core/Utf.h"
+#include "hostapi/CBStorage.h"
 #include "hostapi/HostObserverCenter.h"
 #include "hostapi/HostWebApi.h"
 #include "log/LogWriter.h"
@@ -72,6 +81,61 @@ inline std::u16string Describe(const VARIANT& v)
         return v.boolVal == VARIANT_TRUE ? u"flag:true" : v.boolVal == 0 ? u"flag:false" : u"flag:?";
     return u"other";
 }
+
+// The values a page may read only when it is trusted, each set for a scope to a
+// text that starts with tag: the user and server GUIDs, the A3 id, the element
+// reporter's usid, Wi-Fi MAC and SSID, the user's login, open id and data, the
+// common information and the storage under "k". The host's own values come back
+// at the end; the reporter's, the common information and the storage are emptied.
+class ScopedIdentifiers
+{
+public:
+    explicit ScopedIdentifiers(const std::string& tag)
+    {
+        char szGuid[128] = {};
+        base::GetUserGuid(szGuid, sizeof szGuid);
+        m_guid = szGuid;
+        m_a3 = DravikClient::GetA3();
+        m_version = ZX_GetProtocolVersion();
+        m_server = ZX_GetServerGuid();
+        m_bucket = ZX_GetBucketId();
+        Set(tag);
+        userdata::UserValues user;
+        user.mainLoginType = u"tq";
+        user.openId = core::FromUtf8(tag + "-open");
+        user.myData = core::FromUtf8(tag + "-data");
+        userdata::SetValues(user);
+    }
+    ~ScopedIdentifiers()
+    {
+        Set("");
+        base::SetUserGuid(m_guid);
+        DravikClient::SetA3(m_a3);
+        business::SetReportIdentity(m_version, m_server, m_bucket);
+        userdata::Reset();
+    }
+    ScopedIdentifiers(const ScopedIdentifiers&) = delete;
+    ScopedIdentifiers& operator=(const ScopedIdentifiers&) = delete;
+
+private:
+    static void Set(const std::string& tag)
+    {
+        auto value = [&](const char* name) { return tag.empty() ? std::string() : tag + "-" + name; };
+        base::SetUserGuid(value("guid"));
+        DravikClient::SetA3(value("a3"));
+        business::SetReportIdentity(ZX_GetProtocolVersion(), core::FromUtf8(value("server")),
+                                    ZX_GetBucketId());
+        for (const char* key : {"usid", "wifi_mac", "wifi_ssid"})
+            hostshell::SetElementReporterValue(core::FromUtf8(key), core::FromUtf8(value(key)));
+        business::SetCommonInfo(u"k", core::FromUtf8(value("info")).c_str(), 1, nullptr);
+        if (ICBStorage* pStorage = business::GetStorage())
+            pStorage->SetValue("k", value("store"));
+    }
+
+    std::string m_guid, m_a3;
+    std::u16string m_version, m_server;
+    LONG m_bucket = 0;
+};
 
 class FakeObserver final : public IObserver
 {

@@ -5,6 +5,7 @@
 #include "BusinessServices/BusinessServices.h"
 #include "HostShell/HostShellControl.h"
 #include "NuvaroBase/NuvaroBaseWeb.h"
+#include "core/Utf.h"
 #include "hostapi/CBStorage.h"
 #include "hostapi/VideoInfo.h"
 #include "support/LogSearch.h"
@@ -314,6 +315,90 @@ TEST_F(WebPageTest, GatedMethodsRefuseAnUntrustedCaller)
     EXPECT_EQ(u"number:0", Call(u"OpenNuvaro", {std::u16string(u"nuvaro://sso/x=1")}));
 }
 
+// Values that name the device, the user or the installation, and the host's
+// stores: served to the trusted main page only. Any other caller gets what a
+// host without the value gives, and a trace line.
+TEST_F(WebPageTest, IdentifierGettersAnswerOnlyTheTrustedCaller)
+{
+    hostshell::Reset(); // the process's element reporter among the host's objects
+    webtest::ScopedIdentifiers identifiers("v7");
+    Call(u"saveJsonValueToCBStorage", {std::u16string(u"k2"), std::u16string(u"s-7")});
+    struct Case
+    {
+        const char16_t* name;
+        std::vector<webtest::Arg> args;
+        const char16_t* served;
+        const char16_t* refused;
+    } cases[] = {
+        {u"GetGUID", {}, u"text:v7-guid", u"text:"},
+        {u"GetServerGuid", {}, u"text:v7-server", u"text:"},
+        {u"GetA3", {}, u"text:v7-a3", u"text:"},
+        {u"GetDtUsid", {}, u"text:v7-usid", u"untouched"},
+        {u"GetWifiMac", {}, u"text:v7-wifi_mac", u"untouched"},
+        {u"GetWifiSSid", {}, u"text:v7-wifi_ssid", u"untouched"},
+        {u"GetDtMainlogin", {}, u"text:tq", u"untouched"},
+        {u"GetDtTqOpenid", {}, u"text:v7-open", u"untouched"},
+        {u"GetDtZXOpenid", {}, u"text:", u"untouched"},
+        {u"GetMyData", {}, u"text:v7-data", u"untouched"},
+        {u"GetInfo", {std::u16string(u"k")}, u"text:v7-info", u"text:"},
+        {u"getJsonValueToCBStorage", {std::u16string(u"k2")}, u"text:s-7", u"text:"},
+    };
+    const WebCallerFrame untrusted[] = {
+        {u"https://www.nuvaro.test/frame", false}, // a child frame of the listed page
+        {u"https://ads.example/frame", false},
+        {u"https://evil.example/", true},
+        {u"", false}, // nobody the browser named
+        // In a trusted view: a child frame of the origin the owner opened, and another origin.
+        {u"https://brief.example/p", false, u"https://brief.example:443"},
+        {u"https://other.example/p", true, u"https://brief.example:443"},
+    };
+    for (const auto& caller : untrusted) {
+        m_context.caller = caller;
+        logwriter::ClearLines();
+        for (const auto& c : cases)
+            EXPECT_EQ(c.refused, Call(c.name, c.args))
+                << core::ToUtf8(c.name) << " " << core::ToUtf8(caller.strUrl);
+        bool bTraced = false;
+        for (const auto& line : logwriter::Lines())
+            bTraced |= line.text.find(u"refused GetGUID for an untrusted caller") != std::u16string::npos;
+        EXPECT_TRUE(bTraced) << core::ToUtf8(caller.strUrl);
+    }
+    m_context.caller = {u"https://www.nuvaro.test/page", true};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.served, Call(c.name, c.args)) << core::ToUtf8(c.name);
+}
+
+// A view its owner marks trusted trusts the main frame while it shows the origin
+// the owner opened, on the white list or not; every other frame is judged as in
+// any view.
+TEST(WebPageTrustTest, ATrustedViewTrustsTheOriginItsOwnerOpened)
+{
+    businesswebcontrol::Reset();
+    businesswebcontrol::SetWhiteList({u"nuvaro.test"});
+    const std::u16string owner = u"http://127.0.0.1:8080";
+    struct Case
+    {
+        WebCallerFrame caller;
+        bool trusted;
+    } cases[] = {
+        {{u"http://127.0.0.1:8080/brief?vid=1", true, owner}, true},
+        {{u"HTTP://127.0.0.1:8080/other#x", true, owner}, true},
+        {{u"http://127.0.0.1:8080/brief", false, owner}, false}, // a child frame of that origin
+        {{u"http://127.0.0.1:8081/brief", true, owner}, false},  // another port
+        {{u"https://127.0.0.1:8080/brief", true, owner}, false}, // another scheme
+        {{u"http://localhost:8080/brief", true, owner}, false},
+        {{u"http://127.0.0.1:8080/brief", true, u""}, false}, // an untrusted view
+        {{u"about:blank", true, owner}, false},
+        {{u"", true, owner}, false},
+        {{u"https://www.nuvaro.test/page", true, owner}, true}, // listed anyway
+        {{u"https://www.nuvaro.test/page", false, owner}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.trusted, webpage::IsTrustedCaller(c.caller))
+            << core::ToUtf8(c.caller.strUrl) << " main=" << c.caller.bMainFrame;
+    businesswebcontrol::Reset();
+}
+
 TEST(WebPageTrustTest, GatedList)
 {
     for (const char16_t* name : {u"CallHandler", u"SetAutoRun", u"NotifyObservers", u"HintDlg",
@@ -322,6 +407,10 @@ TEST(WebPageTrustTest, GatedList)
     for (const char16_t* name : {u"GetVersion", u"IsAutoRun", u"StatReport", u"GetInfo", u"ShowMenu",
                                  u"OnReady", u"getJsonValueToCBStorage"})
         EXPECT_FALSE(webpage::IsGatedPageMethod(name));
+    for (const char16_t* name : {u"GetGUID", u"GetA3", u"GetMyData", u"GetInfo", u"getJsonValueToCBStorage"})
+        EXPECT_TRUE(webpage::IsIdentifierGetter(name));
+    for (const char16_t* name : {u"GetVersion", u"GetContainer", u"GetDevModel", u"GetAppVr", u"OpenNuvaro"})
+        EXPECT_FALSE(webpage::IsIdentifierGetter(name));
 }
 
 } // namespace

@@ -156,24 +156,40 @@ TEST_F(WebkitBrowserTest, ResultsAsThePageReceivesThem)
 
 TEST_F(WebkitBrowserTest, CallsThatReachTheHostNeedTheTrustedMainPage)
 {
+    constexpr const char16_t* kBrief = u"https://brief.example:8443/p"; // not on the white list
     struct Case
     {
         const char* label;
         bool trustedView;
+        const char16_t* opened;  // what the owner opened
         const char16_t* pageNow; // where the scripted page is now, or null
         PageCaller caller;
         bool served;
     } cases[] = {
-        {"main frame of the listed page", false, nullptr, {}, true},
-        {"child frame of another site", false, nullptr, {u"https://ads.test/f", false}, false},
-        {"child frame of the listed site", false, nullptr, {u"https://www.nuvaro.test/f", false}, false},
-        {"main frame at a page not listed", false, nullptr, {u"https://evil.example/", true}, false},
-        {"the page moved on to a site not listed", false, u"https://evil.example/x", {}, false},
-        {"a trusted view does not vouch for the page", true, u"https://evil.example/x", {}, false},
+        {"main frame of the listed page", false, kPage, nullptr, {}, true},
+        {"child frame of another site", false, kPage, nullptr, {u"https://ads.test/f", false}, false},
+        {"child frame of the listed site",
+         false,
+         kPage,
+         nullptr,
+         {u"https://www.nuvaro.test/f", false},
+         false},
+        {"main frame at a page not listed", false, kPage, nullptr, {u"https://evil.example/", true}, false},
+        {"the page moved on to a site not listed", false, kPage, u"https://evil.example/x", {}, false},
+        {"a trusted view does not vouch for another site", true, kPage, u"https://evil.example/x", {}, false},
+        {"a trusted view's own page off the list", true, kBrief, nullptr, {}, true},
+        {"the same page elsewhere on its site", true, kBrief, u"https://brief.example:8443/q", {}, true},
+        {"a child frame of that page's own site",
+         true,
+         kBrief,
+         nullptr,
+         {u"https://brief.example:8443/f", false},
+         false},
+        {"that page moved on to another port", true, kBrief, u"https://brief.example/p", {}, false},
     };
     for (const auto& c : cases) {
         m_browser->SetTrusted(c.trustedView);
-        m_browser->OpenUrl(kPage);
+        m_browser->OpenUrl(c.opened);
         if (c.pageNow)
             kp::web::SetPageUrl(Web(), c.pageNow);
         hostapicontrol::ResetHostWebApi();
@@ -200,7 +216,8 @@ TEST_F(WebkitBrowserTest, CallsThatReachTheHostNeedTheTrustedMainPage)
         EXPECT_EQ(commands, hostapicontrol::RecordedCommandUrls()) << c.label;
         EXPECT_EQ(c.served ? 1u : 0u, hostapicontrol::SubscriberCount(u"OnLogin")) << c.label;
         EXPECT_EQ(!c.served, Logged(u"refused OpenNuvaro for an untrusted caller")) << c.label;
-        // Methods that only read are served to any frame of a page the bridge serves.
+        // Identifiers go to the trusted main page only; other values to any frame the bridge serves.
+        EXPECT_EQ(c.served, !Page(u"GetGUID", {}, c.caller).value.text.empty()) << c.label;
         EXPECT_FALSE(Page(u"GetContainer", {}, c.caller).untouched) << c.label;
         EXPECT_EQ(u"{\"code\":0,\"visible\":\"true\"}",
                   Page(u"CallHandler", {PageText(u"getViewVisibility")}, c.caller).value.text)

@@ -111,17 +111,23 @@ TEST_F(WebkitBrowser3BridgeTest, AnyOtherNameGoesToTheHandlerTable)
     EXPECT_EQ(webtest::Describe(result), u"untouched");
 }
 
-TEST_F(WebkitBrowser3BridgeTest, HandlerTableAndHostCommandsNeedAWhiteListedPage)
+TEST_F(WebkitBrowser3BridgeTest, ATrustedFrameServesThePageItsOwnerOpenedOffTheWhiteList)
 {
-    // A trusted frame (the right panel) opens a page off the white list: the bridge
-    // is on, but what reaches the host is refused.
+    // A trusted frame (the right panel) opens a page off the white list: that page
+    // reaches the host; once it shows another origin it does not.
     CWebkitBrowser3& b = Create(true);
-    CComBSTR bstr(u"https://evil.example/");
-    b.OpenUrl(bstr);
+    b.OpenUrl(CComBSTR(u"https://brief.example/p"));
+    EXPECT_NE(Call(u"getSystemInfo", {std::u16string(u"{}")}), u"untouched");
+    EXPECT_EQ(Call(u"OpenNuvaro", {std::u16string(u"nuvaro://sso/videoid=1")}), u"number:0");
+    kp::web::SetPageUrl(Web(), u"https://evil.example/");
     EXPECT_EQ(Call(u"GetVersion"), u"number:3105");
     EXPECT_EQ(Call(u"getSystemInfo", {std::u16string(u"{}")}), u"untouched");
-    EXPECT_EQ(Call(u"OpenNuvaro", {std::u16string(u"nuvaro://sso/videoid=1")}), u"number:2");
-    EXPECT_TRUE(hostapicontrol::RecordedCommandUrls().empty());
+    EXPECT_EQ(Call(u"OpenNuvaro", {std::u16string(u"nuvaro://sso/videoid=2")}), u"number:2");
+    // The same page in a frame nobody trusts: no bridge at all.
+    b.SetTrusted(0);
+    b.OpenUrl(CComBSTR(u"https://brief.example/p"));
+    EXPECT_EQ(Call(u"GetVersion"), u"untouched");
+    EXPECT_EQ(hostapicontrol::RecordedCommandUrls(), std::vector<std::u16string>{u"nuvaro://sso/videoid=1"});
 }
 
 TEST_F(WebkitBrowser3BridgeTest, OpenNuvaroHandsTheUrlOverUnchanged)
@@ -222,11 +228,16 @@ TEST_F(WebkitBrowser3BridgeTest, ACallFromAChildFrameDoesNotReachTheHost)
     EXPECT_EQ(open.value.i, 2);
     auto handler = kp::web::CallFromPage(Web(), u"getSystemInfo", {kp::web::PageText(u"{}")}, child);
     EXPECT_TRUE(handler.untouched);
+    // Nor an identifier: the empty text, as from a host without one.
+    auto guid = kp::web::CallFromPage(Web(), u"GetGUID", {}, child);
+    EXPECT_EQ(guid.value.type, kp::web::PageValue::Type::Text);
+    EXPECT_EQ(guid.value.text, u"");
     EXPECT_TRUE(hostapicontrol::RecordedCommandUrls().empty());
     // The same from the main frame goes through.
     kp::web::PageCaller main{u"https://www.nuvaro.test/page", true};
     open = kp::web::CallFromPage(Web(), u"OpenNuvaro", {kp::web::PageText(u"nuvaro://sso/videoid=1")}, main);
     EXPECT_EQ(hostapicontrol::RecordedCommandUrls().size(), 1u);
+    EXPECT_FALSE(kp::web::CallFromPage(Web(), u"GetGUID", {}, main).value.text.empty());
 }
 
 TEST_F(WebkitBrowser3BridgeTest, TheSandboxSwitchIsReadAtStart)

@@ -102,8 +102,10 @@ public:
     void OnWebkit3JSInvoke(BSTR bstrName, DISPPARAMS* pArgs, VARIANT*, int* pnHandled) override
     {
         calls.push_back(u"OnWebkit3JSInvoke " + std::u16string(BstrView(bstrName)));
-        if (pArgs && pArgs->cArgs && pArgs->rgvarg[0].vt == VT_BSTR)
+        if (pArgs && pArgs->cArgs && pArgs->rgvarg[0].vt == VT_BSTR) {
             firstTextArgs.push_back(std::u16string(BstrView(pArgs->rgvarg[0].bstrVal)));
+            textCalls.emplace_back(BstrView(bstrName), firstTextArgs.back());
+        }
         *pnHandled = jsHandled;
     }
     void OnLoginStatusCookieChanged(BOOL bOnly, int* pnHandled) override
@@ -120,7 +122,8 @@ public:
     }
 
     std::vector<std::u16string> calls;
-    std::vector<std::u16string> firstTextArgs; // of the page calls, when a text
+    std::vector<std::u16string> firstTextArgs;                        // of the page calls, when a text
+    std::vector<std::pair<std::u16string, std::u16string>> textCalls; // (name, first text) of those calls
     int newWindowHandled = 0, downloadCancel = 0, downloadHandled = 0, boundsCancel = 0, jsHandled = 0;
     int cookieHandled = 0, crashReopen = -1;
 };
@@ -215,8 +218,9 @@ protected:
     IKPWebkit3* Web() { return m_browser ? m_browser->GetWebview() : nullptr; }
 
     // Fires an element event through the scripted driver, with the bag typed by the
-    // element's table; returns the bag for its answers.
-    CComPtr<INRData> Fire(UINT nId, const Bag& bag)
+    // element's table, as a link or window of the frame from (null: nobody named);
+    // returns the bag for its answers.
+    CComPtr<INRData> Fire(UINT nId, const Bag& bag, const kp::web::PageCaller* from = nullptr)
     {
         std::vector<kp::web::BagEntry> entries;
         for (const auto& [key, value] : bag) {
@@ -229,7 +233,7 @@ protected:
             else
                 entries.push_back({key, kp::web::BagValue(std::get<bool>(value))});
         }
-        kp::web::EventAnswer answer = kp::web::FireEvent(Web(), nId, entries);
+        kp::web::EventAnswer answer = kp::web::FireEvent(Web(), nId, entries, from);
         EXPECT_EQ(answer.hr, S_OK) << nId;
         return answer.bag;
     }
@@ -290,13 +294,30 @@ protected:
         return out;
     }
     // A page call; returns "untouched", "text:...", "number:N" or "flag:...".
+    // A page call as the element delivers it, from the main frame at the page's
+    // current URL; straight to the frame while it has no element.
     std::u16string Call(const char16_t* name, const std::vector<webtest::Arg>& args = {})
     {
-        webtest::PageCall call(args);
         VARIANT result;
-        result.vt = VT_ERROR;
-        result.scode = 0x7FFF;
-        EXPECT_EQ(m_browser->OnJSInvoke(CComBSTR(name), call.Params(), &result), S_OK);
+        if (Web()) {
+            std::vector<kp::web::PageValue> values;
+            for (const auto& arg : args) {
+                if (auto* text = std::get_if<std::u16string>(&arg))
+                    values.push_back(kp::web::PageText(*text));
+                else if (auto* number = std::get_if<LONG>(&arg))
+                    values.push_back(kp::web::PageInt(*number));
+                else
+                    values.push_back(kp::web::PageBool(std::get<bool>(arg)));
+            }
+            EXPECT_EQ(kp::web::CallFromPageRaw(Web(), name, &values, &result), S_OK);
+            if (kp::web::IsUntouched(result))
+                return u"untouched";
+        } else {
+            webtest::PageCall call(args);
+            result.vt = VT_ERROR;
+            result.scode = 0x7FFF;
+            EXPECT_EQ(m_browser->OnJSInvoke(CComBSTR(name), call.Params(), &result), S_OK);
+        }
         std::u16string answer = webtest::Describe(result);
         VariantClear(&result);
         return answer;

@@ -2,6 +2,8 @@
 // crash and start-up failure rules, on the scripted element and the manual clock.
 #include "WebkitBrowser3Fixture.h"
 
+#include <optional>
+
 namespace wv2test {
 namespace {
 
@@ -64,8 +66,11 @@ TEST_F(WebkitBrowser3NavigationTest, SchemeLinksLeaveTheBrowserForTheTrustedPage
         hostshell::Reset();
         win::ClearShellExecuted();
         m_owner.calls.clear();
-        auto bag = c.bMain ? Fire(webkit3_event::kBeforeNavigate, {{u"URL", c.url}, {u"bMain", true}})
-                           : Fire(webkit3_event::kChildBeforeNavigate, {{u"URL", c.url}, {u"bFrameID", 3}});
+        // The frame that follows the link, as the element names it.
+        const kp::web::PageCaller frame{c.bMain ? u"" : u"https://www.nuvaro.test/f", c.bMain};
+        auto bag =
+            c.bMain ? Fire(webkit3_event::kBeforeNavigate, {{u"URL", c.url}, {u"bMain", true}}, &frame)
+                    : Fire(webkit3_event::kChildBeforeNavigate, {{u"URL", c.url}, {u"bFrameID", 3}}, &frame);
         EXPECT_EQ(Answer(bag, u"bCancel"), 1);
         EXPECT_EQ(Commands(),
                   c.command ? std::vector<std::u16string>{c.command} : std::vector<std::u16string>{});
@@ -75,10 +80,16 @@ TEST_F(WebkitBrowser3NavigationTest, SchemeLinksLeaveTheBrowserForTheTrustedPage
         }
         EXPECT_EQ(m_owner.calls == std::vector<std::u16string>{u"OnBeforeNavigate"}, c.owner);
     }
-    // A page that is not on the white list gets its link cancelled and nothing more.
+    // A link nobody is named for, and one of a page that is not on the white list, are
+    // cancelled and nothing more.
     hostshell::Reset();
-    Open(u"https://evil.example/");
     auto bag = Fire(webkit3_event::kBeforeNavigate, {{u"URL", u"nuvaro://sso/videoid=3"}, {u"bMain", true}});
+    EXPECT_EQ(Answer(bag, u"bCancel"), 1);
+    m_browser->SetTrusted(0);
+    Open(u"https://evil.example/");
+    const kp::web::PageCaller main{u"", true};
+    bag =
+        Fire(webkit3_event::kBeforeNavigate, {{u"URL", u"nuvaro://sso/videoid=3"}, {u"bMain", true}}, &main);
     EXPECT_EQ(Answer(bag, u"bCancel"), 1);
     EXPECT_TRUE(Commands().empty());
 }
@@ -180,17 +191,57 @@ TEST_F(WebkitBrowser3NavigationTest, NewWindows)
 {
     Create();
     Open(u"https://www.nuvaro.test/");
+    const kp::web::PageCaller main{u"", true};
     m_owner.newWindowHandled = 1;
-    Fire(webkit3_event::kNewWindow, {{u"URL", u"https://www.nuvaro.test/x"}});
+    Fire(webkit3_event::kNewWindow, {{u"URL", u"https://www.nuvaro.test/x"}}, &main);
     EXPECT_TRUE(win::ShellExecuted().empty());
     m_owner.newWindowHandled = 0;
-    Fire(webkit3_event::kNewWindow, {{u"URL", u"https://www.nuvaro.test/x"}});
-    Fire(webkit3_event::kNewWindow, {{u"URL", u"nuvaro://sso/videoid=9"}});
-    Fire(webkit3_event::kNewWindow, {{u"URL", u"javascript:alert(1)"}});
+    Fire(webkit3_event::kNewWindow, {{u"URL", u"https://www.nuvaro.test/x"}}, &main);
+    Fire(webkit3_event::kNewWindow, {{u"URL", u"nuvaro://sso/videoid=9"}}, &main);
+    Fire(webkit3_event::kNewWindow, {{u"URL", u"javascript:alert(1)"}}, &main);
     ASSERT_EQ(win::ShellExecuted().size(), 1u);
     EXPECT_EQ(win::ShellExecuted()[0].file, u"https://www.nuvaro.test/x");
     EXPECT_EQ(Commands(), std::vector<std::u16string>{u"nuvaro://sso/videoid=9"});
     EXPECT_TRUE(Logged(u"strUrl=javascript:alert(1), 非http地址"));
+}
+
+// A window reaches the host or the shell only when the frame that opened it, as the
+// browser names it, is trusted; a window nobody is named for is refused.
+TEST_F(WebkitBrowser3NavigationTest, NewWindowsOpenOnlyForTheTrustedOpener)
+{
+    struct Case
+    {
+        const char* label;
+        bool trustedView;
+        const char16_t* opened;
+        std::optional<kp::web::PageCaller> opener;
+        bool runs;
+    } cases[] = {
+        {"the listed main page", false, u"https://www.nuvaro.test/", kp::web::PageCaller{u"", true}, true},
+        {"no opener named", false, u"https://www.nuvaro.test/", std::nullopt, false},
+        {"a child frame of the listed page", false, u"https://www.nuvaro.test/",
+         kp::web::PageCaller{u"https://www.nuvaro.test/f", false}, false},
+        {"a child frame of another site", false, u"https://www.nuvaro.test/",
+         kp::web::PageCaller{u"https://ads.example/f", false}, false},
+        {"a main page off the list", false, u"https://evil.example/", kp::web::PageCaller{u"", true}, false},
+        {"a trusted view's own page off the list", true, u"https://brief.example/p",
+         kp::web::PageCaller{u"", true}, true},
+        {"a child frame in a trusted view", true, u"https://brief.example/p",
+         kp::web::PageCaller{u"https://brief.example/f", false}, false},
+    };
+    Create();
+    for (const auto& c : cases) {
+        m_browser->SetTrusted(c.trustedView ? 1 : 0);
+        Open(c.opened);
+        for (const char16_t* url : {u"nuvaro://sso/videoid=9", u"https://elsewhere.example/"}) {
+            hostshell::Reset();
+            win::ClearShellExecuted();
+            logwriter::ClearLines();
+            Fire(webkit3_event::kNewWindow, {{u"URL", url}}, c.opener ? &*c.opener : nullptr);
+            EXPECT_EQ(c.runs, Commands().size() + win::ShellExecuted().size() == 1) << c.label;
+            EXPECT_EQ(!c.runs, Logged(u"refused OnNewWindow for an untrusted caller")) << c.label;
+        }
+    }
 }
 
 TEST_F(WebkitBrowser3NavigationTest, DownloadsAskTheOwner)

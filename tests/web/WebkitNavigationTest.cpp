@@ -87,7 +87,9 @@ TEST_F(WebkitBrowserTest, BeforeNavigateTable)
         win::ClearShellExecuted();
         m_owner.calls.clear();
 
-        kp::web::EventAnswer answer = Navigate(c.url, c.bMain);
+        // The frame that follows the link, as the control names it.
+        const PageCaller frame{c.bMain ? u"" : u"https://www.nuvaro.test/f", c.bMain != 0};
+        kp::web::EventAnswer answer = Navigate(c.url, c.bMain, &frame);
         EXPECT_EQ(c.cancel, answer.Get(u"bCancel", -1)) << label;
         EXPECT_EQ(std::string(c.owner), m_owner.calls.empty() ? std::string() : m_owner.calls[0]) << label;
         EXPECT_LE(m_owner.calls.size(), 1u) << label;
@@ -121,44 +123,77 @@ TEST_F(WebkitBrowserTest, BeforeNavigateTable)
 
 TEST_F(WebkitBrowserTest, HostAndShellLinksRunOnlyForTheTrustedMainPage)
 {
+    constexpr const char16_t* kBrief = u"http://brief.example:8080/p"; // not on the white list
+    const PageCaller main{u"", true};                                  // the main frame, at the page now
     struct Case
     {
         const char* label;
         bool trustedView;
+        const char16_t* opened;  // what the owner opened
         const char16_t* pageNow; // where the scripted page is now, or null
         bool withCaller;
         PageCaller caller;
         int bMain;
         bool runs;
     } cases[] = {
-        {"main frame of the listed page", false, nullptr, false, {}, 1, true},
-        {"the same, told by the element", false, nullptr, true, {u"", true}, 1, true},
-        {"child frame of another site", false, nullptr, true, {u"https://ads.test/f", false}, 0, false},
+        {"main frame of the listed page", false, kPage, nullptr, true, main, 1, true},
+        {"a link nobody is named for", false, kPage, nullptr, false, {}, 1, false},
+        {"child frame of another site",
+         false,
+         kPage,
+         nullptr,
+         true,
+         {u"https://ads.test/f", false},
+         0,
+         false},
         {"child frame of the listed site",
          false,
+         kPage,
          nullptr,
          true,
          {u"https://www.nuvaro.test/f", false},
          0,
          false},
-        {"main frame at a page not listed", false, nullptr, true, {u"https://evil.example/", true}, 1, false},
-        {"a main caller asking for a child frame", false, nullptr, false, {}, 0, false},
-        {"the page moved on to a site not listed", false, u"https://evil.example/x", false, {}, 1, false},
-        {"a trusted view does not vouch for the page", true, u"https://evil.example/x", false, {}, 1, false},
+        {"main frame at a page not listed",
+         false,
+         kPage,
+         nullptr,
+         true,
+         {u"https://evil.example/", true},
+         1,
+         false},
+        {"a main caller asking for a child frame", false, kPage, nullptr, true, main, 0, false},
+        {"the page moved on to a site not listed", false, kPage, u"https://evil.example/x", true, main, 1,
+         false},
+        {"a trusted view does not vouch for another site", true, kPage, u"https://evil.example/x", true, main,
+         1, false},
         {"a child frame asking for the main frame",
          false,
+         kPage,
          nullptr,
          true,
          {u"https://www.nuvaro.test/f", false},
          1,
          false},
-        {"a main frame at the blank page", false, nullptr, true, {u"about:blank", true}, 1, false},
+        {"a main frame at the blank page", false, kPage, nullptr, true, {u"about:blank", true}, 1, false},
+        {"a trusted view's own page off the list", true, kBrief, nullptr, true, main, 1, true},
+        {"a child frame of that page's site",
+         true,
+         kBrief,
+         nullptr,
+         true,
+         {u"http://brief.example:8080/f", false},
+         0,
+         false},
+        {"that page moved on to another site", true, kBrief, u"http://other.example:8080/p", true, main, 1,
+         false},
+        {"the same page in a view nobody trusts", false, kBrief, nullptr, true, main, 1, false},
     };
     for (const char16_t* link : {u"nuvaro://sso/videoid=7", u"talkora:chat?id=7"}) {
         for (const auto& c : cases) {
             const std::string label = std::string(c.label) + " " + Narrow(link);
             m_browser->SetTrusted(c.trustedView);
-            m_browser->OpenUrl(kPage);
+            m_browser->OpenUrl(c.opened);
             if (c.pageNow)
                 kp::web::SetPageUrl(Web(), c.pageNow);
             hostshell::Reset();

@@ -1,8 +1,15 @@
-// The right panel inside the player on the scripted web driver: the side button
-// in full screen slides the side panel with the brief page in and out, and the
-// brief page's bad behaviour (never ready, ready twice, a failed load, calls
-// after the player closed) changes nothing it should not and leaves a trace.
+// The right panel inside the player on the scripted web driver, in both
+// browser kinds: the side button in full screen slides the side panel with the
+// brief page in and out, the brief page (not on the white list) is trusted as
+// the page the panel opened and nothing else is, and the brief page's bad
+// behaviour (never ready, ready twice, a failed load, calls after the player
+// closed) changes nothing it should not and leaves a trace.
 #include "PlayerFixture.h"
+
+#include "BusinessServices/BusinessWebControl.h"
+#include "BusinessServices/BusinessWebView2Control.h"
+#include "HostApi/HostApiControl.h"
+#include "win/Shell.h"
 
 #include "cinema/KinohallRightPanel.h"
 #include "cinema/data/MediaCtrlCommand.h"
@@ -21,9 +28,23 @@ const std::u16string kPlay =
     u"nuvaro://sso/roomid=1001&videoid=v1&openKinohallPlayer=1&SkipAD=1&start=30&active=0";
 constexpr char16_t kBrief[] = u"https://live.example/brief?vid=v1&targetid=t1&roomId=1001";
 
-class PlayerRightPanelTest : public PlayerTest
+// The parameter: the right panel uses the WebView2 view.
+class PlayerRightPanelTest : public PlayerTest, public ::testing::WithParamInterface<bool>
 {
 protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        businesswebcontrol::Reset();
+        businesswebcontrol::SetWhiteList({u"nuvaro.test"}); // the brief page's host is not on it
+        hostapicontrol::Reset();
+        win::ClearShellExecuted();
+        webview2control::Reset();
+        webview2control::Values values;
+        values.installed = {{0, u"", u"120.0.1"}};
+        values.bRightPanelUseWebView2 = GetParam();
+        webview2control::SetValues(values);
+    }
     // A play session of room 1001 whose brief page is open (and not yet ready).
     void PlayWithBriefPage()
     {
@@ -46,11 +67,26 @@ protected:
     {
         hostshell::SetCurrentAllVideoInfo(nullptr);
         PlayerTest::TearDown();
+        webview2control::Reset();
+        businesswebcontrol::Reset();
+        hostapicontrol::Reset();
     }
     IKPElement* Web() const
     {
         CKinohallRightPanel* pPanel = Chrome()->GetRightPanel();
-        return pPanel ? pPanel->GetRightPanelBrowser().LegacyView().GetWebControl() : nullptr;
+        if (!pPanel)
+            return nullptr;
+        CRightPanelBrowser& browser = pPanel->GetRightPanelBrowser();
+        if (GetParam())
+            return browser.UsesWebView2() ? browser.WebView2View().GetWebview() : nullptr;
+        return browser.LegacyView().GetWebControl();
+    }
+    // The element's event of each kind: the legacy control's or the WebView2 element's.
+    UINT Event(UINT legacyId, UINT webviewId) const { return GetParam() ? webviewId : legacyId; }
+    // The main-frame flag as each kind types it.
+    kp::web::BagValue Main(bool bMain) const
+    {
+        return GetParam() ? kp::web::BagValue(bMain) : kp::web::BagValue(bMain ? 1 : 0);
     }
     std::vector<std::u16string> Navigations() const { return kp::web::State(Web()).navigations; }
     kp::web::PageCallResult Page(std::u16string_view command, std::u16string_view params = u"")
@@ -64,7 +100,7 @@ protected:
     }
 };
 
-TEST_F(PlayerRightPanelTest, SideButtonInFullScreenSlidesThePageInAndOutWithoutReloadingIt)
+TEST_P(PlayerRightPanelTest, SideButtonInFullScreenSlidesThePageInAndOutWithoutReloadingIt)
 {
     for (const char16_t* side : {u"right", u"left"})
         for (const char16_t* look : {u"_normal.svg", u"_hover.svg", u"_click.svg"})
@@ -113,7 +149,7 @@ TEST_F(PlayerRightPanelTest, SideButtonInFullScreenSlidesThePageInAndOutWithoutR
     EXPECT_EQ(kBrief, kp::web::State(Web()).url);
 }
 
-TEST_F(PlayerRightPanelTest, APageReadyTwiceIsKeptAndEachAnswerIsTraced)
+TEST_P(PlayerRightPanelTest, APageReadyTwiceIsKeptAndEachAnswerIsTraced)
 {
     PlayWithBriefPage();
     Page(u"OnReady");
@@ -125,7 +161,7 @@ TEST_F(PlayerRightPanelTest, APageReadyTwiceIsKeptAndEachAnswerIsTraced)
     EXPECT_EQ(0u, Chrome()->GetRightPanel()->GetReopenCount());
 }
 
-TEST_F(PlayerRightPanelTest, APageThatNeverAnswersIsReopenedTwiceThenLeftBlank)
+TEST_P(PlayerRightPanelTest, APageThatNeverAnswersIsReopenedTwiceThenLeftBlank)
 {
     PlayWithBriefPage();
     khtest::KPTestDriver::AdvanceClock(45000);
@@ -142,22 +178,31 @@ TEST_F(PlayerRightPanelTest, APageThatNeverAnswersIsReopenedTwiceThenLeftBlank)
     EXPECT_EQ(1u, khtest::LogCount(u"page call CallHandler after clear, ignored"));
 }
 
-TEST_F(PlayerRightPanelTest, AFailedLoadShowsTheFailurePageAndIsTriedAgain)
+TEST_P(PlayerRightPanelTest, AFailedLoadShowsTheFailurePageAndIsTriedAgain)
 {
     PlayWithBriefPage();
-    kp::web::FireEvent(Web(), kp::web::legacy::NavigateError,
-                       {{u"URL", kBrief}, {u"bMain", 1}, {u"ErrCode", -105}});
-    const kp::web::WebState state = kp::web::State(Web());
-    EXPECT_EQ(u"platformres:LeftPanel\\load_fail.png", state.errorImage);
-    EXPECT_EQ(0xFF888888u, state.errorTextColor);
+    std::vector<kp::web::BagEntry> error = {{u"URL", kBrief}, {u"bMain", Main(true)}, {u"ErrCode", -105}};
+    if (GetParam())
+        error.push_back({u"HttpCode", 0});
+    ASSERT_EQ(S_OK, kp::web::FireEvent(
+                        Web(), Event(kp::web::legacy::NavigateError, kp::web::webview::NavigateError), error)
+                        .hr);
+    CRightPanelBrowser& browser = Chrome()->GetRightPanel()->GetRightPanelBrowser();
+    if (GetParam()) {
+        EXPECT_TRUE(browser.WebView2View().Overlay().IsErrorShown());
+    } else {
+        const kp::web::WebState state = kp::web::State(Web());
+        EXPECT_EQ(u"platformres:LeftPanel\\load_fail.png", state.errorImage);
+        EXPECT_EQ(0xFF888888u, state.errorTextColor);
+        EXPECT_EQ(1u, khtest::LogCount(u"[CRightPanelBrowser::OnNavigateError]m_urlBriefPage="));
+    }
     EXPECT_FALSE(Chrome()->GetRightPanel()->GetBrowser()->IsPageReady());
-    EXPECT_EQ(1u, khtest::LogCount(u"[CRightPanelBrowser::OnNavigateError]m_urlBriefPage="));
     khtest::KPTestDriver::AdvanceClock(15000);
     EXPECT_EQ(kBrief, Navigations().back());
     EXPECT_EQ(1u, khtest::LogCount(u"retry time 1"));
 }
 
-TEST_F(PlayerRightPanelTest, CallsAfterThePlayerClosedChangeNothing)
+TEST_P(PlayerRightPanelTest, CallsAfterThePlayerClosedChangeNothing)
 {
     PlayWithBriefPage();
     Page(u"OnReady");
@@ -176,5 +221,76 @@ TEST_F(PlayerRightPanelTest, CallsAfterThePlayerClosedChangeNothing)
     khtest::KPTestDriver::AdvanceClock(60000);
     EXPECT_EQ(nNavigations, Navigations().size());
 }
+
+// The panel trusts the brief page it opened, off the white list: its handler
+// answers, the global "play" handler, observers, host commands, dialogs, links and
+// the panel's own commands all work. A child frame never gets them, of the page's
+// own site or another, and neither does the page once it moved to another origin.
+TEST_P(PlayerRightPanelTest, TheBriefPageItOpenedIsTrustedAndNothingElseIs)
+{
+    PlayWithBriefPage();
+    struct Caller
+    {
+        const char* label;
+        kp::web::PageCaller from;
+        const char16_t* pageNow;
+        bool trusted;
+    } callers[] = {
+        {"the brief page", {u"", true}, kBrief, true},
+        {"a child frame of its site", {u"https://live.example/ad", false}, kBrief, false},
+        {"a child frame of another site", {u"https://ads.example/f", false}, kBrief, false},
+        {"the page moved to another origin", {u"", true}, u"https://live.example:8443/brief", false},
+        {"the brief page again", {u"", true}, kBrief, true},
+    };
+    for (const auto& c : callers) {
+        SCOPED_TRACE(c.label);
+        kp::web::SetPageUrl(Web(), c.pageNow);
+        hostapicontrol::Reset();
+        hostapicontrol::ResetHostWebApi();
+        hostshell::Reset();
+        business::SetCommonInfo(u"CaptionKey", u"-", 1, nullptr);
+        logwriter::ClearLines();
+        auto call = [&](std::u16string_view name, std::vector<kp::web::PageValue> args) {
+            return kp::web::CallFromPage(Web(), name, args, c.from);
+        };
+        auto system = call(u"CallHandler", {PageText(u"getSystemInfo"), PageText(u"{}")});
+        EXPECT_EQ(c.trusted, system.value.text.find(u"\"deviceUuid\":\"") != std::u16string::npos)
+            << core::ToUtf8(system.value.text);
+        call(u"CallHandler", {PageText(u"play"), PageText(u"{\"expansion\":\"videoid=v7\",\"vid\":\"v7\"}")});
+        auto observe = call(u"AddObserver", {PageText(u"OnLoginStatusChange")});
+        EXPECT_EQ(c.trusted, observe.value.b);
+        EXPECT_EQ(c.trusted ? 0 : 2, call(u"OpenNuvaro", {PageText(u"nuvaro://sso/videoid=v8")}).value.i);
+        auto guid = call(u"GetGUID", {});
+        EXPECT_EQ(c.trusted, !guid.value.text.empty());
+        call(u"CallHandler", {PageText(u"setCaptionKey"), PageText(u"{\"captionKey\":\"en\"}")});
+        EXPECT_EQ(c.trusted ? u"en" : u"-", business::GetCommonInfo(u"CaptionKey", u"-"));
+        call(u"OpenDialogueWebBrowser", {PageText(u"https%3A%2F%2Flive.example%2Fd")});
+        kp::web::FireEvent(Web(), Event(kp::web::legacy::BeforeNavigate, kp::web::webview::BeforeNavigate),
+                           {{u"URL", u"nuvaro://sso/videoid=v9"}, {u"bMain", Main(true)}}, &c.from);
+
+        std::vector<std::u16string> commands = hostapicontrol::RecordedCommandUrls();
+        for (const auto& command : hostshell::RecordedCommands())
+            commands.push_back(command.text);
+        size_t nPlay = 0, nOpen = 0, nLink = 0;
+        for (const auto& command : commands) {
+            nPlay += command.find(u"videoid=v7") != std::u16string::npos;
+            nOpen += command == u"nuvaro://sso/videoid=v8";
+            nLink += command == u"nuvaro://sso/videoid=v9";
+        }
+        EXPECT_EQ(c.trusted ? 1u : 0u, nPlay) << testing::PrintToString(commands);
+        EXPECT_EQ(c.trusted ? 1u : 0u, nOpen);
+        EXPECT_EQ(c.trusted ? 1u : 0u, nLink);
+        size_t nDialogue = 0;
+        for (const auto& n : hostapicontrol::RecordedNotices())
+            nDialogue += n.name == u"OnOpenDialogueWebBrowser";
+        EXPECT_EQ(c.trusted ? 1u : 0u, nDialogue);
+        EXPECT_EQ(c.trusted, khtest::LogCount(u"for an untrusted caller") == 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, PlayerRightPanelTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WebView2" : "Legacy";
+                         });
 
 } // namespace

@@ -1,17 +1,19 @@
 #include "core/JsonText.h"
 
+#include "core/Utf.h"
 #include "log/LogWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(JsonTextTest, RefusedTextLeavesTheTreeAndIsTracedAtLevelThree)
+TEST(JsonTextTest, RefusedTextLeavesTheTreeAndIsTracedAtLevelThreeOnOneLine)
 {
     struct Case
     {
         const char* name;
         std::string text;
+        std::u16string reason = u""; // the line ends so, when given
     } const cases[] = {
         {"nested past the limit", std::string(100000, '[')},
         {"objects nested past the limit",
@@ -23,7 +25,7 @@ TEST(JsonTextTest, RefusedTextLeavesTheTreeAndIsTracedAtLevelThree)
          }()},
         {"broken", "{\"a\": 1,"},
         {"too large", "[\"" + std::string(size_t(16) << 20, 'x') + "\"]"},
-        {"empty", ""},
+        {"empty", "", u"(0 bytes): empty text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -37,6 +39,10 @@ TEST(JsonTextTest, RefusedTextLeavesTheTreeAndIsTracedAtLevelThree)
         EXPECT_EQ(lines[0].level, 3);
         EXPECT_EQ(lines[0].module, u"Kinohall.dll");
         EXPECT_EQ(lines[0].text.rfind(u"[Caller]", 0), 0u);
+        EXPECT_EQ(lines[0].text.find(u'\n'), std::u16string::npos) << core::ToUtf8(lines[0].text);
+        if (!c.reason.empty()) {
+            EXPECT_TRUE(lines[0].text.ends_with(c.reason)) << core::ToUtf8(lines[0].text);
+        }
     }
 }
 

@@ -247,6 +247,47 @@ TEST_F(KPTree, AutoSizeFollowsTheTextAndStopsAtTheMaximum)
     EXPECT_EQ(clamped.cx, 20);
 }
 
+TEST_F(KPTree, ARadioGroupFlowsItsItemsIntoLinesOfTheWidthItIsGiven)
+{
+    // A row as the settings panel builds it: a title, then the group taking the rest.
+    auto wnd = Make<IKPFrame>(kp::kind::Wnd());
+    wnd->SetSize(200, 100);
+    auto row = Make<IKPStackPanel>(kp::kind::StackPanel());
+    Attach(row, wnd);
+    row->SetOrientation(1);
+    auto title = Make<IKPFrame>(kp::kind::Frame());
+    Attach(title, row);
+    title->SetSize(50, 20);
+    auto group = Make<IKPFrame>(kp::kind::RadioButtonGroup());
+    Attach(group, row);
+    group->SetAnchor(CComBSTR(u"LEFTCENTER,RIGHT"));
+    group->SetAutoHeight(TRUE);
+    group->SetMargin(10, 0, 0, 0);
+    std::vector<CComPtr<IKPFrame>> items;
+    for (int i = 0; i < 5; ++i) {
+        items.push_back(Make<IKPFrame>(kp::kind::CheckButton()));
+        Attach(items.back(), group);
+        items.back()->SetSize(40, 20);
+        if (i > 0)
+            items.back()->SetMargin(5, i >= 3 ? 4 : 0, 0, 0);
+    }
+    // 140 wide: three items a line; the fourth starts the next with its margins.
+    EXPECT_EQ(InWindow(group), (RECT{60, 28, 200, 72})) << "two lines, centred in the row";
+    EXPECT_EQ(InWindow(items[0]), (RECT{60, 28, 100, 48}));
+    EXPECT_EQ(InWindow(items[2]), (RECT{150, 28, 190, 48}));
+    EXPECT_EQ(InWindow(items[3]), (RECT{65, 52, 105, 72}));
+    EXPECT_EQ(InWindow(items[4]), (RECT{110, 52, 150, 72}));
+    // A hidden item takes no place; with its width open the group is one line.
+    items[1]->SetHidden(TRUE);
+    EXPECT_EQ(InWindow(items[2]), (RECT{105, 26, 145, 46}));
+    group->SetAnchor(CComBSTR(u"LEFTCENTER"));
+    group->SetAutoWidth(TRUE);
+    SIZE s{};
+    group->GetSize(&s);
+    EXPECT_EQ(s.cx, 40 + 3 * 45);
+    EXPECT_EQ(s.cy, 24);
+}
+
 TEST_F(KPTree, LayoutWaitsForTheOutermostBatchAndSuspension)
 {
     auto wnd = Make<IKPFrame>(kp::kind::Wnd());

@@ -283,9 +283,11 @@ TEST_F(KPWebEngine, LegacyNoticesBecomeTheLegacyControlsEvents)
     EXPECT_EQ(IntOf(listener->seen[1].second, u"bMain"), 0);
     listener->answers = {{u"bCancel", 1}};
     EXPECT_FALSE(page->OnBeforeNavigate({u"https://a.test/p", true, false, false}));
-    EXPECT_FALSE(page->OnNewWindow(u"https://a.test/pop"));
+    const PageCaller opener{u"https://a.test/p", true};
+    EXPECT_FALSE(page->OnNewWindow(u"https://a.test/pop", opener));
     listener->answers.clear();
-    EXPECT_TRUE(page->OnNewWindow(u"https://a.test/pop")) << "the legacy control's own behaviour applies";
+    EXPECT_TRUE(page->OnNewWindow(u"https://a.test/pop", opener))
+        << "the legacy control's own behaviour applies";
     // Links the engine drops still reach the listeners, with the frame that held the link.
     PageCaller during;
     listener->onEvent = [&](UINT) { EXPECT_EQ(GetCurrentPageCaller(web, &during), S_OK); };
@@ -363,7 +365,22 @@ TEST_F(KPWebEngine, WebViewNoticesBecomeTheWebViewElementsEvents)
     EXPECT_FALSE(page->OnBeforeNavigate({u"https://a.test/p", true, false, false}));
     EXPECT_FALSE(page->OnBeforeNavigate({u"https://a.test/f", false, false, false}));
     listener->answers.clear();
-    EXPECT_FALSE(page->OnNewWindow(u"https://a.test/pop")) << "the frame opens what it accepts itself";
+    // A new window runs as the frame that opened it; one the browser did not name has no URL.
+    std::vector<PageCaller> openers;
+    listener->onEvent = [&](UINT) {
+        PageCaller during;
+        EXPECT_EQ(GetCurrentPageCaller(web, &during), S_OK);
+        openers.push_back(during);
+    };
+    EXPECT_FALSE(page->OnNewWindow(u"https://a.test/pop", PageCaller{u"https://ads.test/f", false}))
+        << "the frame opens what it accepts itself";
+    page->OnNewWindow(u"https://a.test/pop", PageCaller{u"", false});
+    listener->onEvent = nullptr;
+    ASSERT_EQ(openers.size(), 2u);
+    EXPECT_EQ(openers[0].frameUrl, u"https://ads.test/f");
+    EXPECT_FALSE(openers[0].bMainFrame);
+    EXPECT_EQ(openers[1].frameUrl, u"");
+    EXPECT_FALSE(openers[1].bMainFrame);
     EXPECT_FALSE(page->OnCertificateError({u"https://bad.test/", -202, "ERR_CERT_AUTHORITY_INVALID"}));
     listener->answers = {{u"bAllow", 1}};
     EXPECT_TRUE(page->OnCertificateError({u"https://bad.test/", -202, "ERR_CERT_AUTHORITY_INVALID", "PEM"}));

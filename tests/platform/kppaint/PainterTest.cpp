@@ -50,6 +50,15 @@ protected:
         return box;
     }
 
+    // An element of the kind under parent, at (x, y) of it.
+    template <class T> static CComPtr<T> At(IKPElement* parent, const GUID& kind, LONG x, LONG y)
+    {
+        auto element = Make<T>(kind);
+        Attach(element, parent);
+        CComQIPtr<IKPFrame>(element)->SetPosition(x, y);
+        return element;
+    }
+
     CComPtr<IKPWnd> m_wnd;
 };
 
@@ -189,6 +198,109 @@ TEST_F(Painter, ImagesShowTheirColoursAndMissingOnesAPlaceholder)
     EXPECT_TRUE(
         khtest::Logged(u"image does not decode, drawn as a placeholder: " + win::ToWindowsPath(broken)));
     EXPECT_EQ(s.At(190, 90), 0xFF000000u);
+}
+
+TEST_F(Painter, AWindowsSkinAndPicturesNotShippedShowTheColourTheHostGivesThem)
+{
+    auto wnd = Window(200, 100);
+    auto skin = Make<IKPImage>(kp::kind::Image());
+    skin->SetPath(CComBSTR(u"platformres:skin\\panel.gft"));
+    wnd->SetBackground(skin);
+    kp::SetImageColor(u"platformres:skin\\panel.gft", 0xFF203040);
+    auto known = At<IKPImageStatic>(wnd, kp::kind::ImageStatic(), 10, 10);
+    CComQIPtr<IKPFrame>(known)->SetSize(30, 30);
+    known->SetImage(CComBSTR(u"platformres:skin\\dot.svg"));
+    kp::SetImageColor(u"platformres:skin\\dot.svg", 0xFFFF5C38);
+    wnd->ShowWindow(SW_SHOW);
+
+    gfx::Surface s = kp::paint::PaintWindow(wnd);
+    EXPECT_EQ(s.At(150, 80), 0xFF203040u) << "the window's own background, under its elements";
+    EXPECT_EQ(s.At(10, 10), 0xFFFF5C38u) << "to its edge: no placeholder frame over a known colour";
+    EXPECT_EQ(s.At(25, 25), 0xFFFF5C38u);
+}
+
+// How much the label's text changes the picture, measured against the same
+// picture with the text drawn in no colour.
+int64_t TextInk(IKPWnd* wnd, IKPStatic* label)
+{
+    label->SetTextColor(0xFFFFFFFF);
+    const gfx::Surface with = kp::paint::PaintWindow(wnd);
+    label->SetTextColor(0x00FFFFFF);
+    const gfx::Surface without = kp::paint::PaintWindow(wnd);
+    label->SetTextColor(0xFFFFFFFF);
+    int64_t ink = 0;
+    for (size_t i = 0; i < with.pixels.size(); ++i)
+        for (int shift : {0, 8, 16})
+            ink += std::abs(int((with.pixels[i] >> shift) & 255) - int((without.pixels[i] >> shift) & 255));
+    return ink;
+}
+
+TEST_F(Painter, ATextALittleWiderInThisFontIsNarrowedIntoItsBoxAndOnlyAFarLongerOneCut)
+{
+    auto wnd = Window(400, 60);
+    Box(wnd, {0, 0, 400, 60}, 0xFF000000);
+    auto label = At<IKPStatic>(wnd, kp::kind::Static(), 10, 10);
+    CComQIPtr<IKPFrame> frame(label);
+    wnd->ShowWindow(SW_SHOW);
+    struct Case
+    {
+        const char16_t* text;
+        LONG width; // of the box; the text needs about 30 pixels in this font
+        bool whole;
+    } const cases[] = {
+        {u"100%", 200, true}, // room to spare: the measure of the others
+        {u"100%", 28, true},  // the framework's metric: a little narrower than this font
+        {u"100%", 12, false}, // far too narrow: cut short
+    };
+    int64_t roomy = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        label->SetText(CComBSTR(c.text));
+        frame->SetSize(c.width, 20);
+        const int64_t ink = TextInk(wnd, label);
+        if (!roomy)
+            roomy = ink;
+        if (c.whole)
+            EXPECT_GE(ink * 10, roomy * 7) << ink << " of " << roomy;
+        else
+            EXPECT_LT(ink * 10, roomy * 6) << ink << " of " << roomy;
+        // Nothing of it right of its box.
+        const gfx::Surface s = kp::paint::PaintWindow(wnd);
+        EXPECT_EQ(Marked(s, {10 + c.width, 0, 400, 60}, 0xFF000000u), 0);
+    }
+}
+
+TEST_F(Painter, ACheckButtonShowsItsPictureAtItsSizeAndTheCaptionBesideItOrOverItByItsOffset)
+{
+    kp::SetImageSize(u"platformres:skin\\rb_normal.svg", SIZE{12, 12});
+    kp::SetImageColor(u"platformres:skin\\rb_normal.svg", 0xFF707078);
+    auto wnd = Window(200, 40);
+    Box(wnd, {0, 0, 200, 40}, 0xFF000000);
+    auto item = At<IKPCheckButton>(wnd, kp::kind::CheckButton(), 10, 10);
+    CComQIPtr<IKPFrame> frame(item);
+    frame->SetAutoWidth(TRUE);
+    frame->SetAutoHeight(TRUE);
+    CComBSTR picture(u"platformres:skin\\rb_normal.svg");
+    item->SetImages(picture, picture, picture, picture, picture, picture);
+    item->SetText(CComBSTR(u"原始"));
+    item->SetTextColor(0xFFFFFFFF);
+    wnd->ShowWindow(SW_SHOW);
+    const RECT r = InWindow(item);
+    ASSERT_EQ(r.right - r.left, 12 + 4 + 24) << "the picture, 4 pixels and the caption";
+    const LONG middle = (r.top + r.bottom) / 2;
+    const RECT pictureRect{r.left, middle - 6, r.left + 12, middle + 6};
+
+    gfx::Surface s = kp::paint::PaintWindow(wnd);
+    EXPECT_EQ(Marked(s, pictureRect, 0xFF707078u), 0) << "the picture at its size, the caption off it";
+    EXPECT_EQ(Marked(s, {r.left + 12, r.top, r.left + 16, r.bottom}, 0xFF000000u), 0) << "the gap";
+    EXPECT_GT(Marked(s, {r.left + 16, r.top, r.right, r.bottom}, 0xFF000000u), 20) << "the caption";
+
+    // A negative offset lays the caption over the picture (the settings' speed pills).
+    item->SetTextOffset(-16);
+    s = kp::paint::PaintWindow(wnd);
+    EXPECT_GT(Marked(s, pictureRect, 0xFF707078u), 0) << "caption pixels on the picture";
+    EXPECT_EQ(Marked(s, {r.left + 25, r.top, r.right, r.bottom}, 0xFF000000u), 0)
+        << "nothing left at the end";
 }
 
 TEST_F(Painter, ScreenHoldsTheVisibleWindowsAtTheirPlaces)

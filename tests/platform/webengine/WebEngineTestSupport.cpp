@@ -299,9 +299,10 @@ void RecordingEvents::OnCustomScheme(const std::u16string& url, const kp::web::P
                   core::ToUtf8(from.frameUrl));
 }
 
-bool RecordingEvents::OnNewWindow(const std::u16string& url)
+bool RecordingEvents::OnNewWindow(const std::u16string& url, const kp::web::PageCaller& from)
 {
-    log.push_back("newwindow " + core::ToUtf8(url));
+    log.push_back("newwindow " + core::ToUtf8(url) + (from.bMainFrame ? " main " : " child ") +
+                  core::ToUtf8(from.frameUrl));
     return true;
 }
 
@@ -385,6 +386,19 @@ PageValue RecordingEvents::OnPageCall(const std::u16string& name, const std::vec
     calls.push_back({name, args, from});
     log.push_back("call " + core::ToUtf8(name));
     return pageCall ? pageCall(name, args) : PageValue{};
+}
+
+void Click(webengine::CPageEngine& engine, int x, int y)
+{
+    for (const char* type : {"mousePressed", "mouseReleased"}) {
+        Json::Value params;
+        params["type"] = type;
+        params["x"] = x;
+        params["y"] = y;
+        params["button"] = "left";
+        params["clickCount"] = 1;
+        engine.SendForTest("Input.dispatchMouseEvent", params);
+    }
 }
 
 TestPage::TestPage(kp::web::BridgeKind kind, std::vector<std::u16string> names)

@@ -93,6 +93,9 @@ private:
     int m_port = 0;
 };
 
+// A real click of the left button at (x, y) of the page, in CSS pixels.
+void Click(webengine::CPageEngine& engine, int x, int y);
+
 // Runs a command line of fixed words; true on exit status 0.
 bool Run(const std::vector<std::string>& argv);
 // A fresh folder under the test scratch folder.
@@ -140,7 +143,7 @@ public:
 
     bool OnBeforeNavigate(const kp::web::NavigationRequest& request) override;
     void OnCustomScheme(const std::u16string& url, const kp::web::PageCaller& from) override;
-    bool OnNewWindow(const std::u16string& url) override;
+    bool OnNewWindow(const std::u16string& url, const kp::web::PageCaller& from) override;
     bool OnCertificateError(const kp::web::CertificateError& error) override;
     void OnNavigationCompleted(const std::u16string& url, bool bOk, int32_t nErrorCode) override;
     void OnSourceChanged(const std::u16string& url, bool bWithinDocument) override;
