@@ -12,16 +12,14 @@
 #include "cinema/data/ChannelListData.h"
 #include "cinema/data/CinemaMediaCtrlCalls.h"
 #include "cinema/data/CtrlTabItem.h"
-#include "cinema/data/DataObjects.h"
 #include "cinema/data/DataTrace.h"
 #include "cinema/data/ItemReportText.h"
 #include "cinema/data/KinohallPlayListModel.h"
 #include "cinema/data/KinohallRequestInfo.h"
 #include "cinema/data/KinohallUpdateRoomNum.h"
 #include "com/Bstr.h"
+#include "module/DataObjects.h"
 #include "module/HostCommandUrl.h"
-#include "module/KinohallModule.h"
-#include "module/KinohallResources.h"
 #include "module/LoadTimeGlobals.h"
 #include "module/SharedServices.h"
 #include "module/Trace.h"
@@ -66,11 +64,6 @@ CKinohallModel::CKinohallModel()
 CKinohallModel::~CKinohallModel()
 {
     Uninitialize();
-}
-
-HRESULT CKinohallModel::UpdateRegistry(BOOL bRegister)
-{
-    return KinohallModule().UpdateRegistryFromResource(IDR_KINOHALL, bRegister);
 }
 
 HRESULT CKinohallModel::_InternalQueryInterface(REFIID riid, void** ppv)

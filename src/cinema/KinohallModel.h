@@ -78,8 +78,7 @@ public:
     // Interface map: IKinohallModel, IDispatch, IConnectionPointContainer.
     HRESULT _InternalQueryInterface(REFIID riid, void** ppv);
 
-    // Object-map hooks: registration script 102, no start-up work.
-    static HRESULT UpdateRegistry(BOOL bRegister);
+    // Object-map hook: no start-up work.
     static void ObjectMain(bool) {}
     // True while the host has the model in use: from Initialize or OpenKinohall
     // until Uninitialize. A model still in use when the module unloads is one

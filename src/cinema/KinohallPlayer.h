@@ -33,11 +33,11 @@
 
 #include "cinema/IKinohallCallback.h"
 #include "cinema/IKinohallPlayerCallback.h"
-#include "cinema/IRightPanelPlayerInformationProvider.h"
 #include "cinema/IVideoDetailRequestHelper.h"
 #include "cinema/KinohallPlayerParts.h"
 #include "com/Types.h"
 #include "controlbar/IPlayerTipsInfoProvider.h"
+#include "web/IRightPanelPlayerInformationProvider.h"
 
 #include <memory>
 #include <string>

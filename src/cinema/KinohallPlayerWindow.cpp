@@ -8,7 +8,6 @@
 #include "cinema/KinohallPlayerParts.h"
 #include "cinema/UIKinohallPlayerDlg.h"
 #include "cinema/data/MediaCtrlCommand.h"
-#include "module/KinohallModule.h"
 #include "module/KinohallResources.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedServices.h"

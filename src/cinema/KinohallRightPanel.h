@@ -8,7 +8,6 @@
 #pragma once
 
 #include "cinema/IRightPanelBrowser.h"
-#include "cinema/IRightPanelCtrl.h"
 #include "cinema/UIRightPanel.h"
 #include "com/ComPtr.h"
 #include "core/NRTimer.h"
@@ -17,6 +16,7 @@
 #include "module/NuvaroCommandEvent.h"
 #include "toolkit/KPEventListenerHelper.h"
 #include "toolkit/RVKPFrame.h"
+#include "web/IRightPanelCtrl.h"
 #include "web/RightPanelBrowser.h"
 
 #include <string>

@@ -7,8 +7,8 @@
 #include "controlbar/VideoFormatInfo.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "module/AdoptRef.h"
 #include "module/Trace.h"
-#include "toolkit/AdoptRef.h"
 #include "toolkit/UtilKP.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "hostapi/ReportEntrySource.h"
 #include "hostapi/VideoInfo.h"
 #include "log/LogWriter.h"
+#include "module/AdoptRef.h"
 #include "module/HostCommandUrl.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedInstance.h"
 #include "module/Trace.h"
-#include "toolkit/AdoptRef.h"
 #include "toolkit/UtilKP.h"
 #include "win/WindowManager.h"
 

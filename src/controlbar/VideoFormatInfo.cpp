@@ -4,9 +4,9 @@
 #include "NuvaroBase/NuvaroBase.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
+#include "module/AdoptRef.h"
 #include "module/Trace.h"
 #include "module/VideoInfoHelper.h"
-#include "toolkit/AdoptRef.h"
 #include "win/Library.h"
 #include "win/ModuleInfo.h"
 

@@ -6,9 +6,9 @@
 #include "controlbar/VolumeWnd.h"
 #include "hostapi/ElementReporter.h"
 #include "hostapi/VideoInfo.h"
+#include "module/AdoptRef.h"
 #include "module/ReportStatistic.h"
 #include "module/SharedInstance.h"
-#include "toolkit/AdoptRef.h"
 
 namespace {
 

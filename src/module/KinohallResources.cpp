@@ -88,3 +88,8 @@ std::u16string_view FindRegistryResource(UINT nId)
             return r.text;
     return {};
 }
+
+HMODULE KinohallModuleHandle()
+{
+    return win::ModuleOfAddress(reinterpret_cast<const void*>(&KinohallModuleHandle));
+}

@@ -10,5 +10,8 @@
 constexpr UINT IDR_KINOHALL = 102;
 constexpr UINT IDI_KINOHALL_PLAYER = 438; // the player window's icon, 32 x 32
 
+// The component's own module handle.
+HMODULE KinohallModuleHandle();
+
 // The text of REGISTRY resource nId; empty when there is none.
 std::u16string_view FindRegistryResource(UINT nId);

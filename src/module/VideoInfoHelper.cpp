@@ -2,7 +2,7 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "HostShell/HostShell.h"
-#include "toolkit/AdoptRef.h"
+#include "module/AdoptRef.h"
 
 namespace VideoInfoHelper {
 

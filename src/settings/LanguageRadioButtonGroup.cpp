@@ -4,13 +4,13 @@
 #include "HostShell/HostCommand.h"
 #include "HostShell/HostShell.h"
 #include "NuvaroBase/NuvaroBase.h"
-#include "cinema/data/DataObjects.h"
 #include "core/Utf.h"
 #include "hostapi/PlaybackRecord.h"
 #include "hostapi/VideoInfo.h"
+#include "module/AdoptRef.h"
+#include "module/DataObjects.h"
 #include "module/HostCommandUrl.h"
 #include "module/HostNoticeLink.h"
-#include "toolkit/AdoptRef.h"
 
 namespace {
 

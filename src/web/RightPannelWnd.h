@@ -9,10 +9,10 @@
 // the panel control outlive it. UI thread only.
 #pragma once
 
-#include "cinema/IRightPanelCtrl.h"
-#include "cinema/IRightPanelPlayerInformationProvider.h"
 #include "toolkit/RVKPFrame.h"
 #include "toolkit/RVKPWindow.h"
+#include "web/IRightPanelCtrl.h"
+#include "web/IRightPanelPlayerInformationProvider.h"
 
 // Its Create hides the window's Create(HWND) on purpose: this window is made
 // only with its panel.

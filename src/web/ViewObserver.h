@@ -3,8 +3,8 @@
 // so it counts no references. UI thread.
 #pragma once
 
-#include "cinema/data/UnknownEventImpl.h"
 #include "hostapi/HostObserverCenter.h"
+#include "module/UnknownEventImpl.h"
 
 template <class Owner> class CViewObserver final : public IUnknownEventImpl<IObserver>
 {

@@ -1,8 +1,8 @@
 #include "cinema/data/CtrlTabItem.h"
 
-#include "cinema/data/DataObjects.h"
 #include "cinema/data/DataTrace.h"
 #include "cinema/data/ItemTitle.h"
+#include "module/DataObjects.h"
 #include "module/SharedServices.h"
 #include "module/Trace.h"
 

@@ -1,10 +1,10 @@
 #include "cinema/data/KinohallPlayListModel.h"
 
 #include "HostShell/HostShell.h"
-#include "cinema/data/DataObjects.h"
 #include "cinema/data/DataTrace.h"
 #include "com/Bstr.h"
 #include "core/Clock.h"
+#include "module/DataObjects.h"
 #include "module/SharedServices.h"
 #include "module/Trace.h"
 

@@ -8,10 +8,10 @@
 #include "cinema/data/IKinohallPlayListModelCallback.h"
 #include "cinema/data/KinohallRequestInfo.h"
 #include "cinema/data/PbkModelCallbakProxy.h"
-#include "cinema/data/UnknownEventImpl.h"
 #include "com/ComPtr.h"
 #include "hostapi/ChannelPageService.h"
 #include "hostapi/VideoHallDataService.h"
+#include "module/UnknownEventImpl.h"
 #include "toolkit/LifeToken.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "cinema/data/KinohallUpdateRoomNum.h"
 
-#include "cinema/data/DataObjects.h"
 #include "cinema/data/DataTrace.h"
+#include "module/DataObjects.h"
 #include "module/Trace.h"
 
 constexpr TraceFile Trace{u"src\\cinema\\data\\KinohallUpdateRoomNum.cpp"};

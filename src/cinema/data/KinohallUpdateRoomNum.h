@@ -4,9 +4,9 @@
 #pragma once
 
 #include "cinema/data/PbkModelCallbakProxy.h"
-#include "cinema/data/UnknownEventImpl.h"
 #include "com/ComPtr.h"
 #include "hostapi/RoomNumDataService.h"
+#include "module/UnknownEventImpl.h"
 
 class CKinohallUpdateRoomNum : public IUnknownEventImpl<IPbkModelCallback>
 {

@@ -1,8 +1,8 @@
 // The completion proxy: its interface answers, counting, forwarding while it
 // has an owner and S_FALSE once the owner cleared it.
 #include "cinema/data/PbkModelCallbakProxy.h"
-#include "cinema/data/UnknownEventImpl.h"
 #include "com/ComPtr.h"
+#include "module/UnknownEventImpl.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "PlayerFixture.h"
 
 #include "core/Utf.h"
-#include "module/KinohallModule.h"
 #include "module/KinohallResources.h"
 #include "support/RecordedCalls.h"
 #include "toolkit/NRNUPKPContainer.h"

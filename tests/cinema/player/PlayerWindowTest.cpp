@@ -8,7 +8,6 @@
 #include "cinema/UIKinohallPlayerDlg.h"
 #include "core/Utf.h"
 
-#include "module/KinohallModule.h"
 #include "module/KinohallResources.h"
 #include "win/Icon.h"
 #include "win/Library.h"

@@ -1,10 +1,10 @@
 #include "toolkit/NUBlurImageStatic.h"
 
 #include "ControlTestSupport.h"
+#include "component/KinohallModule.h"
 #include "core/Utf.h"
 #include "gfx/ImageCodec.h"
 #include "gfx/PixelCanvas.h"
-#include "module/KinohallModule.h"
 #include "toolkit/AsyncTask.h"
 
 #include <gtest/gtest.h>

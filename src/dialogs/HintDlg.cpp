@@ -1,4 +1,4 @@
-#include "module/HintDlg.h"
+#include "dialogs/HintDlg.h"
 
 #include "core/NRAssert.h"
 #include "hostapi/ElementReporter.h"

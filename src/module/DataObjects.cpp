@@ -1,7 +1,7 @@
-#include "cinema/data/DataObjects.h"
+#include "module/DataObjects.h"
 
 #include "HostShell/HostShell.h"
-#include "toolkit/AdoptRef.h"
+#include "module/AdoptRef.h"
 
 #include <utility>
 

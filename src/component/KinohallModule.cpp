@@ -1,4 +1,4 @@
-#include "module/KinohallModule.h"
+#include "component/KinohallModule.h"
 
 #include "Kinohall/KinohallIds.h"
 #include "cinema/KinohallModel.h"
@@ -45,6 +45,12 @@ template <int N> HRESULT UpdateControlRegistry(BOOL bRegister)
                                                 u"apartment", bRegister);
 }
 
+// The model's class: registration script 102.
+HRESULT UpdateModelRegistry(BOOL bRegister)
+{
+    return KinohallModule().UpdateRegistryFromResource(IDR_KINOHALL, bRegister);
+}
+
 // The object map, in this order: the four controls, then the model.
 constexpr com::ObjectMapEntry kObjectMap[] = {
     {&kControlClasses[0].clsid, &UpdateControlRegistry<0>, &com::CreateClassObject<com::CComClassFactory>,
@@ -56,7 +62,7 @@ constexpr com::ObjectMapEntry kObjectMap[] = {
     {&kControlClasses[3].clsid, &UpdateControlRegistry<3>, &com::CreateClassObject<com::CComClassFactory>,
      &com::CreatePlainOrAggregated<CNRNUPKPContainer>, &CNRNUPKPContainer::ObjectMain},
     // The singleton factory creates the model itself; the instance creator is never called.
-    {&CLSID_KinohallModel, &CKinohallModel::UpdateRegistry,
+    {&CLSID_KinohallModel, &UpdateModelRegistry,
      &com::CreateClassObject<com::CComClassFactorySingleton<CKinohallModel>>,
      &com::CreatePlainOrAggregated<CKinohallModel>, &CKinohallModel::ObjectMain},
 };
@@ -70,11 +76,6 @@ CKinohallModule& KinohallModule()
     // destroyed at unload.
     static CKinohallModule s_module;
     return s_module;
-}
-
-HMODULE KinohallModuleHandle()
-{
-    return win::ModuleOfAddress(reinterpret_cast<const void*>(&KinohallModuleHandle));
 }
 
 CKinohallModule::CKinohallModule() : CAtlDllModule(kObjectMap, LIBID_KinohallLib)

@@ -1,8 +1,9 @@
 // The component's four exported entry points, and the library constructor
 // that stands in for the entry point.
 #include "com/Unknown.h"
+#include "component/KinohallModule.h"
 #include "kp/KPFramework.h"
-#include "module/KinohallModule.h"
+#include "module/KinohallResources.h"
 #include "module/Trace.h"
 
 #include <cxxabi.h>

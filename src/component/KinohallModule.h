@@ -41,5 +41,3 @@ constexpr DWORD DLL_PROCESS_ATTACH = 1;
 
 // The module object (valid from load to unload).
 CKinohallModule& KinohallModule();
-// The component's own module handle.
-HMODULE KinohallModuleHandle();

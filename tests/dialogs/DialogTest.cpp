@@ -2,9 +2,9 @@
 #include "HostShell/HostShellControl.h"
 #include "core/Clock.h"
 #include "core/NRAssert.h"
+#include "dialogs/HintDlg.h"
+#include "dialogs/SoftWareDownloadDlg.h"
 #include "kp/KPStateView.h"
-#include "module/HintDlg.h"
-#include "module/SoftWareDownloadDlg.h"
 #include "support/KPTestDriver.h"
 #include "win/WindowManager.h"
 

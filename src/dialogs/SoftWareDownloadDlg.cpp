@@ -1,4 +1,4 @@
-#include "module/SoftWareDownloadDlg.h"
+#include "dialogs/SoftWareDownloadDlg.h"
 
 #include "toolkit/UtilKP.h"
 
