@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +32,25 @@ std::u16string Picture(const std::string& name, int w, int h, uint32_t colour)
     std::ofstream(p, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return core::FromUtf8(p.string());
+}
+
+// True once a thread of this process other than the caller sits in openat(),
+// read from the kernel's record of each thread's current system call.
+bool WaitForAThreadInOpen()
+{
+    const std::string self = std::to_string(syscall(SYS_gettid));
+    for (int i = 0; i < 1000; ++i) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            if (entry.path().filename() == self)
+                continue;
+            std::ifstream in(entry.path() / "syscall");
+            long nr = -1;
+            if (in >> nr && nr == SYS_openat)
+                return true;
+        }
+        usleep(10 * 1000);
+    }
+    return false;
 }
 
 struct Owner : nu_image::NUImageCallback
@@ -205,24 +225,24 @@ TEST_F(BlurImageTest, UnloadIsRefusedWhileADecodeIsHeldMidway)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
     image->SetImagePath(core::FromUtf8(pipe.string()).c_str());
-    // Without a reader a writer's open fails at once; it succeeds once the worker
-    // has taken the task and waits in its open(), which it then leaves for a read
-    // that waits until the writer closes. So the decode is held midway from here on.
+    // The decoder's open() waits for a writer, so a worker thread sitting in that
+    // call is the decode held midway; the writer is opened only after the checks.
+    ASSERT_TRUE(WaitForAThreadInOpen()) << "the decoder never opened the picture";
+    image->SetCallback(nullptr);
+    image = nullptr; // the host closes the cinema
+    parent = nullptr;
+    EXPECT_EQ(module.DllCanUnloadNow(), S_FALSE);
+
     int fd = -1;
     for (int i = 0; i < 1000 && fd < 0; ++i) {
         fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd < 0)
             usleep(10 * 1000);
     }
-    ASSERT_GE(fd, 0) << "the decoder never opened the picture";
-    image->SetCallback(nullptr);
-    image = nullptr; // the host closes the cinema
-    parent = nullptr;
-    EXPECT_EQ(module.DllCanUnloadNow(), S_FALSE);
-
+    ASSERT_GE(fd, 0);
     // Closing the writer lets the decoder go on (it finds no picture).
     close(fd);
-    for (int i = 0; i < 200 && module.DllCanUnloadNow() != S_OK; ++i) {
+    for (int i = 0; i < 1000 && module.DllCanUnloadNow() != S_OK; ++i) {
         core::WaitForTask(10);
         core::RunPending();
     }
