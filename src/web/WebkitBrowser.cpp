@@ -602,7 +602,7 @@ HRESULT CWebkitBrowser::OnJSInvoke(BSTR bstrMethod, DISPPARAMS* pArgs, VARIANT* 
         if (nHandled)
             return S_OK;
     }
-    webpage::RunPageMethod(*this, bstrMethod, pArgs, pResult);
+    webpage::RunPageMethod(webpage::PageKind::Legacy, *this, bstrMethod, pArgs, pResult);
     return S_OK;
 }
 

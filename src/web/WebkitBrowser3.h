@@ -136,6 +136,9 @@ private:
     bool HasWebControl() override { return m_pWebview != nullptr; }
     void DisableContextMenu(bool bDisable) override;
     void OnPageReady() override { _OnReady(); }
+    std::u16string GetPageUrl() override;
+    void OnInjectJsDone() override { m_bInjectJsDone = TRUE; }
+    void OnPageClose() override { _OnClose(); }
     void PostSetInfo(const std::u16string& strKey, const std::u16string& strValue) override;
     IHostWebApi* GetHostWebApi() override { return m_hostObjects.HostWebApi(); }
     IUserData* GetUserData() override { return m_hostObjects.UserData(); }
@@ -182,8 +185,6 @@ private:
     void _OnJSInvokeCallHandler(DISPPARAMS* pArgs, VARIANT* pResult);
     void _DispatchJSInvoke(BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult);
     void _OnJsInvokeWebInterface(BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult);
-    void _OnJSInvokeOpenNuvaro(DISPPARAMS* pArgs, VARIANT* pResult);
-    void _OnJSInvokeGetMyData(VARIANT* pResult);
     void _OnReady();
     void _OnClose();
     std::u16string _EmbedLine();
@@ -261,7 +262,3 @@ constexpr UINT kVisibleChanged = 66560;
 constexpr UINT kSourceChanged = 66561;
 constexpr UINT kButtonClick = 4099;
 } // namespace webkit3_event
-
-// The 67 names the bridge compares a page call with, in order; any other name
-// goes to the handler table.
-const std::vector<std::u16string>& Webkit3MethodChain();

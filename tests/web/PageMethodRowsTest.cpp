@@ -3,7 +3,6 @@
 // behind them cannot move a name, a number or a gate unnoticed.
 #include "web/WebPageMethods.h"
 #include "web/WebPageTrust.h"
-#include "web/WebkitBrowser3.h"
 
 #include "core/Utf.h"
 
@@ -264,7 +263,44 @@ TEST(PageMethodRowsTest, BothKindsServeTheNamesAndNumbersTheyServedBefore)
 {
     EXPECT_EQ(kExposed, webpage::ExposedMethodNames());
     EXPECT_EQ(kNumbers, webpage::PageMethodTable());
-    EXPECT_EQ(kWebView2, Webkit3MethodChain());
+    // The WebView2 view looks a name up exactly, so its rows may come in any order.
+    const auto& webView2 = webpage::WebView2MethodNames();
+    EXPECT_EQ(kWebView2.size(), webView2.size());
+    EXPECT_EQ(std::set<std::u16string>(kWebView2.begin(), kWebView2.end()),
+              std::set<std::u16string>(webView2.begin(), webView2.end()));
+}
+
+TEST(PageMethodRowsTest, EachRowHoldsItsNumberGateAndKinds)
+{
+    std::map<std::u16string, unsigned> kindsOf;
+    for (const auto& row : webpage::PageMethodRows()) {
+        const std::u16string name(row.name);
+        const std::string what = core::ToUtf8(name);
+        // A name is served once by each kind.
+        EXPECT_EQ(0u, kindsOf[name] & row.kinds) << what;
+        kindsOf[name] |= row.kinds;
+        const bool bLegacy = (row.kinds & webpage::kLegacyServed) != 0;
+        EXPECT_EQ(bLegacy ? kNumbers.at(name) : 0, row.nNumber) << what;
+        EXPECT_EQ(bLegacy || (row.kinds & webpage::kWebView2Served), row.serve != nullptr) << what;
+        const webpage::PageGate gate = kHostActs.count(name)            ? webpage::PageGate::HostAct
+                                       : kIdentifierGetters.count(name) ? webpage::PageGate::Identifier
+                                                                        : webpage::PageGate::None;
+        EXPECT_EQ(gate, row.gate) << what;
+        if (row.gate == webpage::PageGate::None) {
+            EXPECT_EQ(nullptr, row.refuse) << what;
+        }
+    }
+    for (const auto& name : EveryName()) {
+        const unsigned kinds = kindsOf[name];
+        const std::string what = core::ToUtf8(name);
+        EXPECT_EQ(std::count(kExposed.begin(), kExposed.end(), name) == 1, (kinds & webpage::kExposed) != 0)
+            << what;
+        EXPECT_EQ(kNumbers.count(name) == 1, (kinds & webpage::kLegacyServed) != 0) << what;
+        EXPECT_EQ(std::count(kWebView2.begin(), kWebView2.end(), name) == 1,
+                  (kinds & webpage::kWebView2Served) != 0)
+            << what;
+    }
+    EXPECT_EQ(EveryName().size(), kindsOf.size());
 }
 
 TEST(PageMethodRowsTest, TheSameNamesAreGated)
