@@ -163,8 +163,16 @@ void CompleteUnlock(PageCall& call)
     OpenNuvaro(strCommand.c_str());
 }
 
-// Two names of "CallHandler" the view answers itself, before its gate.
-bool CallHandlerOwnNames(PageCall& call)
+// The one way a page reaches the handler table, for a caller that passed the trust check.
+void PassToHandlerTable(BSTR bstrName, BSTR bstrParams, VARIANT* pResult)
+{
+    webinterface::HandlerCallContext handlerContext;
+    handlerContext.bTrustedPage = true;
+    SetOwnedTextResult(pResult, webinterface::DispatchHandler(bstrName, bstrParams, false, handlerContext));
+}
+
+// The legacy view's "CallHandler" answers two handler names itself, before its gate.
+bool AnswerOwnHandlerNames(PageCall& call)
 {
     if (call.args.Count() < 1 || !call.args.IsText(0) || !call.pResult)
         return false;
@@ -183,13 +191,32 @@ bool CallHandlerOwnNames(PageCall& call)
     return true;
 }
 
-void CallHandler(PageCall& call)
+// Then the handler named by the first argument, its parameters the second.
+void HandlerNamedByArgument(PageCall& call)
 {
     CComBSTR bstrParams(call.args.Count() >= 2 && call.args.IsText(1) ? call.args.Text(1) : std::u16string());
     CComBSTR bstrName(call.args.Text(0));
-    webinterface::HandlerCallContext handlerContext;
-    handlerContext.bTrustedPage = true; // the caller passed the trust check
-    SetOwnedTextResult(call.pResult, webinterface::callHandler(bstrName, bstrParams, false, handlerContext));
+    PassToHandlerTable(bstrName, bstrParams, call.pResult);
+}
+
+// A WebView2 page calls any other name as a handler of the table, its parameters the first argument.
+void HandlerNamedByCall(PageCall& call, BSTR bstrName)
+{
+    if (!call.args.Exists() || !call.pResult)
+        return;
+    std::u16string strName(BstrView(bstrName));
+    if (!CheckTrustedCaller(call.context, strName))
+        return;
+    CComBSTR bstrParams;
+    if (call.args.Count() >= 1 && call.args.IsText(0)) {
+        bstrParams = call.args.Bstr(0);
+    } else {
+        bstrParams = u"";
+        std::u16string function = call.Function(u"_OnJsInvokeWebInterface");
+        Trace(1, function.c_str(),
+              logwriter::Format(u"[{}][{}]", function, std::u16string_view(strName).substr(0, 256)));
+    }
+    PassToHandlerTable(bstrName, bstrParams, call.pResult);
 }
 
 void OpenNuvaroLegacy(PageCall& call)
@@ -549,7 +576,7 @@ const std::vector<PageMethodRow> kRows = {
     {u"onNotifyInjectJsDone", 0, kNone, kWebView2Served, [](PageCall& c) { c.context.OnInjectJsDone(); }},
     {u"GetObject", 0, kNone, kExposed, nullptr},
     {u"GetObjectEx", 0, kNone, kExposed, nullptr},
-    {u"CallHandler", 2186, kAct, kLegacyView, CallHandler, nullptr, CallHandlerOwnNames},
+    {u"CallHandler", 2186, kAct, kLegacyView, HandlerNamedByArgument, nullptr, AnswerOwnHandlerNames},
     {u"RegisterHandler", 0, kNone, kExposed, nullptr},
     {u"registerHandler", 2246, kNone, kLegacyServed, [](PageCall&) {}},
     {u"GetVersion", 2190, kNone, kBothViews, [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetVersion); }},
@@ -740,9 +767,11 @@ bool RunPageMethod(PageKind kind, IWebViewContext& context, BSTR bstrName, DISPP
                    VARIANT* pResult)
 {
     const PageMethodRow* pRow = FindRow(kind, BstrView(bstrName));
-    if (!pRow)
-        return false;
     PageCall call{context, PageArgs(pArgs), pResult};
+    if (!pRow && kind == PageKind::WebView2)
+        HandlerNamedByCall(call, bstrName);
+    if (!pRow)
+        return kind == PageKind::WebView2;
     if (pRow->admit && !pRow->admit(call))
         return true;
     if (pRow->gate != PageGate::None && !CheckTrustedCaller(context, pRow->name)) {

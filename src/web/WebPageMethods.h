@@ -79,7 +79,10 @@ bool IsGatedPageMethod(std::u16string_view name);
 // the installation or the host's own stores; served only to a trusted caller.
 bool IsIdentifierGetter(std::u16string_view name);
 
-// Runs the row of that name the kind serves; false when there is none.
+// Runs the row of that name the kind serves. A name without one does nothing
+// on a legacy view (false) and goes to the handler table on a WebView2 view,
+// its parameters the call's first argument. Both views' "CallHandler" and that
+// fallback are the pages' only ways into the handler table.
 // A gated method asked by an untrusted caller does what it does with wrong
 // arguments (its failure answer), an identifier getter what it does when the
 // host has no value; both leave a trace line.

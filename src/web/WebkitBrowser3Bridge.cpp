@@ -6,8 +6,6 @@
 #include "log/LogWriter.h"
 #include "module/Trace.h"
 #include "web/PageCall.h"
-#include "web/WebInterface.h"
-#include "web/WebPageTrust.h"
 #include "win/WindowManager.h"
 
 namespace {
@@ -30,7 +28,7 @@ HRESULT CWebkitBrowser3::OnJSInvoke(BSTR bstrName, DISPPARAMS* pArgs, VARIANT* p
     if (BstrView(bstrName) == u"CallHandler")
         _OnJSInvokeCallHandler(pArgs, pResult);
     else
-        _DispatchJSInvoke(bstrName, pArgs, pResult);
+        webpage::RunPageMethod(webpage::PageKind::WebView2, *this, bstrName, pArgs, pResult);
     return S_OK;
 }
 
@@ -44,36 +42,7 @@ void CWebkitBrowser3::_OnJSInvokeCallHandler(DISPPARAMS* pArgs, VARIANT* pResult
     rest.rgvarg = rest.cArgs ? pArgs->rgvarg + 1 : nullptr;
     rest.cNamedArgs = 0;
     rest.rgdispidNamedArgs = nullptr;
-    _DispatchJSInvoke(args.Bstr(0), &rest, pResult);
-}
-
-void CWebkitBrowser3::_DispatchJSInvoke(BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult)
-{
-    if (!webpage::RunPageMethod(webpage::PageKind::WebView2, *this, bstrName, pArgs, pResult))
-        _OnJsInvokeWebInterface(bstrName, pArgs, pResult);
-}
-
-void CWebkitBrowser3::_OnJsInvokeWebInterface(BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult)
-{
-    const char16_t* function = u"CWebkitBrowser3::_OnJsInvokeWebInterface";
-    if (!pArgs || !pResult)
-        return;
-    std::u16string strName(BstrView(bstrName));
-    // The handler table reaches the host: the trusted main page only.
-    if (!webpage::CheckTrustedCaller(*this, strName))
-        return;
-    CComBSTR bstrParams;
-    webpage::PageArgs args(pArgs);
-    if (args.Count() >= 1 && args.IsText(0)) {
-        bstrParams = args.Bstr(0);
-    } else {
-        bstrParams = u"";
-        Trace(1, function,
-              logwriter::Format(u"[{}][{}]", function, std::u16string_view(strName).substr(0, 256)));
-    }
-    webinterface::HandlerCallContext context;
-    context.bTrustedPage = true; // the caller passed the trust check above
-    webpage::SetOwnedTextResult(pResult, webinterface::callHandler(bstrName, bstrParams, false, context));
+    webpage::RunPageMethod(webpage::PageKind::WebView2, *this, args.Bstr(0), &rest, pResult);
 }
 
 void CWebkitBrowser3::_OnReady()
@@ -124,15 +93,4 @@ void CWebkitBrowser3::DisableContextMenu(bool bDisable)
 {
     if (m_pWebview)
         m_pWebview->EnableContextMenu(bDisable ? 0 : 1);
-}
-
-void CWebkitBrowser3::PostSetInfo(const std::u16string& strKey, const std::u16string& strValue)
-{
-    HWND hWnd = m_messageWindow.GetHwnd();
-    if (!hWnd)
-        return;
-    WPARAM id = m_nextInfoId++;
-    m_pendingInfo[id] = {strKey, strValue};
-    if (!PostMessageW(hWnd, 2025, id, 0))
-        m_pendingInfo.erase(id);
 }
