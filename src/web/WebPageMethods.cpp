@@ -701,6 +701,16 @@ bool AnyRowGated(std::u16string_view name, PageGate gate)
     return false;
 }
 
+// The names of the rows of those kinds, in table order.
+std::vector<std::u16string> NamesOfRows(unsigned kinds)
+{
+    std::vector<std::u16string> names;
+    for (const auto& row : kRows)
+        if (row.kinds & kinds)
+            names.emplace_back(row.name);
+    return names;
+}
+
 } // namespace
 
 const std::vector<PageMethodRow>& PageMethodRows()
@@ -710,13 +720,7 @@ const std::vector<PageMethodRow>& PageMethodRows()
 
 const std::vector<std::u16string>& ExposedMethodNames()
 {
-    static const std::vector<std::u16string> names = [] {
-        std::vector<std::u16string> v;
-        for (const auto& row : kRows)
-            if (row.kinds & kExposed)
-                v.emplace_back(row.name);
-        return v;
-    }();
+    static const std::vector<std::u16string> names = NamesOfRows(kExposed);
     return names;
 }
 
@@ -734,13 +738,7 @@ const std::map<std::u16string, int>& PageMethodTable()
 
 const std::vector<std::u16string>& WebView2MethodNames()
 {
-    static const std::vector<std::u16string> names = [] {
-        std::vector<std::u16string> v;
-        for (const auto& row : kRows)
-            if (row.kinds & kWebView2Served)
-                v.emplace_back(row.name);
-        return v;
-    }();
+    static const std::vector<std::u16string> names = NamesOfRows(kWebView2Served);
     return names;
 }
 
