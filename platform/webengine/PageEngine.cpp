@@ -921,6 +921,7 @@ void CPageEngine::_OnCrashed(const std::string& status, int errorCode)
         return;
     m_bCrashed = true;
     m_childFrames.Clear(); // the frames went with their renderer
+    m_frameUrls.clear();
     WE_TRACE(3, u"CPageEngine::_OnCrashed", "the page's renderer is gone: " + status);
     if (m_pEvents)
         m_pEvents->OnRenderProcessGone(TerminationStatus(status), errorCode);

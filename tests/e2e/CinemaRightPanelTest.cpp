@@ -185,7 +185,7 @@ TEST_P(CinemaRightPanelTest, TheBriefPageLoadsCallsTheHostMovesToTheSidePanelAnd
     ASSERT_TRUE(Web());
     // The page lived through both moves: it answers a second watch, and there
     // was no navigation, no fetch, no second ready call.
-    spControl->CallPageFunction(CComBSTR(u"watchProgramme"), 0, nullptr, &result);
+    CallPage(u"watchProgramme");
     ASSERT_TRUE(PumpUntil([&] {
         auto commands = HostCommands();
         return std::count(commands.begin(), commands.end(), kWatch) == 2;
@@ -258,7 +258,7 @@ TEST_P(CinemaRightPanelTest, TheBriefPageItOpenedIsServedOffTheWhiteListUntilItM
     EXPECT_TRUE(told(elsewhere, "moved%20system%20false"));
     EXPECT_TRUE(told(elsewhere, "moved%20observe%20false"));
     CallPage(u"follow");
-    ASSERT_TRUE(PumpUntil([] { return Logged(u"refused link from an untrusted frame") > 0; }));
+    ASSERT_TRUE(PumpUntil([] { return khtest::LogCount(u"refused link from an untrusted frame") > 0; }));
     EXPECT_EQ(0u, CommandsWith(u"videoid=moved"));
     EXPECT_EQ(1u, hostapicontrol::SubscriberCount(u"OnLoginStatusChange")); // the brief page's, from before
 }

@@ -65,9 +65,10 @@ public:
     {
         calls.push_back("OnNavigateError:" + Url(pEvent) + (*pnOut == 0 ? "" : " out preset"));
     }
-    void OnNewWindow(INRData*, int* pnCancel) override
+    void OnNewWindow(INRData* pEvent, int* pnCancel) override
     {
         calls.push_back(*pnCancel == 0 ? "OnNewWindow" : "OnNewWindow out preset");
+        newWindows.push_back(Url(pEvent));
         *pnCancel = cancelNewWindow;
     }
     void OnJSInvoke(BSTR bstrMethod, DISPPARAMS* pArgs, VARIANT* pResult, int* pnHandled) override
@@ -121,6 +122,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    std::vector<std::string> newWindows; // the URL of each OnNewWindow
     int cancelNewWindow = 0;
     int handleCalls = 0;
     std::u16string answer;

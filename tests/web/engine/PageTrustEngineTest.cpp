@@ -6,6 +6,7 @@
 // None of them reaches a host command, the shell or an identifier; the trusted
 // main page does, and so does the page a trusted view's owner opened off the
 // list until it moves to another origin. Skipped without a browser, except in CI.
+#include "support/LogSearch.h"
 #include "support/RealEngineFixture.h"
 #include "web/WebkitBrowser3Fixture.h"
 #include "web/WebkitBrowserFixture.h"
@@ -86,6 +87,13 @@ protected:
             if (call.rfind(prefix, 0) == 0)
                 out.push_back(call.substr(prefix.size(), call.find("'", prefix.size()) - prefix.size()));
         return out;
+    }
+    bool HeardNewWindow(const std::string& url)
+    {
+        return wetest::PumpUntil([&] {
+            return std::find(m_owner.newWindows.begin(), m_owner.newWindows.end(), url) !=
+                   m_owner.newWindows.end();
+        });
     }
     void CallPage(const std::u16string& function)
     {
@@ -258,8 +266,8 @@ TYPED_TEST(PageTrustEngineTest, ChildFramesOfAnyOriginReachNoHostCommandAndNoIde
     EXPECT_EQ(0u, hostapicontrol::SubscriberCount(u"OnLoginStatusChange"));
     for (const auto& notice : hostapicontrol::RecordedNotices())
         EXPECT_NE(u"ChildNotice", notice.name);
-    EXPECT_TRUE(this->Logged(u"refused OpenNuvaro for an untrusted caller"));
-    EXPECT_TRUE(this->Logged(u"refused GetGUID for an untrusted caller"));
+    EXPECT_TRUE(khtest::Logged(u"refused OpenNuvaro for an untrusted caller"));
+    EXPECT_TRUE(khtest::Logged(u"refused GetGUID for an untrusted caller"));
 }
 
 TYPED_TEST(PageTrustEngineTest, AFrameOfAnotherOriginCannotSendTheTopFrameToAHostCommandAfterAClick)
@@ -290,16 +298,15 @@ TYPED_TEST(PageTrustEngineTest, AFrameOfAnotherOriginCannotSendTheTopFrameToAHos
 
 TYPED_TEST(PageTrustEngineTest, WindowsOpenedByChildFramesOrAPageOffTheListReachNothing)
 {
-    const std::string opens = "window.open('nuvaro://sso/videoid=w-child'); window.open('" +
-                              this->Other("/w-child") + "'); report('opened');";
-    this->m_server.Page("/same", TestFixture::Html(opens));
-    this->m_server.Page("/other", TestFixture::Html(opens));
-    this->m_server.Page("/main",
-                        TestFixture::Html("function openNow() { window.open('nuvaro://sso/videoid=w-main'); "
-                                          "window.open('" +
-                                              this->Other("/w-main") + "'); }",
-                                          "<iframe src='/same'></iframe><iframe src='" +
-                                              this->Other("/other") + "'></iframe>"));
+    auto opens = [&](const std::string& tag) {
+        return "window.open('nuvaro://sso/videoid=" + tag + "'); window.open('" + this->Other("/" + tag) +
+               "'); report('opened');";
+    };
+    this->m_server.Page("/same", TestFixture::Html(opens("w-child")));
+    this->m_server.Page("/other", TestFixture::Html(opens("w-child")));
+    this->m_server.Page("/main", TestFixture::Html("function openNow() { " + opens("w-main") + " }",
+                                                   "<iframe src='/same'></iframe><iframe src='" +
+                                                       this->Other("/other") + "'></iframe>"));
     this->Open(this->Listed("/main"));
     ASSERT_TRUE(this->ReportsReach(2));
     this->CallPage(u"openNow");
@@ -309,27 +316,29 @@ TYPED_TEST(PageTrustEngineTest, WindowsOpenedByChildFramesOrAPageOffTheListReach
         EXPECT_EQ((std::vector<std::u16string>{u"nuvaro://sso/videoid=w-main",
                                                u"shell " + core::FromUtf8(this->Other("/w-main"))}),
                   TestFixture::HostActs());
+    } else {
+        ASSERT_TRUE(this->HeardNewWindow(this->Other("/w-main")));
     }
     // A page off the white list opens the same windows: refused, both.
-    this->m_server.Page("/offlist", TestFixture::Html(opens));
+    this->m_server.Page("/offlist", TestFixture::Html(opens("w-off")));
     logwriter::ClearLines();
     this->Open(this->Other("/offlist"));
     if constexpr (TestFixture::kWindowsReachTheHost) {
         ASSERT_TRUE(wetest::PumpUntil([&] {
-            size_t n = 0;
-            for (const auto& line : logwriter::Lines())
-                n += line.text.find(u"refused OnNewWindow for an untrusted caller") != std::u16string::npos;
-            return n >= 2;
+            return khtest::LogCount(u"refused OnNewWindow for an untrusted caller, main=1, url=" +
+                                    core::FromUtf8(this->Other("/offlist"))) >= 2;
         }));
     } else {
-        ASSERT_TRUE(wetest::PumpUntil(
-            [&] { return this->OwnerHeard("OnNavigateComplete:" + this->Other("/offlist")); }));
-        wetest::PumpFor(300);
+        // The legacy frame hands both to its owner, where they end.
+        ASSERT_TRUE(this->HeardNewWindow("nuvaro://sso/videoid=w-off"));
+        ASSERT_TRUE(this->HeardNewWindow(this->Other("/w-off")));
     }
     EXPECT_EQ(0u, TestFixture::ActsWith(u"w-child"));
+    EXPECT_EQ(0u, TestFixture::ActsWith(u"w-off"));
     EXPECT_EQ(nMain, TestFixture::HostActs().size());
     EXPECT_FALSE(this->m_server.WasRequested("/w-child"));
     EXPECT_FALSE(this->m_server.WasRequested("/w-main"));
+    EXPECT_FALSE(this->m_server.WasRequested("/w-off"));
 }
 
 TYPED_TEST(PageTrustEngineTest, APageThatReplacesWhatTheBridgeUsesForgesNoCaller)
