@@ -205,6 +205,7 @@ void HandlerNamedByCall(PageCall& call, BSTR bstrName)
     if (!call.args.Exists() || !call.pResult)
         return;
     std::u16string strName(BstrView(bstrName));
+    // The handler table reaches the host: the trusted main page only.
     if (!CheckTrustedCaller(call.context, strName))
         return;
     CComBSTR bstrParams;
@@ -219,22 +220,8 @@ void HandlerNamedByCall(PageCall& call, BSTR bstrName)
     PassToHandlerTable(bstrName, bstrParams, call.pResult);
 }
 
-void OpenNuvaroLegacy(PageCall& call)
-{
-    if (!call.Api())
-        return;
-    if (call.args.Count() != 1 || !call.args.IsText(0)) {
-        call.Number(2);
-        return;
-    }
-    std::u16string strUrl = call.args.Text(0);
-    if (strUrl.rfind(u"nuvaro://opengame/portalurl=", 0) == 0)
-        business::SetCommonInfo(u"dovLinkReportClick", NowMsSince1970().c_str(), 1, nullptr);
-    call.Number(call.OpenCommand(strUrl));
-}
-
-// The WebView2 view needs its host web API and the one text before it asks who calls.
-bool OpenNuvaroWebView2Admit(PageCall& call)
+// "OpenNuvaro" needs the host web API and one text; wrong arguments answer 2.
+bool HostApiAndOneText(PageCall& call)
 {
     if (!call.Api())
         return false;
@@ -243,6 +230,16 @@ bool OpenNuvaroWebView2Admit(PageCall& call)
         return false;
     }
     return true;
+}
+
+void OpenNuvaroLegacy(PageCall& call)
+{
+    if (!HostApiAndOneText(call))
+        return;
+    std::u16string strUrl = call.args.Text(0);
+    if (strUrl.rfind(u"nuvaro://opengame/portalurl=", 0) == 0)
+        business::SetCommonInfo(u"dovLinkReportClick", NowMsSince1970().c_str(), 1, nullptr);
+    call.Number(call.OpenCommand(strUrl));
 }
 
 void OpenNuvaroWebView2(PageCall& call)
@@ -572,122 +569,131 @@ constexpr auto kId = PageGate::Identifier;
 
 // The rows, in the order the legacy view registers the exposed names. The
 // WebView2 view compares names exactly, so the order of its rows changes no answer.
-const std::vector<PageMethodRow> kRows = {
-    {u"onNotifyInjectJsDone", 0, kNone, kWebView2Served, [](PageCall& c) { c.context.OnInjectJsDone(); }},
-    {u"GetObject", 0, kNone, kExposed, nullptr},
-    {u"GetObjectEx", 0, kNone, kExposed, nullptr},
-    {u"CallHandler", 2186, kAct, kLegacyView, HandlerNamedByArgument, nullptr, AnswerOwnHandlerNames},
-    {u"RegisterHandler", 0, kNone, kExposed, nullptr},
-    {u"registerHandler", 2246, kNone, kLegacyServed, [](PageCall&) {}},
-    {u"GetVersion", 2190, kNone, kBothViews, [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetVersion); }},
-    {u"GetVersionDescription", 2194, kNone, kBothViews,
-     [](PageCall& c) { c.ApiText(&IHostWebApi::GetVersionDescription); }},
-    {u"GetProtocalVersion", 2202, kNone, kBothViews,
-     [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetProtocalVersion); }},
-    {u"OpenNuvaro", 2206, kAct, kLegacyView, OpenNuvaroLegacy, RefuseNumber},
-    {u"OpenNuvaro", 0, kAct, kWebView2Served, OpenNuvaroWebView2, RefuseNumber, OpenNuvaroWebView2Admit},
-    {u"GetZXFacePath", 2210, kNone, kBothViews, [](PageCall& c) { c.ApiText(&IHostWebApi::GetZXFacePath); }},
-    {u"GetNuvaroWebTemplPath", 2214, kNone, kBothViews,
-     [](PageCall& c) { c.ApiText(&IHostWebApi::GetNuvaroWebTemplPath); }},
-    {u"GetMyData", 2218, kId, kLegacyView, [](PageCall& c) { MyData(c, true); }},
-    {u"GetMyData", 0, kId, kWebView2Served, [](PageCall& c) { MyData(c, false); }, nullptr,
-     MyDataWebView2Admit},
-    {u"GetRecentItems", 0, kNone, kExposed, nullptr},
-    {u"LoginNuvaro", 2222, kAct, kBothViews,
-     [](PageCall& c) {
-         if (c.Api())
-             c.Api()->LoginNuvaro();
-     }},
-    {u"LogoutNuvaro", 2234, kAct, kBothViews,
-     [](PageCall& c) {
-         if (c.Api())
-             c.Api()->LogoutNuvaro();
-     }},
-    {u"GetDownloadCount", 2238, kNone, kBothViews,
-     [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetDownloadCount); }},
-    {u"OpenURLUsingIE", 2242, kAct, kBothViews, OpenURLUsingIE, RefuseFalse},
-    {u"AddObserver", 2247, kAct, kBothViews, [](PageCall& c) { Observer(c, true); }, RefuseFalse},
-    {u"RemoveObserver", 2251, kAct, kBothViews, [](PageCall& c) { Observer(c, false); }, RefuseFalse},
-    {u"NotifyObservers", 2256, kAct, kBothViews, NotifyObservers, RefuseFalse},
-    {u"HintBrowseDlg", 2261, kAct, kBothViews, HintBrowse},
-    {u"HintBrowseDlgEx", 2262, kAct, kBothViews, HintBrowse},
-    {u"HintDlg", 2270, kAct, kBothViews, HintDlg},
-    {u"ShowMenu", 2274, kNone, kBothViews, ShowMenu},
-    {u"OnClose", 2282, kNone, kBothViews, [](PageCall& c) { c.Flag(true); }},
-    {u"CallFlashFC", 0, kNone, kExposed, nullptr},
-    {u"LoginNuvaroWithPay", 2226, kAct, kBothViews,
-     [](PageCall& c) {
-         if (c.Api() && c.args.OneNonEmptyText())
-             c.Api()->LoginNuvaroWithPay(c.args.Bstr(0));
-     }},
-    {u"LoginWithTalkoraPay", 2230, kAct, kBothViews,
-     [](PageCall& c) {
-         if (c.Api() && c.args.OneNonEmptyText())
-             c.Api()->LoginWithTalkoraPay(c.args.Bstr(0));
-     }},
-    {u"OpenMiniPay", 2286, kAct, kBothViews, OpenMiniPay, RefuseTrue},
-    {u"OpenPortal", 2294, kAct, kBothViews, OpenPortal, RefuseTrue},
-    {u"AddOutsideSourcePlay", 2311, kAct, kBothViews, AddOutsideSourcePlay, RefuseTrue},
-    {u"GetGUID", 2318, kId, kBothViews, UserGuid, RefuseText},
-    {u"SetAutoRun", 2327, kAct, kBothViews, SetAutoRun},
-    {u"IsAutoRun", 2331, kNone, kBothViews, IsAutoRun},
-    {u"IsBarPri", 2335, kNone, kBothViews,
-     [](PageCall& c) { c.Number(NU_GetIsPrivilegeOfNetBar() ? 1 : 0); }},
-    {u"CompleteUnlock", 2339, kAct, kBothViews, CompleteUnlock},
-    {u"GetCataloxTab", 2343, kNone, kBothViews, [](PageCall& c) { c.Text(ZX_GetCataloxTab()); }},
-    {u"openVipPaymask", 2266, kAct, kBothViews,
-     [](PageCall& c) {
-         if (c.args.OneNonEmptyText())
-             OpenNuvaro(
-                 HostCommandUrl(u"nuvaroex://openVipPaymask/vippaymaskurl={}", c.args.Text(0)).c_str());
-     }},
-    {u"GetServerGuid", 2323, kId, kBothViews, [](PageCall& c) { c.Text(ZX_GetServerGuid()); }, RefuseText},
-    {u"GetStatisicBasicInfo", 2348, kNone, kBothViews, StatisicBasicInfo},
-    {u"GetContainer", 2198, kNone, kBothViews, [](PageCall& c) { c.Text(c.context.GetContainerName()); }},
-    {u"EnableKeyMessage", 2278, kNone, kBothViews, [](PageCall& c) { c.Flag(true); }},
-    {u"GetBucketId", 2352, kNone, kBothViews, BucketId},
-    {u"GetChannelInfo", 2356, kNone, kBothViews, [](PageCall& c) { c.Text(business::GetChannelInfo()); }},
-    {u"SetInfo", 2360, kAct, kBothViews, SetInfo, RefuseTrue},
-    {u"GetInfo", 2364, kId, kBothViews, GetInfo, RefuseText},
-    {u"OnReady", 2372, kNone, kBothViews, [](PageCall& c) { c.context.OnPageReady(); }},
-    {u"Close", 0, kNone, kWebView2Served, [](PageCall& c) { c.context.OnPageClose(); }},
-    {u"StatReport", 2368, kNone, kBothViews, StatReport},
-    {u"IsAppStoreVersion", 2377, kNone, kBothViews,
-     [](PageCall& c) { c.Number(IsPortingAppPack() ? 1 : 0); }},
-    {u"triggerExposureInCurrentPage", 2381, kNone, kBothViews, Trigger<1>},
-    {u"triggerClickInCurrentPage", 2385, kNone, kBothViews, Trigger<1>},
-    {u"triggerEventInCurrentPage", 2389, kNone, kBothViews, Trigger<2>},
-    {u"GetDtUsid", 2393, kId, kBothViews, [](PageCall& c) { c.ReporterText(&IElementReporter::GetUsid); }},
-    {u"GetDtAppStarttime", 2397, kNone, kBothViews,
-     [](PageCall& c) { c.ReporterText(&IElementReporter::GetAppStartTime); }},
-    {u"GetCtime", 2401, kNone, kBothViews, [](PageCall& c) { c.ReporterText(&IElementReporter::GetCtime); }},
-    {u"GetA3", 2405, kId, kBothViews, [](PageCall& c) { c.Text(core::FromUtf8(DravikClient::GetA3())); },
-     RefuseText},
-    {u"GetDtMainlogin", 2409, kId, kBothViews, MainLogin},
-    {u"GetDtTqOpenid", 2413, kId, kBothViews, [](PageCall& c) { OpenIdFor(c, u"tq"); }},
-    {u"GetDtZXOpenid", 2417, kId, kBothViews, [](PageCall& c) { OpenIdFor(c, u"zx"); }},
-    {u"GetAppVr", 2421, kNone, kBothViews, [](PageCall& c) { c.Text(base::GetNuvaroFriendlyVersion()); }},
-    {u"GetCallType", 2425, kNone, kBothViews, [](PageCall& c) { c.Text(GetLaunchCallType()); }},
-    {u"GetCallFrom", 2429, kNone, kBothViews, [](PageCall& c) { c.Text(GetLaunchCallFrom()); }},
-    {u"GetCallExtra", 2433, kNone, kBothViews, [](PageCall& c) { c.Text(GetLaunchArguments()); }},
-    {u"GetChannelId", 2437, kNone, kBothViews, [](PageCall& c) { c.Text(business::GetChannelInfo()); }},
-    {u"GetTabExperimentId", 2441, kNone, kBothViews,
-     [](PageCall& c) { c.ReporterText(&IElementReporter::GetTabExperimentId); }},
-    {u"GetDevBrand", 2445, kNone, kBothViews, [](PageCall& c) { c.Text(base::GetDevBrand()); }},
-    {u"GetDevModel", 2449, kNone, kBothViews, [](PageCall& c) { c.Text(base::GetDevModel()); }},
-    {u"GetWifiMac", 2453, kId, kBothViews,
-     [](PageCall& c) { c.ReporterText(&IElementReporter::GetWifiMac); }},
-    {u"GetWifiSSid", 2457, kId, kBothViews,
-     [](PageCall& c) { c.ReporterText(&IElementReporter::GetWifiSsid); }},
-    {u"openHintBrowser", 2461, kAct, kBothViews, OpenHintBrowser},
-    {u"saveJsonValueToCBStorage", 2465, kAct, kBothViews, StorageSave},
-    {u"getJsonValueToCBStorage", 2469, kId, kBothViews, StorageGet, RefuseText},
-};
+// Made on first use, so no start-up code of another file meets it unmade.
+const std::vector<PageMethodRow>& Rows()
+{
+    static const std::vector<PageMethodRow> rows = {
+        {u"onNotifyInjectJsDone", 0, kNone, kWebView2Served, [](PageCall& c) { c.context.OnInjectJsDone(); }},
+        {u"GetObject", 0, kNone, kExposed, nullptr},
+        {u"GetObjectEx", 0, kNone, kExposed, nullptr},
+        {u"CallHandler", 2186, kAct, kLegacyView, HandlerNamedByArgument, nullptr, AnswerOwnHandlerNames},
+        {u"RegisterHandler", 0, kNone, kExposed, nullptr},
+        {u"registerHandler", 2246, kNone, kLegacyServed, [](PageCall&) {}},
+        {u"GetVersion", 2190, kNone, kBothViews, [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetVersion); }},
+        {u"GetVersionDescription", 2194, kNone, kBothViews,
+         [](PageCall& c) { c.ApiText(&IHostWebApi::GetVersionDescription); }},
+        {u"GetProtocalVersion", 2202, kNone, kBothViews,
+         [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetProtocalVersion); }},
+        {u"OpenNuvaro", 2206, kAct, kLegacyView, OpenNuvaroLegacy, RefuseNumber},
+        {u"OpenNuvaro", 0, kAct, kWebView2Served, OpenNuvaroWebView2, RefuseNumber, HostApiAndOneText},
+        {u"GetZXFacePath", 2210, kNone, kBothViews,
+         [](PageCall& c) { c.ApiText(&IHostWebApi::GetZXFacePath); }},
+        {u"GetNuvaroWebTemplPath", 2214, kNone, kBothViews,
+         [](PageCall& c) { c.ApiText(&IHostWebApi::GetNuvaroWebTemplPath); }},
+        {u"GetMyData", 2218, kId, kLegacyView, [](PageCall& c) { MyData(c, true); }},
+        {u"GetMyData", 0, kId, kWebView2Served, [](PageCall& c) { MyData(c, false); }, nullptr,
+         MyDataWebView2Admit},
+        {u"GetRecentItems", 0, kNone, kExposed, nullptr},
+        {u"LoginNuvaro", 2222, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.Api())
+                 c.Api()->LoginNuvaro();
+         }},
+        {u"LogoutNuvaro", 2234, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.Api())
+                 c.Api()->LogoutNuvaro();
+         }},
+        {u"GetDownloadCount", 2238, kNone, kBothViews,
+         [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetDownloadCount); }},
+        {u"OpenURLUsingIE", 2242, kAct, kBothViews, OpenURLUsingIE, RefuseFalse},
+        {u"AddObserver", 2247, kAct, kBothViews, [](PageCall& c) { Observer(c, true); }, RefuseFalse},
+        {u"RemoveObserver", 2251, kAct, kBothViews, [](PageCall& c) { Observer(c, false); }, RefuseFalse},
+        {u"NotifyObservers", 2256, kAct, kBothViews, NotifyObservers, RefuseFalse},
+        {u"HintBrowseDlg", 2261, kAct, kBothViews, HintBrowse},
+        {u"HintBrowseDlgEx", 2262, kAct, kBothViews, HintBrowse},
+        {u"HintDlg", 2270, kAct, kBothViews, HintDlg},
+        {u"ShowMenu", 2274, kNone, kBothViews, ShowMenu},
+        {u"OnClose", 2282, kNone, kBothViews, [](PageCall& c) { c.Flag(true); }},
+        {u"CallFlashFC", 0, kNone, kExposed, nullptr},
+        {u"LoginNuvaroWithPay", 2226, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.Api() && c.args.OneNonEmptyText())
+                 c.Api()->LoginNuvaroWithPay(c.args.Bstr(0));
+         }},
+        {u"LoginWithTalkoraPay", 2230, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.Api() && c.args.OneNonEmptyText())
+                 c.Api()->LoginWithTalkoraPay(c.args.Bstr(0));
+         }},
+        {u"OpenMiniPay", 2286, kAct, kBothViews, OpenMiniPay, RefuseTrue},
+        {u"OpenPortal", 2294, kAct, kBothViews, OpenPortal, RefuseTrue},
+        {u"AddOutsideSourcePlay", 2311, kAct, kBothViews, AddOutsideSourcePlay, RefuseTrue},
+        {u"GetGUID", 2318, kId, kBothViews, UserGuid, RefuseText},
+        {u"SetAutoRun", 2327, kAct, kBothViews, SetAutoRun},
+        {u"IsAutoRun", 2331, kNone, kBothViews, IsAutoRun},
+        {u"IsBarPri", 2335, kNone, kBothViews,
+         [](PageCall& c) { c.Number(NU_GetIsPrivilegeOfNetBar() ? 1 : 0); }},
+        {u"CompleteUnlock", 2339, kAct, kBothViews, CompleteUnlock},
+        {u"GetCataloxTab", 2343, kNone, kBothViews, [](PageCall& c) { c.Text(ZX_GetCataloxTab()); }},
+        {u"openVipPaymask", 2266, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.args.OneNonEmptyText())
+                 OpenNuvaro(
+                     HostCommandUrl(u"nuvaroex://openVipPaymask/vippaymaskurl={}", c.args.Text(0)).c_str());
+         }},
+        {u"GetServerGuid", 2323, kId, kBothViews, [](PageCall& c) { c.Text(ZX_GetServerGuid()); },
+         RefuseText},
+        {u"GetStatisicBasicInfo", 2348, kNone, kBothViews, StatisicBasicInfo},
+        {u"GetContainer", 2198, kNone, kBothViews, [](PageCall& c) { c.Text(c.context.GetContainerName()); }},
+        {u"EnableKeyMessage", 2278, kNone, kBothViews, [](PageCall& c) { c.Flag(true); }},
+        {u"GetBucketId", 2352, kNone, kBothViews, BucketId},
+        {u"GetChannelInfo", 2356, kNone, kBothViews, [](PageCall& c) { c.Text(business::GetChannelInfo()); }},
+        {u"SetInfo", 2360, kAct, kBothViews, SetInfo, RefuseTrue},
+        {u"GetInfo", 2364, kId, kBothViews, GetInfo, RefuseText},
+        {u"OnReady", 2372, kNone, kBothViews, [](PageCall& c) { c.context.OnPageReady(); }},
+        {u"Close", 0, kNone, kWebView2Served, [](PageCall& c) { c.context.OnPageClose(); }},
+        {u"StatReport", 2368, kNone, kBothViews, StatReport},
+        {u"IsAppStoreVersion", 2377, kNone, kBothViews,
+         [](PageCall& c) { c.Number(IsPortingAppPack() ? 1 : 0); }},
+        {u"triggerExposureInCurrentPage", 2381, kNone, kBothViews, Trigger<1>},
+        {u"triggerClickInCurrentPage", 2385, kNone, kBothViews, Trigger<1>},
+        {u"triggerEventInCurrentPage", 2389, kNone, kBothViews, Trigger<2>},
+        {u"GetDtUsid", 2393, kId, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetUsid); }},
+        {u"GetDtAppStarttime", 2397, kNone, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetAppStartTime); }},
+        {u"GetCtime", 2401, kNone, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetCtime); }},
+        {u"GetA3", 2405, kId, kBothViews, [](PageCall& c) { c.Text(core::FromUtf8(DravikClient::GetA3())); },
+         RefuseText},
+        {u"GetDtMainlogin", 2409, kId, kBothViews, MainLogin},
+        {u"GetDtTqOpenid", 2413, kId, kBothViews, [](PageCall& c) { OpenIdFor(c, u"tq"); }},
+        {u"GetDtZXOpenid", 2417, kId, kBothViews, [](PageCall& c) { OpenIdFor(c, u"zx"); }},
+        {u"GetAppVr", 2421, kNone, kBothViews, [](PageCall& c) { c.Text(base::GetNuvaroFriendlyVersion()); }},
+        {u"GetCallType", 2425, kNone, kBothViews, [](PageCall& c) { c.Text(GetLaunchCallType()); }},
+        {u"GetCallFrom", 2429, kNone, kBothViews, [](PageCall& c) { c.Text(GetLaunchCallFrom()); }},
+        {u"GetCallExtra", 2433, kNone, kBothViews, [](PageCall& c) { c.Text(GetLaunchArguments()); }},
+        {u"GetChannelId", 2437, kNone, kBothViews, [](PageCall& c) { c.Text(business::GetChannelInfo()); }},
+        {u"GetTabExperimentId", 2441, kNone, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetTabExperimentId); }},
+        {u"GetDevBrand", 2445, kNone, kBothViews, [](PageCall& c) { c.Text(base::GetDevBrand()); }},
+        {u"GetDevModel", 2449, kNone, kBothViews, [](PageCall& c) { c.Text(base::GetDevModel()); }},
+        {u"GetWifiMac", 2453, kId, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetWifiMac); }},
+        {u"GetWifiSSid", 2457, kId, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetWifiSsid); }},
+        {u"openHintBrowser", 2461, kAct, kBothViews, OpenHintBrowser},
+        {u"saveJsonValueToCBStorage", 2465, kAct, kBothViews, StorageSave},
+        {u"getJsonValueToCBStorage", 2469, kId, kBothViews, StorageGet, RefuseText},
+    };
+    return rows;
+}
 
 const PageMethodRow* FindRow(PageKind kind, std::u16string_view name)
 {
     const unsigned served = kind == PageKind::Legacy ? kLegacyServed : kWebView2Served;
-    for (const auto& row : kRows)
+    for (const auto& row : Rows())
         if ((row.kinds & served) && row.name == name)
             return &row;
     return nullptr;
@@ -695,7 +701,7 @@ const PageMethodRow* FindRow(PageKind kind, std::u16string_view name)
 
 bool AnyRowGated(std::u16string_view name, PageGate gate)
 {
-    for (const auto& row : kRows)
+    for (const auto& row : Rows())
         if (row.name == name && row.gate == gate)
             return true;
     return false;
@@ -705,7 +711,7 @@ bool AnyRowGated(std::u16string_view name, PageGate gate)
 std::vector<std::u16string> NamesOfRows(unsigned kinds)
 {
     std::vector<std::u16string> names;
-    for (const auto& row : kRows)
+    for (const auto& row : Rows())
         if (row.kinds & kinds)
             names.emplace_back(row.name);
     return names;
@@ -715,7 +721,7 @@ std::vector<std::u16string> NamesOfRows(unsigned kinds)
 
 const std::vector<PageMethodRow>& PageMethodRows()
 {
-    return kRows;
+    return Rows();
 }
 
 const std::vector<std::u16string>& ExposedMethodNames()
@@ -728,7 +734,7 @@ const std::map<std::u16string, int>& PageMethodTable()
 {
     static const std::map<std::u16string, int> table = [] {
         std::map<std::u16string, int> m;
-        for (const auto& row : kRows)
+        for (const auto& row : Rows())
             if (row.kinds & kLegacyServed)
                 m.emplace(row.name, row.nNumber);
         return m;
