@@ -64,8 +64,10 @@ public:
     using IWebkit3CallBack::OnNavigateError;
     void OnWebkit3JSInvoke(BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult, int* pnHandled) override;
 
-    // Right-panel page commands; 0 when the command is not one of them.
-    int CallHandler(BSTR bstrMethod, DISPPARAMS* pArgs, VARIANT* pResult);
+    // The panel's eight page commands, which a page names in "CallHandler"'s
+    // first argument; 0 when the command is not one of them (the view goes on to
+    // its own "CallHandler").
+    int RunPanelCommand(DISPPARAMS* pArgs, VARIANT* pResult);
     // The music client's download dialogue, then its downloader and the download statistic.
     void DownloadMusicClient(const std::u16string& strCaption, const std::u16string& strContent);
 

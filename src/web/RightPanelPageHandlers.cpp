@@ -314,7 +314,7 @@ void CRightPanelBrowser::_DispatchPageCall(const char16_t* function, BSTR bstrMe
             *pnHandled = 1;
             return;
         }
-        *pnHandled = CallHandler(bstrMethod, pArgs, pResult);
+        *pnHandled = RunPanelCommand(pArgs, pResult);
     } else if (name == u"OpenDialogueWebBrowser") {
         if (IsTextArg(pArgs, 0) && trusted()) {
             const std::u16string strUrl = base::URLDecodeUTF8(TextArg(pArgs, 0));
@@ -324,8 +324,9 @@ void CRightPanelBrowser::_DispatchPageCall(const char16_t* function, BSTR bstrMe
     }
 }
 
-int CRightPanelBrowser::CallHandler(BSTR, DISPPARAMS* pArgs, VARIANT* pResult)
+int CRightPanelBrowser::RunPanelCommand(DISPPARAMS* pArgs, VARIANT* pResult)
 {
+    // Traced under the page method's name, as the panel's log has always shown it.
     static constexpr const char16_t* fn = u"CRightPanelBrowser::CallHandler";
     if (!IsTextArg(pArgs, 0) || !pResult)
         return 0;

@@ -37,9 +37,9 @@ const WebResultBag& ExceptionBag()
     return bag;
 }
 
-BSTR RunHandler(const webinterface::WebHandlerTable& table,
-                const webinterface::ForwardedHandlerSet& forwarded, BSTR name, BSTR params, bool forward,
-                const webinterface::HandlerCallContext& context)
+BSTR RunHandler(BSTR name, BSTR params, bool forward, const webinterface::HandlerCallContext& context,
+                const webinterface::WebHandlerTable& table,
+                const webinterface::ForwardedHandlerSet& forwarded)
 {
     CComBSTR bstrName(BstrView(name));
     if (forward && forwarded.count(bstrName) && SysStringLen(name) > 0 && SysStringLen(params) > 0) {
@@ -62,9 +62,10 @@ BSTR RunHandler(const webinterface::WebHandlerTable& table,
 
 namespace webinterface {
 
-BSTR DispatchHandler(const WebHandlerTable& table, const ForwardedHandlerSet& forwarded, BSTR name,
-                     BSTR params, bool forward, const HandlerCallContext& context)
+BSTR DispatchHandler(BSTR name, BSTR params, bool forward, const HandlerCallContext& context,
+                     const WebHandlerTable& table, const ForwardedHandlerSet& forwarded)
 {
+    // Trace lines keep the name they have always been written under.
     const char16_t* function = u"webinterface::callHandler";
     std::u16string strName(BstrView(name)), strParams(BstrView(params));
     Trace(
@@ -72,7 +73,7 @@ BSTR DispatchHandler(const WebHandlerTable& table, const ForwardedHandlerSet& fo
         logwriter::FormatPrintf(u"[info][%s]name=%s,param=%s", function, strName.c_str(), strParams.c_str()));
     std::u16string strWhy;
     try {
-        return RunHandler(table, forwarded, name, params, forward, context);
+        return RunHandler(name, params, forward, context, table, forwarded);
     } catch (const std::exception& e) {
         strWhy = core::FromUtf8(e.what());
     } catch (...) {
@@ -83,11 +84,6 @@ BSTR DispatchHandler(const WebHandlerTable& table, const ForwardedHandlerSet& fo
         3, function,
         logwriter::FormatPrintf(u"[error][%s]name=%s threw: %s", function, strName.c_str(), strWhy.c_str()));
     return WebResultBagToBstr(ExceptionBag());
-}
-
-BSTR callHandler(BSTR name, BSTR params, bool forward, const HandlerCallContext& context)
-{
-    return DispatchHandler(GetWebHandlerTable(), GetForwardedHandlerSet(), name, params, forward, context);
 }
 
 } // namespace webinterface

@@ -8,17 +8,16 @@
 
 namespace webinterface {
 
-// Runs the named handler of the process-wide table and returns its text (a
-// new BSTR). With forward set, a forwarded name with non-empty parameters goes
-// to the host as a URL command instead and is answered {"code":0}. Unknown
-// names, empty handlers and exceptions are answered with a code -1 bag.
-// The bridge fills the context; without one the page is untrusted.
-BSTR callHandler(BSTR name, BSTR params, bool forward,
-                 const HandlerCallContext& context = HandlerCallContext());
-
-// callHandler over a given table and forwarded set.
-BSTR DispatchHandler(const WebHandlerTable& table, const ForwardedHandlerSet& forwarded, BSTR name,
-                     BSTR params, bool forward, const HandlerCallContext& context = HandlerCallContext());
+// Runs the named handler of the table (the process-wide one unless a test
+// gives its own) and returns its text (a new BSTR). With forward set, a
+// forwarded name with non-empty parameters goes to the host as a URL command
+// instead and is answered {"code":0}. Unknown names, empty handlers and
+// exceptions are answered with a code -1 bag. The bridge fills the context;
+// without one the page is untrusted.
+BSTR DispatchHandler(BSTR name, BSTR params, bool forward,
+                     const HandlerCallContext& context = HandlerCallContext(),
+                     const WebHandlerTable& table = GetWebHandlerTable(),
+                     const ForwardedHandlerSet& forwarded = GetForwardedHandlerSet());
 
 } // namespace webinterface
 

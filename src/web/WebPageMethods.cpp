@@ -1,4 +1,5 @@
 #include "web/WebPageMethods.h"
+#include "web/PageCall.h"
 
 #include "BusinessServices/BusinessServices.h"
 #include "BusinessServices/BusinessWeb.h"
@@ -44,70 +45,9 @@ namespace {
 constexpr TraceFile Trace{u"src\\web\\WebPageMethods.cpp", u"NuvaroMainModule.dll"};
 constexpr DWORD kInprocServer = 1;
 
-// The page's arguments: element 0 is the page's first.
-class PageArgs
-{
-public:
-    explicit PageArgs(DISPPARAMS* pArgs) : m_pArgs(pArgs) {}
-    UINT Count() const { return m_pArgs && m_pArgs->rgvarg ? m_pArgs->cArgs : 0; }
-    bool Exists() const { return m_pArgs != nullptr; }
-    const VARIANT* At(UINT i) const { return i < Count() ? &m_pArgs->rgvarg[i] : nullptr; }
-    bool IsText(UINT i) const { return At(i) && At(i)->vt == VT_BSTR; }
-    bool IsInt(UINT i) const { return At(i) && At(i)->vt == VT_I4; }
-    bool IsBool(UINT i) const { return At(i) && At(i)->vt == VT_BOOL; }
-    bool IsNonEmptyText(UINT i) const { return IsText(i) && SysStringLen(At(i)->bstrVal) > 0; }
-    std::u16string Text(UINT i) const { return IsText(i) ? std::u16string(BstrView(At(i)->bstrVal)) : u""; }
-    BSTR Bstr(UINT i) const { return IsText(i) ? At(i)->bstrVal : nullptr; }
-    LONG Int(UINT i) const { return IsInt(i) ? At(i)->lVal : 0; }
-    bool Bool(UINT i) const { return IsBool(i) && At(i)->boolVal != VARIANT_FALSE; }
-    bool AllTexts(UINT n) const
-    {
-        for (UINT i = 0; i < n; ++i)
-            if (!IsText(i))
-                return false;
-        return true;
-    }
-
-private:
-    DISPPARAMS* m_pArgs;
-};
-
-void SetText(VARIANT* pResult, std::u16string_view text)
-{
-    if (!pResult)
-        return;
-    VariantClear(pResult);
-    pResult->vt = VT_BSTR;
-    pResult->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-}
-
-void SetNumber(VARIANT* pResult, LONG lValue)
-{
-    if (!pResult)
-        return;
-    VariantClear(pResult);
-    pResult->vt = VT_I4;
-    pResult->lVal = lValue;
-}
-
 void SetBagResult(VARIANT* pResult, const WebResultBag& bag)
 {
-    if (!pResult)
-        return;
-    VariantClear(pResult);
-    pResult->vt = VT_BSTR;
-    pResult->bstrVal = WebResultBagToBstr(bag);
-}
-
-void SetOwnedBstr(VARIANT* pResult, BSTR bstrText)
-{
-    if (!pResult) {
-        SysFreeString(bstrText);
-        return;
-    }
-    VariantClear(pResult);
-    pResult->vt = VT_BSTR;
-    pResult->bstrVal = bstrText ? bstrText : SysAllocString(u"");
+    SetOwnedTextResult(pResult, WebResultBagToBstr(bag));
 }
 
 // A text of a host getter; null (S_FALSE) reads as empty.
@@ -115,7 +55,7 @@ template <class Getter> void SetHostText(VARIANT* pResult, Getter getter)
 {
     CComBSTR bstr;
     getter(&bstr.m_str);
-    SetText(pResult, BstrView(bstr.m_str));
+    SetTextResult(pResult, BstrView(bstr.m_str));
 }
 
 IElementReporter* Reporter()
@@ -132,28 +72,69 @@ std::u16string MainLoginType(IUserData* pUserData)
     return std::u16string(BstrView(bstrType.m_str));
 }
 
-void SetOpenIdFor(VARIANT* pResult, const char16_t* pszKind)
+} // namespace
+
+void SetTextResult(VARIANT* pResult, std::u16string_view text)
 {
-    IUserData* pUserData = GetUserDataObject();
-    if (!pUserData)
+    if (!pResult)
         return;
-    if (MainLoginType(pUserData) != pszKind) {
-        SetText(pResult, u"");
-        return;
-    }
-    SetHostText(pResult, [pUserData](BSTR* p) { pUserData->GetOpenId(p); });
+    VariantClear(pResult);
+    pResult->vt = VT_BSTR;
+    pResult->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
-LONG OpenCommand(IWebViewContext& context, const std::u16string& strCommand, LONG lPreset = 2)
+void SetNumberResult(VARIANT* pResult, LONG lValue)
 {
-    IHostWebApi* pApi = context.GetHostWebApi();
-    if (!pApi)
+    if (!pResult)
+        return;
+    VariantClear(pResult);
+    pResult->vt = VT_I4;
+    pResult->lVal = lValue;
+}
+
+void SetOwnedTextResult(VARIANT* pResult, BSTR bstrText)
+{
+    if (!pResult) {
+        SysFreeString(bstrText);
+        return;
+    }
+    VariantClear(pResult);
+    pResult->vt = VT_BSTR;
+    pResult->bstrVal = bstrText ? bstrText : SysAllocString(u"");
+}
+
+void PageCall::ApiNumber(HRESULT (IHostWebApi::*get)(LONG*))
+{
+    if (Api() && pResult) {
+        LONG l = 0;
+        (Api()->*get)(&l);
+        Number(l);
+    }
+}
+
+void PageCall::ApiText(HRESULT (IHostWebApi::*get)(BSTR*))
+{
+    if (Api() && pResult)
+        SetHostText(pResult, [&](BSTR* p) { (Api()->*get)(p); });
+}
+
+void PageCall::ReporterText(HRESULT (IElementReporter::*get)(BSTR*))
+{
+    if (IElementReporter* pReporter = Reporter())
+        SetHostText(pResult, [&](BSTR* p) { (pReporter->*get)(p); });
+}
+
+LONG PageCall::OpenCommand(const std::u16string& strCommand, LONG lPreset)
+{
+    if (!Api())
         return lPreset;
     CComBSTR bstrCommand(strCommand);
     LONG lResult = lPreset;
-    pApi->OpenCommandUrl(bstrCommand, &lResult);
+    Api()->OpenCommandUrl(bstrCommand, &lResult);
     return lResult;
 }
+
+namespace {
 
 std::u16string NowMsSince1970()
 {
@@ -164,46 +145,132 @@ std::u16string NowMsSince1970()
 }
 
 // "nuvaro://sso/..." of the current on-demand video, handed to the host.
-void PlayVideo(IWebViewContext& context, const std::u16string& strVbarId, const std::u16string& strVid,
-               UINT uSource)
+void CompleteUnlock(PageCall& call)
 {
+    if (GetCurrentPlayerState() != 1)
+        return;
+    const std::u16string strVbarId = GetCurrentPlayingCid(), strVid = GetCurrentPlayingVid();
     if (strVid.empty())
         return;
     std::u16string strCommand;
     if (!strVbarId.empty())
-        strCommand = HostCommandUrl(u"nuvaro://sso/vbarid={}&videoid={}&defsrc={}&stoplast=1", strVbarId,
-                                    strVid, uSource);
+        strCommand =
+            HostCommandUrl(u"nuvaro://sso/vbarid={}&videoid={}&defsrc={}&stoplast=1", strVbarId, strVid, 0u);
     else
         strCommand = HostCommandUrl(u"nuvaro://sso/videoid={}&stoplast=1", strVid);
-    std::u16string function = std::u16string(context.GetLogClassName()) + u"::_Play";
+    std::u16string function = call.Function(u"_Play");
     Trace(1, function.c_str(), logwriter::FormatPrintf(u"[%s]SSO=%s", function.c_str(), strCommand.c_str()));
     OpenNuvaro(strCommand.c_str());
 }
 
-void CallHandlerMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pResult)
+// The one way a page reaches the handler table, for a caller that passed the trust check.
+void PassToHandlerTable(BSTR bstrName, BSTR bstrParams, VARIANT* pResult)
 {
-    if (args.Count() < 1 || !args.IsText(0) || !pResult)
-        return;
-    std::u16string strName = args.Text(0);
-    // Two names the view answers itself.
+    webinterface::HandlerCallContext handlerContext;
+    handlerContext.bTrustedPage = true;
+    SetOwnedTextResult(pResult, webinterface::DispatchHandler(bstrName, bstrParams, false, handlerContext));
+}
+
+// The legacy view's "CallHandler" answers two handler names itself, before its gate.
+bool AnswerOwnHandlerNames(PageCall& call)
+{
+    if (call.args.Count() < 1 || !call.args.IsText(0) || !call.pResult)
+        return false;
+    std::u16string strName = call.args.Text(0);
     if (strName == u"OnReady") {
-        context.OnPageReady();
-        SetBagResult(pResult, WebResultBag());
-        return;
+        call.context.OnPageReady();
+        SetBagResult(call.pResult, WebResultBag());
+        return false;
     }
     if (strName == u"getViewVisibility") {
         WebResultBag bag;
-        bag.mapWString["visible"] = context.IsViewVisible() ? u"true" : u"false";
-        SetBagResult(pResult, bag);
-        return;
+        bag.mapWString["visible"] = call.context.IsViewVisible() ? u"true" : u"false";
+        SetBagResult(call.pResult, bag);
+        return false;
     }
-    if (!CheckTrustedCaller(context, u"CallHandler"))
+    return true;
+}
+
+// Then the handler named by the first argument, its parameters the second.
+void HandlerNamedByArgument(PageCall& call)
+{
+    CComBSTR bstrParams(call.args.Count() >= 2 && call.args.IsText(1) ? call.args.Text(1) : std::u16string());
+    CComBSTR bstrName(call.args.Text(0));
+    PassToHandlerTable(bstrName, bstrParams, call.pResult);
+}
+
+// A WebView2 page calls any other name as a handler of the table, its parameters the first argument.
+void HandlerNamedByCall(PageCall& call, BSTR bstrName)
+{
+    if (!call.args.Exists() || !call.pResult)
         return;
-    CComBSTR bstrParams(args.Count() >= 2 && args.IsText(1) ? args.Text(1) : std::u16string());
-    CComBSTR bstrName(strName);
-    webinterface::HandlerCallContext handlerContext;
-    handlerContext.bTrustedPage = true; // the caller passed the trust check above
-    SetOwnedBstr(pResult, webinterface::callHandler(bstrName, bstrParams, false, handlerContext));
+    std::u16string strName(BstrView(bstrName));
+    // The handler table reaches the host: the trusted main page only.
+    if (!CheckTrustedCaller(call.context, strName))
+        return;
+    CComBSTR bstrParams;
+    if (call.args.Count() >= 1 && call.args.IsText(0)) {
+        bstrParams = call.args.Bstr(0);
+    } else {
+        bstrParams = u"";
+        std::u16string function = call.Function(u"_OnJsInvokeWebInterface");
+        Trace(1, function.c_str(),
+              logwriter::Format(u"[{}][{}]", function, std::u16string_view(strName).substr(0, 256)));
+    }
+    PassToHandlerTable(bstrName, bstrParams, call.pResult);
+}
+
+// "OpenNuvaro" needs the host web API and one text; wrong arguments answer 2.
+bool HostApiAndOneText(PageCall& call)
+{
+    if (!call.Api())
+        return false;
+    if (call.args.Count() != 1 || !call.args.IsText(0)) {
+        call.Number(2);
+        return false;
+    }
+    return true;
+}
+
+void OpenNuvaroLegacy(PageCall& call)
+{
+    if (!HostApiAndOneText(call))
+        return;
+    std::u16string strUrl = call.args.Text(0);
+    if (strUrl.rfind(u"nuvaro://opengame/portalurl=", 0) == 0)
+        business::SetCommonInfo(u"dovLinkReportClick", NowMsSince1970().c_str(), 1, nullptr);
+    call.Number(call.OpenCommand(strUrl));
+}
+
+void OpenNuvaroWebView2(PageCall& call)
+{
+    // Handed over unchanged, whatever its prefix.
+    LONG lResult = 2;
+    call.Api()->OpenCommandUrl(call.args.Bstr(0), &lResult);
+    call.Number(lResult);
+}
+
+// The legacy view also wants the last URL on the list; both ask for the user data first.
+void MyData(PageCall& call, bool bCheckList)
+{
+    std::u16string strLast = call.context.GetLastUrl();
+    IUserData* pUserData = call.context.GetUserData();
+    if (pUserData && call.pResult &&
+        (!bCheckList || strLast.empty() || business::CheckURLIsInWhiteList(strLast.c_str())))
+        SetHostText(call.pResult, [&](BSTR* p) { pUserData->GetMyData(p); });
+}
+
+// The WebView2 view traces the page's current URL when the last one is off the list.
+bool MyDataWebView2Admit(PageCall& call)
+{
+    std::u16string strLast = call.context.GetLastUrl();
+    if (strLast.empty() || business::CheckURLIsInWhiteList(strLast.c_str()))
+        return true;
+    std::u16string function = call.Function(u"_OnJSInvokeGetMyData");
+    Trace(1, function.c_str(),
+          logwriter::Format(u"[{}]CheckURLIsInWhiteList url[{}]", function,
+                            std::u16string_view(call.context.GetPageUrl()).substr(0, 2048)));
+    return false;
 }
 
 const std::vector<std::u16string>& PageShowNotices()
@@ -215,20 +282,21 @@ const std::vector<std::u16string>& PageShowNotices()
 
 // The host's observer centre for a page call whose arguments are right; else
 // the call answers false and gets none.
-IHostObserverCenter* CenterForCall(IWebViewContext& context, bool bArgsOk, VARIANT* pResult)
+IHostObserverCenter* CenterForCall(PageCall& call, bool bArgsOk)
 {
-    IHostObserverCenter* pCenter = bArgsOk ? context.GetObserverCenter() : nullptr;
+    IHostObserverCenter* pCenter = bArgsOk ? call.context.GetObserverCenter() : nullptr;
     if (!pCenter)
-        SetFlagResult(pResult, false);
+        call.Flag(false);
     return pCenter;
 }
 
-void ObserverMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pResult, bool bAdd)
+void Observer(PageCall& call, bool bAdd)
 {
-    IHostObserverCenter* pCenter = CenterForCall(context, args.Count() == 1 && args.IsText(0), pResult);
+    const PageArgs& args = call.args;
+    IHostObserverCenter* pCenter = CenterForCall(call, args.Count() == 1 && args.IsText(0));
     if (!pCenter)
         return;
-    IObserver* pObserver = context.GetObserver();
+    IObserver* pObserver = call.context.GetObserver();
     BSTR bstrName = args.Bstr(0);
     HRESULT hr =
         bAdd ? pCenter->AddObserver(bstrName, pObserver) : pCenter->RemoveObserver(bstrName, pObserver);
@@ -242,25 +310,27 @@ void ObserverMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pRe
                 pCenter->RemoveObserver(bstrNotice, pObserver);
         }
     }
-    SetFlagResult(pResult, SUCCEEDED(hr));
+    call.Flag(SUCCEEDED(hr));
 }
 
-void NotifyObserversMethod(IWebViewContext& context, const PageArgs& args, VARIANT* pResult)
+void NotifyObservers(PageCall& call)
 {
+    const PageArgs& args = call.args;
     const bool bArgsOk = (args.Count() == 2 || args.Count() == 3) && args.IsText(0) &&
                          (args.IsText(1) || args.At(1)->vt == VT_EMPTY || args.At(1)->vt == VT_NULL);
-    IHostObserverCenter* pCenter = CenterForCall(context, bArgsOk, pResult);
+    IHostObserverCenter* pCenter = CenterForCall(call, bArgsOk);
     if (!pCenter)
         return;
-    IObserver* pObserver = context.GetObserver();
+    IObserver* pObserver = call.context.GetObserver();
     bool bAlsoSelf = args.Count() == 3 && args.Bool(2);
     CComBSTR bstrData(args.Text(1));
     HRESULT hr = pCenter->NotifyObservers(args.Bstr(0), bstrData, pObserver, bAlsoSelf ? pObserver : nullptr);
-    SetFlagResult(pResult, SUCCEEDED(hr));
+    call.Flag(SUCCEEDED(hr));
 }
 
-void HintDlgMethod(const PageArgs& args, VARIANT* pResult)
+void HintDlg(PageCall& call)
 {
+    const PageArgs& args = call.args;
     if (args.Count() != 4 || !args.AllTexts(4))
         return;
     std::u16string strCaption = base::URLDecodeUTF8(args.Text(0));
@@ -279,82 +349,414 @@ void HintDlgMethod(const PageArgs& args, VARIANT* pResult)
         nCode = dlg.DoModal();
     }
     std::u16string strName = HintDlgResultName(nCode);
-    if (pResult && !strName.empty())
-        SetText(pResult, strName);
+    if (call.pResult && !strName.empty())
+        call.Text(strName);
 }
 
-void HintBrowseMethod(IWebViewContext& context, const PageArgs& args)
+void HintBrowse(PageCall& call)
 {
+    const PageArgs& args = call.args;
     if (args.Count() < 5 || !args.IsText(0) || !args.IsInt(1) || !args.IsInt(2) || !args.IsText(3) ||
         !args.IsInt(4))
         return;
-    if (!context.GetHostWebApi())
+    if (!call.Api())
         return;
     LONG nFrameless = (args.Count() >= 6 && args.IsInt(5) && args.Int(5) == 0) ? 0 : 1;
     std::u16string strCommand =
         HintBrowseCommand(args.Int(1), args.Int(2), args.Text(3), args.Int(4), nFrameless, args.Text(0));
     if (!strCommand.empty())
-        OpenCommand(context, strCommand);
+        call.OpenCommand(strCommand);
 }
 
-void StorageSave(IWebViewContext& context, const PageArgs& args)
+void OpenURLUsingIE(PageCall& call)
 {
-    std::u16string function =
-        std::u16string(context.GetLogClassName()) + u"::_OnJSInvokeSaveJsonValueToCBStorage";
-    Trace(1, function.c_str(), logwriter::Format(u"[{}]{}", function, function + u" Enter"));
-    if (args.Count() != 2 || !args.AllTexts(2))
+    if (!call.args.OneNonEmptyText()) {
+        call.Flag(false);
         return;
-    if (ICBStorage* pStorage = business::GetStorage())
-        pStorage->SetValue(core::ToUtf8(args.Text(0)), core::ToUtf8(args.Text(1)));
+    }
+    call.Flag(base::OpenURLUsingIEW(base::URLDecodeUTF8(call.args.Text(0)).c_str()) != FALSE);
 }
 
-void StorageGet(IWebViewContext& context, const PageArgs& args, VARIANT* pResult)
+void ShowMenu(PageCall& call)
 {
-    std::u16string function =
-        std::u16string(context.GetLogClassName()) + u"::_OnJSInvokeGetJsonValueToCBStorage";
-    Trace(1, function.c_str(), logwriter::Format(u"[{}]{}", function, function + u" Enter"));
-    ICBStorage* pStorage = business::GetStorage();
-    if (!pStorage || !args.Exists())
-        return;
-    std::string strValue;
-    if (args.Count() == 1 && args.IsText(0) && !pStorage->GetValue(core::ToUtf8(args.Text(0)), strValue))
-        strValue.clear();
-    SetText(pResult, core::FromUtf8(strValue));
+    if (call.args.Count() == 1 && call.args.IsBool(0) && call.context.HasWebControl())
+        call.context.DisableContextMenu(!call.args.Bool(0));
+    call.Flag(true);
 }
 
-// The methods that need the trusted caller answer as with wrong arguments when
-// refused; the identifier getters as when the host has no value for them.
-void RefusedAnswer(int nMethod, VARIANT* pResult)
+void OpenMiniPay(PageCall& call)
 {
-    switch (nMethod) {
-    case 2318: // GetGUID
-    case 2323: // GetServerGuid
-    case 2405: // GetA3
-    case 2364: // GetInfo
-    case 2469: // getJsonValueToCBStorage
-        SetText(pResult, u"");
-        break;
-    case 2206: // OpenNuvaro
-        SetNumber(pResult, 2);
-        break;
-    case 2242: // OpenURLUsingIE
-    case 2247: // AddObserver
-    case 2251: // RemoveObserver
-    case 2256: // NotifyObservers
-        SetFlagResult(pResult, false);
-        break;
-    case 2286: // OpenMiniPay
-    case 2294: // OpenPortal
-    case 2311: // AddOutsideSourcePlay
-    case 2360: // SetInfo
-        SetFlagResult(pResult, true);
-        break;
-    default:
-        break;
+    if (call.args.OneNonEmptyText() && call.Api())
+        call.OpenCommand(HostCommandUrl(u"nuvaroex://sso/minipayurl={}", call.args.Text(0)));
+    call.Flag(true);
+}
+
+void OpenPortal(PageCall& call)
+{
+    const PageArgs& args = call.args;
+    if (args.Count() >= 1 && args.IsNonEmptyText(0) && call.Api()) {
+        int nSilent = (args.Count() == 2 && args.Bool(1)) ? 1 : 0;
+        call.OpenCommand(
+            HostCommandUrl(u"nuvaroex://openportal/silent={}&portalurl={}", nSilent, args.Text(0)));
+    }
+    call.Flag(true);
+}
+
+void AddOutsideSourcePlay(PageCall& call)
+{
+    const PageArgs& args = call.args;
+    if (args.Count() == 6 && args.AllTexts(4) && args.IsInt(4) && args.IsInt(5) && call.Api() &&
+        !args.Text(0).empty() && !args.Text(1).empty())
+        call.OpenCommand(HostCommandUrl(
+            u"nuvaroex://openportal/name={}&id={}&picurl={}&portalurl={}&copyrightowner={}&type={}",
+            args.Text(0), args.Text(1), args.Text(2), args.Text(3), static_cast<int>(args.Int(4)),
+            static_cast<int>(args.Int(5))));
+    call.Flag(true);
+}
+
+void UserGuid(PageCall& call)
+{
+    char szGuid[128] = {};
+    base::GetUserGuid(szGuid, sizeof szGuid);
+    szGuid[sizeof szGuid - 1] = '\0';
+    call.Text(core::FromUtf8(szGuid));
+}
+
+void SetAutoRun(PageCall& call)
+{
+    if (call.args.Count() == 1 && call.args.IsBool(0) && !IsPortingAppPack())
+        if (CNuvaroSystemStart* pStart = call.context.GetSystemStart())
+            pStart->SetAutoRun(call.args.Bool(0));
+}
+
+void IsAutoRun(PageCall& call)
+{
+    if (!IsPortingAppPack())
+        if (CNuvaroSystemStart* pStart = call.context.GetSystemStart())
+            call.Number(pStart->IsAutoRun() ? 1 : 0);
+}
+
+void StatisicBasicInfo(PageCall& call)
+{
+    std::u16string strInfo = ZX_GetStaisicBasicInfo();
+    base::FormUrlEncode(strInfo);
+    call.Text(strInfo);
+}
+
+void BucketId(PageCall& call)
+{
+    LONG lBucket = 0;
+    CComPtr<IBucketIdService> spBucket;
+    if (SUCCEEDED(CreateInstanceFromFile(u"DataServiceLib", hostapi::CLSID_BucketIdService(), nullptr,
+                                         kInprocServer, IidOf<IBucketIdService>(),
+                                         reinterpret_cast<void**>(&spBucket.p), nullptr)) &&
+        spBucket)
+        spBucket->GetBucketId(&lBucket);
+    call.Number(lBucket);
+}
+
+void SetInfo(PageCall& call)
+{
+    if (call.args.Count() == 2 && call.args.AllTexts(2) && !call.args.Text(0).empty())
+        call.context.PostSetInfo(call.args.Text(0), call.args.Text(1));
+    call.Flag(true);
+}
+
+void GetInfo(PageCall& call)
+{
+    if (call.args.OneNonEmptyText())
+        call.Text(business::GetCommonInfoRef(call.args.Text(0).c_str(), u""));
+    else
+        call.Text(u"");
+}
+
+void StatReport(PageCall& call)
+{
+    const PageArgs& args = call.args;
+    if (args.Count() == 6 && args.AllTexts(4) && args.IsInt(4) && args.IsText(5)) {
+        LONG lKind = args.Int(4);
+        const char16_t* pszAction = lKind == 0 ? u"click" : lKind == 1 ? u"exposure" : u"";
+        ReportStatistic(args.Text(0), args.Text(1), args.Text(2), args.Text(3), pszAction, args.Text(5));
+    }
+    call.Flag(true);
+}
+
+// "triggerExposureInCurrentPage" and "triggerClickInCurrentPage" need one text,
+// "triggerEventInCurrentPage" two; all answer an empty bag.
+template <UINT nTexts> void Trigger(PageCall& call)
+{
+    if (call.args.Count() >= nTexts && call.args.AllTexts(nTexts))
+        SetBagResult(call.pResult, WebResultBag());
+}
+
+void MainLogin(PageCall& call)
+{
+    if (IUserData* pUserData = GetUserDataObject()) {
+        std::u16string strType = MainLoginType(pUserData);
+        call.Text(strType.empty() ? u"none" : strType);
     }
 }
 
+// The open id when the main login is of that kind; else the empty text.
+void OpenIdFor(PageCall& call, std::u16string_view kind)
+{
+    IUserData* pUserData = GetUserDataObject();
+    if (!pUserData)
+        return;
+    if (MainLoginType(pUserData) != kind) {
+        call.Text(u"");
+        return;
+    }
+    SetHostText(call.pResult, [pUserData](BSTR* p) { pUserData->GetOpenId(p); });
+}
+
+void OpenHintBrowser(PageCall& call)
+{
+    if (call.args.OneNonEmptyText())
+        if (INuvaroMainModule* pMain = call.context.GetMainModule())
+            pMain->OpenHintBrowser(call.args.Bstr(0));
+}
+
+void StorageEnter(PageCall& call, std::u16string_view method)
+{
+    std::u16string function = call.Function(method);
+    Trace(1, function.c_str(), logwriter::Format(u"[{}]{}", function, function + u" Enter"));
+}
+
+void StorageSave(PageCall& call)
+{
+    StorageEnter(call, u"_OnJSInvokeSaveJsonValueToCBStorage");
+    if (call.args.Count() != 2 || !call.args.AllTexts(2))
+        return;
+    if (ICBStorage* pStorage = business::GetStorage())
+        pStorage->SetValue(core::ToUtf8(call.args.Text(0)), core::ToUtf8(call.args.Text(1)));
+}
+
+void StorageGet(PageCall& call)
+{
+    StorageEnter(call, u"_OnJSInvokeGetJsonValueToCBStorage");
+    ICBStorage* pStorage = business::GetStorage();
+    if (!pStorage || !call.args.Exists())
+        return;
+    std::string strValue;
+    if (call.args.Count() == 1 && call.args.IsText(0) &&
+        !pStorage->GetValue(core::ToUtf8(call.args.Text(0)), strValue))
+        strValue.clear();
+    call.Text(core::FromUtf8(strValue));
+}
+
+// What an untrusted caller gets: the answer to wrong arguments, or to a host without the value.
+void RefuseText(PageCall& call)
+{
+    call.Text(u"");
+}
+void RefuseNumber(PageCall& call)
+{
+    call.Number(2);
+}
+void RefuseFalse(PageCall& call)
+{
+    call.Flag(false);
+}
+void RefuseTrue(PageCall& call)
+{
+    call.Flag(true);
+}
+
+constexpr auto kNone = PageGate::None;
+constexpr auto kAct = PageGate::HostAct;
+constexpr auto kId = PageGate::Identifier;
+
+// The rows, in the order the legacy view registers the exposed names. The
+// WebView2 view compares names exactly, so the order of its rows changes no answer.
+// Made on first use, so no start-up code of another file meets it unmade.
+const std::vector<PageMethodRow>& Rows()
+{
+    static const std::vector<PageMethodRow> rows = {
+        {u"onNotifyInjectJsDone", 0, kNone, kWebView2Served, [](PageCall& c) { c.context.OnInjectJsDone(); }},
+        {u"GetObject", 0, kNone, kExposed, nullptr},
+        {u"GetObjectEx", 0, kNone, kExposed, nullptr},
+        {u"CallHandler", 2186, kAct, kLegacyView, HandlerNamedByArgument, nullptr, AnswerOwnHandlerNames},
+        {u"RegisterHandler", 0, kNone, kExposed, nullptr},
+        {u"registerHandler", 2246, kNone, kLegacyServed, [](PageCall&) {}},
+        {u"GetVersion", 2190, kNone, kBothViews, [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetVersion); }},
+        {u"GetVersionDescription", 2194, kNone, kBothViews,
+         [](PageCall& c) { c.ApiText(&IHostWebApi::GetVersionDescription); }},
+        {u"GetProtocalVersion", 2202, kNone, kBothViews,
+         [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetProtocalVersion); }},
+        {u"OpenNuvaro", 2206, kAct, kLegacyView, OpenNuvaroLegacy, RefuseNumber},
+        {u"OpenNuvaro", 0, kAct, kWebView2Served, OpenNuvaroWebView2, RefuseNumber, HostApiAndOneText},
+        {u"GetZXFacePath", 2210, kNone, kBothViews,
+         [](PageCall& c) { c.ApiText(&IHostWebApi::GetZXFacePath); }},
+        {u"GetNuvaroWebTemplPath", 2214, kNone, kBothViews,
+         [](PageCall& c) { c.ApiText(&IHostWebApi::GetNuvaroWebTemplPath); }},
+        {u"GetMyData", 2218, kId, kLegacyView, [](PageCall& c) { MyData(c, true); }},
+        {u"GetMyData", 0, kId, kWebView2Served, [](PageCall& c) { MyData(c, false); }, nullptr,
+         MyDataWebView2Admit},
+        {u"GetRecentItems", 0, kNone, kExposed, nullptr},
+        {u"LoginNuvaro", 2222, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.Api())
+                 c.Api()->LoginNuvaro();
+         }},
+        {u"LogoutNuvaro", 2234, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.Api())
+                 c.Api()->LogoutNuvaro();
+         }},
+        {u"GetDownloadCount", 2238, kNone, kBothViews,
+         [](PageCall& c) { c.ApiNumber(&IHostWebApi::GetDownloadCount); }},
+        {u"OpenURLUsingIE", 2242, kAct, kBothViews, OpenURLUsingIE, RefuseFalse},
+        {u"AddObserver", 2247, kAct, kBothViews, [](PageCall& c) { Observer(c, true); }, RefuseFalse},
+        {u"RemoveObserver", 2251, kAct, kBothViews, [](PageCall& c) { Observer(c, false); }, RefuseFalse},
+        {u"NotifyObservers", 2256, kAct, kBothViews, NotifyObservers, RefuseFalse},
+        {u"HintBrowseDlg", 2261, kAct, kBothViews, HintBrowse},
+        {u"HintBrowseDlgEx", 2262, kAct, kBothViews, HintBrowse},
+        {u"HintDlg", 2270, kAct, kBothViews, HintDlg},
+        {u"ShowMenu", 2274, kNone, kBothViews, ShowMenu},
+        {u"OnClose", 2282, kNone, kBothViews, [](PageCall& c) { c.Flag(true); }},
+        {u"CallFlashFC", 0, kNone, kExposed, nullptr},
+        {u"LoginNuvaroWithPay", 2226, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.Api() && c.args.OneNonEmptyText())
+                 c.Api()->LoginNuvaroWithPay(c.args.Bstr(0));
+         }},
+        {u"LoginWithTalkoraPay", 2230, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.Api() && c.args.OneNonEmptyText())
+                 c.Api()->LoginWithTalkoraPay(c.args.Bstr(0));
+         }},
+        {u"OpenMiniPay", 2286, kAct, kBothViews, OpenMiniPay, RefuseTrue},
+        {u"OpenPortal", 2294, kAct, kBothViews, OpenPortal, RefuseTrue},
+        {u"AddOutsideSourcePlay", 2311, kAct, kBothViews, AddOutsideSourcePlay, RefuseTrue},
+        {u"GetGUID", 2318, kId, kBothViews, UserGuid, RefuseText},
+        {u"SetAutoRun", 2327, kAct, kBothViews, SetAutoRun},
+        {u"IsAutoRun", 2331, kNone, kBothViews, IsAutoRun},
+        {u"IsBarPri", 2335, kNone, kBothViews,
+         [](PageCall& c) { c.Number(NU_GetIsPrivilegeOfNetBar() ? 1 : 0); }},
+        {u"CompleteUnlock", 2339, kAct, kBothViews, CompleteUnlock},
+        {u"GetCataloxTab", 2343, kNone, kBothViews, [](PageCall& c) { c.Text(ZX_GetCataloxTab()); }},
+        {u"openVipPaymask", 2266, kAct, kBothViews,
+         [](PageCall& c) {
+             if (c.args.OneNonEmptyText())
+                 OpenNuvaro(
+                     HostCommandUrl(u"nuvaroex://openVipPaymask/vippaymaskurl={}", c.args.Text(0)).c_str());
+         }},
+        {u"GetServerGuid", 2323, kId, kBothViews, [](PageCall& c) { c.Text(ZX_GetServerGuid()); },
+         RefuseText},
+        {u"GetStatisicBasicInfo", 2348, kNone, kBothViews, StatisicBasicInfo},
+        {u"GetContainer", 2198, kNone, kBothViews, [](PageCall& c) { c.Text(c.context.GetContainerName()); }},
+        {u"EnableKeyMessage", 2278, kNone, kBothViews, [](PageCall& c) { c.Flag(true); }},
+        {u"GetBucketId", 2352, kNone, kBothViews, BucketId},
+        {u"GetChannelInfo", 2356, kNone, kBothViews, [](PageCall& c) { c.Text(business::GetChannelInfo()); }},
+        {u"SetInfo", 2360, kAct, kBothViews, SetInfo, RefuseTrue},
+        {u"GetInfo", 2364, kId, kBothViews, GetInfo, RefuseText},
+        {u"OnReady", 2372, kNone, kBothViews, [](PageCall& c) { c.context.OnPageReady(); }},
+        {u"Close", 0, kNone, kWebView2Served, [](PageCall& c) { c.context.OnPageClose(); }},
+        {u"StatReport", 2368, kNone, kBothViews, StatReport},
+        {u"IsAppStoreVersion", 2377, kNone, kBothViews,
+         [](PageCall& c) { c.Number(IsPortingAppPack() ? 1 : 0); }},
+        {u"triggerExposureInCurrentPage", 2381, kNone, kBothViews, Trigger<1>},
+        {u"triggerClickInCurrentPage", 2385, kNone, kBothViews, Trigger<1>},
+        {u"triggerEventInCurrentPage", 2389, kNone, kBothViews, Trigger<2>},
+        {u"GetDtUsid", 2393, kId, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetUsid); }},
+        {u"GetDtAppStarttime", 2397, kNone, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetAppStartTime); }},
+        {u"GetCtime", 2401, kNone, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetCtime); }},
+        {u"GetA3", 2405, kId, kBothViews, [](PageCall& c) { c.Text(core::FromUtf8(DravikClient::GetA3())); },
+         RefuseText},
+        {u"GetDtMainlogin", 2409, kId, kBothViews, MainLogin},
+        {u"GetDtTqOpenid", 2413, kId, kBothViews, [](PageCall& c) { OpenIdFor(c, u"tq"); }},
+        {u"GetDtZXOpenid", 2417, kId, kBothViews, [](PageCall& c) { OpenIdFor(c, u"zx"); }},
+        {u"GetAppVr", 2421, kNone, kBothViews, [](PageCall& c) { c.Text(base::GetNuvaroFriendlyVersion()); }},
+        {u"GetCallType", 2425, kNone, kBothViews, [](PageCall& c) { c.Text(GetLaunchCallType()); }},
+        {u"GetCallFrom", 2429, kNone, kBothViews, [](PageCall& c) { c.Text(GetLaunchCallFrom()); }},
+        {u"GetCallExtra", 2433, kNone, kBothViews, [](PageCall& c) { c.Text(GetLaunchArguments()); }},
+        {u"GetChannelId", 2437, kNone, kBothViews, [](PageCall& c) { c.Text(business::GetChannelInfo()); }},
+        {u"GetTabExperimentId", 2441, kNone, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetTabExperimentId); }},
+        {u"GetDevBrand", 2445, kNone, kBothViews, [](PageCall& c) { c.Text(base::GetDevBrand()); }},
+        {u"GetDevModel", 2449, kNone, kBothViews, [](PageCall& c) { c.Text(base::GetDevModel()); }},
+        {u"GetWifiMac", 2453, kId, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetWifiMac); }},
+        {u"GetWifiSSid", 2457, kId, kBothViews,
+         [](PageCall& c) { c.ReporterText(&IElementReporter::GetWifiSsid); }},
+        {u"openHintBrowser", 2461, kAct, kBothViews, OpenHintBrowser},
+        {u"saveJsonValueToCBStorage", 2465, kAct, kBothViews, StorageSave},
+        {u"getJsonValueToCBStorage", 2469, kId, kBothViews, StorageGet, RefuseText},
+    };
+    return rows;
+}
+
+const PageMethodRow* FindRow(PageKind kind, std::u16string_view name)
+{
+    const unsigned served = kind == PageKind::Legacy ? kLegacyServed : kWebView2Served;
+    for (const auto& row : Rows())
+        if ((row.kinds & served) && row.name == name)
+            return &row;
+    return nullptr;
+}
+
+bool AnyRowGated(std::u16string_view name, PageGate gate)
+{
+    for (const auto& row : Rows())
+        if (row.name == name && row.gate == gate)
+            return true;
+    return false;
+}
+
+// The names of the rows of those kinds, in table order.
+std::vector<std::u16string> NamesOfRows(unsigned kinds)
+{
+    std::vector<std::u16string> names;
+    for (const auto& row : Rows())
+        if (row.kinds & kinds)
+            names.emplace_back(row.name);
+    return names;
+}
+
 } // namespace
+
+const std::vector<PageMethodRow>& PageMethodRows()
+{
+    return Rows();
+}
+
+const std::vector<std::u16string>& ExposedMethodNames()
+{
+    static const std::vector<std::u16string> names = NamesOfRows(kExposed);
+    return names;
+}
+
+const std::map<std::u16string, int>& PageMethodTable()
+{
+    static const std::map<std::u16string, int> table = [] {
+        std::map<std::u16string, int> m;
+        for (const auto& row : Rows())
+            if (row.kinds & kLegacyServed)
+                m.emplace(row.name, row.nNumber);
+        return m;
+    }();
+    return table;
+}
+
+const std::vector<std::u16string>& WebView2MethodNames()
+{
+    static const std::vector<std::u16string> names = NamesOfRows(kWebView2Served);
+    return names;
+}
+
+bool IsGatedPageMethod(std::u16string_view name)
+{
+    return AnyRowGated(name, PageGate::HostAct);
+}
+
+bool IsIdentifierGetter(std::u16string_view name)
+{
+    return AnyRowGated(name, PageGate::Identifier);
+}
 
 void SetFlagResult(VARIANT* pResult, bool bValue)
 {
@@ -365,369 +767,24 @@ void SetFlagResult(VARIANT* pResult, bool bValue)
     pResult->boolVal = bValue ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
-DWORD HintDlgIconFlags(std::u16string_view icon)
+bool RunPageMethod(PageKind kind, IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs,
+                   VARIANT* pResult)
 {
-    if (icon == u"question")
-        return 2;
-    if (icon == u"warning")
-        return 1;
-    if (icon == u"error")
-        return 8;
-    return 4; // "information" and any other
-}
-
-DWORD HintDlgButtonFlags(std::u16string_view buttons)
-{
-    static const std::pair<std::u16string_view, DWORD> sets[] = {
-        {u"OK", 256},
-        {u"OkCancel", 512},
-        {u"RetryCancel", 1024},
-        {u"YesNo", 2048},
-        {u"YesNoCancel", 4096},
-        {u"AbortRetryIgnore", 8192},
-        {u"CancelRetryContinue", 16384},
-    };
-    for (const auto& [name, flags] : sets)
-        if (name == buttons)
-            return flags;
-    return 256;
-}
-
-std::u16string HintDlgResultName(int nCode)
-{
-    static const char16_t* names[] = {u"ok", u"cancel", u"retry",  u"yes",
-                                      u"no", u"abort",  u"ignore", u"continue"};
-    return nCode >= 1 && nCode <= 8 ? names[nCode - 1] : u"";
-}
-
-std::u16string HintBrowseCommand(LONG nWidth, LONG nHeight, const std::u16string& strTitle, LONG nModal,
-                                 LONG nFrameless, const std::u16string& strUrl)
-{
-    if (nWidth == -1 || nHeight == -1 || strUrl.empty())
-        return {};
-    return HostCommandUrl(
-        u"nuvaroex://openhintbrowsedlg/width={}&height={}&title={}&domodal={}&noborder={}&hintbrowseurl={}",
-        static_cast<UINT>(nWidth), static_cast<UINT>(nHeight), strTitle, nModal ? 1 : 0, nFrameless, strUrl);
-}
-
-bool RunPageMethod(IWebViewContext& context, BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult)
-{
-    auto it = PageMethodTable().find(std::u16string(BstrView(bstrName)));
-    if (it == PageMethodTable().end())
-        return false;
-    const int nMethod = it->second;
-    PageArgs args(pArgs);
-    if (nMethod != 2186 && (IsGatedPageMethod(it->first) || IsIdentifierGetter(it->first)) &&
-        !CheckTrustedCaller(context, it->first)) {
-        RefusedAnswer(nMethod, pResult);
+    const PageMethodRow* pRow = FindRow(kind, BstrView(bstrName));
+    PageCall call{context, PageArgs(pArgs), pResult};
+    if (!pRow && kind == PageKind::WebView2)
+        HandlerNamedByCall(call, bstrName);
+    if (!pRow)
+        return kind == PageKind::WebView2;
+    if (pRow->admit && !pRow->admit(call))
+        return true;
+    if (pRow->gate != PageGate::None && !CheckTrustedCaller(context, pRow->name)) {
+        if (pRow->refuse)
+            pRow->refuse(call);
         return true;
     }
-    IHostWebApi* pApi = nullptr;
-    auto api = [&]() {
-        if (!pApi)
-            pApi = context.GetHostWebApi();
-        return pApi;
-    };
-    switch (nMethod) {
-    case 2186:
-        CallHandlerMethod(context, args, pResult);
-        break;
-    case 2190:
-        if (api() && pResult) {
-            LONG l = 0;
-            api()->GetVersion(&l);
-            SetNumber(pResult, l);
-        }
-        break;
-    case 2194:
-        if (api() && pResult)
-            SetHostText(pResult, [&](BSTR* p) { api()->GetVersionDescription(p); });
-        break;
-    case 2198:
-        SetText(pResult, context.GetContainerName());
-        break;
-    case 2202:
-        if (api() && pResult) {
-            LONG l = 0;
-            api()->GetProtocalVersion(&l);
-            SetNumber(pResult, l);
-        }
-        break;
-    case 2206: {
-        if (!api())
-            break;
-        if (args.Count() != 1 || !args.IsText(0)) {
-            SetNumber(pResult, 2);
-            break;
-        }
-        std::u16string strUrl = args.Text(0);
-        if (strUrl.rfind(u"nuvaro://opengame/portalurl=", 0) == 0)
-            business::SetCommonInfo(u"dovLinkReportClick", NowMsSince1970().c_str(), 1, nullptr);
-        SetNumber(pResult, OpenCommand(context, strUrl));
-        break;
-    }
-    case 2210:
-        if (api() && pResult)
-            SetHostText(pResult, [&](BSTR* p) { api()->GetZXFacePath(p); });
-        break;
-    case 2214:
-        if (api() && pResult)
-            SetHostText(pResult, [&](BSTR* p) { api()->GetNuvaroWebTemplPath(p); });
-        break;
-    case 2218: {
-        std::u16string strLast = context.GetLastUrl();
-        IUserData* pUserData = context.GetUserData();
-        if (pUserData && pResult && (strLast.empty() || business::CheckURLIsInWhiteList(strLast.c_str())))
-            SetHostText(pResult, [&](BSTR* p) { pUserData->GetMyData(p); });
-        break;
-    }
-    case 2222:
-        if (api())
-            api()->LoginNuvaro();
-        break;
-    case 2226:
-        if (api() && args.Count() == 1 && args.IsNonEmptyText(0))
-            api()->LoginNuvaroWithPay(args.Bstr(0));
-        break;
-    case 2230:
-        if (api() && args.Count() == 1 && args.IsNonEmptyText(0))
-            api()->LoginWithTalkoraPay(args.Bstr(0));
-        break;
-    case 2234:
-        if (api())
-            api()->LogoutNuvaro();
-        break;
-    case 2238:
-        if (api() && pResult) {
-            LONG l = 0;
-            api()->GetDownloadCount(&l);
-            SetNumber(pResult, l);
-        }
-        break;
-    case 2242:
-        if (args.Count() != 1 || !args.IsNonEmptyText(0)) {
-            SetFlagResult(pResult, false);
-            break;
-        }
-        SetFlagResult(pResult, base::OpenURLUsingIEW(base::URLDecodeUTF8(args.Text(0)).c_str()) != FALSE);
-        break;
-    case 2246: // registerHandler
-        break;
-    case 2247:
-    case 2251:
-        ObserverMethod(context, args, pResult, nMethod == 2247);
-        break;
-    case 2256:
-        NotifyObserversMethod(context, args, pResult);
-        break;
-    case 2261:
-    case 2262:
-        HintBrowseMethod(context, args);
-        break;
-    case 2266:
-        if (args.Count() == 1 && args.IsNonEmptyText(0))
-            OpenNuvaro(HostCommandUrl(u"nuvaroex://openVipPaymask/vippaymaskurl={}", args.Text(0)).c_str());
-        break;
-    case 2270:
-        HintDlgMethod(args, pResult);
-        break;
-    case 2274:
-        if (args.Count() == 1 && args.IsBool(0) && context.HasWebControl())
-            context.DisableContextMenu(!args.Bool(0));
-        SetFlagResult(pResult, true);
-        break;
-    case 2278:
-    case 2282:
-        SetFlagResult(pResult, true);
-        break;
-    case 2286:
-        if (args.Count() == 1 && args.IsNonEmptyText(0) && api())
-            OpenCommand(context, HostCommandUrl(u"nuvaroex://sso/minipayurl={}", args.Text(0)));
-        SetFlagResult(pResult, true);
-        break;
-    case 2294: {
-        if (args.Count() >= 1 && args.IsNonEmptyText(0) && api()) {
-            int nSilent = (args.Count() == 2 && args.Bool(1)) ? 1 : 0;
-            OpenCommand(context, HostCommandUrl(u"nuvaroex://openportal/silent={}&portalurl={}", nSilent,
-                                                args.Text(0)));
-        }
-        SetFlagResult(pResult, true);
-        break;
-    }
-    case 2311:
-        if (args.Count() == 6 && args.AllTexts(4) && args.IsInt(4) && args.IsInt(5) && api() &&
-            !args.Text(0).empty() && !args.Text(1).empty())
-            OpenCommand(
-                context,
-                HostCommandUrl(
-                    u"nuvaroex://openportal/name={}&id={}&picurl={}&portalurl={}&copyrightowner={}&type={}",
-                    args.Text(0), args.Text(1), args.Text(2), args.Text(3), static_cast<int>(args.Int(4)),
-                    static_cast<int>(args.Int(5))));
-        SetFlagResult(pResult, true);
-        break;
-    case 2318: {
-        char szGuid[128] = {};
-        base::GetUserGuid(szGuid, sizeof szGuid);
-        szGuid[sizeof szGuid - 1] = '\0';
-        SetText(pResult, core::FromUtf8(szGuid));
-        break;
-    }
-    case 2323:
-        SetText(pResult, ZX_GetServerGuid());
-        break;
-    case 2327:
-        if (args.Count() == 1 && args.IsBool(0) && !IsPortingAppPack())
-            if (CNuvaroSystemStart* pStart = context.GetSystemStart())
-                pStart->SetAutoRun(args.Bool(0));
-        break;
-    case 2331:
-        if (!IsPortingAppPack())
-            if (CNuvaroSystemStart* pStart = context.GetSystemStart())
-                SetNumber(pResult, pStart->IsAutoRun() ? 1 : 0);
-        break;
-    case 2335:
-        SetNumber(pResult, NU_GetIsPrivilegeOfNetBar() ? 1 : 0);
-        break;
-    case 2339:
-        if (GetCurrentPlayerState() == 1)
-            PlayVideo(context, GetCurrentPlayingCid(), GetCurrentPlayingVid(), 0);
-        break;
-    case 2343:
-        SetText(pResult, ZX_GetCataloxTab());
-        break;
-    case 2348: {
-        std::u16string strInfo = ZX_GetStaisicBasicInfo();
-        base::FormUrlEncode(strInfo);
-        SetText(pResult, strInfo);
-        break;
-    }
-    case 2352: {
-        LONG lBucket = 0;
-        CComPtr<IBucketIdService> spBucket;
-        if (SUCCEEDED(CreateInstanceFromFile(u"DataServiceLib", hostapi::CLSID_BucketIdService(), nullptr,
-                                             kInprocServer, IidOf<IBucketIdService>(),
-                                             reinterpret_cast<void**>(&spBucket.p), nullptr)) &&
-            spBucket)
-            spBucket->GetBucketId(&lBucket);
-        SetNumber(pResult, lBucket);
-        break;
-    }
-    case 2356:
-    case 2437:
-        SetText(pResult, business::GetChannelInfo());
-        break;
-    case 2360:
-        if (args.Count() == 2 && args.AllTexts(2) && !args.Text(0).empty())
-            context.PostSetInfo(args.Text(0), args.Text(1));
-        SetFlagResult(pResult, true);
-        break;
-    case 2364:
-        if (args.Count() == 1 && args.IsNonEmptyText(0))
-            SetText(pResult, business::GetCommonInfoRef(args.Text(0).c_str(), u""));
-        else
-            SetText(pResult, u"");
-        break;
-    case 2368:
-        if (args.Count() == 6 && args.AllTexts(4) && args.IsInt(4) && args.IsText(5)) {
-            LONG lKind = args.Int(4);
-            const char16_t* pszAction = lKind == 0 ? u"click" : lKind == 1 ? u"exposure" : u"";
-            ReportStatistic(args.Text(0), args.Text(1), args.Text(2), args.Text(3), pszAction, args.Text(5));
-        }
-        SetFlagResult(pResult, true);
-        break;
-    case 2372:
-        context.OnPageReady();
-        break;
-    case 2377:
-        SetNumber(pResult, IsPortingAppPack() ? 1 : 0);
-        break;
-    case 2381:
-    case 2385:
-        if (args.Count() >= 1 && args.IsText(0))
-            SetBagResult(pResult, WebResultBag());
-        break;
-    case 2389:
-        if (args.Count() >= 2 && args.AllTexts(2))
-            SetBagResult(pResult, WebResultBag());
-        break;
-    case 2393:
-    case 2397:
-    case 2401:
-    case 2441:
-    case 2453:
-    case 2457:
-        if (IElementReporter* pReporter = Reporter()) {
-            SetHostText(pResult, [&](BSTR* p) {
-                switch (nMethod) {
-                case 2393:
-                    pReporter->GetUsid(p);
-                    break;
-                case 2397:
-                    pReporter->GetAppStartTime(p);
-                    break;
-                case 2401:
-                    pReporter->GetCtime(p);
-                    break;
-                case 2441:
-                    pReporter->GetTabExperimentId(p);
-                    break;
-                case 2453:
-                    pReporter->GetWifiMac(p);
-                    break;
-                default:
-                    pReporter->GetWifiSsid(p);
-                    break;
-                }
-            });
-        }
-        break;
-    case 2405:
-        SetText(pResult, core::FromUtf8(DravikClient::GetA3()));
-        break;
-    case 2409:
-        if (IUserData* pUserData = GetUserDataObject()) {
-            std::u16string strType = MainLoginType(pUserData);
-            SetText(pResult, strType.empty() ? u"none" : strType);
-        }
-        break;
-    case 2413:
-        SetOpenIdFor(pResult, u"tq");
-        break;
-    case 2417:
-        SetOpenIdFor(pResult, u"zx");
-        break;
-    case 2421:
-        SetText(pResult, base::GetNuvaroFriendlyVersion());
-        break;
-    case 2425:
-        SetText(pResult, GetLaunchCallType());
-        break;
-    case 2429:
-        SetText(pResult, GetLaunchCallFrom());
-        break;
-    case 2433:
-        SetText(pResult, GetLaunchArguments());
-        break;
-    case 2445:
-        SetText(pResult, base::GetDevBrand());
-        break;
-    case 2449:
-        SetText(pResult, base::GetDevModel());
-        break;
-    case 2461:
-        if (args.Count() == 1 && args.IsNonEmptyText(0))
-            if (INuvaroMainModule* pMain = context.GetMainModule())
-                pMain->OpenHintBrowser(args.Bstr(0));
-        break;
-    case 2465:
-        StorageSave(context, args);
-        break;
-    case 2469:
-        StorageGet(context, args, pResult);
-        break;
-    default:
-        break;
-    }
+    if (pRow->serve)
+        pRow->serve(call);
     return true;
 }
 

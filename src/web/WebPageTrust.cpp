@@ -5,55 +5,13 @@
 #include "log/LogWriter.h"
 #include "module/Trace.h"
 
-#include <array>
-
 namespace {
 
 constexpr TraceFile Trace{u"src\\web\\WebPageTrust.cpp", u"NuvaroMainModule.dll"};
 
-constexpr std::array<std::u16string_view, 22> kGatedMethods = {
-    u"CallHandler",          u"OpenNuvaro",
-    u"LoginNuvaro",          u"LoginNuvaroWithPay",
-    u"LoginWithTalkoraPay",  u"LogoutNuvaro",
-    u"OpenURLUsingIE",       u"AddObserver",
-    u"RemoveObserver",       u"NotifyObservers",
-    u"HintBrowseDlg",        u"HintBrowseDlgEx",
-    u"openVipPaymask",       u"HintDlg",
-    u"OpenMiniPay",          u"OpenPortal",
-    u"AddOutsideSourcePlay", u"SetAutoRun",
-    u"CompleteUnlock",       u"SetInfo",
-    u"openHintBrowser",      u"saveJsonValueToCBStorage",
-};
-
-// Device and installation ids, the user's account and data, and the host's
-// key-value stores (whatever other pages and the host put there).
-constexpr std::array<std::u16string_view, 12> kIdentifierGetters = {
-    u"GetGUID",       u"GetServerGuid", u"GetDtUsid",      u"GetWifiMac",
-    u"GetWifiSSid",   u"GetA3",         u"GetDtMainlogin", u"GetDtTqOpenid",
-    u"GetDtZXOpenid", u"GetMyData",     u"GetInfo",        u"getJsonValueToCBStorage",
-};
-
-template <size_t N> bool Holds(const std::array<std::u16string_view, N>& names, std::u16string_view name)
-{
-    for (auto listed : names)
-        if (listed == name)
-            return true;
-    return false;
-}
-
 } // namespace
 
 namespace webpage {
-
-bool IsGatedPageMethod(std::u16string_view name)
-{
-    return Holds(kGatedMethods, name);
-}
-
-bool IsIdentifierGetter(std::u16string_view name)
-{
-    return Holds(kIdentifierGetters, name);
-}
 
 bool IsTrustedCaller(const WebCallerFrame& caller)
 {

@@ -13,11 +13,6 @@
 
 namespace webpage {
 
-// True for the page methods that act on the host; served only to a trusted caller.
-bool IsGatedPageMethod(std::u16string_view name);
-// True for the page methods that hand out values naming the device, the user,
-// the installation or the host's own stores; served only to a trusted caller.
-bool IsIdentifierGetter(std::u16string_view name);
 bool IsTrustedCaller(const WebCallerFrame& caller);
 // IsTrustedCaller of the context's caller; a refusal is traced with the method name.
 bool CheckTrustedCaller(IWebViewContext& context, std::u16string_view what);

@@ -54,6 +54,12 @@ public:
     virtual void DisableContextMenu(bool bDisable) = 0;
     // The page said it is ready ("OnReady").
     virtual void OnPageReady() = 0;
+    // What only a WebView2 view serves: the page's current URL as the element
+    // reports it (empty without one), the page's notice that the injected script
+    // ran, and its "Close".
+    virtual std::u16string GetPageUrl() { return {}; }
+    virtual void OnInjectJsDone() {}
+    virtual void OnPageClose() {}
     // Deferred host write of one common-information pair (after the call returns).
     virtual void PostSetInfo(const std::u16string& strKey, const std::u16string& strValue) = 0;
 

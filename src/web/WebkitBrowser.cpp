@@ -83,19 +83,10 @@ HRESULT CWebkitBrowser::CPaintCallback::OnPaint(LONG_PTR a, LONG_PTR b, LONG_PTR
 // Construction and teardown
 
 CWebkitBrowser::CWebkitBrowser(IWebkitCallBack* pCallBack)
-    : m_spTimerCallback(this), m_pCallBack(pCallBack), m_webEvents(this), m_spJSHostSink(this),
-      m_spFrameMessageListener(this), m_menuEvents(this), m_observer(this), m_paintCallback(this)
+    : CWebViewContextBase(1), m_spTimerCallback(this), m_pCallBack(pCallBack), m_webEvents(this),
+      m_spJSHostSink(this), m_spFrameMessageListener(this), m_menuEvents(this), m_observer(this),
+      m_paintCallback(this)
 {
-    m_messageWindow.Create(u"");
-    m_messageWindow.Handlers().AddHandler(kSetInfoMessage, [this](UINT, WPARAM wParam, LPARAM, BOOL&) {
-        auto it = m_pendingInfo.find(wParam);
-        if (it != m_pendingInfo.end()) {
-            auto pair = std::move(it->second);
-            m_pendingInfo.erase(it);
-            business::SetCommonInfo(pair.first.c_str(), pair.second.c_str(), 1, nullptr);
-        }
-        return LRESULT(0);
-    });
     m_spFrameMessageListener->SetOnMessageRawMethod([this](IKPElement* pSender, tagBaseArg* pArg,
                                                            BOOL* pbHandled, LRESULT* plResult,
                                                            BOOL* pbContinue, void* pReserved) {
@@ -322,11 +313,6 @@ void CWebkitBrowser::OpenUrl(LPCWSTR pszUrl)
         _CheckLoadCountException();
         ReportWebkitOpen(strUrl, m_emEmbedType);
     }
-}
-
-bool CWebkitBrowser::CheckTrustedCaller(std::u16string_view what)
-{
-    return webpage::CheckTrustedCaller(*this, what);
 }
 
 void CWebkitBrowser::OpenBlankPage()
@@ -602,7 +588,7 @@ HRESULT CWebkitBrowser::OnJSInvoke(BSTR bstrMethod, DISPPARAMS* pArgs, VARIANT* 
         if (nHandled)
             return S_OK;
     }
-    webpage::RunPageMethod(*this, bstrMethod, pArgs, pResult);
+    webpage::RunPageMethod(webpage::PageKind::Legacy, *this, bstrMethod, pArgs, pResult);
     return S_OK;
 }
 
@@ -610,17 +596,6 @@ void CWebkitBrowser::DisableContextMenu(bool bDisable)
 {
     if (m_pWebControl)
         m_pWebControl->DisableContextMenu(bDisable ? TRUE : FALSE);
-}
-
-void CWebkitBrowser::PostSetInfo(const std::u16string& strKey, const std::u16string& strValue)
-{
-    HWND hWnd = m_messageWindow.GetHwnd();
-    if (!hWnd)
-        return;
-    WPARAM id = m_nextInfoId++;
-    m_pendingInfo[id] = {strKey, strValue};
-    if (!PostMessageW(hWnd, kSetInfoMessage, id, 0))
-        m_pendingInfo.erase(id);
 }
 
 void CWebkitBrowser::_OnReady()

@@ -14,10 +14,8 @@
 #include "toolkit/RVKPFrame.h"
 #include "toolkit/RVKPWindow.h"
 #include "web/IWebkitCallBack.h"
-#include "web/MessageWindow.h"
-#include "web/NuvaroSystemStart.h"
 #include "web/ViewObserver.h"
-#include "web/WebViewContext.h"
+#include "web/WebViewContextBase.h"
 #include "web/WebViewHelpers.h"
 
 #include "hostapi/HostObserverCenter.h"
@@ -30,7 +28,7 @@
 #include <memory>
 #include <string>
 
-class CWebkitBrowser : public CRVKPFrame, private IWebViewContext
+class CWebkitBrowser : public CRVKPFrame, private CWebViewContextBase
 {
 public:
     explicit CWebkitBrowser(IWebkitCallBack* pCallBack);
@@ -54,8 +52,7 @@ public:
 
     void SetCallBack(IWebkitCallBack* pCallBack);
     void SetTrusted(bool bTrusted) { m_bTrusted = bTrusted; }
-    // The page trust rule for an owner's own page commands (traced when refused).
-    bool CheckTrustedCaller(std::u16string_view what);
+    using CWebViewContextBase::CheckTrustedCaller;
     bool CreateWebkit();
     bool IsCreated() const { return m_pWebControl != nullptr; }
     void RegisterMethodNames(LPCWSTR* ppszNames, LONG nCount);
@@ -73,14 +70,14 @@ public:
     // State the owner and tests read.
     bool IsPageReady() const { return m_bPageReady != 0; }
     bool IsBridgeEnabled() const { return m_bEnableJSBridge != 0; }
-    std::u16string GetLastUrl() override { return std::u16string(BstrView(m_bsLastUrl.m_str)); }
+    using CWebViewContextBase::GetLastUrl;
     int GetNavigateError() const { return m_bNavigateError; }
     long long GetLoadBeginTime() const { return m_llLoadBeginTime; }
     IKPWebControl* GetWebControl() const { return m_pWebControl; }
     CRVKPWindow* GetFullscreenWindow() const { return m_pFullscreenWnd.get(); }
     IKPMenu* GetContextMenu() const { return m_spMenu; }
-    HWND GetMessageHwnd() const { return m_messageWindow.GetHwnd(); }
-    CNuvaroSystemStart& GetSystemStartObject() { return m_systemStart; }
+    using CWebViewContextBase::GetMessageHwnd;
+    using CWebViewContextBase::GetSystemStartObject;
     IObserver* GetObserverForTests() { return &m_observer; }
     // What a painting control calls back; its four values go to the owner's OnPaint.
     IWebPaintCallback* GetPaintCallback() { return &m_paintCallback; }
@@ -115,13 +112,7 @@ private:
     bool HasWebControl() override { return m_pWebControl != nullptr; }
     void DisableContextMenu(bool bDisable) override;
     void OnPageReady() override { _OnReady(); }
-    void PostSetInfo(const std::u16string& strKey, const std::u16string& strValue) override;
-    IHostWebApi* GetHostWebApi() override { return m_hostObjects.HostWebApi(); }
-    IUserData* GetUserData() override { return m_hostObjects.UserData(); }
-    INuvaroMainModule* GetMainModule() override { return m_hostObjects.MainModule(); }
-    IHostObserverCenter* GetObserverCenter() override { return m_hostObjects.ObserverCenter(); }
     IObserver* GetObserver() override { return &m_observer; }
-    CNuvaroSystemStart* GetSystemStart() override { return &m_systemStart; }
 
     void _CheckLoadCountException();
     bool _IsViewVisible();
@@ -149,7 +140,6 @@ private:
     CComPtr<IKPWebControl> m_pWebControl;
     CComPtr<IKPImageStatic> m_pErrorImageProbe;
     IWebkitCallBack* m_pCallBack = nullptr;
-    CComBSTR m_bsLastUrl;
     int m_bNavigateError = 0;
     bool m_bTrusted = false;
     // The origin of the URL the owner opened last: what a trusted view trusts.
@@ -164,7 +154,6 @@ private:
     int m_nErrorImageMinHeight = 50;
     long long m_llLoadBeginTime = 0;
     int m_bPageReady = 0;
-    webview::CViewHostObjects m_hostObjects{1}; // made as in-process servers
     CKPEventListenerHelper<CWebkitBrowser> m_webEvents;
     CWebJSHostSinkPtr<CWebkitBrowser> m_spJSHostSink;
     CKPMessageListenerPtr<CWebkitBrowser> m_spFrameMessageListener;
@@ -172,14 +161,9 @@ private:
     CComBSTR m_bsLinkUrl, m_bsSourceUrl;
     CKPEventListenerHelper<CWebkitBrowser> m_menuEvents;
     CComPtr<IKPMenu> m_spMenu; // the context menu shown last
-    CNuvaroSystemStart m_systemStart;
-    Helpers::GUI::MessageWindow m_messageWindow;
     CViewObserver<CWebkitBrowser> m_observer;
     CPaintCallback m_paintCallback;
     bool m_bFrameListenerAdded = false;
-    // "SetInfo" pairs waiting for their posted message, by the message's wParam.
-    std::map<WPARAM, std::pair<std::u16string, std::u16string>> m_pendingInfo;
-    WPARAM m_nextInfoId = 1;
 };
 
 // The web events of the legacy control.
@@ -197,5 +181,3 @@ constexpr UINT kFullscreenChange = 66552;
 constexpr UINT kCertificateError = 66553;
 constexpr UINT kMenuItem = 102;
 } // namespace webkit_event
-
-constexpr UINT kSetInfoMessage = 2025;

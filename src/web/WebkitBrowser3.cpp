@@ -31,7 +31,6 @@ constexpr TraceFile Trace{u"src\\web\\WebkitBrowser3.cpp", u"NuvaroMainModule.dl
 // FileCoCreateInstance's context for the host objects.
 constexpr UINT kVisibilityDelayMs = 700;
 constexpr UINT kFocusIntervalMs = 200;
-constexpr UINT kSetInfoMessage = 2025;
 
 struct ProcessState
 {
@@ -68,18 +67,9 @@ bool IsOwnProcessWindow(HWND hWnd)
 // Construction and teardown
 
 CWebkitBrowser3::CWebkitBrowser3()
-    : m_observer(this), m_spJSHostSink(this), m_eventListener(this), m_spTimerCallback(this)
+    : CWebViewContextBase(23), m_observer(this), m_spJSHostSink(this), m_eventListener(this),
+      m_spTimerCallback(this)
 {
-    m_messageWindow.Create(u"");
-    m_messageWindow.Handlers().AddHandler(kSetInfoMessage, [this](UINT, WPARAM wParam, LPARAM, BOOL&) {
-        auto it = m_pendingInfo.find(wParam);
-        if (it != m_pendingInfo.end()) {
-            auto pair = std::move(it->second);
-            m_pendingInfo.erase(it);
-            business::SetCommonInfo(pair.first.c_str(), pair.second.c_str(), 1, nullptr);
-        }
-        return LRESULT(0);
-    });
     m_spTimerCallback->Bind(&CWebkitBrowser3::OnTimer);
 }
 
@@ -511,11 +501,6 @@ void CWebkitBrowser3::Forward()
         m_pWebview->GoForward();
     else
         Trace(1, function, logwriter::Format(u"[{}]Forward failed", function));
-}
-
-bool CWebkitBrowser3::CheckTrustedCaller(std::u16string_view what)
-{
-    return webpage::CheckTrustedCaller(*this, what);
 }
 
 void CWebkitBrowser3::OpenBlankPage()

@@ -17,11 +17,9 @@
 #include "toolkit/LifeToken.h"
 #include "toolkit/RVKPFrame.h"
 #include "web/IWebkit3CallBack.h"
-#include "web/MessageWindow.h"
-#include "web/NuvaroSystemStart.h"
 #include "web/ViewObserver.h"
 #include "web/WebView2Rules.h"
-#include "web/WebViewContext.h"
+#include "web/WebViewContextBase.h"
 #include "web/WebViewHelpers.h"
 #include "web/WebkitBrowser3Overlay.h"
 
@@ -36,7 +34,7 @@
 #include <string>
 #include <vector>
 
-class CWebkitBrowser3 : public CRVKPFrame, private IWebViewContext
+class CWebkitBrowser3 : public CRVKPFrame, private CWebViewContextBase
 {
 public:
     CWebkitBrowser3();
@@ -89,8 +87,7 @@ public:
     void SetBackgroundColor(DWORD dwArgb);
     void SetOwnerWnd(HWND hWnd);
     void SetTrusted(BOOL bTrusted) { m_bTrusted = bTrusted ? 1 : 0; }
-    // The page trust rule for an owner's own page commands (traced when refused).
-    bool CheckTrustedCaller(std::u16string_view what);
+    using CWebViewContextBase::CheckTrustedCaller;
     void SetFocusFollow(BOOL bFollow, BOOL bIgnoreForeground);
     void SetErrorPageStyle(int nStyle);
     int ShowWebView(int nCmdShow);
@@ -116,8 +113,8 @@ public:
     size_t ChildFrameLoadCount() const { return m_tmChildFrameBeginLoadTime.size(); }
     const CWebkitBrowser3Overlay& Overlay() const { return m_overlay; }
     IObserver* GetObserverForTests() { return &m_observer; }
-    CNuvaroSystemStart& GetSystemStartObject() { return m_systemStart; }
-    std::u16string GetLastUrl() override { return std::u16string(BstrView(m_bsLastUrl.m_str)); }
+    using CWebViewContextBase::GetLastUrl;
+    using CWebViewContextBase::GetSystemStartObject;
 
     // Process-wide: the user-agent token, the cache folder and the loader swap.
     static const std::u16string& UserAgentExtra();
@@ -136,13 +133,10 @@ private:
     bool HasWebControl() override { return m_pWebview != nullptr; }
     void DisableContextMenu(bool bDisable) override;
     void OnPageReady() override { _OnReady(); }
-    void PostSetInfo(const std::u16string& strKey, const std::u16string& strValue) override;
-    IHostWebApi* GetHostWebApi() override { return m_hostObjects.HostWebApi(); }
-    IUserData* GetUserData() override { return m_hostObjects.UserData(); }
-    INuvaroMainModule* GetMainModule() override { return m_hostObjects.MainModule(); }
-    IHostObserverCenter* GetObserverCenter() override { return m_hostObjects.ObserverCenter(); }
+    std::u16string GetPageUrl() override;
+    void OnInjectJsDone() override { m_bInjectJsDone = TRUE; }
+    void OnPageClose() override { _OnClose(); }
     IObserver* GetObserver() override { return &m_observer; }
-    CNuvaroSystemStart* GetSystemStart() override { return &m_systemStart; }
 
     // Creation
     void _SwapWin7Loader();
@@ -180,29 +174,22 @@ private:
     HRESULT _OnPointer(INRData* pEvent, int nWhich);
     // Bridge
     void _OnJSInvokeCallHandler(DISPPARAMS* pArgs, VARIANT* pResult);
-    void _DispatchJSInvoke(BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult);
-    void _OnJsInvokeWebInterface(BSTR bstrName, DISPPARAMS* pArgs, VARIANT* pResult);
-    void _OnJSInvokeOpenNuvaro(DISPPARAMS* pArgs, VARIANT* pResult);
-    void _OnJSInvokeGetMyData(VARIANT* pResult);
     void _OnReady();
     void _OnClose();
     std::u16string _EmbedLine();
 
     CViewObserver<CWebkitBrowser3> m_observer;
     BOOL m_bCreated = FALSE;
-    Helpers::GUI::MessageWindow m_messageWindow;
     IWebkit3CallBack* m_pCallBack = nullptr;
     BOOL m_bPageCalled = FALSE;
     CComPtr<IKPWebkit3> m_pWebview;
     CWebkit3JSHostSinkPtr<CWebkitBrowser3> m_spJSHostSink;
-    webview::CViewHostObjects m_hostObjects{23}; // the class context this view makes them with
     int m_emWebview2Type = 0;
     std::u16string m_strWebview2Path;
     std::u16string m_strWebview2Ver;
     BOOL m_bInitRetried = FALSE;
     BOOL m_bNavigated = FALSE;
     BOOL m_bBridgeAllowed = FALSE;
-    CComBSTR m_bsLastUrl;
     int m_nPreloadCacheMode = 2;
     BOOL m_bPageReady = FALSE;
     CKPEventListenerHelper<CWebkitBrowser3> m_eventListener;
@@ -211,7 +198,6 @@ private:
     std::map<LONG, std::pair<std::u16string, long long>> m_tmChildFrameBeginLoadTime;
     int m_emEmbedType = 30000;
     std::u16string m_strEnglish;
-    CNuvaroSystemStart m_systemStart;
     BYTE m_bTrusted = 0;
     // The origin of the URL the owner opened last: what a trusted view trusts.
     std::u16string m_strOpenedOrigin;
@@ -227,9 +213,6 @@ private:
     int m_dwCertErrorCode = 0;
     BOOL m_bInjectJsDone = FALSE;
     bool m_bObserverAdded = false;
-    // "SetInfo" pairs waiting for their posted message, by the message's wParam.
-    std::map<WPARAM, std::pair<std::u16string, std::u16string>> m_pendingInfo;
-    WPARAM m_nextInfoId = 1;
     nu_async::CLifeToken m_self;
 };
 
@@ -261,7 +244,3 @@ constexpr UINT kVisibleChanged = 66560;
 constexpr UINT kSourceChanged = 66561;
 constexpr UINT kButtonClick = 4099;
 } // namespace webkit3_event
-
-// The 67 names the bridge compares a page call with, in order; any other name
-// goes to the handler table.
-const std::vector<std::u16string>& Webkit3MethodChain();

@@ -140,7 +140,7 @@ protected:
         CComBSTR bstrName(name), bstrParams(params);
         webinterface::HandlerCallContext context;
         context.bTrustedPage = trusted;
-        return Take(webinterface::callHandler(bstrName, bstrParams, false, context));
+        return Take(webinterface::DispatchHandler(bstrName, bstrParams, false, context));
     }
 };
 

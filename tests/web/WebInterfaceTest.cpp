@@ -43,7 +43,7 @@ protected:
     std::u16string Call(const char16_t* name, const char16_t* params, bool forward)
     {
         CComBSTR bstrName(name), bstrParams(params);
-        return Take(webinterface::DispatchHandler(m_table, m_forwarded, bstrName, bstrParams, forward));
+        return Take(webinterface::DispatchHandler(bstrName, bstrParams, forward, {}, m_table, m_forwarded));
     }
 
     webinterface::WebHandlerTable m_table;
@@ -77,8 +77,9 @@ TEST_F(WebInterfaceTest, LookupAnswers)
 TEST_F(WebInterfaceTest, HandlerGetsParamsAsGiven)
 {
     Call(u"echo", u"{\"a\":1}", false);
-    EXPECT_EQ(Take(webinterface::DispatchHandler(m_table, m_forwarded, CComBSTR(u"echo"), nullptr, false)),
-              u"plain text");
+    EXPECT_EQ(
+        Take(webinterface::DispatchHandler(CComBSTR(u"echo"), nullptr, false, {}, m_table, m_forwarded)),
+        u"plain text");
     ASSERT_EQ(2u, m_calls.size());
     EXPECT_EQ(u"{\"a\":1}", m_calls[0].second);
     EXPECT_EQ(u"<null>", m_calls[1].second);
@@ -124,14 +125,15 @@ TEST_F(WebInterfaceTest, LocalHandlerRunsWhenNotForwarded)
 
 TEST_F(WebInterfaceTest, ProcessTableForwardsGameOperAndMatchesExactly)
 {
-    EXPECT_EQ(u"{\"code\":0}", Take(webinterface::callHandler(CComBSTR(u"gameOper"), CComBSTR(u"{}"), true)));
+    EXPECT_EQ(u"{\"code\":0}",
+              Take(webinterface::DispatchHandler(CComBSTR(u"gameOper"), CComBSTR(u"{}"), true)));
     auto urls = hostapicontrol::RecordedCommandUrls();
     ASSERT_EQ(1u, urls.size());
     EXPECT_EQ(u"nuvaro://WebCallHandler/handleName=gameOper&handleParams=%7B%7D", urls[0]);
     EXPECT_EQ(u"{\"code\":-1,\"msg\":\"not found\"}",
-              Take(webinterface::callHandler(CComBSTR(u"getsysteminfo"), CComBSTR(u""), false)));
+              Take(webinterface::DispatchHandler(CComBSTR(u"getsysteminfo"), CComBSTR(u""), false)));
     EXPECT_EQ(u"{\"code\":-1,\"msg\":\"not found\"}",
-              Take(webinterface::callHandler(CComBSTR(u"noSuchHandler"), nullptr, true)));
+              Take(webinterface::DispatchHandler(CComBSTR(u"noSuchHandler"), nullptr, true)));
 }
 
 TEST(OpenHostCommandUrlTest, TrueOnlyWhenTheHostTookIt)

@@ -238,7 +238,8 @@ protected:
         result.vt = VT_ERROR;
         result.scode = 0x7FFF;
         CComBSTR bstrName(name);
-        bool bFound = webpage::RunPageMethod(m_context, bstrName, call.Params(), &result);
+        bool bFound =
+            webpage::RunPageMethod(webpage::PageKind::Legacy, m_context, bstrName, call.Params(), &result);
         if (pFound)
             *pFound = bFound;
         std::u16string answer = Describe(result);

@@ -4,6 +4,7 @@
 
 #include "BusinessServices/BusinessServices.h"
 #include "UserDataLib/UserDataControl.h"
+#include "web/WebPageMethods.h"
 
 namespace wv2test {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(WebkitBrowser3BridgeTest, SubscribedNoticesCarryTheirFlagToThePage)
 
 TEST_F(WebkitBrowser3BridgeTest, ChainHasTheSixtySevenNames)
 {
-    const auto& chain = Webkit3MethodChain();
+    const auto& chain = webpage::WebView2MethodNames();
     EXPECT_EQ(chain.size(), 67u);
     EXPECT_EQ(chain.front(), u"onNotifyInjectJsDone");
     EXPECT_EQ(chain.back(), u"getJsonValueToCBStorage");
