@@ -10,8 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 export LC_ALL=C # one order of the files everywhere
 sources() {
-  sha256sum platform/kppaint/*.cpp platform/kp/KPNodeLayout.cpp platform/kp/KPLayouts.cpp \
-    src/cinema/UI*.cpp src/cinema/ctrlbar/UI*.cpp
+  sha256sum platform/kppaint/*.cpp platform/kp/KPNodeLayout.cpp platform/kp/KPNodeGeometry.cpp \
+    platform/kp/KPNodeVisibility.cpp platform/kp/KPLayouts.cpp src/cinema/UI*.cpp src/cinema/ctrlbar/UI*.cpp
 }
 if [[ ${1:-} == --check ]]; then
   if ! changed=$(diff <(sources) docs/cinema.png.sources); then

@@ -263,7 +263,7 @@ public:
         SIZE maxSize{}, minSize{};
         RECT margin{}, padding{};
         std::u16string anchor;
-        unsigned char hAlign = 0, vAlign = 0; // the anchor parsed when set (KPNodeLayout.cpp)
+        unsigned char hAlign = 0, vAlign = 0; // the anchor parsed when set (KPNodeGeometry.cpp)
         BOOL autoWidth = FALSE, autoHeight = FALSE;
         LONG dock = -1; // -1 none, 0 left, 1 right, 2 top, 3 bottom, 4 fill
         RECT layout{};  // in the parent's content box, design units
@@ -282,7 +282,16 @@ private:
     SIZE NaturalSize(LONG cx, LONG cy);
     SIZE TextSize(const std::u16string& text);
     SIZE MeasureFor(CKPNode* child, LONG availW, LONG availH);
+    // Places the children inside this element's laid-out box, then lays out theirs.
     void LayoutChildren();
+    // Its steps: the kind's rule puts its shown children's boxes on the placed stack,
+    // hidden children get empty ones, then each child takes its box.
+    void PlaceStackChildren(const RECT& box);
+    void PlaceRadioItems(const RECT& box);
+    void PlaceDockChildren(const RECT& box);
+    void PlaceAnchoredChildren(const RECT& box);
+    void PlaceHiddenChildren(size_t base, size_t shownEnd);
+    void ApplyPlaced(size_t base, size_t shownEnd);
     void ApplyWindowRectFromElement();
     void SyncElementFromNative();
     // A framework switch kept by its operation's name; a switch of several values

@@ -1,6 +1,7 @@
 // CKPNode's methods that every element answers: identity, tree and data (KPNode.cpp),
-// layout and visibility (KPNodeLayout.cpp), frame properties and options
-// (KPNodeProps.cpp), native window links (KPNodeWindow.cpp).
+// geometry (KPNodeGeometry.cpp; the layout itself in KPNodeLayout.cpp), visibility
+// (KPNodeVisibility.cpp), frame properties and options (KPNodeProps.cpp), native
+// window links (KPNodeWindow.cpp).
 // Declarations only: included inside CKPNode's class body in KPNode.h, and nowhere else.
 
 // IKPElement

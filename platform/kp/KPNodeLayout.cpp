@@ -1,4 +1,4 @@
-// CKPNode: geometry, the layout engine and visibility.
+// CKPNode: the layout engine and its scheduling.
 //
 // Layout is deferred: a change marks its tree and queues it; the queue is laid out
 // before the UI loop next waits (core::RunBeforeIdle), and a read of geometry lays
@@ -17,73 +17,20 @@
 // child by its anchor inside its padding, offset by the child's position. A size
 // axis is the declared size, else the natural size when auto, else (for
 // containers) the available space; maximum and minimum sizes clamp it.
+#include "kp/KPGeometry.h"
 #include "kp/KPLayout.h"
 #include "kp/KPNode.h"
 #include "kp/KPWebElement.h"
 
-#include "com/Bstr.h"
 #include "core/Clock.h"
-#include "win/WindowManager.h"
 
 #include <algorithm>
 
 namespace kp {
 
+using namespace geometry;
+
 namespace {
-
-enum HAlign : unsigned char
-{
-    HLeft,
-    HRight,
-    HCenter,
-    HStretch
-};
-enum VAlign : unsigned char
-{
-    VTop,
-    VBottom,
-    VCenter,
-    VStretch
-};
-
-void ParseAnchor(std::u16string_view a, unsigned char& h, unsigned char& v)
-{
-    struct Entry
-    {
-        std::u16string_view name;
-        HAlign h;
-        VAlign v;
-    };
-    static constexpr Entry table[] = {
-        {u"BOTTOMLEFT", HLeft, VBottom},
-        {u"BOTTOMRIGHT", HRight, VBottom},
-        {u"BOTTOMLEFT,RIGHT", HStretch, VBottom},
-        {u"CENTER", HCenter, VCenter},
-        {u"TOPCENTER", HCenter, VTop},
-        {u"BOTTOMCENTER", HCenter, VBottom},
-        {u"LEFTCENTER", HLeft, VCenter},
-        {u"RIGHTCENTER", HRight, VCenter},
-        {u"TOPCENTER,BOTTOM", HCenter, VStretch},
-        {u"BOTTOMCENTER,TOP", HCenter, VStretch},
-        {u"TOPCENTER,RIGHT", HStretch, VTop},
-        {u"LEFTCENTER,RIGHT", HStretch, VCenter},
-        {u"RIGHTCENTER,LEFT", HStretch, VCenter},
-        {u"TOPLEFT", HLeft, VTop},
-        {u"TOPRIGHT", HRight, VTop},
-        {u"TOPLEFT,RIGHT", HStretch, VTop},
-        {u"TOPLEFT,BOTTOM", HLeft, VStretch},
-        {u"TOPRIGHT,BOTTOM", HRight, VStretch},
-        {u"TOPLEFT,BOTTOMRIGHT", HStretch, VStretch},
-    };
-    h = HLeft;
-    v = VTop;
-    for (auto& e : table)
-        if (a == e.name) {
-            h = e.h;
-            v = e.v;
-            return;
-        }
-}
 
 // The trees waiting for layout (weak: a node leaves when it ends) and the counters.
 struct Scheduler
@@ -129,13 +76,9 @@ std::vector<Placed>& PlacedStack()
     return *stack;
 }
 
-LONG W(const RECT& r)
+void PushPlaced(CKPNode* c, const RECT& r)
 {
-    return r.right - r.left;
-}
-LONG H(const RECT& r)
-{
-    return r.bottom - r.top;
+    PlacedStack().push_back(Placed{CComPtr<CKPNode>(c), r, true});
 }
 
 LONG Clamp(LONG v, LONG minV, LONG maxV)
@@ -484,160 +427,199 @@ void CKPNode::LayoutChildren()
     m_layoutPathDirty = false;
     if (m_web)
         m_web->OnLayout(W(m_geo.layout), H(m_geo.layout));
-    RECT box{m_geo.padding.left, m_geo.padding.top, W(m_geo.layout) - m_geo.padding.right,
-             H(m_geo.layout) - m_geo.padding.bottom};
-    LONG cw = std::max<LONG>(W(box), 0), ch = std::max<LONG>(H(box), 0);
+    const RECT box{m_geo.padding.left, m_geo.padding.top, W(m_geo.layout) - m_geo.padding.right,
+                   H(m_geo.layout) - m_geo.padding.bottom};
     // This element's children go on the shared stack above what its ancestors placed.
     auto& stack = PlacedStack();
     const size_t base = stack.size();
-    auto place = [&](CKPNode* c, const RECT& r) { stack.push_back(Placed{CComPtr<CKPNode>(c), r, true}); };
-    if (m_kind == Kind::StackPanel) {
-        LONG cursor = m_panel.orientation == 1 ? box.left : box.top;
-        bool first = true;
-        for (auto& c : m_children) {
-            if (c->m_hidden)
-                continue;
-            const RECT& m = c->m_geo.margin;
-            const unsigned char ha = c->m_geo.hAlign, va = c->m_geo.vAlign;
-            SIZE s = MeasureFor(c, -1, -1);
-            if (!first)
-                cursor += m_panel.spacing;
-            first = false;
-            RECT r;
-            // Along the stack a size left open is the child's natural size.
-            if (m_panel.orientation == 0 && s.cy < 0)
-                s.cy = c->NaturalSize(-1, -1).cy;
-            // Across a left-to-right stack, an open width that the anchor stretches takes the rest
-            // (a radio group wraps its items in it).
-            if (m_panel.orientation == 1 && s.cx < 0 && ha == HStretch) {
-                s.cx = std::max<LONG>(box.right - cursor - m.left - m.right, 0);
-                if (!c->m_geo.hasHeight && c->m_geo.autoHeight)
-                    s.cy = c->NaturalSize(s.cx, -1).cy;
-            }
-            if (m_panel.orientation == 1 && s.cx < 0)
-                s.cx = c->NaturalSize(-1, -1).cx;
-            if (m_panel.orientation == 1) {
-                LONG w = s.cx < 0 ? 0 : s.cx;
-                LONG h = s.cy < 0 || va == VStretch ? ch - m.top - m.bottom : s.cy;
-                LONG y = box.top + m.top;
-                if (va == VCenter)
-                    y = box.top + (ch - h) / 2 + (m.top - m.bottom) / 2;
-                else if (va == VBottom)
-                    y = box.bottom - m.bottom - h;
-                r = RECT{cursor + m.left, y, cursor + m.left + w, y + h};
-                cursor += m.left + w + m.right;
-            } else {
-                LONG h = s.cy < 0 ? 0 : s.cy;
-                LONG w = s.cx < 0 || ha == HStretch ? cw - m.left - m.right : s.cx;
-                LONG x = box.left + m.left;
-                if (ha == HCenter)
-                    x = box.left + (cw - w) / 2 + (m.left - m.right) / 2;
-                else if (ha == HRight)
-                    x = box.right - m.right - w;
-                r = RECT{x, cursor + m.top, x + w, cursor + m.top + h};
-                cursor += m.top + h + m.bottom;
-            }
-            place(c.Get(), r);
-        }
-    } else if (m_kind == Kind::RadioGroup) {
-        FlowItems(
-            m_children, cw, [&](CKPNode* c) { return MeasureFor(c, -1, -1); },
-            [&](CKPNode* c, const RECT& r) {
-                place(c, RECT{box.left + r.left, box.top + r.top, box.left + r.right, box.top + r.bottom});
-            });
-    } else if (m_kind == Kind::DockPanel) {
-        RECT rem = box;
-        for (auto& c : m_children) {
-            if (c->m_hidden)
-                continue;
-            const RECT& m = c->m_geo.margin;
-            SIZE s = MeasureFor(c, W(rem), H(rem));
-            LONG side = c->m_geo.dock < 0 ? 4 : c->m_geo.dock;
-            // A side child without a size along its side takes its natural size.
-            if ((side == 0 || side == 1) && s.cx < 0)
-                s.cx = c->NaturalSize(-1, -1).cx;
-            if ((side == 2 || side == 3) && s.cy < 0)
-                s.cy = c->NaturalSize(-1, -1).cy;
-            RECT r;
-            switch (side) {
-            case 0: {
-                LONG w = std::max<LONG>(s.cx, 0);
-                r = RECT{rem.left + m.left, rem.top + m.top, rem.left + m.left + w, rem.bottom - m.bottom};
-                rem.left = r.right + m.right;
-                break;
-            }
-            case 1: {
-                LONG w = std::max<LONG>(s.cx, 0);
-                r = RECT{rem.right - m.right - w, rem.top + m.top, rem.right - m.right,
-                         rem.bottom - m.bottom};
-                rem.right = r.left - m.left;
-                break;
-            }
-            case 2: {
-                LONG h = std::max<LONG>(s.cy, 0);
-                r = RECT{rem.left + m.left, rem.top + m.top, rem.right - m.right, rem.top + m.top + h};
-                rem.top = r.bottom + m.bottom;
-                break;
-            }
-            case 3: {
-                LONG h = std::max<LONG>(s.cy, 0);
-                r = RECT{rem.left + m.left, rem.bottom - m.bottom - h, rem.right - m.right,
-                         rem.bottom - m.bottom};
-                rem.bottom = r.top - m.top;
-                break;
-            }
-            default:
-                r = RECT{rem.left + m.left, rem.top + m.top, rem.right - m.right, rem.bottom - m.bottom};
-                break;
-            }
-            if (r.right < r.left)
-                r.right = r.left;
-            if (r.bottom < r.top)
-                r.bottom = r.top;
-            place(c.Get(), r);
-        }
-    } else {
-        for (auto& c : m_children) {
-            const RECT& m = c->m_geo.margin;
-            const POINT& p = c->m_geo.position;
-            const unsigned char ha = c->m_geo.hAlign, va = c->m_geo.vAlign;
-            SIZE s = MeasureFor(c, cw, ch);
-            LONG w = (s.cx < 0 || ha == HStretch) ? cw - m.left - m.right - std::max<LONG>(p.x, 0) : s.cx;
-            LONG h = (s.cy < 0 || va == VStretch) ? ch - m.top - m.bottom - std::max<LONG>(p.y, 0) : s.cy;
-            w = std::max<LONG>(w, 0);
-            h = std::max<LONG>(h, 0);
-            LONG x = box.left + m.left + p.x, y = box.top + m.top + p.y;
-            if (ha == HRight)
-                x = box.right - m.right - w - p.x;
-            else if (ha == HCenter)
-                x = box.left + (cw - w) / 2 + (m.left - m.right) / 2 + p.x;
-            if (va == VBottom)
-                y = box.bottom - m.bottom - h - p.y;
-            else if (va == VCenter)
-                y = box.top + (ch - h) / 2 + (m.top - m.bottom) / 2 + p.y;
-            place(c.Get(), RECT{x, y, x + w, y + h});
-        }
-    }
-    // Hidden children of stacks and docks keep an empty box at their place.
+    if (m_kind == Kind::StackPanel)
+        PlaceStackChildren(box);
+    else if (m_kind == Kind::RadioGroup)
+        PlaceRadioItems(box);
+    else if (m_kind == Kind::DockPanel)
+        PlaceDockChildren(box);
+    else
+        PlaceAnchoredChildren(box);
     const size_t shownEnd = stack.size();
-    if (shownEnd - base != m_children.size()) {
-        for (auto& c : m_children) {
-            bool shown = false;
-            for (size_t i = base; i < shownEnd && !shown; ++i)
-                shown = stack[i].node == c.Get();
-            if (!shown)
-                stack.push_back(Placed{c, RECT{}, false});
-        }
-        for (size_t i = shownEnd; i < stack.size(); ++i) {
-            CKPNode* c = stack[i].node;
-            const RECT old = c->m_geo.layout;
-            const bool had = c->m_geo.laidOut;
-            c->m_geo.layout = RECT{old.left, old.top, old.left, old.top};
-            c->m_geo.laidOut = true;
-            if (sched.fullPass || c->m_layoutPathDirty || !had || W(old) != 0 || H(old) != 0)
-                c->LayoutChildren();
-        }
+    PlaceHiddenChildren(base, shownEnd);
+    ApplyPlaced(base, shownEnd);
+    // Off the stack one by one: a child released here may still run code that lays out.
+    while (stack.size() > base) {
+        CComPtr<CKPNode> gone = std::move(stack.back().node);
+        stack.pop_back();
     }
+}
+
+void CKPNode::PlaceStackChildren(const RECT& box)
+{
+    const LONG cw = std::max<LONG>(W(box), 0), ch = std::max<LONG>(H(box), 0);
+    LONG cursor = m_panel.orientation == 1 ? box.left : box.top;
+    bool first = true;
+    for (auto& c : m_children) {
+        if (c->m_hidden)
+            continue;
+        const RECT& m = c->m_geo.margin;
+        const unsigned char ha = c->m_geo.hAlign, va = c->m_geo.vAlign;
+        SIZE s = MeasureFor(c, -1, -1);
+        if (!first)
+            cursor += m_panel.spacing;
+        first = false;
+        RECT r;
+        // Along the stack a size left open is the child's natural size.
+        if (m_panel.orientation == 0 && s.cy < 0)
+            s.cy = c->NaturalSize(-1, -1).cy;
+        // Across a left-to-right stack, an open width that the anchor stretches takes the rest
+        // (a radio group wraps its items in it).
+        if (m_panel.orientation == 1 && s.cx < 0 && ha == HStretch) {
+            s.cx = std::max<LONG>(box.right - cursor - m.left - m.right, 0);
+            if (!c->m_geo.hasHeight && c->m_geo.autoHeight)
+                s.cy = c->NaturalSize(s.cx, -1).cy;
+        }
+        if (m_panel.orientation == 1 && s.cx < 0)
+            s.cx = c->NaturalSize(-1, -1).cx;
+        if (m_panel.orientation == 1) {
+            LONG w = s.cx < 0 ? 0 : s.cx;
+            LONG h = s.cy < 0 || va == VStretch ? ch - m.top - m.bottom : s.cy;
+            LONG y = box.top + m.top;
+            if (va == VCenter)
+                y = box.top + (ch - h) / 2 + (m.top - m.bottom) / 2;
+            else if (va == VBottom)
+                y = box.bottom - m.bottom - h;
+            r = RECT{cursor + m.left, y, cursor + m.left + w, y + h};
+            cursor += m.left + w + m.right;
+        } else {
+            LONG h = s.cy < 0 ? 0 : s.cy;
+            LONG w = s.cx < 0 || ha == HStretch ? cw - m.left - m.right : s.cx;
+            LONG x = box.left + m.left;
+            if (ha == HCenter)
+                x = box.left + (cw - w) / 2 + (m.left - m.right) / 2;
+            else if (ha == HRight)
+                x = box.right - m.right - w;
+            r = RECT{x, cursor + m.top, x + w, cursor + m.top + h};
+            cursor += m.top + h + m.bottom;
+        }
+        PushPlaced(c.Get(), r);
+    }
+}
+
+void CKPNode::PlaceRadioItems(const RECT& box)
+{
+    const LONG cw = std::max<LONG>(W(box), 0);
+    FlowItems(
+        m_children, cw, [&](CKPNode* c) { return MeasureFor(c, -1, -1); },
+        [&](CKPNode* c, const RECT& r) {
+            PushPlaced(c, RECT{box.left + r.left, box.top + r.top, box.left + r.right, box.top + r.bottom});
+        });
+}
+
+void CKPNode::PlaceDockChildren(const RECT& box)
+{
+    RECT rem = box;
+    for (auto& c : m_children) {
+        if (c->m_hidden)
+            continue;
+        const RECT& m = c->m_geo.margin;
+        SIZE s = MeasureFor(c, W(rem), H(rem));
+        LONG side = c->m_geo.dock < 0 ? 4 : c->m_geo.dock;
+        // A side child without a size along its side takes its natural size.
+        if ((side == 0 || side == 1) && s.cx < 0)
+            s.cx = c->NaturalSize(-1, -1).cx;
+        if ((side == 2 || side == 3) && s.cy < 0)
+            s.cy = c->NaturalSize(-1, -1).cy;
+        RECT r;
+        switch (side) {
+        case 0: {
+            LONG w = std::max<LONG>(s.cx, 0);
+            r = RECT{rem.left + m.left, rem.top + m.top, rem.left + m.left + w, rem.bottom - m.bottom};
+            rem.left = r.right + m.right;
+            break;
+        }
+        case 1: {
+            LONG w = std::max<LONG>(s.cx, 0);
+            r = RECT{rem.right - m.right - w, rem.top + m.top, rem.right - m.right, rem.bottom - m.bottom};
+            rem.right = r.left - m.left;
+            break;
+        }
+        case 2: {
+            LONG h = std::max<LONG>(s.cy, 0);
+            r = RECT{rem.left + m.left, rem.top + m.top, rem.right - m.right, rem.top + m.top + h};
+            rem.top = r.bottom + m.bottom;
+            break;
+        }
+        case 3: {
+            LONG h = std::max<LONG>(s.cy, 0);
+            r = RECT{rem.left + m.left, rem.bottom - m.bottom - h, rem.right - m.right,
+                     rem.bottom - m.bottom};
+            rem.bottom = r.top - m.top;
+            break;
+        }
+        default:
+            r = RECT{rem.left + m.left, rem.top + m.top, rem.right - m.right, rem.bottom - m.bottom};
+            break;
+        }
+        if (r.right < r.left)
+            r.right = r.left;
+        if (r.bottom < r.top)
+            r.bottom = r.top;
+        PushPlaced(c.Get(), r);
+    }
+}
+
+void CKPNode::PlaceAnchoredChildren(const RECT& box)
+{
+    const LONG cw = std::max<LONG>(W(box), 0), ch = std::max<LONG>(H(box), 0);
+    for (auto& c : m_children) {
+        const RECT& m = c->m_geo.margin;
+        const POINT& p = c->m_geo.position;
+        const unsigned char ha = c->m_geo.hAlign, va = c->m_geo.vAlign;
+        SIZE s = MeasureFor(c, cw, ch);
+        LONG w = (s.cx < 0 || ha == HStretch) ? cw - m.left - m.right - std::max<LONG>(p.x, 0) : s.cx;
+        LONG h = (s.cy < 0 || va == VStretch) ? ch - m.top - m.bottom - std::max<LONG>(p.y, 0) : s.cy;
+        w = std::max<LONG>(w, 0);
+        h = std::max<LONG>(h, 0);
+        LONG x = box.left + m.left + p.x, y = box.top + m.top + p.y;
+        if (ha == HRight)
+            x = box.right - m.right - w - p.x;
+        else if (ha == HCenter)
+            x = box.left + (cw - w) / 2 + (m.left - m.right) / 2 + p.x;
+        if (va == VBottom)
+            y = box.bottom - m.bottom - h - p.y;
+        else if (va == VCenter)
+            y = box.top + (ch - h) / 2 + (m.top - m.bottom) / 2 + p.y;
+        PushPlaced(c.Get(), RECT{x, y, x + w, y + h});
+    }
+}
+
+// Hidden children of stacks and docks keep an empty box at their place.
+void CKPNode::PlaceHiddenChildren(size_t base, size_t shownEnd)
+{
+    auto& sched = Sched();
+    auto& stack = PlacedStack();
+    if (shownEnd - base == m_children.size())
+        return;
+    for (auto& c : m_children) {
+        bool shown = false;
+        for (size_t i = base; i < shownEnd && !shown; ++i)
+            shown = stack[i].node == c.Get();
+        if (!shown)
+            stack.push_back(Placed{c, RECT{}, false});
+    }
+    for (size_t i = shownEnd; i < stack.size(); ++i) {
+        CKPNode* c = stack[i].node;
+        const RECT old = c->m_geo.layout;
+        const bool had = c->m_geo.laidOut;
+        c->m_geo.layout = RECT{old.left, old.top, old.left, old.top};
+        c->m_geo.laidOut = true;
+        if (sched.fullPass || c->m_layoutPathDirty || !had || W(old) != 0 || H(old) != 0)
+            c->LayoutChildren();
+    }
+}
+
+// The shown children take their boxes, lay out their own, and hear of a new size or place.
+void CKPNode::ApplyPlaced(size_t base, size_t shownEnd)
+{
+    auto& sched = Sched();
+    auto& stack = PlacedStack();
     for (size_t i = base; i < shownEnd; ++i) {
         CKPNode* c = stack[i].node;
         const RECT r = stack[i].rect;
@@ -665,360 +647,6 @@ void CKPNode::LayoutChildren()
             c->Deliver(&a, nullptr);
         }
     }
-    // Off the stack one by one: a child released here may still run code that lays out.
-    while (stack.size() > base) {
-        CComPtr<CKPNode> gone = std::move(stack.back().node);
-        stack.pop_back();
-    }
-}
-
-RECT CKPNode::RectInWindowUnscaled()
-{
-    if (IsWindow())
-        return RECT{0, 0, W(m_geo.layout), H(m_geo.layout)};
-    RECT r = m_geo.layout;
-    for (CKPNode* p = m_parent; p && !p->IsWindow(); p = p->m_parent)
-        OffsetRect(&r, p->m_geo.layout.left, p->m_geo.layout.top);
-    return r;
-}
-
-// Geometry setters -----------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SuspendLayout(BOOL bSuspend)
-{
-    RecordCall(this, "SuspendLayout", bSuspend);
-    if (bSuspend) {
-        ++m_suspendDepth;
-    } else if (m_suspendDepth > 0) {
-        --m_suspendDepth;
-        if (m_suspendDepth == 0 && RootNode()->m_layoutDirty && CanLayoutNow())
-            RootNode()->RunLayout();
-    }
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::UpdateLayout(BOOL bForce)
-{
-    RecordCall(this, "UpdateLayout", bForce);
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::EnsureLayout()
-{
-    CKPNode* root = RootNode();
-    if (root->m_layoutDirty || !m_geo.laidOut)
-        root->RunLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetAutoWidth(BOOL bAuto)
-{
-    m_geo.autoWidth = bAuto;
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetAutoHeight(BOOL bAuto)
-{
-    m_geo.autoHeight = bAuto;
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetSize(LONG cx, LONG cy)
-{
-    // The same size again changes nothing to lay out (list items set theirs on every fill).
-    if (!IsWindow() && m_geo.declared.cx == cx && m_geo.declared.cy == cy && m_geo.hasWidth == (cx >= 0) &&
-        m_geo.hasHeight == (cy >= 0))
-        return S_OK;
-    m_geo.declared = SIZE{cx, cy};
-    m_geo.hasWidth = cx >= 0;
-    m_geo.hasHeight = cy >= 0;
-    if (IsWindow())
-        ApplyWindowRectFromElement();
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetSize(SIZE* pSize)
-{
-    if (!pSize)
-        return E_POINTER;
-    CKPNode* root = RootNode();
-    if (root->m_layoutDirty && CanLayoutNow())
-        root->RunLayout();
-    if (m_geo.laidOut)
-        *pSize = SIZE{W(m_geo.layout), H(m_geo.layout)};
-    else if (m_geo.hasWidth && m_geo.hasHeight)
-        *pSize = m_geo.declared;
-    else {
-        SIZE n = NaturalSize(-1, -1);
-        *pSize = SIZE{m_geo.hasWidth ? m_geo.declared.cx : n.cx, m_geo.hasHeight ? m_geo.declared.cy : n.cy};
-    }
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetPosition(LONG x, LONG y)
-{
-    if (!IsWindow() && m_geo.position.x == x && m_geo.position.y == y)
-        return S_OK;
-    m_geo.position = POINT{x, y};
-    if (IsWindow())
-        ApplyWindowRectFromElement();
-    else
-        RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetPosition(POINT* pPos)
-{
-    return OutValue(pPos, m_geo.position);
-}
-
-STDMETHODIMP CKPNode::SetMaxSize(LONG cx, LONG cy)
-{
-    m_geo.maxSize = SIZE{cx, cy};
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetMaxSize(SIZE* pSize)
-{
-    return OutValue(pSize, m_geo.maxSize);
-}
-
-STDMETHODIMP CKPNode::SetMinSize(LONG cx, LONG cy)
-{
-    m_geo.minSize = SIZE{cx, cy};
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetMinSize(SIZE* pSize)
-{
-    return OutValue(pSize, m_geo.minSize);
-}
-
-STDMETHODIMP CKPNode::SetMargin(LONG left, LONG top, LONG right, LONG bottom)
-{
-    const RECT& m = m_geo.margin;
-    if (m.left == left && m.top == top && m.right == right && m.bottom == bottom)
-        return S_OK;
-    m_geo.margin = RECT{left, top, right, bottom};
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetMargin(RECT* pMargin)
-{
-    return OutValue(pMargin, m_geo.margin);
-}
-
-STDMETHODIMP CKPNode::SetPadding(LONG left, LONG top, LONG right, LONG bottom)
-{
-    m_geo.padding = RECT{left, top, right, bottom};
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetPadding(RECT* pPadding)
-{
-    return OutValue(pPadding, m_geo.padding);
-}
-
-STDMETHODIMP CKPNode::SetAnchor(BSTR bstrAnchor)
-{
-    m_geo.anchor = std::u16string(BstrView(bstrAnchor));
-    ParseAnchor(m_geo.anchor, m_geo.hAlign, m_geo.vAlign);
-    RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetAnchor(BSTR* pbstrAnchor)
-{
-    return OutValue(pbstrAnchor, SysAllocStringView(m_geo.anchor));
-}
-
-STDMETHODIMP CKPNode::CalcSize(LONG cx, LONG cy, SIZE* pSize)
-{
-    return OutValue(pSize, NaturalSize(cx, cy));
-}
-
-STDMETHODIMP CKPNode::GetLayoutRect(RECT* pRect)
-{
-    if (!pRect)
-        return E_POINTER;
-    EnsureLayout();
-    *pRect = m_geo.layout;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetRectInWindowUnscaled(RECT* pRect)
-{
-    if (!pRect)
-        return E_POINTER;
-    EnsureLayout();
-    *pRect = RectInWindowUnscaled();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetRectInHwndUnscaled(RECT* pRect)
-{
-    return GetRectInWindowUnscaled(pRect);
-}
-
-STDMETHODIMP CKPNode::GetRectInWindow(RECT* pRect)
-{
-    HRESULT hr = GetRectInWindowUnscaled(pRect);
-    if (SUCCEEDED(hr))
-        Util::KP::DPI::ScaleRECT(pRect);
-    return hr;
-}
-
-STDMETHODIMP CKPNode::GetScreenRectUnscaled(RECT* pRect)
-{
-    if (!pRect)
-        return E_POINTER;
-    EnsureLayout();
-    RECT r = RectInWindowUnscaled();
-    CKPNode* w = WindowNode();
-    if (w) {
-        RECT wr{};
-        if (w->m_window.hwnd && GetWindowRect(w->m_window.hwnd, &wr)) {
-            Util::KP::DPI::UnscaleRECT(&wr);
-            OffsetRect(&r, wr.left, wr.top);
-        } else {
-            OffsetRect(&r, w->m_geo.position.x, w->m_geo.position.y);
-        }
-    } else {
-        CKPNode* root = RootNode();
-        if (root != this)
-            OffsetRect(&r, root->m_geo.layout.left, root->m_geo.layout.top);
-    }
-    *pRect = r;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetScreenRect(RECT* pRect)
-{
-    if (!pRect)
-        return E_POINTER;
-    EnsureLayout();
-    RECT r = RectInWindowUnscaled();
-    Util::KP::DPI::ScaleRECT(&r);
-    CKPNode* w = WindowNode();
-    RECT wr{};
-    if (w && w->m_window.hwnd && GetWindowRect(w->m_window.hwnd, &wr))
-        OffsetRect(&r, wr.left, wr.top);
-    else if (w)
-        OffsetRect(&r, Util::KP::DPI::ScaleX(w->m_geo.position.x),
-                   Util::KP::DPI::ScaleX(w->m_geo.position.y));
-    *pRect = r;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetBounds(const RECT* pRect)
-{
-    if (!pRect)
-        return E_POINTER;
-    m_geo.position = POINT{pRect->left, pRect->top};
-    m_geo.declared = SIZE{W(*pRect), H(*pRect)};
-    m_geo.hasWidth = m_geo.hasHeight = true;
-    if (IsWindow())
-        ApplyWindowRectFromElement();
-    RequestLayout();
-    return S_OK;
-}
-
-// Visibility ------------------------------------------------------------------------------------
-
-STDMETHODIMP CKPNode::SetHidden(BOOL bHidden)
-{
-    bHidden = bHidden ? TRUE : FALSE;
-    if (IsWindow())
-        return ShowWindow(bHidden ? SW_HIDE : SW_SHOWNOACTIVATE);
-    if (m_hidden == bHidden)
-        return S_OK;
-    m_hidden = bHidden;
-    tagBaseArg a;
-    a.uMsg = KPMsg_VisibleChanged;
-    msg::SetWord(&a, 1, bHidden);
-    Deliver(&a, nullptr);
-    if (m_parent)
-        m_parent->RequestLayout();
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetHidden(BOOL* pbHidden)
-{
-    if (!pbHidden)
-        return E_POINTER;
-    if (IsWindow())
-        *pbHidden = m_window.hwnd ? (::IsWindowVisible(m_window.hwnd) ? FALSE : TRUE) : m_hidden;
-    else
-        *pbHidden = m_hidden;
-    return S_OK;
-}
-
-bool CKPNode::ShownInTree() const
-{
-    for (const CKPNode* n = this; n; n = n->m_parent) {
-        if (n->IsWindow())
-            return n->m_window.hwnd && ::IsWindowVisible(n->m_window.hwnd);
-        if (n->m_hidden)
-            return false;
-    }
-    return false;
-}
-
-STDMETHODIMP CKPNode::GetVisible(BOOL* pbVisible)
-{
-    if (!pbVisible)
-        return E_POINTER;
-    if (IsWindow()) {
-        *pbVisible = m_window.hwnd && ::IsWindowVisible(m_window.hwnd) ? TRUE : FALSE;
-        return S_OK;
-    }
-    CKPNode* w = WindowNode();
-    *pbVisible = !m_hidden && w && w->m_window.hwnd && ::IsWindowVisible(w->m_window.hwnd) ? TRUE : FALSE;
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetActualVisible(BOOL* pbVisible)
-{
-    return OutValue(pbVisible, ShownInTree() ? TRUE : FALSE);
-}
-
-STDMETHODIMP CKPNode::OnBeforeHide()
-{
-    RecordCall(this, "OnBeforeHide");
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::SetEnabled(BOOL bEnabled)
-{
-    bEnabled = bEnabled ? TRUE : FALSE;
-    if (m_enabled == bEnabled)
-        return S_OK;
-    m_enabled = bEnabled;
-    if (IsWindow() && m_window.hwnd)
-        EnableWindow(m_window.hwnd, bEnabled);
-    if (!bEnabled) {
-        m_pressed = false;
-        if (CKPNode* w = WindowNode(); w && w->m_window.focusElement == this && w != this)
-            w->m_window.focusElement = nullptr;
-    }
-    tagBaseArg a;
-    a.uMsg = KPMsg_EnabledChanged;
-    msg::SetWord(&a, 1, bEnabled);
-    Deliver(&a, nullptr);
-    return S_OK;
-}
-
-STDMETHODIMP CKPNode::GetEnabled(BOOL* pbEnabled)
-{
-    return OutValue(pbEnabled, m_enabled);
 }
 
 } // namespace kp
