@@ -1,6 +1,6 @@
-// CPageEngine: the page's bridge calls, which come as prompt dialogs, and the marker
-// each frame's document tells through the binding; a call is served only with the
-// marker of the frame the browser names for it.
+// CPageEngine: the page's dialogs. A bridge call comes as a prompt that carries the
+// marker its frame's document told through the binding, and is served only with the
+// marker of the frame the browser names for it; the page's own dialogs are closed.
 #include "webengine/PageEngine.h"
 
 #include "com/TComObject.h"
