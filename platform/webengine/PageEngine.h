@@ -88,6 +88,7 @@ private:
     void OnTargetEvent(const std::string& method, const Json::Value& params) override;
     void OnBrowserGone(const std::string& reason) override;
 
+    // Set-up and sending (PageEngine.cpp).
     CBrowser* _Browser();
     void _Send(const std::string& method, Json::Value params, CBrowser::Reply reply = {});
     void _OnTargetCreated(const std::string& targetId);
@@ -97,26 +98,31 @@ private:
     void _Fail(const std::string& reason);
     // A reply callback that does nothing once this engine is gone.
     CBrowser::Reply _Guard(std::function<void(CPageEngine*, const Json::Value&, const std::string&)> f);
+    void _GoHistory(int delta);
 
-    void _OnRequestPaused(const Json::Value& params);
-    void _OnDialog(const Json::Value& params);
-    void _OnPageCall(const std::string& payload, const kp::web::PageCaller& from);
+    // The browser's notices (PageNotices.cpp).
     void _OnBinding(const Json::Value& params);
     void _OnConsole(const Json::Value& params);
     void _OnFrameNavigated(const Json::Value& params);
     void _OnCrashed(const std::string& status, int errorCode);
-    void _GoHistory(int delta);
     bool _Notice(); // false (with one trace line a second) when notices flood
 
-    // Who opened a window: the browser names the opener frame only with the
-    // target it makes, in the message right after the page's own notice.
+    // Document requests held for the host (PageFetch.cpp). Child documents of another
+    // origin than the main page lose top navigation.
+    void _OnRequestPaused(const Json::Value& params);
+    void _OnResponsePaused(const Json::Value& params);
+    void _SandboxResponse(const Json::Value& params, const std::string& body, bool bBase64);
+
+    // New windows (PageWindows.cpp). Who opened a window: the browser names the opener
+    // frame only with the target it makes, in the message right after the page's own notice.
     void _OnWindowOpen(const Json::Value& params);
     void _OnWindowTarget(const Json::Value& targetInfo);
     kp::web::PageCaller _FrameCaller(const std::string& frameId) const;
-    // Child documents of another origin than the main page lose top navigation.
-    void _OnResponsePaused(const Json::Value& params);
-    void _SandboxResponse(const Json::Value& params, const std::string& body, bool bBase64);
-    // Bridge calls carry the marker their frame's document told through the binding.
+
+    // Page calls (PageCalls.cpp). Bridge calls carry the marker their frame's document
+    // told through the binding.
+    void _OnDialog(const Json::Value& params);
+    void _OnPageCall(const std::string& payload, const kp::web::PageCaller& from);
     void _OnContextEvent(const std::string& method, const Json::Value& params);
     void _OnBridgeMarker(int contextId, const std::string& token);
     void _OnBridgeDialog(const Json::Value& params);
