@@ -17,10 +17,10 @@ std::u16string ReadStringDef(INRData* pItem, const char16_t* pszName)
 
 CComBSTR ReadBstrDef(INRData* pItem, const DataKey& key)
 {
-    static const CComBSTR* s_empty = new CComBSTR(u""); // outlives every static reader
     CComBSTR out;
+    // A null default is the empty text, and nothing to allocate or keep.
     if (pItem)
-        pItem->GetStringDef(key.Name(), &out, *s_empty);
+        pItem->GetStringDef(key.Name(), &out, nullptr);
     if (!out.m_str)
         out = u"";
     return out;
