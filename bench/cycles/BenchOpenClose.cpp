@@ -12,6 +12,7 @@
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
 #include "core/Clock.h"
+#include "support/DemoCinemaHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,14 +27,6 @@ namespace {
 
 constexpr int kCycles = 1000;
 constexpr int kWarmUp = 50;
-
-std::string SelfFolder()
-{
-    char self[4096] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? size_t(n) : 0);
-    return path.substr(0, path.rfind('/'));
-}
 
 long ResidentKb()
 {
@@ -55,18 +48,9 @@ struct Cinema
 
     Cinema()
     {
-        core::UseManualClock(true);
-        core::SetUiThread();
-        hostshell::Reset();
-        base::SetOnLine(TRUE);
-        business::SetActivePlayerType(0);
-        business::SetCommonInfo(u"cid", u"cid");
-        business::SetCommonInfo(u"vid", u"vid");
-        auto& backend = dataservice::CDataServiceBackend::Instance();
-        backend.Reset();
-        if (!backend.LoadChannelFile(SelfFolder() + "/demo-data/kinohall-channel.json", &error))
+        if (!khtest::PrepareDemoHost(&error))
             return;
-        library = dlopen((SelfFolder() + "/libKinohall.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        library = dlopen((khtest::SelfFolder() + "/libKinohall.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             error = dlerror();
             return;

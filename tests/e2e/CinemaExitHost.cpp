@@ -6,14 +6,11 @@
 //           process runs its static destructors (as a host's global holder does);
 //   kept    the model is never released: it is still alive at exit.
 // Exit code 0 when the cinema was open at exit; 2 when it could not be opened.
-#include "BusinessServices/BusinessServices.h"
-#include "DataServiceLib/DataServiceBackend.h"
-#include "HostShell/HostShellControl.h"
 #include "Kinohall/IKinohallModel.h"
-#include "NuvaroBase/NuvaroBase.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
 #include "core/Clock.h"
+#include "support/DemoCinemaHost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,32 +20,15 @@
 
 namespace {
 
-std::string SelfFolder()
-{
-    char self[4096] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? size_t(n) : 0);
-    return path.substr(0, path.rfind('/'));
-}
-
 // The model, initialised, or null with a message on stderr.
 IKinohallModel* LoadCinema()
 {
-    core::UseManualClock(true);
-    core::SetUiThread();
-    hostshell::Reset();
-    base::SetOnLine(TRUE);
-    business::SetActivePlayerType(0);
-    business::SetCommonInfo(u"cid", u"cid");
-    business::SetCommonInfo(u"vid", u"vid");
-    auto& backend = dataservice::CDataServiceBackend::Instance();
-    backend.Reset();
     std::string error;
-    if (!backend.LoadChannelFile(SelfFolder() + "/demo-data/kinohall-channel.json", &error)) {
+    if (!khtest::PrepareDemoHost(&error)) {
         std::fprintf(stderr, "no channel data: %s\n", error.c_str());
         return nullptr;
     }
-    void* library = dlopen((SelfFolder() + "/libKinohall.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen((khtest::SelfFolder() + "/libKinohall.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "%s\n", dlerror());
         return nullptr;
